@@ -1,0 +1,48 @@
+# The two entry points: `make run` starts the game, `make test` runs every test.
+# Both set up what is missing first (Debian packages, the virtual environment, the build).
+
+PYTHON      ?= python3
+VENV        := .venv
+VPY         := $(VENV)/bin/python
+BUILD_DIR   := build
+BUILD_TYPE  ?= Release
+JOBS        ?= $(shell nproc)
+PYTEST_ARGS ?=
+
+.PHONY: run test build setup apt venv ctest pytest clean
+
+run: build
+	$(VPY) -m QuorvCode
+
+test: build
+	@$(MAKE) --no-print-directory ctest pytest
+
+ctest:
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+
+pytest:
+	$(VPY) -m pytest $(PYTEST_ARGS)
+
+setup: apt venv
+
+apt:
+	@tools/setup/ensure_apt.sh
+
+venv: apt $(VENV)/.installed
+
+$(VENV)/.installed: tools/setup/requirements.txt
+	test -x $(VPY) || $(PYTHON) -m venv $(VENV)
+	$(VPY) -m pip install -q --upgrade pip
+	$(VPY) -m pip install -q -r tools/setup/requirements.txt
+	touch $@
+
+$(BUILD_DIR)/CMakeCache.txt: | venv
+	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" cmake -S . -B $(BUILD_DIR) -G Ninja \
+	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPython_EXECUTABLE="$(CURDIR)/$(VPY)"
+
+build: venv $(BUILD_DIR)/CMakeCache.txt
+	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" cmake --build $(BUILD_DIR) -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR)
+	find QuorvCode -name '*.so' -delete

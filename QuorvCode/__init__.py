@@ -1,0 +1,1 @@
+"""Quorvan: a four-seat, two-deck trick-taking card game."""

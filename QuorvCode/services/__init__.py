@@ -1,0 +1,1 @@
+"""Server-facing services: token storage and the game-server client."""

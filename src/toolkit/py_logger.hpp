@@ -1,0 +1,62 @@
+#pragma once
+// C++ side of the Python logger "quorvan".
+//
+// Messages keep Python's lazy %-formatting: the format and its arguments go to the logger
+// as they are, so `%s` of a list of cards prints the Python repr. Check debug_enabled()
+// before building costly debug arguments.
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "core/log/log_sink.hpp"
+
+namespace quorv::toolkit {
+
+namespace py = pybind11;
+
+inline constexpr const char* kLoggerName = "quorvan";
+
+// logging.getLogger(name); the logging module caches loggers by name.
+py::object python_logger(const char* name = kLoggerName);
+
+int python_level(core::LogLevel level);
+
+bool log_enabled(core::LogLevel level, const char* logger_name = kLoggerName);
+
+// logger.log(level, format, *args). Needs the GIL.
+void log_message(core::LogLevel level, const char* format, const py::tuple& args,
+                 const char* logger_name = kLoggerName);
+
+template <typename... Args>
+void log_debug(const char* format, Args&&... args) {
+    log_message(core::LogLevel::Debug, format, py::make_tuple(std::forward<Args>(args)...));
+}
+template <typename... Args>
+void log_info(const char* format, Args&&... args) {
+    log_message(core::LogLevel::Info, format, py::make_tuple(std::forward<Args>(args)...));
+}
+template <typename... Args>
+void log_warning(const char* format, Args&&... args) {
+    log_message(core::LogLevel::Warning, format, py::make_tuple(std::forward<Args>(args)...));
+}
+template <typename... Args>
+void log_error(const char* format, Args&&... args) {
+    log_message(core::LogLevel::Error, format, py::make_tuple(std::forward<Args>(args)...));
+}
+
+// repr(value) as UTF-8.
+std::string py_repr(const py::handle& value);
+
+// A core::LogSink that forwards finished lines to a Python logger. Safe to call from
+// code running without the GIL: it takes the GIL for each call.
+class PythonLogSink final : public core::LogSink {
+public:
+    explicit PythonLogSink(std::string logger_name = kLoggerName) : logger_name_(std::move(logger_name)) {}
+    [[nodiscard]] bool enabled(core::LogLevel level) const override;
+    void write(core::LogLevel level, std::string_view message) override;
+
+private:
+    std::string logger_name_;
+};
+
+}  // namespace quorv::toolkit

@@ -1,0 +1,18 @@
+import os
+import sys
+
+from support.display import headless_environment, stop_display
+
+# Kivy reads its environment when first imported, so this runs before any test module loads.
+headless_environment()
+
+_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(_ROOT, "build", "pytest_modules"))
+
+from support.http_standin import http_standin  # noqa: E402,F401
+from support.kivy_env import clock, kivy_window  # noqa: E402,F401
+from support.userdata import user_home  # noqa: E402,F401
+
+
+def pytest_unconfigure(config):
+    stop_display()

@@ -1,0 +1,43 @@
+"""A private Xvfb display for the test session, and the environment Kivy reads at import."""
+import os
+import shutil
+import subprocess
+import tempfile
+
+_xvfb = None
+
+
+def headless_environment():
+    """Set the variables Kivy reads when it is first imported; start Xvfb if there is no display."""
+    global _xvfb
+    kivy_home = tempfile.mkdtemp(prefix="quorv-kivy-home-")
+    os.environ.update({
+        "KIVY_NO_ARGS": "1",
+        "KIVY_NO_CONSOLELOG": "1",
+        "KIVY_NO_FILELOG": "1",
+        "KIVY_HOME": kivy_home,
+        "SDL_AUDIODRIVER": "dummy",
+        "LIBGL_ALWAYS_SOFTWARE": "1",
+    })
+    if os.environ.get("DISPLAY") or _xvfb is not None:
+        return
+    if shutil.which("Xvfb") is None:
+        raise RuntimeError("Xvfb is not installed; run `make test`, which installs it")
+    read_fd, write_fd = os.pipe()
+    _xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as pipe:
+        display = pipe.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not report a display number")
+    os.environ["DISPLAY"] = ":" + display
+
+
+def stop_display():
+    global _xvfb
+    if _xvfb is not None:
+        _xvfb.terminate()
+        _xvfb.wait(timeout=10)
+        _xvfb = None

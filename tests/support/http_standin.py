@@ -1,0 +1,145 @@
+"""A local HTTP server on 127.0.0.1 that records every request and answers from a script.
+
+Tests script replies per (method, path); routes give standing behaviour that a larger
+stand-in (the game server) builds on. Scripted replies win over routes; anything else
+gets 404.
+"""
+import json
+import socket
+import threading
+import time
+from dataclasses import dataclass, field
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+import pytest
+
+
+@dataclass
+class Request:
+    method: str
+    path: str
+    query: dict
+    headers: dict  # lower-case names
+    body: bytes
+
+    def json(self):
+        return json.loads(self.body.decode("utf-8"))
+
+
+@dataclass
+class Reply:
+    status: int = 200
+    json: object = None
+    body: bytes = b""
+    headers: dict = field(default_factory=dict)
+    delay: float = 0.0  # seconds to wait before answering
+    drop: bool = False  # close the connection without an answer
+
+    def encoded(self):
+        if self.json is not None:
+            return json.dumps(self.json).encode("utf-8"), "application/json"
+        return self.body, self.headers.get("Content-Type", "text/plain")
+
+
+class StandinServer:
+    def __init__(self):
+        self.requests = []
+        self._scripted = {}
+        self._routes = {}
+        self._lock = threading.Lock()
+        self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
+        self._server.daemon_threads = True
+        self._thread = threading.Thread(target=self._server.serve_forever, name="http-standin", daemon=True)
+        self._thread.start()
+
+    @property
+    def port(self):
+        return self._server.server_address[1]
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}"
+
+    def script(self, method, path, reply=None, *, repeat=False, **reply_fields):
+        """Queue a reply for the next `method path` request (every one with repeat=True)."""
+        reply = reply or Reply(**reply_fields)
+        with self._lock:
+            self._scripted.setdefault((method.upper(), path), []).append((reply, repeat))
+
+    def route(self, method, path, handler):
+        """Standing behaviour: handler(request) -> Reply."""
+        with self._lock:
+            self._routes[(method.upper(), path)] = handler
+
+    def requests_to(self, path):
+        with self._lock:
+            return [r for r in self.requests if r.path == path]
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+    def _answer(self, request):
+        key = (request.method, request.path)
+        with self._lock:
+            self.requests.append(request)
+            queue = self._scripted.get(key)
+            if queue:
+                reply, repeat = queue[0]
+                if not repeat:
+                    queue.pop(0)
+                return reply
+            handler = self._routes.get(key)
+        if handler is not None:
+            return handler(request)
+        return Reply(status=404, json={"detail": "not scripted"})
+
+
+def _handler_for(standin):
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def _serve(self):
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length else b""
+            parts = urlsplit(self.path)
+            request = Request(self.command, parts.path, parse_qs(parts.query),
+                              {k.lower(): v for k, v in self.headers.items()}, body)
+            reply = standin._answer(request)
+            if reply.delay:
+                time.sleep(reply.delay)
+            if reply.drop:
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            payload, content_type = reply.encoded()
+            self.send_response(reply.status)
+            self.send_header("Content-Type", content_type)
+            self.send_header("Content-Length", str(len(payload)))
+            for name, value in reply.headers.items():
+                if name.lower() not in ("content-type", "content-length"):
+                    self.send_header(name, value)
+            self.end_headers()
+            self.wfile.write(payload)
+
+        do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = _serve
+
+    return Handler
+
+
+def unused_port():
+    """A port on 127.0.0.1 that nothing listens on (for connection-refused cases)."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+@pytest.fixture
+def http_standin():
+    server = StandinServer()
+    yield server
+    server.close()

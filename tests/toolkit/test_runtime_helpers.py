@@ -1,0 +1,95 @@
+"""Clock, UI-thread posts, threads, GIL release, module globals, dp and the logger bridge."""
+import logging
+import threading
+import time
+
+import pytest
+
+
+@pytest.fixture
+def probe(kivy_window):
+    import _toolkit_probe
+    return _toolkit_probe
+
+
+def test_scheduled_callback_runs_when_the_clock_reaches_it(probe, clock):
+    log = []
+    probe.schedule_record(log, "late", timeout=30.0)
+    probe.schedule_record(log, "now")
+    clock.step(0)
+    assert log == ["now"]
+    clock.step(29.0)
+    assert log == ["now"]
+    clock.step(1.5)
+    assert log == ["now", "late"]
+
+
+def test_posts_from_another_thread_arrive_in_order(probe, clock):
+    log = []
+    probe.post_from_thread(log, 50).join()
+    assert log == []  # nothing runs off the UI thread
+    clock.step(0)
+    assert log == list(range(50))
+
+
+def test_thread_target_thread_is_daemon_and_named(probe):
+    thread = probe.post_from_thread([], 0)
+    thread.join()
+    assert thread.daemon and thread.name == "probe-poster"
+
+
+def test_sleep_releases_the_gil(probe):
+    ticks = []
+    stop = threading.Event()
+
+    def spin():
+        while not stop.is_set():
+            ticks.append(1)
+            time.sleep(0.001)
+
+    worker = threading.Thread(target=spin)
+    worker.start()
+    probe.sleep_released(0.2)
+    stop.set()
+    worker.join()
+    assert len(ticks) > 20
+
+
+def test_wait_event_returns_when_set_or_times_out(probe):
+    event = threading.Event()
+    assert probe.wait_event(event, 0.01) is False
+    threading.Timer(0.05, event.set).start()
+    assert probe.wait_event(event) is True
+
+
+def test_module_global_is_read_at_use(probe):
+    assert probe.read_setting() == "initial"
+    probe.setting = "rebound"
+    try:
+        assert probe.read_setting() == "rebound"
+    finally:
+        probe.setting = "initial"
+
+
+def test_dp_matches_kivy(probe):
+    from kivy.metrics import dp
+    assert probe.dp(12) == dp(12)
+
+
+def test_log_lines_use_lazy_format_and_python_repr(probe, caplog):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.log_cards([("7", "♠"), ("BJ", "BJ")])
+    record = caplog.records[-1]
+    assert record.name == "quorvan"
+    assert record.msg == "Player %s plays %s"
+    assert record.getMessage() == "Player 2 plays [('7', '♠'), ('BJ', 'BJ')]"
+
+
+def test_debug_check_and_sink_follow_the_logger_level(probe, caplog):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        assert probe.debug_enabled() is False
+    with caplog.at_level(logging.DEBUG, logger="quorvan"):
+        assert probe.debug_enabled() is True
+        probe.sink_write("from core ♥")
+    assert caplog.records[-1].getMessage() == "from core ♥"
+    assert caplog.records[-1].levelno == logging.WARNING
