@@ -1,0 +1,64 @@
+#pragma once
+// One blocking HTTP(S) request over libcurl. Plain C++: callers release the GIL around it.
+//
+// Failures are told apart the way the server client reports them: no connection could be
+// made (refused, unresolved, TLS failure, or the time-out ran out while connecting) is
+// Connect; a server that accepted the connection but sent nothing for the whole time-out
+// is Timeout; anything else is Other.
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorv::core::http {
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+// One part of a multipart/form-data body; an empty filename makes a plain form field.
+struct MultipartPart {
+    std::string name;
+    std::string filename;
+    std::string content_type;
+    std::string data;
+};
+
+struct Request {
+    std::string method = "GET";
+    std::string url;
+    std::vector<Header> headers;
+    std::optional<std::string> body;          // sent as it is
+    std::vector<MultipartPart> multipart;     // used instead of body when not empty
+    std::chrono::milliseconds timeout{10000}; // for connecting, and for each wait for the answer
+    std::string ca_bundle;                    // empty: libcurl's default store
+};
+
+struct Response {
+    long status = 0;
+    std::vector<Header> headers;  // of the final response, in arrival order
+    std::string body;             // decoded when the server compressed it
+    std::string url;              // after redirects
+};
+
+enum class FailureKind { Connect, Timeout, Other };
+
+class TransferError : public std::runtime_error {
+public:
+    TransferError(FailureKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    [[nodiscard]] FailureKind kind() const { return kind_; }
+
+private:
+    FailureKind kind_;
+};
+
+// Sends the request and waits for the whole answer. Throws TransferError when no
+// answer arrives; any HTTP status, 4xx and 5xx included, is a Response.
+Response perform(const Request& request);
+
+// The value of a response header, matched without regard to case.
+std::optional<std::string> find_header(const std::vector<Header>& headers, std::string_view name);
+
+}  // namespace quorv::core::http

@@ -1,0 +1,44 @@
+#pragma once
+// A one-thread HTTP server on 127.0.0.1 for the client tests: it answers every connection
+// the way the test asks and keeps the raw requests it read.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorv::core::http::testing {
+
+enum class Behaviour { Answer, Silent, Close };
+
+class LocalServer {
+public:
+    explicit LocalServer(Behaviour behaviour, std::string answer = {});
+    ~LocalServer();
+    LocalServer(const LocalServer&) = delete;
+    LocalServer& operator=(const LocalServer&) = delete;
+
+    [[nodiscard]] std::string url(const std::string& path = "/") const;
+    [[nodiscard]] std::vector<std::string> requests() const;
+
+private:
+    void serve();
+    std::string read_request(int fd);
+
+    Behaviour behaviour_;
+    std::string answer_;
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// A complete HTTP/1.1 answer with a Content-Length.
+std::string http_answer(int status, const std::string& body, const std::string& extra_headers = {});
+
+// A port on 127.0.0.1 with nothing listening.
+int closed_port();
+
+}  // namespace quorv::core::http::testing
