@@ -1,12 +1,15 @@
 import inspect
 import logging
 import logging.handlers
+import os
 import re
+import subprocess
+import sys
 
 import pytest
 from kivy import logger as kivy_logger
 
-LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \| (\w+) \| ([\w.]+) \| ([\w.]+):(\d+) \| (.*)$")
+LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \| (\w+) \| ([\w.]+) \| (\S+):(\d+) \| (.*)$")
 MAX_BYTES = 1000000
 
 
@@ -135,3 +138,29 @@ def test_rotation_when_the_next_line_reaches_one_million_bytes(data_dir, savedat
     else:
         assert log_file.stat().st_size == MAX_BYTES - gap
         assert backup.read_text() == "an older backup\n"
+
+
+def test_start_up_order_in_a_fresh_interpreter_keeps_quorvan_lines(tmp_path):
+    """As the application starts: Kivy with its own root handlers, the directory, the log
+    set-up, then the log file emptied; the system's logger still reaches the file."""
+    script = "\n".join([
+        "import logging",
+        "from QuorvCode import savedata",
+        "savedata.ensure_dir('Quorvan')",
+        "savedata.setup_file_logging()",
+        "open(savedata.log_file_path(), 'w').close()",
+        "logging.getLogger('quorvan').info('==== Starting ====')",
+        "logging.getLogger('quorvan').debug('not written')",
+        "print(savedata.log_file_path())",
+    ])
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("KIVY_NO_FILELOG", "KIVY_NO_CONSOLELOG", "KIVY_LOG_MODE")}
+    environment.update(HOME=str(tmp_path), XDG_DATA_HOME=str(tmp_path / "data"), KIVY_HOME=str(tmp_path / "kivy"),
+                       PYTHONPATH=os.pathsep.join(sys.path))
+    result = subprocess.run([sys.executable, "-c", script], env=environment, cwd=tmp_path,
+                            capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    log_file = tmp_path / "data" / "Quorvan" / "logfile.log"
+    assert result.stdout.splitlines()[-1] == str(log_file)
+    [line] = lines_of(log_file)
+    assert LINE.match(line).group(1, 2, 3, 5) == ("INFO", "quorvan", "<string>", "==== Starting ====")
