@@ -14,40 +14,45 @@ using namespace pybind11::literals;
 py::object own_module() { return py::module_::import(kModuleName); }
 py::object path_type() { return py::module_::import("pathlib").attr("Path"); }
 
+// os.environ.get(name): the variable's text or None.
+py::object environment_value(const char* name) {
+    return py::module_::import("os").attr("environ").attr("get")(name);
+}
+
 // HOME as a path; unset or empty gives the current directory.
 py::object home_dir() {
-    py::object home = py::module_::import("os").attr("environ").attr("get")("HOME");
+    const py::object home = environment_value("HOME");
     return path_type()(py::bool_(home) ? home : py::str("."));
 }
 
-// The application's own data folder when Kivy runs an app that has one.
-std::optional<py::object> running_app_dir() {
-    auto found = unless_python_error([] {
-        py::object app = py::module_::import("kivy.app").attr("App").attr("get_running_app")();
-        py::object dir = py::getattr(app, "user_data_dir", py::none());
-        return py::isinstance<py::str>(dir) && py::len(dir) > 0 ? path_type()(dir) : py::none();
-    });
-    if (found && found->is_none()) return std::nullopt;
-    return found;
+// The running Kivy app's own data folder; None without one, or after any error.
+py::object running_app_dir() {
+    return unless_python_error([] {
+               const py::object app = py::module_::import("kivy.app").attr("App").attr("get_running_app")();
+               const py::object dir = py::getattr(app, "user_data_dir", py::none());
+               return py::isinstance<py::str>(dir) && py::len(dir) > 0 ? path_type()(dir) : py::none();
+           })
+        .value_or(py::none());
 }
 
 py::object ios_dir(const py::object& home, const py::str& lower_name) {
-    if (auto app_dir = running_app_dir()) return *app_dir;
+    py::object app_dir = running_app_dir();
+    if (!app_dir.is_none()) return app_dir;
     return home.attr("joinpath")("Library", "Application Support", lower_name);
 }
 
 py::object android_dir(const py::object& default_dir, const py::str& hidden_name) {
-    py::object private_dir = py::module_::import("os").attr("environ").attr("get")("ANDROID_PRIVATE");
+    const py::object private_dir = environment_value("ANDROID_PRIVATE");
     if (!py::bool_(private_dir)) return default_dir;
     return path_type()(private_dir) / hidden_name;
 }
 
 py::object desktop_dir(const py::object& default_dir, const py::object& app_name, const py::object& author) {
-    auto found = unless_python_error([&] {
-        py::object user_data_dir = py::module_::import("platformdirs").attr("user_data_dir");
-        return path_type()(user_data_dir(app_name, author, "version"_a = py::none(), "roaming"_a = false));
-    });
-    return found ? *found : default_dir;
+    return unless_python_error([&] {
+               const py::object user_data_dir = py::module_::import("platformdirs").attr("user_data_dir");
+               return path_type()(user_data_dir(app_name, author, "version"_a = py::none(), "roaming"_a = false));
+           })
+        .value_or(default_dir);
 }
 
 }  // namespace
