@@ -255,3 +255,26 @@ def test_record_pairs_round_trip_through_their_file(data_dir, savedata, save, lo
     getattr(savedata, save)({"id": "\u00e9", "hands": [[("A", "\u2660")]]})
     assert (data_dir / file_name).read_bytes() == b'{"id": "\\u00e9", "hands": [[["A", "\\u2660"]]]}'
     assert getattr(savedata, load)() == {"id": "\u00e9", "hands": [[["A", "\u2660"]]]}
+
+
+def test_failed_settings_save_still_leaves_the_music_file_as_text(data_dir, savedata, monkeypatch):
+    blocker = data_dir / "blocker"
+    blocker.write_text("")
+    monkeypatch.setattr(savedata, "_SAVEDIR", blocker / "dir")
+    params = {"music_file": Path("/m/a.mp3")}
+    with pytest.raises(NotADirectoryError):
+        savedata.save_params(params)
+    assert params == {"music_file": "/m/a.mp3"}
+
+
+@pytest.mark.skipif(os.geteuid() == 0, reason="root writes into read-only folders")
+def test_read_only_folder_refuses_the_save_and_keeps_the_file(data_dir, savedata):
+    savedata.save_install_meta({"install_id": "old"})
+    data_dir.chmod(0o500)
+    try:
+        with pytest.raises(PermissionError):
+            savedata.save_install_meta({"install_id": "new"})
+    finally:
+        data_dir.chmod(0o700)
+    assert savedata.load_install_meta() == {"install_id": "old"}
+    assert names_in(data_dir) == ["install_meta.dat"]
