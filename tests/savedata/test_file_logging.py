@@ -1,0 +1,166 @@
+import inspect
+import logging
+import logging.handlers
+import os
+import re
+import subprocess
+import sys
+
+import pytest
+from kivy import logger as kivy_logger
+
+LINE = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \| (\w+) \| ([\w.]+) \| (\S+):(\d+) \| (.*)$")
+MAX_BYTES = 1000000
+
+
+@pytest.fixture
+def logging_state():
+    """Takes off whatever handlers a test attached, and restores the root level."""
+    root = logging.getLogger()
+    loggers = [root, kivy_logger.Logger]
+    saved = [(lg, list(lg.handlers), lg.level) for lg in loggers]
+    yield
+    for lg, handlers, level in saved:
+        for handler in lg.handlers:
+            if handler not in handlers:
+                lg.removeHandler(handler)
+                handler.close()
+        lg.setLevel(level)
+
+
+def added_handlers(logger, before):
+    return [h for h in logger.handlers if h not in before]
+
+
+def lines_of(path):
+    return path.read_text(encoding="utf-8").splitlines()
+
+
+def test_kivy_2_3_refuses_a_file_path_so_the_rotating_file_takes_the_log(data_dir, savedata, logging_state):
+    root = logging.getLogger()
+    root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
+    savedata.setup_file_logging()
+    call_line = inspect.currentframe().f_lineno - 1
+
+    assert added_handlers(kivy_logger.Logger, kivy_before) == []
+    [handler] = added_handlers(root, root_before)
+    assert isinstance(handler, logging.handlers.RotatingFileHandler)
+    assert (handler.maxBytes, handler.backupCount, handler.encoding) == (MAX_BYTES, 1, "utf-8")
+    assert handler.baseFilename == str(data_dir / "logfile.log")
+    assert handler.level == logging.NOTSET
+    assert root.level == logging.INFO
+
+    [line] = lines_of(data_dir / "logfile.log")
+    assert LINE.match(line).groups() == (
+        "INFO", "root", "test_file_logging.py", str(call_line), f"logging initialized -> {data_dir / 'logfile.log'}")
+
+
+def test_quorvan_records_reach_the_fallback_file_from_info_up(data_dir, savedata, logging_state):
+    savedata.setup_file_logging()
+    log = logging.getLogger("quorvan")
+    log.debug("hidden %s", 1)
+    log.info("Current trick winner: %s \u2665", 2)
+    log.warning("careful")
+    log.error("broken")
+    logging.getLogger("kivy").info("Window: ready")
+    found = [LINE.match(line).group(1, 2, 5) for line in lines_of(data_dir / "logfile.log")[1:]]
+    assert found == [
+        ("INFO", "quorvan", "Current trick winner: 2 \u2665"),
+        ("WARNING", "quorvan", "careful"),
+        ("ERROR", "quorvan", "broken"),
+        ("INFO", "kivy", "Window: ready"),
+    ]
+
+
+class PathAcceptingFileHandler(logging.FileHandler):
+    """A toolkit file handler that takes a path, a mode and an encoding."""
+
+
+def test_a_kivy_handler_that_takes_the_path_is_used_first(data_dir, savedata, logging_state, monkeypatch):
+    monkeypatch.setattr(kivy_logger, "FileHandler", PathAcceptingFileHandler)
+    root = logging.getLogger()
+    root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
+    root_level = root.level
+    savedata.setup_file_logging()
+    [handler] = added_handlers(kivy_logger.Logger, kivy_before)
+    assert isinstance(handler, PathAcceptingFileHandler)
+    assert (handler.baseFilename, handler.mode, handler.encoding) == (str(data_dir / "logfile.log"), "a", "utf-8")
+    assert added_handlers(root, root_before) == []
+    assert root.level == root_level
+    assert lines_of(data_dir / "logfile.log") == [f"logging initialized -> {data_dir / 'logfile.log'}"]
+
+
+def test_a_kivy_failure_after_attaching_keeps_both_handlers(data_dir, savedata, logging_state, monkeypatch):
+    monkeypatch.setattr(kivy_logger, "FileHandler", PathAcceptingFileHandler)
+
+    def failing_info(*args, **kwargs):
+        raise RuntimeError("logging failed")
+    monkeypatch.setattr(kivy_logger.Logger, "info", failing_info)
+    root = logging.getLogger()
+    root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
+    savedata.setup_file_logging()
+    assert len(added_handlers(kivy_logger.Logger, kivy_before)) == 1
+    [fallback] = added_handlers(root, root_before)
+    assert isinstance(fallback, logging.handlers.RotatingFileHandler)
+
+
+def test_directory_that_cannot_be_created_fails_before_any_handler(savedata, user_home, logging_state):
+    (user_home / ".local").write_text("in the way")
+    root = logging.getLogger()
+    root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
+    with pytest.raises(NotADirectoryError):
+        savedata.setup_file_logging()
+    assert root.handlers == root_before
+    assert kivy_logger.Logger.handlers == kivy_before
+
+
+def log_quorvan(message):
+    logging.getLogger("quorvan").info(message)
+
+
+@pytest.mark.parametrize("gap, rotates", [(1, False), (0, True)])
+def test_rotation_when_the_next_line_reaches_one_million_bytes(data_dir, savedata, logging_state, gap, rotates):
+    log_file = data_dir / "logfile.log"
+    backup = data_dir / "logfile.log.1"
+    backup.write_text("an older backup\n")
+    savedata.setup_file_logging()
+    log_quorvan("p")
+    line_size = log_file.stat().st_size - len(lines_of(log_file)[0]) - 1  # a one-letter line
+    # Pad so that the next one-letter line ends `gap` bytes short of the limit.
+    padding = MAX_BYTES - gap - line_size - log_file.stat().st_size - (line_size - 1)
+    log_quorvan("x" * padding)
+    size_before = log_file.stat().st_size
+    assert size_before + line_size == MAX_BYTES - gap
+    log_quorvan("y")
+    if rotates:
+        assert backup.stat().st_size == size_before
+        assert [LINE.match(line).group(5) for line in lines_of(log_file)] == ["y"]
+    else:
+        assert log_file.stat().st_size == MAX_BYTES - gap
+        assert backup.read_text() == "an older backup\n"
+
+
+def test_start_up_order_in_a_fresh_interpreter_keeps_quorvan_lines(tmp_path):
+    """As the application starts: Kivy with its own root handlers, the directory, the log
+    set-up, then the log file emptied; the system's logger still reaches the file."""
+    script = "\n".join([
+        "import logging",
+        "from QuorvCode import savedata",
+        "savedata.ensure_dir('Quorvan')",
+        "savedata.setup_file_logging()",
+        "open(savedata.log_file_path(), 'w').close()",
+        "logging.getLogger('quorvan').info('==== Starting ====')",
+        "logging.getLogger('quorvan').debug('not written')",
+        "print(savedata.log_file_path())",
+    ])
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("KIVY_NO_FILELOG", "KIVY_NO_CONSOLELOG", "KIVY_LOG_MODE")}
+    environment.update(HOME=str(tmp_path), XDG_DATA_HOME=str(tmp_path / "data"), KIVY_HOME=str(tmp_path / "kivy"),
+                       PYTHONPATH=os.pathsep.join(sys.path))
+    result = subprocess.run([sys.executable, "-c", script], env=environment, cwd=tmp_path,
+                            capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    log_file = tmp_path / "data" / "Quorvan" / "logfile.log"
+    assert result.stdout.splitlines()[-1] == str(log_file)
+    [line] = lines_of(log_file)
+    assert LINE.match(line).group(1, 2, 3, 5) == ("INFO", "quorvan", "<string>", "==== Starting ====")
