@@ -42,6 +42,8 @@ void layout_content(py::object self) {
     }
     const double img_h = number_of(self, "height") * number_of(self, "image_size_factor");
     const double img_w = img_h;
+    // Measure the text at its natural size, not in the box of the previous layout.
+    lbl.attr("text_size") = py::make_tuple(py::none(), py::none());
     lbl.attr("texture_update")();
     py::object texture_size = lbl.attr("texture_size");
     const double text_w = item(texture_size, 0);

@@ -30,7 +30,10 @@ py::object property(const char* kind, py::object default_value) {
 }
 
 py::list list_copy(const py::handle& sequence) {
-    return py::list(py::reinterpret_borrow<py::object>(sequence));
+    // py::list(obj) would hand back a list itself instead of a copy.
+    PyObject* copy = PySequence_List(sequence.ptr());
+    if (copy == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::list>(copy);
 }
 
 double item(const py::handle& sequence, int index) {
