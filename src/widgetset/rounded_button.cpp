@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/metrics.hpp"
+#include "widgetset/glass_layers.hpp"
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
 
@@ -11,15 +12,6 @@ namespace quorv::widgetset {
 namespace {
 
 namespace tk = quorv::toolkit;
-
-py::tuple shadow_pos(const py::handle& self) {
-    return py::make_tuple(number_of(self, "x") + module_global("SHADOW_OFFSET_X").cast<double>(),
-                          number_of(self, "y") + module_global("SHADOW_OFFSET_Y").cast<double>());
-}
-
-py::tuple border_shape(const py::handle& self, double r) {
-    return py::make_tuple(number_of(self, "x"), number_of(self, "y"), number_of(self, "width"), number_of(self, "height"), r);
-}
 
 bool has_image(const py::handle& self) {
     py::object source = self.attr("image_source");
@@ -80,15 +72,14 @@ void apply_bg(py::object self) { self.attr("bg_color_instr").attr("rgba") = surf
 
 void refresh(py::object self, const py::args&) {
     const double r = number_of(self, "corner_radius");
-    const double w = number_of(self, "width");
-    const double h = number_of(self, "height");
+    const Box box = box_of(self);
     py::object shadow_rect = self.attr("shadow_rect");
-    py::object bg_rect = self.attr("bg_rect");
     if (py::bool_(self.attr("flat_bg"))) {
         set_alpha(self.attr("shadow_color_instr"), 0);
         shadow_rect.attr("size") = py::make_tuple(0, 0);
         set_alpha(self.attr("shimmer_color_instr"), 0);
         set_alpha(self.attr("border_color_instr"), 0);
+        py::object bg_rect = self.attr("bg_rect");
         bg_rect.attr("pos") = self.attr("pos");
         bg_rect.attr("size") = self.attr("size");
         bg_rect.attr("radius") = numbers({r});
@@ -96,24 +87,15 @@ void refresh(py::object self, const py::args&) {
         apply_bg(self);
         return;
     }
-    if (py::bool_(self.attr("shadow_enabled"))) {
-        shadow_rect.attr("pos") = shadow_pos(self);
-        shadow_rect.attr("size") = py::make_tuple(w, h);
-        shadow_rect.attr("radius") = numbers({r});
+    const bool shadow = py::bool_(self.attr("shadow_enabled"));
+    if (shadow) {
         set_alpha(self.attr("shadow_color_instr"), alpha_of(module_global("SHADOW_COLOR")));
     } else {
         shadow_rect.attr("size") = py::make_tuple(0, 0);
         set_alpha(self.attr("shadow_color_instr"), 0);
     }
-    bg_rect.attr("pos") = self.attr("pos");
-    bg_rect.attr("size") = py::make_tuple(w, h);
-    bg_rect.attr("radius") = numbers({r});
-    const double s = std::max(tk::dp(1), h * 0.3);
-    py::object shimmer_rect = self.attr("shimmer_rect");
-    shimmer_rect.attr("pos") = py::make_tuple(number_of(self, "x"), number_of(self, "y") + h - s);
-    shimmer_rect.attr("size") = py::make_tuple(w, s);
-    shimmer_rect.attr("radius") = numbers({r, r, 0, 0});
-    self.attr("border_line").attr("rounded_rectangle") = border_shape(self, r);
+    const GlassLayers layers{shadow_rect, self.attr("bg_rect"), self.attr("shimmer_rect"), self.attr("border_line")};
+    place_glass(layers, box, r, std::max(tk::dp(1), box.h * 0.3), shadow);
     layout_content(self);
     apply_bg(self);
 }
@@ -123,11 +105,12 @@ void create_layers(const py::object& self) {
     py::object color = import_name("kivy.graphics", "Color");
     py::object rounded = import_name("kivy.graphics", "RoundedRectangle");
     const double r = number_of(self, "corner_radius");
-    const double w = number_of(self, "width");
-    const double h = number_of(self, "height");
+    const Box box = box_of(self);
+    const double w = box.w;
+    const double h = box.h;
     const double s = 0.3 * h;
     self.attr("shadow_color_instr") = add_to(canvas, color(py::arg("rgba") = module_global("SHADOW_COLOR")));
-    self.attr("shadow_rect") = add_to(canvas, rounded(py::arg("pos") = shadow_pos(self),
+    self.attr("shadow_rect") = add_to(canvas, rounded(py::arg("pos") = shadow_pos(box),
                                                       py::arg("size") = py::make_tuple(w, h),
                                                       py::arg("radius") = numbers({r})));
     self.attr("bg_color_instr") = add_to(canvas, color(py::arg("rgba") = self.attr("bg_color_value")));
@@ -139,7 +122,7 @@ void create_layers(const py::object& self) {
                                py::arg("size") = py::make_tuple(w, s), py::arg("radius") = numbers({r})));
     self.attr("border_color_instr") = add_to(canvas, color(py::arg("rgba") = module_global("BORDER_COLOR")));
     self.attr("border_line") = add_to(canvas, import_name("kivy.graphics", "Line")(
-                                                  py::arg("rounded_rectangle") = border_shape(self, r),
+                                                  py::arg("rounded_rectangle") = border_shape(box, r),
                                                   py::arg("width") = module_global("BORDER_WIDTH")));
 }
 

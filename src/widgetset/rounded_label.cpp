@@ -4,6 +4,7 @@
 
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
+#include "widgetset/glass_layers.hpp"
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
 
@@ -18,17 +19,6 @@ std::pair<double, double> padding_of(const py::handle& self) {
     const bool sequence = PyList_Check(padding.ptr()) || PyTuple_Check(padding.ptr());
     if (sequence && py::len(padding) >= 2) return {item(padding, 0), item(padding, 1)};
     return {tk::dp(16), tk::dp(10)};
-}
-
-struct Box {
-    double x, y, w, h;
-};
-
-Box box_of(const py::handle& self) { return {number_of(self, "x"), number_of(self, "y"), number_of(self, "width"), number_of(self, "height")}; }
-
-py::tuple shadow_pos(const Box& b) {
-    return py::make_tuple(b.x + module_global("SHADOW_OFFSET_X").cast<double>(),
-                          b.y + module_global("SHADOW_OFFSET_Y").cast<double>());
 }
 
 void on_visibility_flags(py::object self, const py::args&) {
@@ -54,20 +44,9 @@ void refresh(py::object self, const py::args&) {
     } else {
         self.attr("text_size") = py::make_tuple(b.w - 2 * px, b.h - 2 * py_);
     }
-    py::object shadow = self.attr("_shadow_rect");
-    shadow.attr("pos") = shadow_pos(b);
-    shadow.attr("size") = py::make_tuple(b.w, b.h);
-    shadow.attr("radius") = numbers({r});
-    py::object surface = self.attr("_bg_rect");
-    surface.attr("pos") = py::make_tuple(b.x, b.y);
-    surface.attr("size") = py::make_tuple(b.w, b.h);
-    surface.attr("radius") = numbers({r});
-    const double shimmer_h = std::max(tk::dp(1), b.h * module_global("SHIMMER_RATIO").cast<double>());
-    py::object shimmer = self.attr("_shimmer_rect");
-    shimmer.attr("pos") = py::make_tuple(b.x, b.y + b.h - shimmer_h);
-    shimmer.attr("size") = py::make_tuple(b.w, shimmer_h);
-    shimmer.attr("radius") = numbers({r, r, 0, 0});
-    self.attr("_border_line").attr("rounded_rectangle") = py::make_tuple(b.x, b.y, b.w, b.h, r);
+    const GlassLayers layers{self.attr("_shadow_rect"), self.attr("_bg_rect"), self.attr("_shimmer_rect"),
+                             self.attr("_border_line")};
+    place_glass(layers, b, r, std::max(tk::dp(1), b.h * module_global("SHIMMER_RATIO").cast<double>()), true);
     on_visibility_flags(self, py::args());
 }
 
@@ -98,7 +77,7 @@ void create_layers(const py::object& self) {
                                py::arg("size") = py::make_tuple(b.w, b.h * ratio), py::arg("radius") = numbers({r, r, 0, 0})));
     self.attr("_border_color") = add_to(canvas, color(py::arg("rgba") = module_global("BORDER_COLOR")));
     self.attr("_border_line") = add_to(canvas, import_name("kivy.graphics", "Line")(
-                                                   py::arg("rounded_rectangle") = py::make_tuple(b.x, b.y, b.w, b.h, r),
+                                                   py::arg("rounded_rectangle") = border_shape(b, r),
                                                    py::arg("width") = module_global("BORDER_WIDTH")));
 }
 

@@ -69,6 +69,13 @@ def test_refresh_follows_geometry_without_new_instructions(ws, clock):
         button.pos = (50, 60)
         button.corner_radius = 6
         button.size = (120, 2)
+        button.dispatch("on_press")
+        button.dispatch("on_release")
+        button.use_accent = True
+        button.disabled = True
+        button.text = "Deal again"
+        clock.step(frames=2)
+        button.disabled = False
         clock.step()
     r = 6
     assert tuple(button.bg_rect.pos) == (50, 60) and tuple(button.bg_rect.size) == (120, 2)
