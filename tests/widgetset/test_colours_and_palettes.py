@@ -110,3 +110,19 @@ def test_module_head_takes_the_package_services(ws):
     assert ws.bind_debounced_once is quietbind.bind_debounced_once
     assert ws.logger is logging.getLogger("quorvan")
     assert ws.Window is Window and ws.dp is dp
+
+
+def test_module_loads_only_inside_its_package(ws):
+    import subprocess
+    import sys
+    script = (
+        "import importlib.util, sys\n"
+        f"spec = importlib.util.spec_from_file_location('widgetset', {ws.__file__!r})\n"
+        "module = importlib.util.module_from_spec(spec)\n"
+        "try:\n"
+        "    spec.loader.exec_module(module)\n"
+        "except ImportError as error:\n"
+        "    print('refused:', error)\n"
+    )
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    assert "refused: widgetset must be loaded as a module of its package" in done.stdout, done.stderr[-2000:]
