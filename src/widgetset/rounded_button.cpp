@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "toolkit/metrics.hpp"
-#include "widgetset/glass_layers.hpp"
 #include "widgetset/declarations.hpp"
+#include "widgetset/glass_layers.hpp"
 #include "widgetset/widget_support.hpp"
 
 namespace quorv::widgetset {

@@ -4,8 +4,8 @@
 
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
-#include "widgetset/glass_layers.hpp"
 #include "widgetset/declarations.hpp"
+#include "widgetset/glass_layers.hpp"
 #include "widgetset/widget_support.hpp"
 
 namespace quorv::widgetset {
