@@ -117,10 +117,10 @@ def test_module_loads_only_inside_its_package(ws):
     import sys
     script = (
         "import importlib.util, sys\n"
-        f"spec = importlib.util.spec_from_file_location('widgetset', {ws.__file__!r})\n"
-        "module = importlib.util.module_from_spec(spec)\n"
+        f"found = importlib.util.spec_from_file_location('widgetset', {ws.__file__!r})\n"
+        "module = importlib.util.module_from_spec(found)\n"
         "try:\n"
-        "    spec.loader.exec_module(module)\n"
+        "    found.loader.exec_module(module)\n"
         "except ImportError as error:\n"
         "    print('refused:', error)\n"
     )
