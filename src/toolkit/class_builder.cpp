@@ -41,14 +41,37 @@ ClassBuilder& ClassBuilder::add_accessor(const char* name, py::object getter, py
 }
 
 ClassBuilder& ClassBuilder::init(InitBody body) {
-    // pybind11 treats a function named __init__ as its own constructor kind, so the
-    // wrapped function carries another name and is stored under __init__.
     auto slot = cls_;
     auto run = [body = std::move(body), slot](py::object self, py::kwargs kwargs) {
         py::dict own(kwargs);
         body(std::move(self), std::move(own), SuperInit(slot));
     };
-    py::cpp_function fn(std::move(run), py::name("_quorv_init"));
+    return set_init(py::cpp_function(std::move(run), py::name("_quorv_init")));
+}
+
+ClassBuilder& ClassBuilder::init_with_positional(std::vector<std::string> names, InitBody body) {
+    auto slot = cls_;
+    auto run = [body = std::move(body), slot, names = std::move(names), cls_name = name_](
+                   py::object self, py::args args, py::kwargs kwargs) {
+        if (args.size() > names.size()) {
+            throw py::type_error(cls_name + "() takes at most " + std::to_string(names.size()) +
+                                 " positional arguments (" + std::to_string(args.size()) + " given)");
+        }
+        py::dict own(kwargs);
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (own.contains(names[i])) {
+                throw py::type_error(cls_name + "() got multiple values for argument '" + names[i] + "'");
+            }
+            own[py::str(names[i])] = args[i];
+        }
+        body(std::move(self), std::move(own), SuperInit(slot));
+    };
+    return set_init(py::cpp_function(std::move(run), py::name("_quorv_init")));
+}
+
+ClassBuilder& ClassBuilder::set_init(py::cpp_function fn) {
+    // pybind11 treats a function named __init__ as its own constructor kind, so the
+    // wrapped function carries another name and is stored under __init__.
     PyObject* bound = PyInstanceMethod_New(fn.ptr());
     if (bound == nullptr) throw py::error_already_set();
     namespace_["__init__"] = py::reinterpret_steal<py::object>(bound);

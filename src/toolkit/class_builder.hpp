@@ -68,6 +68,10 @@ public:
     // The constructor. It takes keywords only: a positional argument raises TypeError.
     ClassBuilder& init(InitBody body);
 
+    // A constructor that also takes the leading `names` by position, in that order; more
+    // positional arguments, or a name given both ways, raise TypeError.
+    ClassBuilder& init_with_positional(std::vector<std::string> names, InitBody body);
+
     // Creates the class. The builder must not be used afterwards.
     py::object build();
 
@@ -78,6 +82,7 @@ private:
     ClassBuilder& add_instance_method(const char* name, py::cpp_function fn);
     ClassBuilder& wrap_and_add(const char* name, const char* wrapper, py::cpp_function fn);
     ClassBuilder& add_accessor(const char* name, py::object getter, py::object setter);
+    ClassBuilder& set_init(py::cpp_function fn);
 
     std::string name_;
     std::string module_;

@@ -1,0 +1,149 @@
+"""RoundedLabel: per-mode defaults, layers, visibility flags and the automatic height."""
+import pytest
+from kivy.metrics import dp
+
+from widgetset.helpers import approx_colour, drawn, no_new_instructions
+
+LONG_TEXT = "Every trick counts when the bottom is doubled. " * 12
+
+
+@pytest.mark.parametrize("kwargs, size, shorten, shorten_from", [
+    ({}, (dp(200), dp(44)), False, "center"),
+    ({"shorten": True}, (dp(200), dp(44)), False, "center"),  # never shortened while wrapping
+    ({"multiline": False}, (dp(140), dp(44)), True, "right"),
+    ({"multiline": False, "shorten": False, "shorten_from": "left"}, (dp(140), dp(44)), False, "left"),
+])
+def test_defaults_per_mode(ws, kwargs, size, shorten, shorten_from):
+    label = ws.RoundedLabel(text="Hi", **kwargs)
+    assert tuple(label.size) == size and tuple(label.size_hint) == (None, None)
+    assert (label.shorten, label.shorten_from) == (shorten, shorten_from)
+    assert label.bold is True and (label.halign, label.valign) == ("center", "middle")
+    assert label.color == approx_colour(ws.TEXT_PRIMARY) and label.font_size == dp(14)
+    assert list(label.padding) == [dp(16), dp(10), dp(16), dp(10)]
+    assert label.multiline is kwargs.get("multiline", True)
+
+
+def test_caller_values_win(ws):
+    label = ws.RoundedLabel(text="x", bold=False, color=[1, 0, 0, 1], font_size=20, halign="left",
+                            size=(300, 60), padding=(4, 2), subtle=True, show_border=False)
+    assert (label.bold, label.font_size, label.halign, tuple(label.size)) == (False, 20, "left", (300, 60))
+    assert label.color == [1, 0, 0, 1] and label._get_padding() == (4.0, 2.0)
+    assert label.subtle is True and label.show_border is False
+    with pytest.raises(TypeError):
+        ws.RoundedLabel("text")
+
+
+def test_layers_in_drawing_order(ws):
+    label = ws.RoundedLabel(text="x", pos=(10, 20), size=(100, 50))
+    names = ["_shadow_color", "_shadow_rect", "_bg_color", "_bg_rect", "_shimmer_color", "_shimmer_rect",
+             "_border_color", "_border_line"]
+    assert drawn(label.canvas.before) == [getattr(label, n) for n in names]
+    assert label._bg_color.rgba == [0, 0, 0, 0]
+    assert tuple(label._shadow_rect.pos) == (10 + dp(3), 20 - dp(4))
+    assert tuple(label._shimmer_rect.pos) == pytest.approx((10, 55)) and label._shimmer_rect.size[1] == 15
+    r = ws.CORNER_RADIUS
+    assert label._shimmer_rect.radius == [(r, r), (r, r), (0, 0), (0, 0)]
+
+
+def test_refresh_moves_and_reshapes_every_layer(ws, clock):
+    label = ws.RoundedLabel(text="x", multiline=False)
+    clock.step()
+    with no_new_instructions(label):
+        label.pos = (30, 40)
+        label.corner_radius = 5
+        label.size = (120, 3)
+        label.subtle = True
+        clock.step()
+    assert tuple(label._shadow_rect.pos) == (30 + dp(3), 40 - dp(4))
+    assert tuple(label._bg_rect.pos) == (30, 40) and tuple(label._bg_rect.size) == (120, 3)
+    assert label._bg_rect.radius == [(5, 5)] * 4
+    assert label._shimmer_rect.size[1] == dp(1) and label._shimmer_rect.pos[1] == 42  # top edge on the label's
+    assert label._shimmer_rect.radius == [(5, 5), (5, 5), (0, 0), (0, 0)]
+    assert label._bg_color.rgba == [0, 0, 0, 0]
+
+
+def test_text_box_per_mode(ws, clock):
+    label = ws.RoundedLabel(text="x", size=(200, 60), padding=(10, 5))
+    clock.step()
+    assert tuple(label.text_size) == (180, None)
+    label.multiline = False
+    label.size = (210, 60)
+    assert tuple(label.text_size) == (190, 50)
+
+
+@pytest.mark.parametrize("flag, instruction, palette", [
+    ("show_shadow", "_shadow_color", "SHADOW_COLOR"),
+    ("show_shimmer", "_shimmer_color", "SHIMMER_COLOR"),
+    ("show_border", "_border_color", "BORDER_COLOR"),
+])
+def test_visibility_flags_change_only_alpha(ws, clock, flag, instruction, palette):
+    label = ws.RoundedLabel(text="x", **{flag: False})
+    clock.step()
+    colour = getattr(label, instruction)
+    assert colour.a == 0 and colour in drawn(label.canvas.before)
+    setattr(label, flag, True)
+    assert colour.rgba == approx_colour(getattr(ws, palette))
+    setattr(label, flag, False)
+    assert colour.a == 0
+
+
+def test_height_follows_the_text(ws, clock):
+    tiny = ws.RoundedLabel(text="Short", font_size=2)
+    clock.step(frames=2)
+    assert tiny.height == dp(44) and tiny.width == dp(200)
+    label = ws.RoundedLabel(text="Short")
+    clock.step(frames=2)
+    # The toolkit's texture already holds the padding, and the padding is added once more.
+    assert label.height == max(dp(44), label.texture_size[1] + 2 * dp(10))
+    label.text = LONG_TEXT
+    clock.step(frames=3)
+    assert label.height == pytest.approx(label.texture_size[1] + 2 * dp(10), abs=1)
+    assert label.height > dp(100) and label.width == dp(200)
+
+
+def test_height_change_within_one_pixel_is_ignored(ws, clock):
+    label = ws.RoundedLabel(text="x")
+    clock.step(frames=2)
+    label.height = 100
+    label._on_texture_size(label, (180, 100 - 2 * dp(10) + 1))
+    assert label.height == 100
+    label._on_texture_size(label, (180, 100 - 2 * dp(10) + 1.5))
+    assert label.height == pytest.approx(101.5)
+    label._on_texture_size(label, (180, 5))
+    assert label.height == dp(44)
+
+
+def test_single_line_label_keeps_its_height(ws, clock):
+    label = ws.RoundedLabel(text=LONG_TEXT, multiline=False)
+    clock.step(frames=3)
+    assert label.height == dp(44)
+
+
+def test_auto_height_stays_bound_after_multiline_is_turned_off(ws, clock):
+    label = ws.RoundedLabel(text="x")
+    clock.step(frames=2)
+    label.multiline = False
+    label._refresh()
+    label.text = LONG_TEXT
+    clock.step(frames=3)
+    assert label.height > dp(44)
+
+
+def test_theme_setters(ws):
+    label = ws.RoundedLabel(text="x")
+    before = [list(i.rgba) for i in drawn(label.canvas.before) if hasattr(i, "rgba")]
+    label.set_bg_color([1, 0, 0, 1])
+    assert [list(i.rgba) for i in drawn(label.canvas.before) if hasattr(i, "rgba")] == before
+    label.set_text_color([0, 1, 0, 1])
+    assert label.color == [0, 1, 0, 1]
+    label.set_text_color(None)
+    label.set_text_color([])
+    assert label.color == [0, 1, 0, 1]
+
+
+@pytest.mark.parametrize("padding, expected", [
+    ((4, 6), (4.0, 6.0)),
+    ([1, 2, 3, 4], (1.0, 2.0)),
+])
+def test_padding_pair(ws, padding, expected):
+    assert ws.RoundedLabel(text="x", padding=padding)._get_padding() == expected

@@ -1,0 +1,155 @@
+"""Renders every widget of the kit's base layer, in both themes, to PNG files.
+
+    .venv/bin/python tools/render_widgets.py [output folder]   (default: build/render)
+
+Writes widgets_dark.png and widgets_light.png. Without a display it starts its own Xvfb.
+"""
+import os
+import struct
+import sys
+import tempfile
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [ROOT, os.path.join(ROOT, "tests")]
+
+from support.display import headless_environment, stop_display  # noqa: E402
+
+headless_environment()
+
+from kivy.config import Config  # noqa: E402
+
+Config.set("graphics", "width", "960")
+Config.set("graphics", "height", "720")
+
+from kivy.base import EventLoop  # noqa: E402
+from kivy.clock import Clock  # noqa: E402
+from kivy.core.window import Window  # noqa: E402
+from kivy.uix.boxlayout import BoxLayout  # noqa: E402
+from kivy.uix.gridlayout import GridLayout  # noqa: E402
+from kivy.uix.label import Label  # noqa: E402
+
+from QuorvCode import widgetset as ws  # noqa: E402
+
+
+def write_icon(path, size=32):
+    """A small yellow disc on transparency, standing in for a button image."""
+    rows = []
+    for y in range(size):
+        row = bytearray(b"\x00")
+        for x in range(size):
+            inside = (x - size / 2 + 0.5) ** 2 + (y - size / 2 + 0.5) ** 2 <= (size / 2 - 1) ** 2
+            row += bytes((250, 200, 40, 255) if inside else (0, 0, 0, 0))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows)))
+                  + chunk(b"IEND", b""))
+    return path
+
+
+def caption(text, theme):
+    colour = (1, 1, 1, 0.7) if theme == "Dark" else (0.1, 0.1, 0.2, 0.8)
+    return Label(text=text, color=colour, size_hint_y=None, height=22, halign="left", font_size=13)
+
+
+def buttons(icon):
+    def custom():
+        button = ws.RoundedButtonImg(text="Custom colour")
+        button.set_bg_color([0.55, 0.2, 0.35, 1])
+        return button
+
+    makers = [
+        lambda: ws.RoundedButtonImg(text="Default"),
+        lambda: ws.RoundedButtonImg(text="Accent", use_accent=False),
+        custom,
+        lambda: ws.RoundedButtonImg(text="Pressed"),  # pressed once laid out, as a touch would
+        lambda: ws.RoundedButtonImg(text="Disabled", disabled=True),
+        lambda: ws.RoundedButtonImg(text="No shadow", shadow_enabled=False),
+        lambda: ws.RoundedButtonImg(text="Flat", flat_bg=True),
+        lambda: ws.RoundedButtonImg(text="Flat disabled", flat_bg=True, flat_bg_alpha=0.3, disabled=True),
+        lambda: ws.RoundedButtonImg(text="With image", image_source=icon),
+        lambda: ws.RoundedButtonImg(image_source=icon, size=(52, 52)),
+        lambda: ws.RoundedButtonImg(text="Square corners", corner_radius=0),
+        lambda: ws.RoundedButtonImg(text="Big text", font_size=22),
+    ]
+    made = [make() for make in makers]
+    made[1].use_accent = True
+    return made
+
+
+def image_buttons(icon):
+    plain = ws.ImageButton(source=icon, size=(60, 60))
+    hovered = ws.AvatarImageButton(source=icon, size=(60, 60))
+    hovered.on_enter()
+    disabled = ws.ImageButton(source=icon, size=(60, 60), disabled=True)
+    return [plain, hovered, disabled]
+
+
+def labels():
+    return [
+        ws.RoundedLabel(text="A rounded label wraps its text and grows to fit it, line after line, "
+                             "whatever the text holds.", size=(250, 44)),
+        ws.RoundedLabel(text="Single line, shortened from the right when it does not fit", multiline=False,
+                        size=(220, 44)),
+        ws.RoundedLabel(text="No shadow, no border", show_shadow=False, show_border=False),
+        ws.ColoredBoxLayout(bg_color=[0.2, 0.25, 0.4, 1], size_hint=(None, None), size=(160, 60)),
+    ]
+
+
+def row(widgets, height):
+    grid = GridLayout(rows=1, spacing=18, size_hint_y=None, height=height)
+    for widget in widgets:
+        grid.add_widget(widget)
+    return grid
+
+
+def screen(theme, icon):
+    Window.clearcolor = ws.AppBackground.clear_color(theme)
+    root = ws.AppBackground(theme=theme)
+    column = BoxLayout(orientation="vertical", padding=24, spacing=10)
+    made = buttons(icon)
+    column.add_widget(caption(f"{theme} theme: rounded buttons", theme))
+    for start in (0, 4, 8):
+        column.add_widget(row(made[start:start + 4], 60))
+    column.add_widget(caption("Image buttons: plain, hovered, disabled", theme))
+    column.add_widget(row(image_buttons(icon), 64))
+    column.add_widget(caption("Rounded labels and a coloured box", theme))
+    column.add_widget(row(labels(), 110))
+    column.add_widget(Label())
+    root.add_widget(column)
+    return root, made[3]
+
+
+def settle(seconds=0.4):
+    end = Clock.get_time() + seconds
+    while Clock.get_time() < end:
+        EventLoop.idle()
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "render")
+    os.makedirs(out_dir, exist_ok=True)
+    EventLoop.ensure_window()
+    with tempfile.TemporaryDirectory() as scratch:
+        icon = write_icon(os.path.join(scratch, "icon.png"))
+        for theme in ("Dark", "Light"):
+            root, pressed = screen(theme, icon)
+            Window.add_widget(root)
+            settle()
+            pressed.dispatch("on_press")
+            settle(0.1)
+            path = os.path.join(out_dir, f"widgets_{theme.lower()}.png")
+            root.export_to_png(path)
+            Window.remove_widget(root)
+            print(path)
+    stop_display()
+
+
+if __name__ == "__main__":
+    main()
