@@ -57,6 +57,14 @@ using Cards = std::vector<Card>;
 
 inline constexpr std::array<Suit, kPlainSuitCount> kSuits{Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
 
+// Whether `card` appears in `cards`.
+inline bool contains(std::span<const Card> cards, Card card) {
+    for (Card c : cards) {
+        if (c == card) return true;
+    }
+    return false;
+}
+
 // The texts other modules store and exchange: "2" ... "10", "J", "Q", "K", "A", "BJ", "RJ";
 // the suits "♠", "♥", "♣", "♦"; a joker's suit text is its code.
 std::string_view rank_text(Rank rank);
