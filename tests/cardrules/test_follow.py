@@ -1,0 +1,101 @@
+"""Follow matching: the tag, the flag or count, and the candidate list in its exact order."""
+import logging
+import threading
+import time
+
+import pytest
+
+from QuorvCode import cardrules as cr
+from cardrules.notation import cards
+
+
+def follow(hand, lead, trump_suit="♣"):
+    return cr.find_matching_pattern(cards(hand), cards(lead), trump_suit, "7")
+
+
+@pytest.mark.parametrize("hand, lead, expected", [
+    ("K♥ 5♥ 3♣", "A♥", ("enough", True, "K♥ 5♥")),
+    ("K♥ K♥ 5♥", "A♥ A♥", ("enough", True, "K♥ K♥")),
+    ("K♥ Q♥ 5♥", "A♥ A♥", ("enough", False, "K♥ Q♥ 5♥")),
+    ("3♠ 5♥ 2♣ K♦", "A♥ A♥", ("shorter", 1, "3♠ 2♣ K♦ 5♥")),
+    ("2♠ 3♣ 4♦", "A♥", (None, True, "3♣ 2♠ 4♦")),
+    ("2♠ 3♣ 4♣", "A♥ A♥", (None, False, "2♠ 3♣ 4♣")),
+    ("2♠ 3♣", "A♥ A♥ K♥", (None, False, "2♠ 3♣")),
+    ("2♠ 3♦", "A♥", (None, False, "2♠ 3♦")),
+    ("5♥ 5♥ 3♥", "K♥ Q♥", ("enough", True, "5♥ 5♥ 5♥ 3♥ 5♥ 3♥")),
+    ("", "A♥", (None, False, "")),
+    ("", "A♣", (None, False, "")),
+    ("K♥ 9♣ 2♣ BJ", "3♣", ("enough", True, "9♣ 2♣ BJ")),
+    ("9♣ 8♣ 2♠", "3♣ 3♣", ("enough", False, "9♣ 8♣")),
+    ("9♣ 9♣ 8♣ 8♣ 2♠", "3♣ 3♣ 2♣ 2♣", ("enough", True, "9♣ 9♣ 8♣ 8♣")),
+])
+def test_find_matching_pattern(hand, lead, expected):
+    tag, second, candidates = expected
+    assert follow(hand, lead) == (tag, second, cards(candidates))
+
+
+def test_short_trump_follow_keeps_back_the_plain_tractor_but_not_the_pair():
+    hand = "K♥ 2♠ K♥ 9♣ 5♠ Q♥ 3♦ 5♠ Q♥ 4♦ 6♠"
+    assert follow(hand, "3♣ 3♣ 2♣ 2♣") == ("shorter", 1, cards("2♠ 5♠ 3♦ 5♠ 4♦ 6♠ 9♣"))
+
+
+@pytest.mark.parametrize("hand, candidates", [
+    ("5♠ 5♠ 2♥ 3♥ 4♥ 6♥ 8♦", "2♥ 3♥ 4♥ 6♥ 8♦"),    # 7 plain cards: more than 1 + 5, the pair goes
+    ("5♠ 5♠ 2♥ 3♥ 4♥ 6♥", "5♠ 5♠ 2♥ 3♥ 4♥ 6♥"),     # 6 is not more than 1 + 5, the pair stays
+    ("K♥ K♥ Q♥ Q♥ 2♠", "K♥ K♥ Q♥ Q♥ 2♠"),            # 5 is not more than 1 + 4, the tractor stays
+    ("K♥ K♥ Q♥ Q♥ 2♠ 3♠", "2♠ 3♠"),                  # 6 is more than 1 + 4
+])
+def test_trump_lead_without_trumps_still_filters(hand, candidates):
+    assert follow(hand, "2♣") == (None, False, cards(candidates))
+
+
+def test_the_hand_and_the_lead_are_unchanged_and_the_list_is_new():
+    hand = cards("2♠ 3♦")
+    lead = cards("A♥")
+    _, _, candidates = cr.find_matching_pattern(hand, lead, "♣", "7")
+    assert candidates == hand and candidates is not hand
+    assert hand == cards("2♠ 3♦") and lead == cards("A♥")
+
+
+def test_one_tuple_object_per_distinct_card():
+    _, _, candidates = follow("5♥ 5♥ 3♥", "K♥ Q♥")
+    assert candidates[0] is candidates[1] is candidates[2]
+
+
+def test_an_empty_lead_fails():
+    with pytest.raises(ValueError):
+        cr.find_matching_pattern(cards("A♥"), [], "♣", "7")
+
+
+def test_one_debug_line(caplog):
+    with caplog.at_level(logging.DEBUG, logger="quorvan"):
+        follow("K♥ 5♥", "A♥ A♥")
+        follow("K♥", "7♠")
+    assert [r.getMessage() for r in caplog.records if r.name == "quorvan"] == [
+        "Lead cards: [('A', '♥'), ('A', '♥')], Pattern: pairs, lead suit: ♥",
+        "Lead cards: [('7', '♠')], Pattern: single, lead suit: TRUMP",
+    ]
+
+
+def test_other_threads_run_while_the_choices_are_enumerated():
+    # 24 trumps against a 12-card trump flush of singles and a tractor: 2704156 choices.
+    hand = cards("RJ RJ BJ BJ 7♣ 7♣ 7♠ 7♥ 7♦ A♣ K♣ Q♣ J♣ J♣ 10♣ 10♣ 9♣ 9♣ 8♣ 8♣ 6♣ 6♣ 5♣ 5♣")
+    lead = cards("7♠ 7♥ 7♦ A♣ K♣ Q♣ 4♣ 4♣ 3♣ 3♣ 2♣ 2♣")
+    ticks = []
+    done = threading.Event()
+
+    def count():
+        while not done.is_set():
+            ticks.append(1)
+            time.sleep(0.001)
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    time.sleep(0.01)
+    before = len(ticks)
+    result = cr.find_matching_pattern(hand, lead, "♣", "7")
+    during = len(ticks) - before
+    done.set()
+    counter.join()
+    assert result[:2] == ("enough", True)
+    assert during > 0
