@@ -99,3 +99,20 @@ def test_other_threads_run_while_the_choices_are_enumerated():
     counter.join()
     assert result[:2] == ("enough", True)
     assert during > 0
+
+
+def test_calls_on_several_threads_at_once_agree():
+    hand = cards("RJ BJ 7♣ 7♠ 7♥ 7♦ A♣ K♣ Q♣ J♣ J♣ 10♣ 10♣ 9♣ 9♣ 8♣")
+    lead = cards("2♣ 2♣ 3♣ 3♣ 4♣ 5♣")
+    expected = cr.find_matching_pattern(hand, lead, "♣", "7")
+    results = [None] * 8
+
+    def work(slot):
+        results[slot] = cr.find_matching_pattern(hand, lead, "♣", "7")
+
+    threads = [threading.Thread(target=work, args=(slot,)) for slot in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == [expected] * 8

@@ -9,8 +9,7 @@ namespace {
 
 using testing::card;
 using testing::cards;
-
-const TrumpRules kClubs(TrumpSettings::with_suit(Suit::Clubs));
+using testing::kClubs;
 
 struct ScoreCase {
     const char* candidates;

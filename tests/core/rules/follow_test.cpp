@@ -9,8 +9,7 @@ namespace quorv::rules {
 namespace {
 
 using testing::cards;
-
-const TrumpRules kClubs(TrumpSettings::with_suit(Suit::Clubs));
+using testing::kClubs;
 
 struct FollowCase {
     const char* hand;

@@ -8,8 +8,7 @@ namespace quorv::rules {
 namespace {
 
 using testing::cards;
-
-const TrumpRules kClubs(TrumpSettings::with_suit(Suit::Clubs));
+using testing::kClubs;
 
 std::vector<Cards> tractors_of(const PairStructure& structure) {
     std::vector<Cards> tractors;

@@ -8,8 +8,7 @@ namespace quorv::rules {
 namespace {
 
 using testing::cards;
-
-const TrumpRules kClubs(TrumpSettings::with_suit(Suit::Clubs));
+using testing::kClubs;
 
 struct PatternCase {
     const char* cards;
