@@ -101,3 +101,4 @@ def test_check_anti_call(suits, hand, in_force, is_user, expected):
 def test_check_anti_call_defaults():
     assert cr.check_anti_call(["♦"], cards("")) == (False, [])
     assert cr.check_anti_call(anti_suits=["♦"], hand=[], is_user=True) == (True, ["♦"])
+    assert cr.check_anti_call(["♠"], None, "♦", True) == (True, ["♠"])
