@@ -116,3 +116,42 @@ def test_calls_on_several_threads_at_once_agree():
     for thread in threads:
         thread.join()
     assert results == [expected] * 8
+
+
+def reference_combinations(pool, lead, trump_suit, trump_rank):
+    """The enumeration as the rule states it, one exact-match test per choice of positions."""
+    from itertools import combinations
+    pattern = cr.detect_pattern(lead, trump_suit, trump_rank)
+    joined = []
+    for choice in combinations(pool, len(lead)):
+        if cr.is_exact_pattern_match(pattern, lead, list(choice), trump_suit, trump_rank):
+            joined.extend(choice)
+    return joined
+
+
+def test_candidates_equal_the_stated_enumeration_on_random_deals():
+    import random
+    source = random.Random(20261215)
+    deck = cr.create_deck()
+    seen = set()
+    for _ in range(400):
+        trump_suit = source.choice(cr.SUITS + ["BJ"])
+        dealt = source.sample(deck, 24)
+        hand, others = dealt[: source.randint(4, 14)], dealt[14:]
+        pool = cr.get_cards_of_suit(others, source.choice(["TRUMP"] + cr.SUITS), trump_suit, "7")
+        if not pool:
+            continue
+        lead = pool[: source.randint(1, min(5, len(pool)))]
+        tag, matched, candidates = cr.find_matching_pattern(hand, lead, trump_suit, "7")
+        lead_suit = cr.get_card_suit(lead[0], trump_suit, "7")
+        same = [c for c in hand if cr.get_card_suit(c, trump_suit, "7") == lead_suit]
+        trumps = [c for c in hand if cr.is_trump(c, trump_suit, "7")]
+        non_trumps = [c for c in hand if not cr.is_trump(c, trump_suit, "7")]
+        if tag == "enough":
+            expected = reference_combinations(same, lead, trump_suit, "7")
+            assert (matched, candidates) == ((True, expected) if expected else (False, same))
+        elif tag is None and lead_suit != "TRUMP":
+            expected = reference_combinations(trumps, lead, trump_suit, "7") if len(trumps) >= len(lead) else []
+            assert (matched, candidates) == ((True, expected + non_trumps) if expected else (False, hand))
+        seen.add((tag, matched))
+    assert {("enough", True), ("enough", False), (None, True), (None, False)} <= seen
