@@ -1,0 +1,16 @@
+"""Small helpers every area of the stand-in game server uses."""
+from support.http_standin import Reply
+
+
+def answer(status=200, **body):
+    """A JSON reply holding `body`."""
+    return Reply(status=status, json=body)
+
+
+def body_of(request):
+    """The request's JSON body as a record; anything else reads as {}."""
+    try:
+        data = request.json()
+    except ValueError:
+        return {}
+    return data if isinstance(data, dict) else {}
