@@ -84,6 +84,15 @@ def client(netclient, game_server, tokens):
 
 
 @pytest.fixture
+def client_for(netclient, game_server):
+    """client_for(account): a client signed in as `account`."""
+    def make(account):
+        store = FakeTokenStore(game_server.api_url, *game_server.sign_in(account))
+        return netclient.NetClient(base_url=game_server.api_url, token_manager=store)
+    return make
+
+
+@pytest.fixture
 def offline_client(netclient, signed_out):
     """A client whose every call fails before it is sent: nobody is signed in."""
     return netclient.NetClient(base_url=signed_out.api_url, token_manager=signed_out)

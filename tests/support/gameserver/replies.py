@@ -2,8 +2,8 @@
 from support.http_standin import Reply
 
 
-def answer(status=200, **body):
-    """A JSON reply holding `body`."""
+def answer(status=200, /, **body):
+    """A JSON reply holding `body` (which may itself hold a "status" member)."""
     return Reply(status=status, json=body)
 
 

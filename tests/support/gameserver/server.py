@@ -4,6 +4,8 @@ Each area of the interface lives in its own module with an `install(server)` fun
 registers its routes. Tests reach the data through `server.world` and can still script any
 reply (status, body, delay, dropped connection) with `server.script`.
 """
+import traceback
+
 from support.http_standin import StandinServer
 
 from . import accounts, oauth, profile, tables
@@ -52,7 +54,14 @@ class GameServer:
                     return answer(401, detail="Authentication credentials were not provided or are not valid.",
                                   code="token_not_valid")
                 return handler(request, account)
-        self.http.route(method, API + path, run)
+
+        def answer_or_report(request):
+            try:
+                return run(request)
+            except Exception:  # a fault of the stand-in itself: say so instead of dropping the connection
+                traceback.print_exc()
+                return answer(500, detail="stand-in game server failed: " + traceback.format_exc(limit=1))
+        self.http.route(method, API + path, answer_or_report)
 
     def account_of(self, request):
         field = request.headers.get("authorization", "")
