@@ -4,17 +4,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "core/http/http_client.hpp"
 #include "netclient/client.hpp"
 #include "netclient/outgoing.hpp"
 #include "netclient/reading.hpp"
-#include "netclient/replies.hpp"
 #include "toolkit/py_logger.hpp"
-#include "toolkit/threads.hpp"
 
 namespace quorv::netclient {
 
-namespace http = core::http;
 using toolkit::log_error;
 using toolkit::log_info;
 
@@ -176,11 +172,8 @@ py::object cancel_account(py::object self, py::object reason, py::object platfor
         fill_common_headers(self, headers, true);
         py::dict options;
         options["json"] = body;
-        PyObject* joined = PyNumber_Add(self.attr("base_url").ptr(), py::str("/account/cancel/").ptr());
-        if (joined == nullptr) throw py::error_already_set();
-        http::Request outgoing = build_outgoing(py::str("POST"), py::reinterpret_steal<py::object>(joined), headers,
-                                                options, timeout_setting("_CANCEL_TIMEOUT"));
-        py::object reply = make_server_reply(toolkit::without_gil([&outgoing] { return http::perform(outgoing); }));
+        py::object reply = send_released(build_outgoing(py::str("POST"), full_url(self, py::str("/account/cancel/")),
+                                                        headers, options, timeout_setting("_CANCEL_TIMEOUT")));
         if (truthy(reply.attr("ok"))) {
             status = py::str("Account deleted.");
         } else {

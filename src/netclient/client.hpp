@@ -37,6 +37,9 @@ py::object localized(const py::object& self, const char* key);
 // "X-Device-ID" when those are set and not empty.
 void fill_common_headers(const py::object& self, const py::object& headers, bool with_auth);
 
+// self.base_url + path, joined as Python joins them: nothing added, removed or escaped.
+py::object full_url(const py::object& self, const py::handle& path);
+
 // A time-out in seconds from the module's settings (_REQUEST_TIMEOUT, _CANCEL_TIMEOUT).
 double timeout_setting(const char* name);
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/http/ca_bundle.hpp"
+#include "netclient/replies.hpp"
+#include "toolkit/threads.hpp"
 
 namespace quorv::netclient {
 
@@ -83,6 +85,10 @@ http::Request build_outgoing(const py::handle& method, const py::handle& url, co
         if (!has_header(request, "Content-Type")) request.headers.push_back({"Content-Type", "application/json"});
     }
     return request;
+}
+
+py::object send_released(const http::Request& request) {
+    return make_server_reply(toolkit::without_gil([&request] { return http::perform(request); }));
 }
 
 }  // namespace quorv::netclient

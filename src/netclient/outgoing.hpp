@@ -15,4 +15,8 @@ namespace py = pybind11;
 core::http::Request build_outgoing(const py::handle& method, const py::handle& url, const py::handle& headers,
                                    const py::dict& options, double timeout_seconds);
 
+// Performs the transfer with the GIL released and builds the ServerReply from its answer.
+// Throws core::http::TransferError when no answer came.
+py::object send_released(const core::http::Request& request);
+
 }  // namespace quorv::netclient

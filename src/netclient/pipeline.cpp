@@ -9,7 +9,6 @@
 #include "netclient/replies.hpp"
 #include "toolkit/module_state.hpp"
 #include "toolkit/py_logger.hpp"
-#include "toolkit/threads.hpp"
 
 namespace quorv::netclient {
 
@@ -29,6 +28,12 @@ py::object call_server(const py::object& self, const char* method, const py::obj
     if (!require_auth) options["require_auth"] = false;
     if (json_body) options["json"] = json_body;
     return self.attr("request")(method, path, **options);
+}
+
+py::object full_url(const py::object& self, const py::handle& path) {
+    PyObject* joined = PyNumber_Add(self.attr("base_url").ptr(), path.ptr());
+    if (joined == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(joined);
 }
 
 double timeout_setting(const char* name) {
@@ -68,8 +73,7 @@ py::object send_guarded(const py::object& self, const py::handle& method, const 
     try {
         self.attr("token_manager").attr("refresh_if_needed")();
         http::Request outgoing = build_outgoing(method, url, headers, options, timeout_setting("_REQUEST_TIMEOUT"));
-        http::Response response = toolkit::without_gil([&outgoing] { return http::perform(outgoing); });
-        return make_server_reply(std::move(response));
+        return send_released(outgoing);
     } catch (const http::TransferError& e) {
         switch (e.kind()) {
             case http::FailureKind::Connect:
@@ -99,11 +103,7 @@ py::object request(py::object self, py::object method, py::object endpoint, py::
     // A caller's header record is filled in place.
     py::object headers = options.contains("headers") ? options.attr("pop")("headers") : py::dict();
     fill_common_headers(self, headers, needs_auth);
-    py::object base_url = self.attr("base_url");
-    PyObject* joined = PyNumber_Add(base_url.ptr(), endpoint.ptr());
-    if (joined == nullptr) throw py::error_already_set();
-    py::object url = py::reinterpret_steal<py::object>(joined);
-    return send_guarded(self, method, url, headers, options);
+    return send_guarded(self, method, full_url(self, endpoint), headers, options);
 }
 
 }  // namespace
