@@ -46,7 +46,8 @@ class Reply:
 
 
 class StandinServer:
-    def __init__(self):
+    def __init__(self, ssl_context=None):
+        """`ssl_context` (an ssl.SSLContext for the server side) makes it answer over TLS."""
         self.requests = []
         self._scripted = {}
         self._routes = {}
@@ -54,6 +55,8 @@ class StandinServer:
         self._lock = threading.Lock()
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
         self._server.daemon_threads = True
+        if ssl_context is not None:
+            self._server.socket = ssl_context.wrap_socket(self._server.socket, server_side=True)
         self._thread = threading.Thread(target=self._server.serve_forever, kwargs={"poll_interval": 0.05},
                                         name="http-standin", daemon=True)
         self._thread.start()
@@ -64,7 +67,8 @@ class StandinServer:
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.port}"
+        scheme = "https" if hasattr(self._server.socket, "context") else "http"
+        return f"{scheme}://127.0.0.1:{self.port}"
 
     def script(self, method, path, reply=None, *, repeat=False, **reply_fields):
         """Queue a reply for the next `method path` request (every one with repeat=True)."""
