@@ -12,10 +12,12 @@ namespace http = core::http;
 
 namespace {
 
-std::string header_text(const py::handle& value) {
+// A header name or value as sent. A line break would start another field, so it is refused;
+// the message names the field only, since a value may be a token.
+std::string header_text(const py::handle& value, const std::string& field) {
     std::string text = py::isinstance<py::bytes>(value) ? value.cast<std::string>() : py::str(value).cast<std::string>();
-    if (text.find_first_of("\r\n", 0) != std::string::npos || text.find('\0') != std::string::npos) {
-        throw py::value_error("Invalid header field: " + py::repr(value).cast<std::string>());
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        throw py::value_error("Invalid header field " + field + ": it holds a line break");
     }
     return text;
 }
@@ -28,15 +30,15 @@ std::string content_bytes(const py::handle& content) {
 
 http::MultipartPart file_part(const py::handle& name, const py::handle& spec) {
     http::MultipartPart part;
-    part.name = header_text(name);
+    part.name = header_text(name, "part name");
     if (py::isinstance<py::tuple>(spec) || py::isinstance<py::list>(spec)) {
         py::sequence members = py::reinterpret_borrow<py::sequence>(spec);
         if (members.size() < 2 || members.size() > 3) {
             throw py::value_error("a file part is (file name, content) or (file name, content, media type)");
         }
-        part.filename = header_text(members[0]);
+        part.filename = header_text(members[0], "file name");
         part.data = content_bytes(members[1]);
-        if (members.size() == 3 && !members[2].is_none()) part.content_type = header_text(members[2]);
+        if (members.size() == 3 && !members[2].is_none()) part.content_type = header_text(members[2], "media type");
     } else {
         part.filename = part.name;
         part.data = content_bytes(spec);
@@ -59,7 +61,8 @@ http::Request build_outgoing(const py::handle& method, const py::handle& url, co
     request.ca_bundle = http::ca_bundle_from_environment();
     for (py::handle item : headers.attr("items")()) {
         py::tuple field = py::reinterpret_borrow<py::tuple>(item);
-        request.headers.push_back({header_text(field[0]), header_text(field[1])});
+        std::string name = header_text(field[0], "name");
+        request.headers.push_back({name, header_text(field[1], name)});
     }
 
     py::object json_value = py::none();

@@ -148,7 +148,7 @@ def test_header_values_with_line_breaks_are_never_sent(client, game_server, erro
     client.session_id = "s-1\r\nX-Admin: yes"
     answer = client.request("GET", "/gameparams/")
     assert answer.status_code == 0 and game_server.requests == []
-    assert errors()[0].startswith("Unexpected error: Invalid header field")
+    assert errors() == ["Unexpected error: Invalid header field X-Session-ID: it holds a line break"]
 
 
 def test_json_body_keeps_key_order_and_sends_none_as_null(client, game_server):
