@@ -1,4 +1,5 @@
 """The request pipeline: sign-in gate, header fields, transport failures, replies and offline answers."""
+import socket
 import threading
 import time
 
@@ -112,6 +113,31 @@ def test_refused_connection_is_a_connection_error(netclient, tokens, errors):
 def test_dropped_connection_is_a_connection_error(client, game_server, errors):
     game_server.script("GET", "/gameparams/", drop=True)
     assert client.request("GET", "/gameparams/").json() == {"error": "Connection not available. "}
+    assert errors() == ["Connection error: Server is not reachable."]
+
+
+@pytest.fixture
+def unanswered_port():
+    """A port whose accept queue is full, so a new connection's handshake is never answered."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    waiting = []
+    for _ in range(3):
+        waiting.append(socket.socket())
+        waiting[-1].setblocking(False)
+        waiting[-1].connect_ex(listener.getsockname())
+    time.sleep(0.1)
+    yield listener.getsockname()[1]
+    for sock in waiting + [listener]:
+        sock.close()
+
+
+def test_time_out_while_connecting_is_a_connection_error(netclient, tokens, monkeypatch, errors, unanswered_port):
+    monkeypatch.setattr(netclient, "_REQUEST_TIMEOUT", 0.5)
+    client = netclient.NetClient(base_url=f"http://127.0.0.1:{unanswered_port}", token_manager=tokens)
+    answer = client.request("GET", "/gameparams/")
+    assert (answer.status_code, answer.json()) == (0, {"error": "Connection not available. "})
     assert errors() == ["Connection error: Server is not reachable."]
 
 
