@@ -57,6 +57,12 @@ public:
         return out;
     }
 
+    [[nodiscard]] py::list values() const {
+        py::list out;
+        for (const auto& field : fields_) out.append(py::str(field.value));
+        return out;
+    }
+
     [[nodiscard]] py::list items() const {
         py::list out;
         for (const auto& field : fields_) out.append(py::make_tuple(field.name, field.value));
@@ -135,6 +141,7 @@ void register_replies(py::module_& m) {
         .def("__iter__", [](const ReplyHeaders& self) { return py::iter(self.names()); })
         .def("__len__", &ReplyHeaders::size)
         .def("keys", &ReplyHeaders::names)
+        .def("values", &ReplyHeaders::values)
         .def("items", &ReplyHeaders::items)
         .def("__repr__", [](const ReplyHeaders& self) { return py::repr(py::dict(self.items())); });
     py::module_::import("collections.abc").attr("Mapping").attr("register")(headers);
