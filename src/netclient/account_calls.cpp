@@ -160,13 +160,7 @@ py::object cancel_account(py::object self, py::object reason, py::object platfor
     body["platform"] = platform;
     body["app_version"] = app_version;
     body["locale"] = language;
-    auto failed = [](const py::handle& error) {
-        py::str status = py::str("Error cancel: {}").format(error);
-        log_error("%s", status);
-        return status;
-    };
-    py::str status;
-    try {
+    py::object status = guarded([&]() -> py::object {
         self.attr("token_manager").attr("refresh_if_needed")();
         py::dict headers;
         fill_common_headers(self, headers, true);
@@ -174,19 +168,14 @@ py::object cancel_account(py::object self, py::object reason, py::object platfor
         options["json"] = body;
         py::object reply = send_released(build_outgoing(py::str("POST"), full_url(self, py::str("/account/cancel/")),
                                                         headers, options, timeout_setting("_CANCEL_TIMEOUT")));
-        if (truthy(reply.attr("ok"))) {
-            status = py::str("Account deleted.");
-        } else {
-            py::object text = reply.attr("text");
-            status = py::str("Error cancel failed: {}").format(text);
-            log_error("Error cancel failed: %s", failure_summary_of(reply, json_or_empty(reply)));
-        }
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_Exception)) throw;
-        status = failed(e.value());
-    } catch (const std::exception& e) {
-        status = failed(py::str(e.what()));
-    }
+        if (truthy(reply.attr("ok"))) return py::str("Account deleted.");
+        log_error("Error cancel failed: %s", failure_summary_of(reply, json_or_empty(reply)));
+        return py::str("Error cancel failed: {}").format(reply.attr("text"));
+    }, [](const py::object& error) -> py::object {
+        py::object status = py::str("Error cancel: {}").format(error);
+        log_error("%s", status);
+        return status;
+    });
     self.attr("status") = status;
     return status;
 }

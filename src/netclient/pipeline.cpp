@@ -1,5 +1,6 @@
 // The constructor, the request pipeline and the offline answers of NetClient.
 #include <string>
+#include <utility>
 
 #include "core/http/http_client.hpp"
 #include "netclient/client.hpp"
