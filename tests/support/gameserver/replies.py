@@ -3,7 +3,10 @@ from support.http_standin import Reply
 
 
 def answer(status=200, /, **body):
-    """A JSON reply holding `body` (which may itself hold a "status" member)."""
+    """A JSON reply holding `body` (which may itself hold a "status" member); 204 and 205
+    carry no body at all."""
+    if status in (204, 205):
+        return Reply(status=status)
     return Reply(status=status, json=body)
 
 
