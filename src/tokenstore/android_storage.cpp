@@ -70,7 +70,7 @@ std::shared_ptr<SecretKeyHandle> AndroidTokenStorage::get_secret_key() {
 }
 
 void AndroidTokenStorage::write_envelope(const py::object& record, const py::str& path) {
-    const std::string payload = compact_json_text(record).attr("encode")("utf-8").cast<std::string>();
+    const std::string payload = compact_json_text(record, false).attr("encode")("utf-8").cast<std::string>();
     const GcmEncryption sealed = ops_->encrypt(*get_secret_key(), payload);
     py::dict envelope;
     envelope["iv"] = core::crypto::base64_encode(sealed.iv, Alphabet::Standard);

@@ -96,7 +96,7 @@ py::object TokenStore::reset_device_encryption_key() {
 py::object TokenStore::encrypt_local_json_desktop(const py::object& data) {
     require_record(data, "data");
     if (current_platform() != Platform::Desktop) return py::none();
-    const std::string raw = compact_json_text(data).attr("encode")("utf-8").cast<std::string>();
+    const std::string raw = compact_json_text(data, true).attr("encode")("utf-8").cast<std::string>();
     const FernetKey key(get_device_encryption_key().cast<std::string>());
     return py::bytes(key.encrypt(raw));
 }
@@ -125,7 +125,7 @@ bool TokenStore::save_encrypted_local_json(const py::object& data, const py::obj
     file_work([&] { localfile::make_directories(target.parent_path()); });
     std::string content;
     if (platform == Platform::Ios) {
-        if (!py::bool_(ios_keychain().attr("set")(local_json_key_name_iso, compact_json_text(data)))) return false;
+        if (!py::bool_(ios_keychain().attr("set")(local_json_key_name_iso, compact_json_text(data, true)))) return false;
         content = "\x01";
     } else {
         content = encrypt_local_json_desktop(data).cast<std::string>();

@@ -15,8 +15,9 @@ namespace py = pybind11;
 
 // json.dumps(value) with the default ", " and ": " separators and \u escapes.
 py::str json_text(const py::handle& value);
-// json.dumps(value, separators=(",", ":"), default=str): the compact form of the payloads.
-py::str compact_json_text(const py::handle& value);
+// json.dumps(value, separators=(",", ":")): the compact form of the payloads. With
+// `values_as_text`, a value JSON cannot hold is written as its str() instead of failing.
+py::str compact_json_text(const py::handle& value, bool values_as_text);
 py::object json_loads(const py::handle& text);
 
 // os.fsencode(path) as a C++ path, and back as the text form os.fsdecode gives.
