@@ -18,7 +18,7 @@ py::object os_module() { return py::module_::import("os"); }
 py::str json_text(const py::handle& value) { return json_module().attr("dumps")(value); }
 
 py::str compact_json_text(const py::handle& value, bool values_as_text) {
-    const py::object as_text = values_as_text ? py::module_::import("builtins").attr("str") : py::none();
+    const py::object as_text = values_as_text ? py::object(py::module_::import("builtins").attr("str")) : py::object(py::none());
     return json_module().attr("dumps")(value, "separators"_a = py::make_tuple(",", ":"), "default"_a = as_text);
 }
 
