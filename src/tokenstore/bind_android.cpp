@@ -1,3 +1,5 @@
+#include <pybind11/stl.h>
+
 #include "tokenstore/android_storage.hpp"
 #include "tokenstore/bindings.hpp"
 #include "tokenstore/fake_android_keystore.hpp"
@@ -10,7 +12,7 @@ namespace quorv::tokenstore {
 
 void bind_android(py::module_& scope, py::module_& testing) {
     using Storage = AndroidTokenStorage;
-    py::class_<Storage, std::shared_ptr<Storage>> storage(scope, "AndroidTokenStorage",
+    py::class_<Storage, std::shared_ptr<Storage>> storage(scope, "AndroidTokenStorage", py::dynamic_attr(),
                                                           "Tokens and named secrets in files sealed by the Android key store.");
 #if defined(__ANDROID__)
     storage.def(py::init([] { return std::make_shared<Storage>(std::make_shared<JniusKeyStore>()); }));

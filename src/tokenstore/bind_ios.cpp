@@ -33,7 +33,7 @@ void bind_ios(py::module_& scope, py::module_& testing) {
     scope.def("_status_name", &status_name, py::arg("status"));
     define_keychain_error(scope);
 
-    py::class_<IOSKeychain, std::shared_ptr<IOSKeychain>> cls(scope, "IOSKeychain",
+    py::class_<IOSKeychain, std::shared_ptr<IOSKeychain>> cls(scope, "IOSKeychain", py::dynamic_attr(),
                                                               "Generic-password keychain items of one service.");
 #if defined(QUORV_IOS)
     cls.def(py::init([](const std::string& service, const py::object& accessible, bool raise_on_error,

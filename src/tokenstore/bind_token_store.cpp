@@ -4,7 +4,7 @@
 namespace quorv::tokenstore {
 
 void bind_token_store(py::module_& module) {
-    py::class_<TokenStore>(module, "TokenStore", "The sign-in tokens of the signed-in user, stored per platform.")
+    py::class_<TokenStore>(module, "TokenStore", py::dynamic_attr(), "The sign-in tokens of the signed-in user, stored per platform.")
         .def(py::init<std::string>(), py::arg("api_base_url"))
         .def_readwrite("api_base_url", &TokenStore::api_base_url)
         .def_property("access_token", &TokenStore::access_token, &TokenStore::set_access_token)
