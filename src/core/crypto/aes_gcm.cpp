@@ -4,16 +4,12 @@
 
 #include <memory>
 
+#include "core/crypto/cipher_context.hpp"
 #include "core/crypto/crypto_error.hpp"
 
 namespace quorv::core::crypto {
 
 namespace {
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 const unsigned char* bytes_of(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/crypto/base64.hpp"
+#include "core/crypto/cipher_context.hpp"
 #include "core/crypto/crypto_error.hpp"
 #include "core/crypto/random_bytes.hpp"
 
@@ -20,10 +21,6 @@ constexpr std::size_t kHalfKeySize = 16;
 constexpr std::size_t kIvSize = 16;
 constexpr std::size_t kMacSize = 32;
 constexpr std::size_t kHeaderSize = 1 + 8 + kIvSize;
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
 
 const unsigned char* bytes_of(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
@@ -38,7 +35,7 @@ std::string hmac_sha256(std::string_view key, std::string_view data) {
 
 // AES-128-CBC with PKCS7 padding; nullopt when decryption finds bad padding.
 std::optional<std::string> aes_cbc(bool encrypt, std::string_view key, std::string_view iv, std::string_view input) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
+    CipherContext context(EVP_CIPHER_CTX_new());
     if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, bytes_of(key), bytes_of(iv), encrypt ? 1 : 0) != 1)
         throw CryptoError("AES-128-CBC set-up failed");
     std::string output(input.size() + kIvSize, '\0');
