@@ -1,0 +1,76 @@
+#include "core/localfile/atomic_write.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "core/localfile/directories.hpp"
+#include "core/localfile/file_error.hpp"
+#include "core/localfile/unique_fd.hpp"
+
+namespace quorv::core::localfile {
+
+namespace {
+
+// Unlinks the temporary file unless it was renamed onto the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::filesystem::path& folder, const std::filesystem::path& target_name) {
+        std::string file_name = ".";
+        file_name += target_name.string();
+        file_name += ".tmpXXXXXX";
+        std::string name_template = (folder / file_name).string();
+        // mkostemp opens with O_EXCL and mode 0600.
+        fd_ = UniqueFd(::mkostemp(name_template.data(), O_CLOEXEC));
+        if (!fd_) throw FileError(errno, "mkstemp", name_template);
+        path_ = std::move(name_template);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        fd_.close();
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+
+    void write_all(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                throw FileError(errno, "write", path_);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+        }
+    }
+
+    void sync_and_close() {
+        if (::fsync(fd_.get()) != 0) throw FileError(errno, "fsync", path_);
+        if (const int error_number = fd_.close(); error_number != 0) throw FileError(error_number, "close", path_);
+    }
+
+    void rename_onto(const std::filesystem::path& target) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) throw FileError(errno, "rename", path_, target);
+        path_.clear();
+    }
+
+private:
+    UniqueFd fd_;
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+    const std::filesystem::path folder = target.parent_path();
+    make_directories(folder);
+    TemporaryFile temporary(folder, target.filename());
+    temporary.write_all(bytes);
+    temporary.sync_and_close();
+    temporary.rename_onto(target);
+}
+
+}  // namespace quorv::core::localfile

@@ -1,0 +1,13 @@
+#pragma once
+#include <pybind11/pybind11.h>
+
+namespace quorv::savedata {
+
+namespace py = pybind11;
+
+// Sends the log to "logfile.log" in the data directory: through Kivy's FileHandler on
+// Kivy's Logger when Kivy accepts a path, mode and encoding; otherwise through a
+// rotating file handler (1000000 bytes, one backup) on the root logger at INFO.
+void setup_file_logging();
+
+}  // namespace quorv::savedata
