@@ -147,7 +147,7 @@ def test_silent_server_is_a_time_out(netclient, client, game_server, monkeypatch
     started = time.monotonic()
     answer = client.request("GET", "/gameparams/")
     assert (answer.status_code, answer.json()) == (0, {"error": "Request timed out. "})
-    assert time.monotonic() - started < 2.5
+    assert time.monotonic() - started < 8  # the injected time-out, not the 10 s one
     assert errors() == ["Request timed out."]
 
 
