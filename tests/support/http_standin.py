@@ -1,10 +1,12 @@
 """A local HTTP server on 127.0.0.1 that records every request and answers from a script.
 
 Tests script replies per (method, path); routes give standing behaviour that a larger
-stand-in (the game server) builds on. Scripted replies win over routes; anything else
-gets 404.
+stand-in (the game server) builds on. A route path may hold "<name>" segments, each
+matching one path segment, handed to the handler in request.params. Scripted replies
+win over routes, exact routes over patterns; anything else gets 404.
 """
 import json
+import re
 import socket
 import threading
 import time
@@ -22,6 +24,7 @@ class Request:
     query: dict
     headers: dict  # lower-case names
     body: bytes
+    params: dict = field(default_factory=dict)  # "<name>" segments of the matched route
 
     def json(self):
         return json.loads(self.body.decode("utf-8"))
@@ -43,14 +46,19 @@ class Reply:
 
 
 class StandinServer:
-    def __init__(self):
+    def __init__(self, ssl_context=None):
+        """`ssl_context` (an ssl.SSLContext for the server side) makes it answer over TLS."""
         self.requests = []
         self._scripted = {}
         self._routes = {}
+        self._patterns = []  # (method, compiled path, handler)
         self._lock = threading.Lock()
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
         self._server.daemon_threads = True
-        self._thread = threading.Thread(target=self._server.serve_forever, name="http-standin", daemon=True)
+        if ssl_context is not None:
+            self._server.socket = ssl_context.wrap_socket(self._server.socket, server_side=True)
+        self._thread = threading.Thread(target=self._server.serve_forever, kwargs={"poll_interval": 0.05},
+                                        name="http-standin", daemon=True)
         self._thread.start()
 
     @property
@@ -59,7 +67,8 @@ class StandinServer:
 
     @property
     def url(self):
-        return f"http://127.0.0.1:{self.port}"
+        scheme = "https" if hasattr(self._server.socket, "context") else "http"
+        return f"{scheme}://127.0.0.1:{self.port}"
 
     def script(self, method, path, reply=None, *, repeat=False, **reply_fields):
         """Queue a reply for the next `method path` request (every one with repeat=True)."""
@@ -70,7 +79,11 @@ class StandinServer:
     def route(self, method, path, handler):
         """Standing behaviour: handler(request) -> Reply."""
         with self._lock:
-            self._routes[(method.upper(), path)] = handler
+            if "<" in path:
+                pattern = re.sub(r"<(\w+)>", r"(?P<\1>[^/]+)", re.escape(path))
+                self._patterns.append((method.upper(), re.compile(pattern + r"\Z"), handler))
+            else:
+                self._routes[(method.upper(), path)] = handler
 
     def requests_to(self, path):
         with self._lock:
@@ -90,10 +103,19 @@ class StandinServer:
                 if not repeat:
                     queue.pop(0)
                 return reply
-            handler = self._routes.get(key)
+            handler = self._routes.get(key) or self._pattern_handler(request)
         if handler is not None:
             return handler(request)
         return Reply(status=404, json={"detail": "not scripted"})
+
+
+    def _pattern_handler(self, request):
+        for method, pattern, handler in self._patterns:
+            match = pattern.match(request.path)
+            if method == request.method and match:
+                request.params = match.groupdict()
+                return handler
+        return None
 
 
 def _handler_for(standin):

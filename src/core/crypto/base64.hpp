@@ -1,0 +1,23 @@
+#pragma once
+// Base64 in the two RFC 4648 alphabets, read the way Python's base64 module reads it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorv::core::crypto {
+
+enum class Alphabet { Standard, UrlSafe };
+
+// With "=" padding and no line breaks.
+std::string base64_encode(std::string_view bytes, Alphabet alphabet);
+
+// As base64.b64decode / urlsafe_b64decode without validation: characters outside the
+// alphabet are skipped, decoding stops at a complete padding, and a dangling partial
+// group is an error (nullopt). The URL-safe form also accepts "+" and "/".
+std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet alphabet);
+
+// Strict unpadded base64url as JWT segments use it: only A-Z a-z 0-9 - _, and a length
+// that is not one more than a multiple of four.
+std::optional<std::string> base64url_decode_unpadded(std::string_view text);
+
+}  // namespace quorv::core::crypto

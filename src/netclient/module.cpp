@@ -1,0 +1,17 @@
+// QuorvCode.services.netclient: the game server's client.
+#include <pybind11/pybind11.h>
+
+#include "netclient/client.hpp"
+#include "netclient/replies.hpp"
+
+namespace py = pybind11;
+
+PYBIND11_MODULE(netclient, m) {
+    m.doc() = "The game server's client: NetClient, its replies and offline answers.";
+    // Seconds a call may wait, for connecting and for each wait for the answer; the
+    // account deletion waits longer.
+    m.attr("_REQUEST_TIMEOUT") = 10.0;
+    m.attr("_CANCEL_TIMEOUT") = 30.0;
+    quorv::netclient::register_replies(m);
+    quorv::netclient::register_netclient(m);
+}

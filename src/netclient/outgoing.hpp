@@ -1,0 +1,22 @@
+#pragma once
+// Turns the Python side of a call (method, URL, header record, body options) into the
+// plain request the HTTP layer sends.
+#include <pybind11/pybind11.h>
+
+#include "core/http/http_client.hpp"
+
+namespace quorv::netclient {
+
+namespace py = pybind11;
+
+// `options` may hold "json" (a record sent as a JSON body, encoded by Python's json) and
+// "files" (multipart parts: name -> (file name, bytes or stream[, media type])). Any other
+// option raises TypeError. Header names and values containing line breaks raise ValueError.
+core::http::Request build_outgoing(const py::handle& method, const py::handle& url, const py::handle& headers,
+                                   const py::dict& options, double timeout_seconds);
+
+// Performs the transfer with the GIL released and builds the ServerReply from its answer.
+// Throws core::http::TransferError when no answer came.
+py::object send_released(const core::http::Request& request);
+
+}  // namespace quorv::netclient

@@ -1,0 +1,17 @@
+#pragma once
+// Identifiers that come from outside (the server, peers, socket events) and go into a
+// request path.
+#include <pybind11/pybind11.h>
+
+#include <optional>
+#include <string>
+
+namespace quorv::netclient {
+
+namespace py = pybind11;
+
+// str(id) when it is one or more ASCII letters, digits, "-" or "_", so it can only name one
+// path segment; otherwise nothing (and a log line), and the call must not be sent.
+std::optional<std::string> path_id(const py::handle& id);
+
+}  // namespace quorv::netclient

@@ -1,0 +1,62 @@
+// The desktop back end: the tokens in a Fernet-encrypted file in the home directory, under
+// a key kept in a second file beside it.
+#include "core/crypto/fernet.hpp"
+#include "core/localfile/atomic_write.hpp"
+#include "core/localfile/read_file.hpp"
+#include "tokenstore/exclusive_file.hpp"
+#include "tokenstore/python_support.hpp"
+#include "tokenstore/token_store.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::tokenstore {
+
+namespace localfile = core::localfile;
+using core::crypto::FernetKey;
+
+namespace {
+
+py::object text_or_none(const py::object& value) {
+    return py::isinstance<py::str>(value) ? value : py::object(py::none());
+}
+
+}  // namespace
+
+py::bytes TokenStore::get_or_create_key() {
+    const std::filesystem::path path = fs_path(py::str(key_path));
+    return file_work([&] {
+        if (path_exists(path)) return localfile::read_whole_file(path);
+        std::string key = FernetKey::generate_text();
+        // Another process that made the key first wins; its key is the one to use.
+        if (!create_file_exclusively(path, key)) return localfile::read_whole_file(path);
+        return key;
+    });
+}
+
+void TokenStore::save_desktop(const py::object& access, const py::object& refresh) {
+    const FernetKey key{std::string(get_or_create_key())};
+    py::dict record;
+    record["access"] = access;
+    record["refresh"] = refresh;
+    const std::string plaintext = json_text(record).attr("encode")("utf-8").cast<std::string>();
+    const std::filesystem::path path = fs_path(py::str(token_file));
+    file_work([&] { localfile::write_file_atomically(path, key.encrypt(plaintext)); });
+}
+
+py::tuple TokenStore::load_desktop() {
+    const std::filesystem::path path = fs_path(py::str(token_file));
+    if (!path_exists(path)) return py::make_tuple(py::none(), py::none());
+    return guarded(
+        [&] {
+            const FernetKey key{std::string(get_or_create_key())};
+            const std::string plaintext = key.decrypt(file_work([&] { return localfile::read_whole_file(path); }));
+            const py::object record = json_loads(py::bytes(plaintext).attr("decode")("utf-8"));
+            if (!PyDict_Check(record.ptr())) throw py::type_error("the stored tokens are not a JSON object");
+            return py::make_tuple(text_or_none(record.attr("get")("access")), text_or_none(record.attr("get")("refresh")));
+        },
+        [](const py::object& error) {
+            toolkit::log_error("Failed to load desktop tokens: %s", error);
+            return py::make_tuple(py::none(), py::none());
+        });
+}
+
+}  // namespace quorv::tokenstore

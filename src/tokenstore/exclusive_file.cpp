@@ -1,0 +1,44 @@
+#include "tokenstore/exclusive_file.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/localfile/file_error.hpp"
+#include "core/localfile/unique_fd.hpp"
+
+namespace quorv::tokenstore {
+
+using core::localfile::FileError;
+using core::localfile::UniqueFd;
+
+bool create_file_exclusively(const std::filesystem::path& path, std::string_view bytes) {
+    std::string aside = (path.parent_path() / ("." + path.filename().string() + ".newXXXXXX")).string();
+    UniqueFd fd(::mkostemp(aside.data(), O_CLOEXEC));  // O_EXCL, mode 0600
+    if (!fd) throw FileError(errno, "mkstemp", aside);
+    struct Unlink {
+        const std::string& name;
+        ~Unlink() { ::unlink(name.c_str()); }
+    } remove_aside{aside};
+
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const ssize_t count = ::write(fd.get(), rest.data(), rest.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(errno, "write", aside);
+        }
+        rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    if (::fsync(fd.get()) != 0) throw FileError(errno, "fsync", aside);
+    if (const int error_number = fd.close(); error_number != 0) throw FileError(error_number, "close", aside);
+    if (::link(aside.c_str(), path.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        throw FileError(errno, "link", aside, path);
+    }
+    return true;
+}
+
+}  // namespace quorv::tokenstore

@@ -1,0 +1,50 @@
+#include "core/crypto/base64.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorv::core::crypto {
+namespace {
+
+TEST(Base64, EncodesBothAlphabetsWithPadding) {
+    EXPECT_EQ(base64_encode("", Alphabet::Standard), "");
+    EXPECT_EQ(base64_encode("f", Alphabet::Standard), "Zg==");
+    EXPECT_EQ(base64_encode("fo", Alphabet::Standard), "Zm8=");
+    EXPECT_EQ(base64_encode("foobar", Alphabet::Standard), "Zm9vYmFy");
+    EXPECT_EQ(base64_encode("\xfb\xff\xbf", Alphabet::Standard), "+/+/");
+    EXPECT_EQ(base64_encode("\xfb\xff\xbf", Alphabet::UrlSafe), "-_-_");
+}
+
+TEST(Base64, LenientDecodingFollowsPythonsRules) {
+    struct Case {
+        const char* text;
+        Alphabet alphabet;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Zm9vYmFy", Alphabet::Standard, "foobar"},
+        {"Zm8=", Alphabet::Standard, "fo"},
+        {"Zm8=trailing ignored", Alphabet::Standard, "fo"},  // complete padding ends the input
+        {"Zm9v\nYmFy\n", Alphabet::Standard, "foobar"},       // characters outside the alphabet are skipped
+        {"Zm8", Alphabet::Standard, std::nullopt},            // missing padding
+        {"Zm9vY", Alphabet::Standard, std::nullopt},          // one digit past a group
+        {"-_-_", Alphabet::UrlSafe, "\xfb\xff\xbf"},
+        {"+/+/", Alphabet::UrlSafe, "\xfb\xff\xbf"},          // urlsafe_b64decode also takes + and /
+        {"-_-_", Alphabet::Standard, ""},                    // not digits of the standard alphabet
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base64_decode_lenient(c.text, c.alphabet), c.expected) << c.text;
+    }
+}
+
+TEST(Base64, UnpaddedUrlDecodingIsStrict) {
+    EXPECT_EQ(base64url_decode_unpadded("Zm8"), "fo");
+    EXPECT_EQ(base64url_decode_unpadded("-_-_"), "\xfb\xff\xbf");
+    EXPECT_EQ(base64url_decode_unpadded(""), "");
+    EXPECT_EQ(base64url_decode_unpadded("Zm8="), std::nullopt);
+    EXPECT_EQ(base64url_decode_unpadded("Zm+8"), std::nullopt);
+    EXPECT_EQ(base64url_decode_unpadded("Zm9vY"), std::nullopt);
+    EXPECT_EQ(base64url_decode_unpadded("Zm 8"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorv::core::crypto

@@ -1,0 +1,248 @@
+"""The request pipeline: sign-in gate, header fields, transport failures, replies and offline answers."""
+import socket
+import threading
+import time
+
+import pytest
+
+from support.http_standin import unused_port
+
+
+def test_constructor_stores_its_arguments_and_sends_nothing(netclient, game_server, tokens):
+    client = netclient.NetClient(game_server.api_url, tokens)
+    assert list(vars(client)) == ["base_url", "token_manager", "language", "profile", "dataprofile",
+                                  "session_id", "device_id"]
+    assert (client.base_url, client.token_manager, client.language) == (game_server.api_url, tokens, "en")
+    assert client.session_id is None and client.device_id is None
+    assert netclient.NetClient.__bases__ == (object,)
+    assert game_server.requests == [] and tokens.refresh_calls == 0
+
+
+@pytest.mark.parametrize("language, text", [
+    ("en", "Authentication required. "),
+    ("zh-hans", "需要身份验证。"),
+])
+def test_without_a_refresh_token_nothing_is_sent(netclient, game_server, signed_out, errors, language, text):
+    client = netclient.NetClient(base_url=game_server.api_url, token_manager=signed_out, language=language)
+    answer = client.request("GET", "/dataprofile/")
+    assert answer.status_code == 0 and answer.json() == {"error": text}
+    assert game_server.requests == [] and errors() == []
+
+
+def test_require_auth_false_sends_no_bearer_but_still_asks_the_store_once(client, tokens, game_server):
+    client.request("GET", "/gameparams/", require_auth=False)
+    (sent,) = game_server.requests_to("/gameparams/")
+    assert "authorization" not in sent.headers
+    assert tokens.refresh_calls == 1
+
+
+def test_bearer_carries_the_token_renewed_by_the_first_refresh(client, tokens, game_server, account):
+    tokens.access_token = game_server.tokens.issue(account.user_id, "access", lifetime=30)  # about to expire
+    reply = client.request("GET", "/gameparams/")
+    assert reply.status_code == 200 and tokens.refresh_calls == 2
+    (renewed, _), = tokens.saved
+    assert game_server.requests_to("/gameparams/")[0].headers["authorization"] == "Bearer " + renewed
+
+
+def test_caller_header_record_is_filled_in_place(client, game_server):
+    headers = {"Accept-Language": "fr", "X-Extra": "kept"}
+    client.session_id, client.device_id = "s-1", "d-1"
+    client.request("GET", "/gameparams/", headers=headers)
+    sent = game_server.requests_to("/gameparams/")[0].headers
+    assert (sent["accept-language"], sent["x-extra"]) == ("en", "kept")
+    assert (sent["x-session-id"], sent["x-device-id"]) == ("s-1", "d-1")
+    assert headers["Accept-Language"] == "en" and headers["Authorization"].startswith("Bearer ")
+    assert headers["X-Session-ID"] == "s-1" and headers["X-Device-ID"] == "d-1"
+
+
+@pytest.mark.parametrize("value", [None, ""])
+def test_unset_or_empty_session_and_device_ids_are_not_sent(client, game_server, value):
+    client.session_id = client.device_id = value
+    client.request("GET", "/gameparams/")
+    sent = game_server.requests_to("/gameparams/")[0].headers
+    assert "x-session-id" not in sent and "x-device-id" not in sent
+
+
+def test_headers_option_that_is_not_a_record_raises(client, game_server):
+    with pytest.raises(TypeError):
+        client.request("GET", "/gameparams/", headers=["not", "a", "record"])
+    assert game_server.requests == []
+
+
+@pytest.mark.parametrize("key, en, zh", [
+    ("auth_required", "Authentication required. ", "需要身份验证。"),
+    ("connection_error", "Connection not available. ", "无法连接到服务器。"),
+    ("timeout_error", "Request timed out. ", "请求超时，请稍后再试。"),
+    ("unexpected_error", "An unexpected error occurred.", "发生了意外错误。"),
+    ("verification_failed", "Verification failed.", "验证码 验证失败。"),
+])
+def test_localized_messages(netclient, key, en, zh):
+    def message(language):
+        return netclient.NetClient("http://unused", None, language).get_localized_message(key)
+    assert (message("en"), message("zh-hans"), message("fr"), message("zh-Hans"), message(None)) == (en, zh, en, en, en)
+
+
+def test_unknown_message_key_fails_with_a_lookup_error(client):
+    with pytest.raises(KeyError):
+        client.get_localized_message("offline")
+
+
+def test_other_language_goes_out_as_accept_language(netclient, game_server, tokens):
+    client = netclient.NetClient(base_url=game_server.api_url, token_manager=tokens, language="fr")
+    client.request("GET", "/gameparams/")
+    assert game_server.requests_to("/gameparams/")[0].headers["accept-language"] == "fr"
+
+
+@pytest.mark.parametrize("status", [401, 500])
+def test_error_statuses_pass_through_once_without_touching_tokens(client, tokens, game_server, status):
+    game_server.script("GET", "/gameparams/", status=status, json={"detail": "no"})
+    before = (tokens.access_token, tokens.refresh_token)
+    reply = client.request("GET", "/gameparams/")
+    assert (reply.status_code, reply.ok, bool(reply), reply.json()) == (status, False, False, {"detail": "no"})
+    assert len(game_server.requests_to("/gameparams/")) == 1
+    assert (tokens.access_token, tokens.refresh_token) == before and tokens.saved == [] and tokens.cleared == 0
+
+
+def test_refused_connection_is_a_connection_error(netclient, tokens, errors):
+    client = netclient.NetClient(base_url=f"http://127.0.0.1:{unused_port()}/api", token_manager=tokens)
+    answer = client.request("GET", "/gameparams/")
+    assert (answer.status_code, answer.json()) == (0, {"error": "Connection not available. "})
+    assert errors() == ["Connection error: Server is not reachable."]
+
+
+def test_dropped_connection_is_a_connection_error(client, game_server, errors):
+    game_server.script("GET", "/gameparams/", drop=True)
+    assert client.request("GET", "/gameparams/").json() == {"error": "Connection not available. "}
+    assert errors() == ["Connection error: Server is not reachable."]
+
+
+@pytest.fixture
+def unanswered_port():
+    """A port whose accept queue is full, so a new connection's handshake is never answered."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(0)
+    waiting = []
+    for _ in range(3):
+        waiting.append(socket.socket())
+        waiting[-1].setblocking(False)
+        waiting[-1].connect_ex(listener.getsockname())
+    time.sleep(0.1)
+    yield listener.getsockname()[1]
+    for sock in waiting + [listener]:
+        sock.close()
+
+
+def test_time_out_while_connecting_is_a_connection_error(netclient, tokens, monkeypatch, errors, unanswered_port):
+    monkeypatch.setattr(netclient, "_REQUEST_TIMEOUT", 0.5)
+    client = netclient.NetClient(base_url=f"http://127.0.0.1:{unanswered_port}", token_manager=tokens)
+    answer = client.request("GET", "/gameparams/")
+    assert (answer.status_code, answer.json()) == (0, {"error": "Connection not available. "})
+    assert errors() == ["Connection error: Server is not reachable."]
+
+
+def test_silent_server_is_a_time_out(netclient, client, game_server, monkeypatch, errors):
+    monkeypatch.setattr(netclient, "_REQUEST_TIMEOUT", 0.5)
+    game_server.script("GET", "/gameparams/", delay=3, json={})
+    started = time.monotonic()
+    answer = client.request("GET", "/gameparams/")
+    assert (answer.status_code, answer.json()) == (0, {"error": "Request timed out. "})
+    assert time.monotonic() - started < 8  # the injected time-out, not the 10 s one
+    assert errors() == ["Request timed out."]
+
+
+@pytest.mark.parametrize("options, logged", [
+    ({"json": {"score": float("nan")}}, "Unexpected error: Out of range float values are not JSON compliant"),
+    ({"stream": True}, "Unexpected error: request() got an unexpected keyword argument 'stream'"),
+])
+def test_other_failures_are_unexpected_errors(client, game_server, errors, options, logged):
+    answer = client.request("POST", "/feedback/", **options)
+    assert (answer.status_code, answer.json()) == (0, {"error": "An unexpected error occurred."})
+    assert errors()[0].startswith(logged) and game_server.requests_to("/feedback/") == []
+
+
+def test_failing_refresh_inside_the_guarded_section_is_an_unexpected_error(client, tokens, errors):
+    def broken():
+        raise OSError("key store locked")
+    tokens.refresh_if_needed = broken
+    answer = client.request("GET", "/gameparams/", require_auth=False)
+    assert answer.json() == {"error": "An unexpected error occurred."}
+    assert errors() == ["Unexpected error: key store locked"]
+
+
+def test_header_values_with_line_breaks_are_never_sent(client, game_server, errors):
+    client.session_id = "s-1\r\nX-Admin: yes"
+    answer = client.request("GET", "/gameparams/")
+    assert answer.status_code == 0 and game_server.requests == []
+    assert errors() == ["Unexpected error: Invalid header field X-Session-ID: it holds a line break"]
+
+
+def test_json_body_keeps_key_order_and_sends_none_as_null(client, game_server):
+    client.request("POST", "/feedback/", json={"zeta": None, "alpha": "Ä", "n": 1})
+    sent = game_server.requests_to("/feedback/")[0]
+    assert sent.body == b'{"zeta": null, "alpha": "\\u00c4", "n": 1}'
+    assert sent.headers["content-type"] == "application/json"
+
+
+def test_base_url_ending_in_a_slash_gives_a_double_slash(netclient, game_server, tokens):
+    client = netclient.NetClient(base_url=game_server.api_url + "/", token_manager=tokens)
+    client.request("GET", "/gameparams/")
+    assert game_server.http.requests[0].path == "/api//gameparams/"
+
+
+def test_server_reply_members(client, game_server):
+    game_server.script("GET", "/gameparams/", status=502, body="<h1>Bad gateway</h1>".encode(),
+                       headers={"Content-Type": "text/html; charset=utf-8", "X-Trace": "t1"})
+    reply = client.request("GET", "/gameparams/")
+    assert (reply.status_code, reply.ok, bool(reply), reply.text) == (502, False, False, "<h1>Bad gateway</h1>")
+    assert reply.headers["x-trace"] == reply.headers["X-TRACE"] == "t1" and "content-type" in reply.headers
+    with pytest.raises(ValueError):
+        reply.json()
+    ok = client.request("GET", "/gameparams/")
+    assert (ok.status_code, ok.ok, bool(ok)) == (200, True, True)
+    assert ok.json() == ok.json() and ok.json() is not ok.json()
+
+
+def test_offline_answer_has_status_code_and_one_shared_record(client):
+    answer = client._mock_offline_response("Offline")
+    record = answer.json()
+    record["extra"] = 1
+    assert answer.json() is record and answer.json() == {"error": "Offline", "extra": 1}
+    assert answer.status_code == 0
+    for member in ("text", "ok", "headers", "content"):
+        with pytest.raises(AttributeError):
+            getattr(answer, member)
+    assert client._mock_offline_response("Offline").json() == {"error": "Offline"}
+
+
+def test_every_failed_call_gets_its_own_offline_answer(offline_client):
+    first, second = offline_client.request("GET", "/x/"), offline_client.request("GET", "/x/")
+    assert first is not second and first.json() is not second.json()
+
+
+def test_calls_release_the_interpreter_while_they_wait(client, game_server):
+    game_server.script("GET", "/gameparams/", delay=0.6, json={})
+    done = threading.Event()
+    worker = threading.Thread(target=lambda: (client.request("GET", "/gameparams/"), done.set()))
+    worker.start()
+    spins = 0
+    while not done.is_set():
+        spins += 1
+        time.sleep(0.01)
+    worker.join()
+    assert spins > 20
+
+
+def test_concurrent_calls_from_many_threads_each_get_their_own_reply(client, game_server, account):
+    results = {}
+
+    def call(n):
+        results[n] = client.request("GET", f"/table/t{n}/human_players/").json()
+
+    threads = [threading.Thread(target=call, args=(n,)) for n in range(16)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == {n: {"ok": False, "error": "Table not found."} for n in range(16)}
+    assert sorted(r.path for r in game_server.requests) == sorted(f"/api/table/t{n}/human_players/" for n in range(16))

@@ -1,0 +1,81 @@
+"""The stand-in game server: the REST interface under "/api", on the local stand-in HTTP server.
+
+Each area of the interface lives in its own module with an `install(server)` function that
+registers its routes. Tests reach the data through `server.world` and can still script any
+reply (status, body, delay, dropped connection) with `server.script`.
+"""
+import traceback
+
+from support.http_standin import StandinServer
+
+from . import accounts, oauth, profile, tables
+from .replies import answer
+from .tokens import TokenIssuer
+from .world import World
+
+API = "/api"
+
+
+class GameServer:
+    def __init__(self):
+        self.http = StandinServer()
+        self.world = World()
+        self.tokens = TokenIssuer()
+        for area in (accounts, oauth, profile, tables):
+            area.install(self)
+
+    @property
+    def url(self):
+        return self.http.url
+
+    @property
+    def api_url(self):
+        return self.http.url + API
+
+    @property
+    def requests(self):
+        return [r for r in self.http.requests if r.path.startswith(API)]
+
+    def requests_to(self, path):
+        return self.http.requests_to(API + path)
+
+    def script(self, method, path, reply=None, **fields):
+        """Scripts the next reply to `method path` (a path under the API base)."""
+        self.http.script(method, API + path, reply, **fields)
+
+    def route(self, method, path, handler, signed_in=False):
+        """Registers handler(request) -> Reply, or handler(request, account) when signed_in."""
+        def run(request):
+            with self.world.lock:
+                if not signed_in:
+                    return handler(request)
+                account = self.account_of(request)
+                if account is None:
+                    return answer(401, detail="Authentication credentials were not provided or are not valid.",
+                                  code="token_not_valid")
+                return handler(request, account)
+
+        def answer_or_report(request):
+            try:
+                return run(request)
+            except Exception:  # a fault of the stand-in itself: say so instead of dropping the connection
+                traceback.print_exc()
+                return answer(500, detail="stand-in game server failed: " + traceback.format_exc(limit=1))
+        self.http.route(method, API + path, answer_or_report)
+
+    def account_of(self, request):
+        field = request.headers.get("authorization", "")
+        if not field.startswith("Bearer "):
+            return None
+        return self.world.accounts.get(self.tokens.user_of(field[len("Bearer "):], "access"))
+
+    def add_account(self, email="player@example.com", password="correct horse", **fields):
+        with self.world.lock:
+            return self.world.add_account(email, password, **fields)
+
+    def sign_in(self, account, access_lifetime=None):
+        """A fresh token pair for `account`, as a sign-in would give it."""
+        return self.tokens.issue(account.user_id, "access", access_lifetime), self.tokens.issue(account.user_id, "refresh")
+
+    def close(self):
+        self.http.close()

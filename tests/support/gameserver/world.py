@@ -1,0 +1,99 @@
+"""The game server's data, kept in memory: accounts, mailed codes, sessions, tables."""
+import itertools
+import random
+import threading
+from dataclasses import dataclass, field
+
+
+def _new_progress():
+    return {
+        "current_level": 1, "current_exp": 0, "next_level_exp": 100, "current_title_level": 0,
+        "total_winning_rounds": 0, "total_losing_rounds": 0, "best_winning_score": 0, "worst_losing_score": 0,
+    }
+
+
+@dataclass
+class Account:
+    user_id: int
+    email: str
+    password: str
+    nickname: str = "Player"
+    language: str = "en"
+    app_name: str = ""
+    verified: bool = True
+    avatar: str = ""
+    last_login_date: str = ""
+    consecutive_login_days: int = 0
+    status: str = "Offline"
+    score: int = 0  # leaderboard score
+    progress: dict = field(default_factory=_new_progress)
+    game_state: dict = field(default_factory=lambda: {"game_state_id": "", "game_state_load_count": 0,
+                                                       "game_state_total_score": 0})
+    avatar_upload: dict = None  # {"filename", "content_type", "data"}
+    last_bonus_date: str = ""
+
+    def profile(self):
+        return {"nickname": self.nickname, "language": self.language, "avatar": self.avatar,
+                "app_name": self.app_name, "last_login_date": self.last_login_date,
+                "consecutive_login_days": self.consecutive_login_days}
+
+    def user_record(self):
+        return {"user_id": self.user_id, "email": self.email, **self.profile(), **self.progress}
+
+
+@dataclass
+class Table:
+    table_id: str
+    host_id: int
+    seats: dict = field(default_factory=dict)  # user id -> seat number
+    invited: dict = field(default_factory=dict)  # user id (text) -> nickname
+    playing: bool = False
+    chat: list = field(default_factory=list)
+    muted: dict = field(default_factory=dict)
+    declined: list = field(default_factory=list)
+
+    def free_seat(self):
+        return next((seat for seat in range(4) if seat not in self.seats.values()), None)
+
+
+@dataclass
+class JoinRequest:
+    request_id: str
+    table_id: str
+    user_id: int
+    nickname: str
+    decision: str = ""
+
+
+class World:
+    def __init__(self):
+        # Every request handler runs holding this lock, so handlers see a consistent world.
+        self.lock = threading.RLock()
+        self.accounts = {}
+        self.mail_codes = {}  # e-mail -> the last code mailed
+        self.sessions = {}  # session id -> (user id, device id)
+        self.feedback = []
+        self.cancellations = []
+        self.tables = {}
+        self.join_requests = {}
+        self.google_codes = {}  # authorization code -> e-mail
+        self.apple_tickets = {}  # login ticket or identity token -> e-mail
+        self.apple_sends_refresh = True
+        self.game_params = {"ui": {"num_leaderboard_entries": 20}, "game": {"trump_rank": "7"}}
+        self._ids = itertools.count(1)
+
+    def next_id(self):
+        return next(self._ids)
+
+    def add_account(self, email, password, **fields):
+        account = Account(self.next_id(), email, password, **fields)
+        self.accounts[account.user_id] = account
+        return account
+
+    def account_by_email(self, email):
+        return next((a for a in self.accounts.values() if a.email == email), None)
+
+    def mail_code(self, email):
+        code = f"{random.randrange(10 ** 6):06d}"
+        self.mail_codes[email] = code
+        return code

@@ -1,0 +1,143 @@
+import json
+import os
+import stat
+
+import pytest
+from cryptography.fernet import Fernet as ReferenceFernet
+from cryptography.fernet import InvalidToken as ReferenceInvalidToken
+
+
+@pytest.fixture
+def store(tokenstore, user_home):
+    return tokenstore.TokenStore("http://127.0.0.1:9/api")
+
+
+def mode(path):
+    return stat.S_IMODE(os.stat(path).st_mode)
+
+
+class TestFernetInterop:
+    def test_our_tokens_decrypt_with_the_reference_and_back(self, tokenstore):
+        key = tokenstore.Fernet.generate_key()
+        assert len(key) == 44
+        ours, reference = tokenstore.Fernet(key), ReferenceFernet(key)
+        for plaintext in (b"", b"hello", "Zoë ♠ 七".encode(), bytes(range(256)) * 3):
+            assert reference.decrypt(ours.encrypt(plaintext)) == plaintext
+            assert ours.decrypt(reference.encrypt(plaintext)) == plaintext
+            assert ours.decrypt(reference.encrypt(plaintext).decode()) == plaintext
+
+    def test_a_wrong_key_or_one_changed_character_is_refused_on_both_sides(self, tokenstore):
+        key, other = ReferenceFernet.generate_key(), ReferenceFernet.generate_key()
+        token = tokenstore.Fernet(key).encrypt(b"secret")
+        with pytest.raises(tokenstore.InvalidToken):
+            tokenstore.Fernet(other).decrypt(token)
+        with pytest.raises(ReferenceInvalidToken):
+            ReferenceFernet(other).decrypt(token)
+        tampered = token[:60] + (b"A" if token[60:61] != b"A" else b"B") + token[61:]
+        with pytest.raises(tokenstore.InvalidToken):
+            tokenstore.Fernet(key).decrypt(tampered)
+        with pytest.raises(ReferenceInvalidToken):
+            ReferenceFernet(key).decrypt(tampered)
+
+    def test_old_tokens_have_no_age_limit(self, tokenstore):
+        key = ReferenceFernet.generate_key()
+        ancient = ReferenceFernet(key).encrypt_at_time(b"still here", 0)
+        assert tokenstore.Fernet(key).decrypt(ancient) == b"still here"
+
+    @pytest.mark.parametrize("key", [b"", b"short", b"x" * 44, "not base64 at all"])
+    def test_malformed_keys_are_a_value_error(self, tokenstore, key):
+        with pytest.raises(ValueError, match="32 url-safe base64-encoded bytes"):
+            tokenstore.Fernet(key)
+
+
+class TestTokenFiles:
+    def test_save_then_load_round_trips_text_through_files_the_reference_can_read(self, store, tokenstore, user_home):
+        store.save_tokens("accès ♠", "refresh-七")
+        key_file, token_file = user_home / ".secure_tokens.key", user_home / ".secure_tokens.dat"
+        assert (mode(key_file), mode(token_file)) == (0o600, 0o600)
+        key = key_file.read_bytes()
+        assert len(key) == 44 and not key.endswith(b"\n")
+        plaintext = ReferenceFernet(key).decrypt(token_file.read_bytes())
+        assert plaintext == b'{"access": "acc\\u00e8s \\u2660", "refresh": "refresh-\\u4e03"}'
+        again = tokenstore.TokenStore(store.api_base_url)
+        assert (again.access_token, again.refresh_token) == ("accès ♠", "refresh-七")
+
+    def test_files_written_by_the_reference_load(self, tokenstore, user_home):
+        key = ReferenceFernet.generate_key()
+        (user_home / ".secure_tokens.key").write_bytes(key)
+        record = json.dumps({"access": "a1"}).encode()
+        (user_home / ".secure_tokens.dat").write_bytes(ReferenceFernet(key).encrypt(record))
+        store = tokenstore.TokenStore("http://x/api")
+        assert (store.access_token, store.refresh_token) == ("a1", None)
+
+    def test_an_empty_pair_is_stored_as_two_empty_texts(self, store, tokenstore, user_home):
+        store.save_tokens(None, "")
+        assert (store.access_token, store.refresh_token) == ("", "")
+        again = tokenstore.TokenStore("http://x/api")
+        assert (again.access_token, again.refresh_token) == ("", "")
+
+    def test_no_token_file_loads_nothing_creates_no_key_and_logs_nothing(self, store, user_home, quorvan_log):
+        assert store._load_desktop() == (None, None)
+        assert not (user_home / ".secure_tokens.key").exists()
+        assert quorvan_log() == []
+
+    @pytest.mark.parametrize("damage", ["other-key", "array", "number", "not-json", "tampered", "bad-key-file"])
+    def test_an_unreadable_token_file_loads_nothing_with_one_log_line_and_stays(self, store, user_home, quorvan_log,
+                                                                                damage):
+        key_file, token_file = user_home / ".secure_tokens.key", user_home / ".secure_tokens.dat"
+        store.save_tokens("a", "r")
+        key = key_file.read_bytes()
+        if damage == "other-key":
+            key_file.write_bytes(ReferenceFernet.generate_key())
+        elif damage == "bad-key-file":
+            key_file.write_bytes(b"not a key")
+        elif damage == "tampered":
+            token = bytearray(token_file.read_bytes())
+            token[50] = ord("A") if token[50] != ord("A") else ord("B")
+            token_file.write_bytes(bytes(token))
+        else:
+            payload = {"array": b'["a", "r"]', "number": b"7", "not-json": b"\xff{"}[damage]
+            token_file.write_bytes(ReferenceFernet(key).encrypt(payload))
+        before = (key_file.read_bytes(), token_file.read_bytes())
+        assert store._load_desktop() == (None, None)
+        (line,) = quorvan_log()
+        assert line[0] == "ERROR" and line[1].startswith("Failed to load desktop tokens: ")
+        assert (key_file.read_bytes(), token_file.read_bytes()) == before
+
+    def test_a_malformed_key_file_makes_saving_fail_and_keeps_the_old_token_file(self, store, user_home):
+        store.save_tokens("a", "r")
+        token_before = (user_home / ".secure_tokens.dat").read_bytes()
+        (user_home / ".secure_tokens.key").write_bytes(b"garbage")
+        with pytest.raises(ValueError):
+            store.save_tokens("b", "s")
+        assert (store.access_token, store.refresh_token) == ("b", "s")
+        assert (user_home / ".secure_tokens.dat").read_bytes() == token_before
+
+    def test_a_lost_key_file_is_replaced_and_the_next_save_is_readable_again(self, store, tokenstore, user_home):
+        store.save_tokens("a", "r")
+        (user_home / ".secure_tokens.key").unlink()
+        assert store._load_desktop() == (None, None)
+        assert (user_home / ".secure_tokens.key").exists()
+        store.save_tokens("a2", "r2")
+        assert store._load_desktop() == ("a2", "r2")
+
+    def test_clearing_deletes_the_token_file_only(self, store, user_home):
+        store.clear_tokens()  # no file yet: no error
+        store.save_tokens("a", "r")
+        store.clear_tokens()
+        assert (store.access_token, store.refresh_token) == ("", "")
+        assert not (user_home / ".secure_tokens.dat").exists()
+        assert (user_home / ".secure_tokens.key").exists()
+
+    def test_paths_are_in_the_home_directory(self, store, user_home):
+        assert store.key_path == str(user_home / ".secure_tokens.key")
+        assert store.token_file == str(user_home / ".secure_tokens.dat")
+        assert store.device_encryption_key_path == str(user_home / ".quorvan_device_encryption.key")
+        assert store.device_encryption_key_name == "device_encryption_key"
+        assert store.local_json_key_name_iso == "local_player_data_json"
+        assert store._get_or_create_key() == (user_home / ".secure_tokens.key").read_bytes()
+
+    def test_a_key_made_elsewhere_first_is_the_one_used(self, store, user_home):
+        key = ReferenceFernet.generate_key()
+        (user_home / ".secure_tokens.key").write_bytes(key)
+        assert store._get_or_create_key() == key
