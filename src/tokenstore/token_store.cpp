@@ -41,9 +41,10 @@ std::optional<std::string> loaded_value(const py::handle& value) {
     return value.cast<std::string>();
 }
 
-std::optional<std::string> present_or_empty(const py::object& value) {
+// A present token as it is; none, the empty text or any other value as the empty text.
+std::string present_or_empty(const py::object& value) {
     if (py::isinstance<py::str>(value) && py::len(value) > 0) return value.cast<std::string>();
-    return std::string();
+    return {};
 }
 
 // Waits for `mutex` with the GIL released, so its holder can still run Python.
@@ -98,10 +99,11 @@ void TokenStore::set_refresh_token(const py::object& value) {
 
 void TokenStore::save_tokens(const py::object& access, const py::object& refresh) {
     const auto persisting = lock_released(persist_mutex_);
-    Tokens tokens{present_or_empty(access), present_or_empty(refresh)};
-    set_both(tokens);
-    const py::str stored_access(*tokens.access);
-    const py::str stored_refresh(*tokens.refresh);
+    const std::string new_access = present_or_empty(access);
+    const std::string new_refresh = present_or_empty(refresh);
+    set_both({new_access, new_refresh});
+    const py::str stored_access(new_access);
+    const py::str stored_refresh(new_refresh);
     switch (current_platform()) {
         case Platform::Android:
             if (!save_android(stored_access, stored_refresh)) throw std::runtime_error("Failed to store the sign-in tokens");

@@ -1,3 +1,4 @@
+import json
 import threading
 
 import pytest
@@ -49,12 +50,7 @@ def test_a_definite_refusal_signs_out_locally(signed_in, http_standin, quorvan_l
     if reply["status"] == 200:
         assert errors == []
     else:
-        assert errors == [("ERROR", f"Token refresh failed: {reply['status']} {http_standin_body(reply)}")]
-
-
-def http_standin_body(reply):
-    import json
-    return json.dumps(reply["json"])
+        assert errors == [("ERROR", f"Token refresh failed: {reply['status']} {json.dumps(reply['json'])}")]
 
 
 @pytest.mark.parametrize("case", ["500", "503", "unreachable", "time-out", "garbled-200"])
@@ -142,3 +138,25 @@ def test_the_refresh_url_is_the_base_url_as_given(tokenstore, user_home, http_st
     http_standin.script("POST", "/api//token/refresh/", json={"access": NEW_ACCESS})
     assert store.refresh_access_token() is True
     assert store.api_base_url == http_standin.url + "/api/"
+
+
+@pytest.mark.parametrize("meanwhile, answer, expected, stored", [
+    ("sign-out", {"status": 200, "json": {"access": NEW_ACCESS}}, ("", ""), (None, None)),
+    ("new-sign-in", {"status": 401, "json": {"detail": "expired"}}, ("fresh-access", "fresh-refresh"),
+     ("fresh-access", "fresh-refresh")),
+])
+def test_an_answer_for_a_session_that_ended_meanwhile_changes_nothing(signed_in, http_standin, meanwhile, answer,
+                                                                      expected, stored):
+    from support.http_standin import Reply
+
+    def handler(request):
+        if meanwhile == "sign-out":
+            signed_in.clear_tokens()
+        else:
+            signed_in.save_tokens("fresh-access", "fresh-refresh")
+        return Reply(**answer)
+
+    http_standin.route("POST", "/api/token/refresh/", handler)
+    signed_in.refresh_access_token()
+    assert (signed_in.access_token, signed_in.refresh_token) == expected
+    assert reloaded(signed_in) == stored
