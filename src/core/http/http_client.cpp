@@ -38,9 +38,28 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin + 1));
 }
 
+// Ends a transfer when no byte has moved either way for the whole time-out, as a read
+// time-out does. libcurl calls watch_idle at least about once a second while idle.
+struct IdleWatch {
+    std::chrono::steady_clock::duration limit;
+    std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
+    curl_off_t downloaded = 0;
+    curl_off_t uploaded = 0;
+    bool expired = false;
+
+    void saw_activity() { last_activity = std::chrono::steady_clock::now(); }
+};
+
+struct HeaderSink {
+    std::vector<Header>* headers;
+    IdleWatch* idle;  // header lines count as activity; libcurl's counters only count the body
+};
+
 // Keeps only the headers of the last response when redirects or 100-continue come first.
 size_t collect_header(char* data, size_t size, size_t count, void* user) {
-    auto* headers = static_cast<std::vector<Header>*>(user);
+    auto* sink = static_cast<HeaderSink*>(user);
+    sink->idle->saw_activity();
+    std::vector<Header>* headers = sink->headers;
     std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
         headers->clear();
@@ -48,6 +67,20 @@ size_t collect_header(char* data, size_t size, size_t count, void* user) {
         headers->push_back({trim(line.substr(0, colon)), trim(line.substr(colon + 1))});
     }
     return size * count;
+}
+
+int watch_idle(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* watch = static_cast<IdleWatch*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != watch->downloaded || ulnow != watch->uploaded) {
+        watch->downloaded = dlnow;
+        watch->uploaded = ulnow;
+        watch->saw_activity();
+        return 0;
+    }
+    if (now - watch->last_activity < watch->limit) return 0;
+    watch->expired = true;
+    return 1;
 }
 
 bool ever_connected(CURL* curl, bool needs_tls) {
@@ -73,6 +106,7 @@ FailureKind classify(CURLcode code, CURL* curl, bool needs_tls) {
         case CURLE_GOT_NOTHING:
             return FailureKind::Connect;
         case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_ABORTED_BY_CALLBACK:  // only the idle watch aborts
             return ever_connected(curl, needs_tls) ? FailureKind::Timeout : FailureKind::Connect;
         default:
             return FailureKind::Other;
@@ -104,6 +138,7 @@ Response perform(const Request& request) {
     CURL* h = curl.get();
 
     Response response;
+    IdleWatch idle{request.timeout};
     char error_text[CURL_ERROR_SIZE] = {};
     const std::string method = upper(request.method);
     const bool needs_tls = request.url.starts_with("https://");
@@ -116,13 +151,14 @@ Response perform(const Request& request) {
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    // A wait for the answer ends when no byte has arrived for the whole time-out.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (timeout_ms + 999) / 1000));
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &watch_idle);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+    HeaderSink header_sink{&response.headers, &idle};
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &header_sink);
     if (!request.ca_bundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, request.ca_bundle.c_str());
 
     std::unique_ptr<curl_slist, SlistDeleter> header_list;
@@ -134,6 +170,8 @@ Response perform(const Request& request) {
     };
     for (const Header& header : request.headers) add_header(header.name + ": " + header.value);
     add_header("Expect:");  // no 100-continue round trip for larger bodies
+    // A body goes without a media type unless the caller names one (libcurl would add a form type).
+    if (request.multipart.empty() && !find_header(request.headers, "Content-Type")) add_header("Content-Type:");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
 
     std::unique_ptr<curl_mime, MimeDeleter> mime;

@@ -52,6 +52,7 @@ TEST(HttpClient, PostWithoutBodySendsEmptyContent) {
     const std::string sent = server.requests().at(0);
     EXPECT_THAT(sent, StartsWith("POST /logout/ HTTP/1.1\r\n"));
     EXPECT_THAT(sent, HasSubstr("Content-Length: 0\r\n"));
+    EXPECT_THAT(sent, ::testing::Not(HasSubstr("Content-Type")));
 }
 
 TEST(HttpClient, MultipartCarriesFileNameTypeAndBytes) {
@@ -88,6 +89,21 @@ TEST(HttpClient, FailuresAreToldApart) {
     } catch (const TransferError& error) {
         EXPECT_EQ(error.kind(), FailureKind::Connect);
     }
+}
+
+TEST(HttpClient, TimeOutCountsFromTheLastByteNotFromTheStart) {
+    // 40 bytes in pieces 300 ms apart take about 1.5 s, longer than the 1 s time-out,
+    // but no wait between two pieces reaches it.
+    const std::string body(40, 'x');
+    LocalServer slow(Behaviour::Trickle, testing::http_answer(200, body));
+    Response response = perform(to(slow.url()));
+    EXPECT_EQ(response.body, body);
+
+    LocalServer silent(Behaviour::Silent);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(perform(to(silent.url())), TransferError);
+    // The 1 s time-out ends the wait within about a second of checks, not many seconds later.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(HttpClient, TlsFailureIsAConnectFailure) {

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace quorv::core::http::testing {
@@ -86,6 +88,13 @@ void LocalServer::serve() {
         }
         if (behaviour_ == Behaviour::Answer) {
             ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        } else if (behaviour_ == Behaviour::Trickle) {
+            size_t at = answer_.find("\r\n\r\n") + 4;
+            ::send(fd, answer_.data(), at, MSG_NOSIGNAL);
+            for (; at < answer_.size() && !stopping_; at += 8) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::send(fd, answer_.data() + at, std::min<size_t>(8, answer_.size() - at), MSG_NOSIGNAL);
+            }
         } else if (behaviour_ == Behaviour::Silent) {
             while (!stopping_) readable(fd, 50);
         }

@@ -9,7 +9,10 @@
 
 namespace quorv::core::http::testing {
 
-enum class Behaviour { Answer, Silent, Close };
+// Answer: send the answer at once. Silent: read the request, never answer. Close: read the
+// request and hang up. Trickle: send the head at once, then the body in small pieces,
+// 300 ms apart.
+enum class Behaviour { Answer, Silent, Close, Trickle };
 
 class LocalServer {
 public:
