@@ -65,13 +65,10 @@ rules::FollowTag follow_tag_from_py(py::handle value) {
     return rules::FollowTag::None;
 }
 
-py::object follow_tag_to_py(rules::FollowTag tag) {
-    switch (tag) {
-        case rules::FollowTag::Enough: return py::str("enough");
-        case rules::FollowTag::Shorter: return py::str("shorter");
-        case rules::FollowTag::None: break;
-    }
-    return py::none();
+py::list list_copy(py::handle items) {
+    PyObject* copy = PySequence_List(items.ptr());
+    if (copy == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::list>(copy);
 }
 
 }  // namespace quorv::cardrules

@@ -27,7 +27,7 @@ std::optional<rules::Pattern> pattern_from_py(py::handle value);
 // "enough" and "shorter"; every other value is no tag.
 rules::FollowTag follow_tag_from_py(py::handle value);
 
-// The Python value of a follow tag: "enough", "shorter" or None.
-py::object follow_tag_to_py(rules::FollowTag tag);
+// A new list of the elements of any iterable (py::list(x) would share a list it is given).
+py::list list_copy(py::handle items);
 
 }  // namespace quorv::cardrules

@@ -45,7 +45,7 @@ py::object choose(const py::object& self, const py::object& legal_plays, const p
     bots::FollowContext record = follow_context_to_core(context);
     std::size_t best = run_released(
         [&](core::LogSink& log) { return StrategicEvaluator(view).choose(plays, record, log); });
-    return py::list(originals[best]);
+    return list_copy(originals[best]);
 }
 
 py::list flatten_structure_cards(const py::handle& value) {
@@ -66,7 +66,7 @@ py::list flatten_structure_cards(const py::handle& value) {
 }
 
 py::list remove_cards_once(const py::object& cards, const py::object& removed) {
-    py::list result(cards);
+    py::list result = list_copy(cards);
     for (py::handle card : removed) result.attr("remove")(card);
     return result;
 }

@@ -37,16 +37,16 @@ py::object make_follow_context(const std::array<py::object, kFieldCount>& fields
     return follow_context_class()(**kwargs);
 }
 
-core::bots::FollowContext follow_context_to_core(const py::handle& context) {
+bots::FollowContext follow_context_to_core(const py::handle& context) {
     auto get = [&](const char* name) { return py::getattr(context, name); };
-    core::bots::FollowContext c;
+    bots::FollowContext c;
     c.trick = trick_from_py(get("trick"));
     c.lead_player = get("lead_player").cast<int>();
     c.lead_cards = cards_from_py(get("lead_cards"));
     c.lead_pattern = pattern_from_py(get("lead_pattern"));
     c.lead_suit = effective_suit_from_py(get("lead_suit"));
     c.required_count = get("required_count").cast<int>();
-    c.matched_suit = match_tag_from_py(get("matched_suit"));
+    c.matched_suit = follow_tag_from_py(get("matched_suit"));
     c.matched_pattern = py::bool_(get("matched_pattern")).cast<bool>();
     c.current_winner = get("current_winner").cast<int>();
     c.current_winner_cards = cards_from_py(get("current_winner_cards"));

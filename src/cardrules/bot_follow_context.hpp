@@ -30,7 +30,7 @@ struct PyFollowContext {
 py::object make_follow_context(const std::array<py::object, kFollowContextFields.size()>& fields);
 
 // The C++ record of a Python FollowContext (or of any object with the sixteen fields).
-core::bots::FollowContext follow_context_to_core(const py::handle& context);
+bots::FollowContext follow_context_to_core(const py::handle& context);
 
 void register_follow_context(py::module_& m);
 

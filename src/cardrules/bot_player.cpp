@@ -98,7 +98,7 @@ py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
     });
     if (legal.empty()) {
         run_released([&](core::LogSink& log) { return bots::fallback_follow_play(view, record, candidate_cards, log); });
-        py::list all(candidate);
+        py::list all = list_copy(candidate);
         auto size = static_cast<py::ssize_t>(py::len(all));
         py::ssize_t start = std::max<py::ssize_t>(0, size - static_cast<py::ssize_t>(record.required_count));
         return all[py::slice(start, size, 1)];
@@ -122,7 +122,7 @@ py::list generate_legal_follow_plays(py::object self, py::object candidate_pool,
 }
 
 py::list cards_not_already_in(py::object self, py::object selected) {
-    py::list rest(self.attr("hand"));
+    py::list rest = list_copy(self.attr("hand"));
     for (py::handle card : selected) {
         if (rest.contains(card)) rest.attr("remove")(card);
     }
