@@ -15,8 +15,6 @@ using rules::Card;
 using rules::Cards;
 using rules::Rank;
 
-namespace {
-
 TrickAnalysis analyse_trick(const BotView& bot, const Trick& trick, core::LogSink& log) {
     const rules::TrumpRules& trump = bot.trump;
     TrickAnalysis a;
@@ -55,6 +53,8 @@ TrickAnalysis analyse_trick(const BotView& bot, const Trick& trick, core::LogSin
     return a;
 }
 
+namespace {
+
 std::string matched_pattern_text(const rules::FollowMatch& match) {
     return match.tag == rules::FollowTag::Shorter ? std::to_string(match.count) : bool_text(match.matched);
 }
@@ -74,6 +74,18 @@ FollowChoice follow_ordinary_lead(const BotView& bot, const Trick& trick, const 
         return "Player " + std::to_string(bot.player_id) + " matched suit: " + follow_tag_text(match.tag) +
                ", pattern: " + matched_pattern_text(match) + ", candidate: " + rules::cards_repr(match.candidates);
     });
+    FollowContext context = ordinary_follow_context(bot, trick, a, match);
+    log_lazily(log, core::LogLevel::Debug, [&] {
+        return "Player " + std::to_string(bot.player_id) + " partner_is_strong: " +
+               bool_text(context.partner_is_strong) + ", current_winner: " + std::to_string(a.current_trick_winner);
+    });
+    return choose_follow_play(bot, context, match.candidates, log);
+}
+
+}  // namespace
+
+FollowContext ordinary_follow_context(const BotView& bot, const Trick& trick, const TrickAnalysis& a,
+                                      const rules::FollowMatch& match) {
     bool partner_is_lead = bot.is_partner(a.lead_player);
     bool strong_lead = partner_is_lead && lead_strong_cards(bot, a.lead_cards);
     Cards current_winner_cards;
@@ -93,10 +105,6 @@ FollowChoice follow_ordinary_lead(const BotView& bot, const Trick& trick, const 
             partner_is_strong = partner_is_strong || high;
         }
     }
-    log_lazily(log, core::LogLevel::Debug, [&] {
-        return "Player " + std::to_string(bot.player_id) + " partner_is_strong: " + bool_text(partner_is_strong) +
-               ", current_winner: " + std::to_string(a.current_trick_winner);
-    });
     FollowContext context;
     context.trick = trick;
     context.lead_player = a.lead_player;
@@ -107,17 +115,15 @@ FollowChoice follow_ordinary_lead(const BotView& bot, const Trick& trick, const 
     context.matched_suit = match.tag;
     context.matched_pattern = match.tag == rules::FollowTag::Shorter ? match.count != 0 : match.matched;
     context.current_winner = a.current_trick_winner;
-    context.current_winner_cards = current_winner_cards;
+    context.current_winner_cards = std::move(current_winner_cards);
     context.current_trick_score = a.current_trick_score;
     context.is_last_player = a.is_last_player;
     context.partner_is_strong = partner_is_strong;
     context.partner_is_lead = partner_is_lead;
     context.has_strong_lead = a.has_strong_lead;
     context.must_beat = a.must_beat;
-    return choose_follow_play(bot, context, match.candidates, log);
+    return context;
 }
-
-}  // namespace
 
 bool lead_strong_cards(const BotView& bot, std::span<const Card> cards) {
     rules::Pattern pattern = rules::detect_pattern(cards, bot.trump);

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of a bot's turn, shared by its files: the lead, and the answer to a flush lead.
 #include "core/bots/bot_view.hpp"
+#include "core/bots/follow_context.hpp"
 #include "core/bots/trick.hpp"
 #include "core/log/log_sink.hpp"
 #include "core/rules/pattern.hpp"
@@ -21,6 +22,13 @@ struct TrickAnalysis {
     bool must_beat = false;
     bool not_to_beat = false;
 };
+
+// The trick analysis every follow starts with; writes its debug line.
+TrickAnalysis analyse_trick(const BotView& bot, const Trick& trick, core::LogSink& log);
+
+// The follow context of an ordinary (not flush) lead, from the analysis and the hand's match.
+FollowContext ordinary_follow_context(const BotView& bot, const Trick& trick, const TrickAnalysis& analysis,
+                                      const rules::FollowMatch& match);
 
 rules::Cards choose_lead(const BotView& bot, core::LogSink& log);
 
