@@ -17,7 +17,9 @@ py::tuple pickup_bottom(const py::handle& current_hand, const py::handle& bottom
 py::tuple discard_bottom(const py::handle& hand, const py::handle& trump_suit, const py::handle& trump_rank,
                          const py::handle& is_baguo, const py::handle& called_suit) {
     std::optional<rules::Suit> baguo_suit;
-    if (PyObject_IsTrue(is_baguo.ptr()) == 1) {
+    const int baguo = PyObject_IsTrue(is_baguo.ptr());
+    if (baguo < 0) throw py::error_already_set();
+    if (baguo == 1) {
         if (called_suit.is_none()) throw py::value_error("called_suit must be provided when is_baguo is True");
         std::optional<std::string_view> name = text_of(called_suit);
         baguo_suit = name ? rules::plain_suit_from_text(*name) : std::nullopt;

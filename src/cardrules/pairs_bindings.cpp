@@ -33,7 +33,7 @@ py::tuple get_pairs_tractors(const py::handle& cards, const py::handle& trump_su
 
 // Groups of any entries, held as positions into one flat list of the entries.
 struct Groups {
-    std::vector<py::handle> entries;
+    std::vector<py::object> entries;
     Chunks positions;
 };
 
@@ -44,7 +44,7 @@ Groups groups_from_py(const py::handle& groups, const char* argument) {
         std::vector<std::size_t>& positions = result.positions.emplace_back();
         for (py::handle entry : group) {
             positions.push_back(result.entries.size());
-            result.entries.push_back(entry);
+            result.entries.push_back(py::reinterpret_borrow<py::object>(entry));
         }
     }
     return result;
@@ -75,8 +75,13 @@ py::list assignment_to_py(const Chunks& chunks, const Groups& groups) {
 py::list split_tractor_by_lengths(const py::handle& response_tractors, const py::handle& lengths) {
     Groups groups = groups_from_py(response_tractors, "response_tractors");
     std::vector<int> wanted = lengths_from_py(lengths);
+    std::vector<Chunks> assignments;
+    {
+        py::gil_scoped_release release;
+        assignments = rules::all_splits(std::move(groups.positions), wanted);
+    }
     py::list results;
-    for (const Chunks& assignment : rules::all_splits(groups.positions, wanted)) {
+    for (const Chunks& assignment : assignments) {
         results.append(assignment_to_py(assignment, groups));
     }
     return results;

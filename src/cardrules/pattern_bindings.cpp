@@ -27,15 +27,15 @@ bool is_exact_pattern_match(const std::string& lead_pattern, const py::handle& l
 }
 
 py::object get_winner(const py::handle& trick, const py::handle& trump_suit, const py::handle& trump_rank) {
-    std::vector<py::handle> players;
+    std::vector<py::object> players;
     std::vector<Cards> plays;
     for (py::handle entry : trick) {
         TrickEntry parts = trick_entry(entry);
-        players.push_back(parts.player);
+        players.push_back(py::reinterpret_borrow<py::object>(parts.player));
         plays.push_back(cards_from_py(parts.play));
     }
     std::size_t winner = rules::winning_play(plays, trump_rules(trump_suit, trump_rank));
-    return py::reinterpret_borrow<py::object>(players[winner]);
+    return players[winner];
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ py::tuple check_anti_call(const py::handle& anti_suits, const py::handle& hand, 
     for (py::handle suit : anti_suits) offered.push_back(call_suit_from_py(suit));
     std::optional<rules::CallSuit> in_force;
     if (!anti_called_trump.is_none()) in_force = call_suit_from_py(anti_called_trump);
-    rules::CounterCall call = rules::check_anti_call(offered, cards_from_py(hand), in_force, is_user);
+    // A user's hand is not looked at.
+    const Cards held = is_user ? Cards() : cards_from_py(hand);
+    rules::CounterCall call = rules::check_anti_call(offered, held, in_force, is_user);
     py::list suits;
     for (rules::CallSuit suit : call.suits) suits.append(text_to_py(rules::call_suit_text(suit)));
     return py::make_tuple(call.able, suits);

@@ -94,15 +94,15 @@ FollowMatch find_matching_pattern(std::span<const Card> hand, std::span<const Ca
     }
     const HandSplit split = split_hand(hand, lead_suit, rules);
     const ExactMatcher matcher(lead_pattern, lead, rules);
-    const Cards whole_hand(hand.begin(), hand.end());
 
     if (lead_suit == EffectiveSuit::Trump) {
         if (split.trumps.size() < required) return fill_short_trump_follow(split, required, rules);
         return combinations_or(FollowTag::Enough, split.trumps, required, matcher, split.trumps);
     }
     if (split.same_suit.empty()) {
+        Cards whole_hand(hand.begin(), hand.end());
         if (split.trumps.size() < required) return FollowMatch{FollowTag::None, false, 0, whole_hand};
-        FollowMatch result = combinations_or(FollowTag::None, split.trumps, required, matcher, whole_hand);
+        FollowMatch result = combinations_or(FollowTag::None, split.trumps, required, matcher, std::move(whole_hand));
         if (result.matched) {
             result.candidates.insert(result.candidates.end(), split.non_trumps.begin(), split.non_trumps.end());
         }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/rules/card.hpp"
+#include "core/rules/trump.hpp"
 
 namespace quorv::rules::testing {
 
@@ -16,6 +16,9 @@ inline Card card(const std::string& text) {
     if (!parsed) throw std::invalid_argument("not a card: " + text);
     return *parsed;
 }
+
+// The trump settings of most examples: clubs, rank 7.
+inline const TrumpRules kClubs(TrumpSettings::with_suit(Suit::Clubs));
 
 // "A♥ A♥ K♥" -> three cards.
 inline Cards cards(const std::string& text) {
