@@ -8,18 +8,11 @@ namespace quorv::bots {
 using rules::Card;
 using rules::Cards;
 
-namespace {
-
-// One entry per pair inside a tractor.
-int tractor_entries(const rules::PairStructure& structure) { return structure.pairs_in_tractors(); }
-
-}  // namespace
-
 double StrategicEvaluator::hand_structure_value(std::span<const Card> cards) const {
     rules::PairStructure structure = rules::find_pairs_tractors(cards, bot_.trump);
     // Every pair is held at least twice and lies in at most one tractor, so each pair
     // counts once, and one copy of it stays among the singletons.
-    int tractor_card_count = tractor_entries(structure);
+    int tractor_card_count = structure.pairs_in_tractors();
     int pair_card_count = static_cast<int>(structure.pairs().size()) - tractor_card_count;
     int singleton_count = static_cast<int>(cards.size()) - tractor_card_count - pair_card_count;
     if (singleton_count < 0) singleton_count = 0;
@@ -34,7 +27,7 @@ double StrategicEvaluator::structure_preservation_score(std::span<const Card> pl
     rules::PairStructure before_structure = rules::find_pairs_tractors(before, bot_.trump);
     rules::PairStructure after_structure = rules::find_pairs_tractors(after, bot_.trump);
     int played = static_cast<int>(play.size());
-    int broken_tractor_cards = tractor_entries(before_structure) - tractor_entries(after_structure) - played;
+    int broken_tractor_cards = before_structure.pairs_in_tractors() - after_structure.pairs_in_tractors() - played;
     int broken_pair_cards = static_cast<int>(before_structure.pairs().size()) -
                             static_cast<int>(after_structure.pairs().size()) - played;
     if (broken_tractor_cards < 0) broken_tractor_cards = 0;

@@ -1,7 +1,6 @@
 // The answer to a flush lead, by fixed rules. Most steps arrange a list so that the cards
 // to play stand at its end, then take the last n of it.
 #include <algorithm>
-#include <numeric>
 
 #include "core/bots/card_tally.hpp"
 #include "core/bots/lead_search.hpp"
