@@ -132,6 +132,8 @@ class TestHelpers:
         assert ev._winning_margin_penalty(cards("3♥"), ctx) == 0
         ctx = context(current_winner_cards=cards("3♠ 5♥"))       # top value 104
         assert ev._winning_margin_penalty(cards("A♥"), ctx) == (112 - 104) * 0.35
+        with pytest.raises(ValueError):
+            ev._winning_margin_penalty(cards("A♥"), context(current_winner_cards=[]))
 
     def test_raw_card_cost_and_wins(self):
         ev = evaluator("", trump_suit="♥", player_id=0)

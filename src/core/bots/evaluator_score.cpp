@@ -139,6 +139,7 @@ double StrategicEvaluator::raw_card_cost(std::span<const Card> play) const {
 
 double StrategicEvaluator::winning_margin_penalty(std::span<const Card> play, const FollowContext& context) const {
     auto strongest = [&](std::span<const Card> cards) {
+        if (cards.empty()) throw std::invalid_argument("max() arg is an empty sequence");
         int best = bot_.trump.value(cards.front());
         for (Card card : cards) best = std::max(best, bot_.trump.value(card));
         return best;
