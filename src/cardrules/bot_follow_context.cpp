@@ -10,20 +10,11 @@ namespace {
 
 constexpr std::size_t kFieldCount = kFollowContextFields.size();
 
-std::size_t field_index(const char* name) {
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-        if (std::string_view(kFollowContextFields[i]) == name) return i;
-    }
-    throw std::out_of_range(std::string("FollowContext has no field ") + name);
-}
-
 py::object follow_context_class() {
     return py::module_::import("QuorvCode.cardrules").attr("FollowContext");
 }
 
 }  // namespace
-
-const py::object& PyFollowContext::field(const char* name) const { return fields[field_index(name)]; }
 
 py::tuple PyFollowContext::as_tuple() const {
     py::tuple values(kFieldCount);

@@ -22,7 +22,6 @@ inline constexpr std::array<const char*, 16> kFollowContextFields = {
 struct PyFollowContext {
     std::array<py::object, kFollowContextFields.size()> fields;
 
-    [[nodiscard]] const py::object& field(const char* name) const;
     [[nodiscard]] py::tuple as_tuple() const;
 };
 

@@ -97,11 +97,8 @@ py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
         return bots::generate_legal_follow_plays(view, candidate_cards, record);
     });
     if (legal.empty()) {
-        run_released([&](core::LogSink& log) { return bots::fallback_follow_play(view, record, candidate_cards, log); });
-        py::list all = list_copy(candidate);
-        auto size = static_cast<py::ssize_t>(py::len(all));
-        py::ssize_t start = std::max<py::ssize_t>(0, size - static_cast<py::ssize_t>(record.required_count));
-        return all[py::slice(start, size, 1)];
+        return cards_to_py(run_released(
+            [&](core::LogSink& log) { return bots::fallback_follow_play(view, record, candidate_cards, log); }));
     }
     py::list plays;
     for (const Cards& cards : legal) plays.append(cards_to_py(cards));
