@@ -77,10 +77,12 @@ int card_points_of(const py::object& cards) {
     return points;
 }
 
+// (card value, printed card) per card, ascending: the core's order, with the texts Python compares.
 py::list stable_play_key(const py::object& self, const py::object& play) {
-    bots::StablePlayKey key = judge_cards(self, play, [](const StrategicEvaluator& e, const Cards& cards) {
-        return e.stable_play_key(cards);
-    });
+    bots::BotView view = evaluator_view(self.attr("bot"));
+    std::vector<std::pair<int, std::string>> key;
+    for (Card card : cards_from_py(play)) key.emplace_back(view.trump.value(card), rules::card_repr(card));
+    std::sort(key.begin(), key.end());
     py::list result;
     for (const auto& [value, text] : key) result.append(py::make_tuple(value, text));
     return result;

@@ -75,6 +75,16 @@ void BM_FollowDealtHand(benchmark::State& state) {
 }
 BENCHMARK(BM_FollowDealtHand)->Unit(benchmark::kMicrosecond);
 
+// A trump tractor against 25 cards without trumps: every 4 of them is legal, so the
+// evaluator scores all 12,650 plays.
+void BM_FollowScoringEveryPlay(benchmark::State& state) {
+    bots::BotView bot = seat(1, cards("2♠ 3♠ 4♠ 5♠ 6♠ 8♠ 9♠ 10♠ J♠ Q♠ K♠ A♠ 2♣ 3♣ 4♣ 5♣ 6♣ 8♣ 9♣ 10♣ J♣ Q♣ K♣ A♣ 2♦"));
+    bots::Trick trick{{0, cards("9♥ 9♥ 8♥ 8♥")}};
+    core::NullLogSink log;
+    for (auto _ : state) benchmark::DoNotOptimize(bots::play_turn(bot, trick, log));
+}
+BENCHMARK(BM_FollowScoringEveryPlay)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

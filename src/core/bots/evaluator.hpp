@@ -1,6 +1,7 @@
 #pragma once
 // The strategic evaluator: ranks a bot's complete legal follow plays by one weighted score
 // and picks the best. It judges, it never decides legality.
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -9,11 +10,14 @@
 #include "core/bots/bot_view.hpp"
 #include "core/bots/follow_context.hpp"
 #include "core/log/log_sink.hpp"
+#include "core/rules/pairs.hpp"
 
 namespace quorv::bots {
 
-// Orders plays of equal score: (card value, printed card) per card, ascending.
-using StablePlayKey = std::vector<std::pair<int, std::string>>;
+// Orders plays of equal score: (card value, printed card) per card, ascending. Cards of
+// equal value have equal ranks, so the printed card compares as its suit text does; the
+// second member is that order (the suits' code points: ♠ ♣ ♥ ♦).
+using StablePlayKey = std::vector<std::pair<int, int>>;
 
 class StrategicEvaluator {
 public:
@@ -50,7 +54,12 @@ public:
     [[nodiscard]] StablePlayKey stable_play_key(std::span<const rules::Card> play) const;
 
 private:
+    // The pairs and tractors of the bot's hand, found once per evaluator: the hand does not
+    // change while plays are judged.
+    [[nodiscard]] const rules::PairStructure& hand_structure() const;
+
     const BotView& bot_;
+    mutable std::optional<rules::PairStructure> hand_structure_;
 };
 
 // A score as Python shows round(score, 2): "34.88", "-1000.0".

@@ -1,5 +1,5 @@
 // What the filler cards of a play cost, and how the play changes the shape of the hand.
-#include <algorithm>
+#include <array>
 
 #include "core/bots/card_tally.hpp"
 #include "core/bots/evaluator.hpp"
@@ -20,7 +20,7 @@ bool is_ten_or_king(Rank rank) { return rank == Rank::Ten || rank == Rank::King;
 double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> filler_cards) const {
     if (filler_cards.empty()) return 0.0;
     const rules::TrumpRules& trump = bot_.trump;
-    rules::PairStructure structure = rules::find_pairs_tractors(bot_.hand, trump);
+    const rules::PairStructure& structure = hand_structure();
     auto in_tractor = [&](Card card) { return structure.in_tractor(card); };
     auto in_ordinary_pair = [&](Card card) { return structure.is_pair(card) && !structure.in_tractor(card); };
 
@@ -74,20 +74,15 @@ double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> 
 double StrategicEvaluator::hand_shape_score(std::span<const Card> play) const {
     const rules::TrumpRules& trump = bot_.trump;
     Cards after = remove_cards_once(bot_.hand, play);
-    // Effective suits as the hand holds them, in hand order.
-    std::vector<rules::EffectiveSuit> before_suits;
-    for (Card card : bot_.hand) {
-        rules::EffectiveSuit suit = trump.effective_suit(card);
-        if (std::find(before_suits.begin(), before_suits.end(), suit) == before_suits.end()) {
-            before_suits.push_back(suit);
-        }
-    }
+    std::array<int, 5> before_suits{};
+    std::array<int, 5> after_suits{};
+    for (Card card : bot_.hand) ++before_suits[static_cast<std::size_t>(trump.effective_suit(card))];
+    for (Card card : after) ++after_suits[static_cast<std::size_t>(trump.effective_suit(card))];
     double score = 0.0;
-    for (rules::EffectiveSuit suit : before_suits) {
-        if (suit == rules::EffectiveSuit::Trump) continue;
-        bool still_held = false;
-        for (Card card : after) still_held = still_held || trump.effective_suit(card) == suit;
-        if (!still_held) score += 12.0;
+    for (rules::EffectiveSuit suit : {rules::EffectiveSuit::Spades, rules::EffectiveSuit::Hearts,
+                                      rules::EffectiveSuit::Clubs, rules::EffectiveSuit::Diamonds}) {
+        auto slot = static_cast<std::size_t>(suit);
+        if (before_suits[slot] > 0 && after_suits[slot] == 0) score += 12.0;
     }
     CardTally hand_counts(bot_.hand);
     for (Card card : play) {

@@ -150,10 +150,25 @@ double StrategicEvaluator::winning_margin_penalty(std::span<const Card> play, co
 
 int StrategicEvaluator::card_points(std::span<const Card> cards) { return rules::points_of(cards); }
 
+namespace {
+
+int printed_suit_order(Card card) {
+    switch (card.suit()) {
+        case rules::Suit::Spades: return 0;   // U+2660
+        case rules::Suit::Clubs: return 1;    // U+2663
+        case rules::Suit::Hearts: return 2;   // U+2665
+        case rules::Suit::Diamonds: return 3; // U+2666
+        case rules::Suit::Joker: break;
+    }
+    return 4;
+}
+
+}  // namespace
+
 StablePlayKey StrategicEvaluator::stable_play_key(std::span<const Card> play) const {
     StablePlayKey key;
     key.reserve(play.size());
-    for (Card card : play) key.emplace_back(bot_.trump.value(card), rules::card_repr(card));
+    for (Card card : play) key.emplace_back(bot_.trump.value(card), printed_suit_order(card));
     std::sort(key.begin(), key.end());
     return key;
 }

@@ -8,24 +8,31 @@ namespace quorv::bots {
 using rules::Card;
 using rules::Cards;
 
-double StrategicEvaluator::hand_structure_value(std::span<const Card> cards) const {
-    rules::PairStructure structure = rules::find_pairs_tractors(cards, bot_.trump);
-    // Every pair is held at least twice and lies in at most one tractor, so each pair
-    // counts once, and one copy of it stays among the singletons.
+namespace {
+
+// 30 per pair inside a tractor, 10 per other pair, 1 per card left once one copy of every
+// pair is taken away. Every pair is held at least twice and lies in at most one tractor.
+double structure_value(const rules::PairStructure& structure, std::size_t card_count) {
     int tractor_card_count = structure.pairs_in_tractors();
     int pair_card_count = static_cast<int>(structure.pairs().size()) - tractor_card_count;
-    int singleton_count = static_cast<int>(cards.size()) - tractor_card_count - pair_card_count;
+    int singleton_count = static_cast<int>(card_count) - tractor_card_count - pair_card_count;
     if (singleton_count < 0) singleton_count = 0;
     return tractor_card_count * 30.0 + pair_card_count * 10.0 + singleton_count * 1.0;
+}
+
+}  // namespace
+
+double StrategicEvaluator::hand_structure_value(std::span<const Card> cards) const {
+    return structure_value(rules::find_pairs_tractors(cards, bot_.trump), cards.size());
 }
 
 double StrategicEvaluator::structure_preservation_score(std::span<const Card> play) const {
     const Cards& before = bot_.hand;
     Cards after = remove_cards_once(before, play);
-    double score = hand_structure_value(after) - hand_structure_value(before);
-
-    rules::PairStructure before_structure = rules::find_pairs_tractors(before, bot_.trump);
+    const rules::PairStructure& before_structure = hand_structure();
     rules::PairStructure after_structure = rules::find_pairs_tractors(after, bot_.trump);
+    double score = structure_value(after_structure, after.size()) - structure_value(before_structure, before.size());
+
     int played = static_cast<int>(play.size());
     int broken_tractor_cards = before_structure.pairs_in_tractors() - after_structure.pairs_in_tractors() - played;
     int broken_pair_cards = static_cast<int>(before_structure.pairs().size()) -
@@ -40,6 +47,11 @@ double StrategicEvaluator::structure_preservation_score(std::span<const Card> pl
         if (played_counts.count(card) >= 2) score += 8.0;
     }
     return score;
+}
+
+const rules::PairStructure& StrategicEvaluator::hand_structure() const {
+    if (!hand_structure_) hand_structure_ = rules::find_pairs_tractors(bot_.hand, bot_.trump);
+    return *hand_structure_;
 }
 
 }  // namespace quorv::bots

@@ -18,10 +18,12 @@ using rules::Cards;
 
 namespace {
 
-// Identifies a play up to the order of its cards.
+// Identifies a play up to the order of its cards: its card codes in ascending order.
 std::string multiset_key(std::span<const Card> play) {
-    std::string key(rules::kCardKinds, '\0');
-    for (Card card : play) ++key[card.code()];
+    std::string key;
+    key.reserve(play.size());
+    for (Card card : play) key.push_back(static_cast<char>(card.code()));
+    std::sort(key.begin(), key.end());
     return key;
 }
 
@@ -63,36 +65,60 @@ Cards cards_not_already_in(const BotView& bot, std::span<const Card> selected) {
     return remove_present_cards(bot.hand, selected);
 }
 
+namespace {
+
+// The legality test of one follow, with what it needs of the hand and the pool worked out once.
+class FollowLegality {
+public:
+    FollowLegality(const BotView& bot, const FollowContext& context, std::span<const Card> candidate_pool)
+        : trump_(bot.trump), context_(context), hand_(bot.hand) {
+        if (context.matched_suit == rules::FollowTag::Enough && !context.matched_pattern &&
+            (context.lead_pattern == rules::Pattern::Tractor || context.lead_pattern == rules::Pattern::Pairs)) {
+            auto available_pair_cards = static_cast<int>(rules::pairs_duplicated(candidate_pool, trump_).size());
+            required_pair_cards_ = std::min(available_pair_cards, context.required_count);
+        }
+        if (context.matched_suit == rules::FollowTag::Shorter) {
+            mandatory_ = CardTally(trump_.cards_in_suit(bot.hand, context.lead_suit));
+        }
+    }
+
+    bool operator()(std::span<const Card> play) const {
+        if (static_cast<int>(play.size()) != context_.required_count) return false;
+        CardTally played(play);
+        for (Card card : played.cards()) {
+            if (played.count(card) > hand_.count(card)) return false;
+        }
+        if (context_.matched_suit == rules::FollowTag::Enough) {
+            for (Card card : play) {
+                if (trump_.effective_suit(card) != context_.lead_suit) return false;
+            }
+            if (context_.matched_pattern) return rules::detect_pattern(play, trump_) == context_.lead_pattern;
+            if (required_pair_cards_ > 0) {
+                return static_cast<int>(rules::pairs_duplicated(play, trump_).size()) >= required_pair_cards_;
+            }
+            return true;
+        }
+        if (context_.matched_suit == rules::FollowTag::Shorter) {
+            for (Card card : mandatory_.cards()) {
+                if (played.count(card) < mandatory_.count(card)) return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    const rules::TrumpRules& trump_;
+    const FollowContext& context_;
+    CardTally hand_;
+    CardTally mandatory_;
+    int required_pair_cards_ = 0;
+};
+
+}  // namespace
+
 bool is_generated_follow_play_legal(const BotView& bot, std::span<const Card> play, const FollowContext& context,
                                     std::span<const Card> candidate_pool) {
-    if (static_cast<int>(play.size()) != context.required_count) return false;
-    CardTally hand(bot.hand);
-    CardTally played(play);
-    for (Card card : played.cards()) {
-        if (played.count(card) > hand.count(card)) return false;
-    }
-    const rules::TrumpRules& trump = bot.trump;
-    if (context.matched_suit == rules::FollowTag::Enough) {
-        for (Card card : play) {
-            if (trump.effective_suit(card) != context.lead_suit) return false;
-        }
-        if (context.matched_pattern) return rules::detect_pattern(play, trump) == context.lead_pattern;
-        if (context.lead_pattern == rules::Pattern::Tractor || context.lead_pattern == rules::Pattern::Pairs) {
-            auto available_pair_cards = static_cast<int>(rules::pairs_duplicated(candidate_pool, trump).size());
-            int required_pair_cards = std::min(available_pair_cards, context.required_count);
-            auto played_pair_cards = static_cast<int>(rules::pairs_duplicated(play, trump).size());
-            return played_pair_cards >= required_pair_cards;
-        }
-        return true;
-    }
-    if (context.matched_suit == rules::FollowTag::Shorter) {
-        CardTally mandatory(trump.cards_in_suit(bot.hand, context.lead_suit));
-        for (Card card : mandatory.cards()) {
-            if (played.count(card) < mandatory.count(card)) return false;
-        }
-        return true;
-    }
-    return true;
+    return FollowLegality(bot, context, candidate_pool)(play);
 }
 
 std::vector<Cards> bounded_candidate_subsets(const BotView& bot, std::span<const Card> pool, int required) {
@@ -146,12 +172,13 @@ std::vector<Cards> generate_legal_follow_plays(const BotView& bot, std::span<con
         pool.insert(pool.end(), rest.begin(), rest.end());
     }
     std::vector<Cards> legal;
+    if (required < 0 || static_cast<int>(pool.size()) < required) return legal;
+    FollowLegality is_legal(bot, context, pool);
     std::unordered_set<std::string> seen;
     auto consider = [&](std::span<const Card> play) {
         if (!seen.insert(multiset_key(play)).second) return;
-        if (is_generated_follow_play_legal(bot, play, context, pool)) legal.emplace_back(play.begin(), play.end());
+        if (is_legal(play)) legal.emplace_back(play.begin(), play.end());
     };
-    if (required < 0 || static_cast<int>(pool.size()) < required) return legal;
     std::uint64_t total = combination_count(pool.size(), static_cast<std::uint64_t>(required));
     if (total <= max_combinations) {
         for_each_combination(pool, required, consider);
