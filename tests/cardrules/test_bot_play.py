@@ -1,8 +1,11 @@
 """RuleBasedBot.play: the lead ladder and search, and the answers to a flush lead, card for card."""
 import logging
+import random
+import threading
 
 import pytest
 
+from QuorvCode import cardrules
 from cardrules.bot_cards import cards, make_bot
 
 
@@ -147,3 +150,30 @@ class TestOrdinaryFollow:
         bot = make_bot("Q♠ 3♦")
         bot.play([])
         assert not hasattr(bot, "_evaluator")
+
+
+def test_bots_on_several_threads_decide_as_they_do_alone():
+    random.seed(3)
+    positions = []
+    for _ in range(40):
+        hands, _ = cardrules.deal_cards(cardrules.create_deck())
+        leader = make_bot(hands[0])
+        positions.append((hands[1], [(0, leader.play([]))]))
+
+    def decide(hand, trick):
+        return make_bot(hand, player_id=1).play(trick)
+
+    alone = [decide(hand, trick) for hand, trick in positions]
+    together = [None] * len(positions)
+
+    def worker(offset):
+        for i in range(offset, len(positions), 4):
+            for _ in range(5):
+                together[i] = decide(*positions[i])
+
+    threads = [threading.Thread(target=worker, args=(k,)) for k in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert together == alone
