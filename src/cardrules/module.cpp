@@ -1,5 +1,6 @@
 #include <pybind11/pybind11.h>
 
+#include "cardrules/bot_bindings.hpp"
 #include "cardrules/card_convert.hpp"
 #include "cardrules/registration.hpp"
 
@@ -16,4 +17,5 @@ PYBIND11_MODULE(cardrules, m) {
     quorv::cardrules::register_follow(m);
     quorv::cardrules::register_bottom(m);
     quorv::cardrules::register_trump_call(m);
+    quorv::cardrules::register_bots(m);
 }

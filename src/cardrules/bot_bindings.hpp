@@ -1,0 +1,19 @@
+#pragma once
+// The bots' part of the module QuorvCode.cardrules.
+#include <pybind11/pybind11.h>
+
+namespace quorv::cardrules {
+
+namespace py = pybind11;
+
+// FollowContext, StrategicEvaluator, RuleBasedBot and the headless round loop.
+void register_bots(py::module_& m);
+
+void register_strategic_evaluator(py::module_& m);
+void register_rule_based_bot(py::module_& m);
+void register_round_loop(py::module_& m);
+
+// A function that binds like a Python function when stored on a class.
+py::object instance_method(const py::cpp_function& function);
+
+}  // namespace quorv::cardrules

@@ -1,0 +1,68 @@
+#pragma once
+// The strategic evaluator: ranks a bot's complete legal follow plays by one weighted score
+// and picks the best. It judges, it never decides legality.
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/bots/bot_view.hpp"
+#include "core/bots/follow_context.hpp"
+#include "core/log/log_sink.hpp"
+#include "core/rules/pairs.hpp"
+
+namespace quorv::bots {
+
+// Orders plays of equal score: (card value, printed card) per card, ascending. Cards of
+// equal value have equal ranks, so the printed card compares as its suit text does; the
+// second member is that order (the suits' code points: ♠ ♣ ♥ ♦).
+using StablePlayKey = std::vector<std::pair<int, int>>;
+
+class StrategicEvaluator {
+public:
+    explicit StrategicEvaluator(const BotView& bot) : bot_(bot) {}
+
+    // The position of the best of `legal_plays`. Throws std::invalid_argument for an empty
+    // list. Writes the ranked plays to `log` at debug level.
+    [[nodiscard]] std::size_t choose(std::span<const rules::Cards> legal_plays, const FollowContext& context,
+                                     core::LogSink& log) const;
+    [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context) const;
+
+    // Partner situations in which taking the trick beats the usual leanings.
+    [[nodiscard]] bool should_rescue_partner_ten_on_low_trump(std::span<const rules::Card> play,
+                                                              const FollowContext& context) const;
+    [[nodiscard]] bool should_trump_partner_low_side_suit(std::span<const rules::Card> play,
+                                                          const FollowContext& context) const;
+    [[nodiscard]] bool should_take_over_low_partner_trump(std::span<const rules::Card> play,
+                                                          const FollowContext& context) const;
+
+    [[nodiscard]] bool wins_current_trick(std::span<const rules::Card> play, const FollowContext& context) const;
+    [[nodiscard]] double raw_card_cost(std::span<const rules::Card> play) const;
+    [[nodiscard]] double winning_margin_penalty(std::span<const rules::Card> play,
+                                                const FollowContext& context) const;
+
+    // Hand structure: pairs and tractors kept or broken by the play.
+    [[nodiscard]] double structure_preservation_score(std::span<const rules::Card> play) const;
+    [[nodiscard]] double hand_structure_value(std::span<const rules::Card> cards) const;
+
+    // Filler cards and the shape of the hand left.
+    [[nodiscard]] double junk_filler_preservation_score(std::span<const rules::Card> filler_cards) const;
+    [[nodiscard]] double hand_shape_score(std::span<const rules::Card> play) const;
+
+    [[nodiscard]] static int card_points(std::span<const rules::Card> cards);
+    [[nodiscard]] StablePlayKey stable_play_key(std::span<const rules::Card> play) const;
+
+private:
+    // The pairs and tractors of the bot's hand, found once per evaluator: the hand does not
+    // change while plays are judged.
+    [[nodiscard]] const rules::PairStructure& hand_structure() const;
+
+    const BotView& bot_;
+    mutable std::optional<rules::PairStructure> hand_structure_;
+};
+
+// A score as Python shows round(score, 2): "34.88", "-1000.0".
+std::string rounded_score_text(double score);
+
+}  // namespace quorv::bots
