@@ -135,6 +135,15 @@ def test_the_winner_is_a_seat_of_the_trick_and_only_a_stronger_play_takes_it(see
         for weaker in [list(winning_play), [], lead + lead[:1], off_suit]:
             assert cr.get_winner(trick + [(4, weaker)], *rules) == winner, weaker
 
+        # Only a play of exactly the lead's structure can win, and after a plain lead any such
+        # play in trumps beats every play in the lead's suit.
+        pattern = cr.detect_pattern(lead, *rules)
+        accepted = [(seat, cards) for seat, cards in trick[1:]
+                    if cards and cr.is_exact_pattern_match(pattern, lead, cards, *rules)]
+        assert winner == seats[0] or winner in dict(accepted)
+        if lead_suit != "TRUMP" and any(deal.suit(cards[0]) == "TRUMP" for _, cards in accepted):
+            assert deal.suit(dict(trick)[winner][0]) == "TRUMP", trick
+
         # A single or a pair lead: the first of the strongest plays that answer it in kind wins.
         if len(set(lead)) == 1:
             answers = [(seat, cards) for seat, cards in trick
