@@ -90,6 +90,9 @@ def test_pattern_names_agree_with_the_cards_counts_and_suits(seed):
                 has_single = 1 in counts.values()
                 assert ("singles" in name) == has_single, (play, name)
                 assert (name == "flush_singles_only") == (max(counts.values()) == 1), (play, name)
+                # One suit: some tractor exactly when two of its pairs are one value apart.
+                values = {cr.card_value(c, *rules) for c, count in counts.items() if count == 2}
+                assert ("tractor" in name) == any(v - 1 in values for v in values), (play, name)
                 if name == "pairs":
                     assert len(counts) == 1
                 if name == "tractor":
