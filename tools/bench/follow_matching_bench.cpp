@@ -3,27 +3,16 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <sstream>
 #include <string>
 
 #include "core/rules/follow.hpp"
+#include "tests/core/rules/card_text.hpp"
 
 namespace {
 
 using namespace quorv::rules;
-
-Cards parse(const std::string& text) {
-    Cards cards;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-        if (word == "BJ" || word == "RJ") {
-            cards.push_back(word == "BJ" ? Card::black_joker() : Card::red_joker());
-            continue;
-        }
-        cards.push_back(*card_from_texts(word.substr(0, word.size() - 3), word.substr(word.size() - 3)));
-    }
-    return cards;
-}
+using testing::cards;
+using testing::kClubs;
 
 double peak_rss_mib() {
     rusage usage{};
@@ -32,13 +21,12 @@ double peak_rss_mib() {
 }
 
 void run(benchmark::State& state, const std::string& hand_text, const std::string& lead_text) {
-    const TrumpRules rules(TrumpSettings::with_suit(Suit::Clubs));
-    const Cards hand = parse(hand_text);
-    const Cards lead = parse(lead_text);
+    const Cards hand = cards(hand_text);
+    const Cards lead = cards(lead_text);
     quorv::core::NullLogSink log;
     std::size_t candidates = 0;
     for (auto _ : state) {
-        FollowMatch match = find_matching_pattern(hand, lead, rules, log);
+        FollowMatch match = find_matching_pattern(hand, lead, kClubs, log);
         candidates = match.candidates.size();
         benchmark::DoNotOptimize(match.candidates.data());
     }
