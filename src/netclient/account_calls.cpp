@@ -182,7 +182,7 @@ py::object cancel_account(py::object self, py::object reason, py::object platfor
 
 }  // namespace
 
-void add_account_calls(PythonClass& cls) {
+void add_account_calls(toolkit::ClassBuilder& cls) {
     cls.method("get_game_params", &get_game_params, py::arg("self"))
         .method("login", &login, py::arg("self"), py::arg("email"), py::arg("password"), py::arg("language") = "en",
                 py::arg("install_id") = py::none())

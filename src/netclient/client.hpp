@@ -7,7 +7,7 @@
 // nothing between calls.
 #include <pybind11/pybind11.h>
 
-#include "netclient/python_class.hpp"
+#include "toolkit/class_builder.hpp"
 
 namespace quorv::netclient {
 
@@ -19,12 +19,12 @@ inline constexpr const char* kModuleName = "QuorvCode.services.netclient";
 void register_netclient(py::module_& m);
 
 // The pipeline and the offline answers, used by the endpoint methods.
-void add_pipeline(PythonClass& cls);
+void add_pipeline(toolkit::ClassBuilder& cls);
 // The endpoint methods, one group per file.
-void add_account_calls(PythonClass& cls);
-void add_profile_calls(PythonClass& cls);
-void add_signin_calls(PythonClass& cls);
-void add_table_calls(PythonClass& cls);
+void add_account_calls(toolkit::ClassBuilder& cls);
+void add_profile_calls(toolkit::ClassBuilder& cls);
+void add_signin_calls(toolkit::ClassBuilder& cls);
+void add_table_calls(toolkit::ClassBuilder& cls);
 
 // self._mock_offline_response(self.get_localized_message(key)).
 py::object localized_offline_answer(const py::object& self, const char* key);

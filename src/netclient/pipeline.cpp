@@ -109,8 +109,8 @@ py::object request(py::object self, py::object method, py::object endpoint, py::
 
 }  // namespace
 
-void add_pipeline(PythonClass& cls) {
-    cls.init(&init_client, py::arg("self"), py::arg("base_url"), py::arg("token_manager"), py::arg("language") = "en")
+void add_pipeline(toolkit::ClassBuilder& cls) {
+    cls.plain_init(&init_client, py::arg("self"), py::arg("base_url"), py::arg("token_manager"), py::arg("language") = "en")
         .method("request", &request, py::arg("self"), py::arg("method"), py::arg("endpoint"),
                 py::arg("require_auth") = true)
         .method("_mock_offline_response", [](py::object, py::object message) { return make_offline_answer(message); },
@@ -121,7 +121,7 @@ void add_pipeline(PythonClass& cls) {
 }
 
 void register_netclient(py::module_& m) {
-    PythonClass cls("NetClient", kModuleName);
+    toolkit::ClassBuilder cls("NetClient", kModuleName, {toolkit::object_type()});
     add_pipeline(cls);
     add_account_calls(cls);
     add_profile_calls(cls);

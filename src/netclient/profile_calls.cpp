@@ -140,7 +140,7 @@ py::object send_feedback(py::object self, py::object language, py::object subjec
 
 }  // namespace
 
-void add_profile_calls(PythonClass& cls) {
+void add_profile_calls(toolkit::ClassBuilder& cls) {
     cls.method("get_data_profile", [](py::object self) {
             return fetch_user_record(self, "/dataprofile/", "Failed to load profile: %s", "Exception during get_profile: %s");
         }, py::arg("self"))

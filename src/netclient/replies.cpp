@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "netclient/python_class.hpp"
+#include "toolkit/class_builder.hpp"
 
 namespace quorv::netclient {
 
@@ -157,8 +157,8 @@ void register_replies(py::module_& m) {
             return "<ServerReply [" + std::to_string(self.status_code()) + "]>";
         });
 
-    PythonClass fake("FakeResponse", m.attr("__name__").cast<std::string>());
-    fake.init([](py::object self, py::object data) {
+    toolkit::ClassBuilder fake("FakeResponse", m.attr("__name__").cast<std::string>(), {toolkit::object_type()});
+    fake.plain_init([](py::object self, py::object data) {
         self.attr("status_code") = 0;
         self.attr("_data") = std::move(data);
     }, py::arg("self"), py::arg("data"));

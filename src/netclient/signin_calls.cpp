@@ -132,7 +132,7 @@ py::object activate_session(py::object self, py::object device_id) {
 
 }  // namespace
 
-void add_signin_calls(PythonClass& cls) {
+void add_signin_calls(toolkit::ClassBuilder& cls) {
     cls.method("get_google_client_id", [](py::object self, py::object platform) {
             return client_id(self, "/auth/gclientid/", platform, "google_client_id");
         }, py::arg("self"), py::arg("platform"))

@@ -134,7 +134,7 @@ py::object mute_table_player(py::object self, py::object table_id, py::object mu
 
 }  // namespace
 
-void add_table_calls(PythonClass& cls) {
+void add_table_calls(toolkit::ClassBuilder& cls) {
     cls.method("get_leaderboard", &get_leaderboard, py::arg("self"), py::arg("num_to_show") = 20,
                py::arg("is_around_me") = false)
         .method("create_game_table", &create_game_table, py::arg("self"), py::arg("together_list") = py::none())

@@ -1,13 +1,15 @@
 #include "savedata/data_dir.hpp"
 
 #include "core/localfile/directories.hpp"
-#include "savedata/os_paths.hpp"
+#include "toolkit/python_paths.hpp"
 #include "toolkit/python_errors.hpp"
 
 namespace quorv::savedata {
 
 namespace {
 
+using toolkit::fs_path;
+using toolkit::raise_os_error;
 using toolkit::unless_python_error;
 using namespace pybind11::literals;
 

@@ -5,12 +5,15 @@
 #include "core/localfile/atomic_write.hpp"
 #include "core/localfile/read_file.hpp"
 #include "savedata/data_dir.hpp"
-#include "savedata/os_paths.hpp"
+#include "toolkit/python_paths.hpp"
 #include "toolkit/python_errors.hpp"
 
 namespace quorv::savedata {
 
 namespace {
+
+using toolkit::fs_path;
+using toolkit::raise_os_error;
 
 constexpr const char* kMusicFile = "music_file";
 

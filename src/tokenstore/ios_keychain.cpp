@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "toolkit/class_builder.hpp"
+
 namespace quorv::tokenstore {
 
 namespace {
@@ -35,7 +37,7 @@ void define_keychain_error(py::module_ scope) {
             self.attr("status") = status;
         },
         py::name("_keychain_error_init"), py::arg("self"), py::arg("operation"), py::arg("status"));
-    namespace_["__init__"] = py::reinterpret_steal<py::object>(PyInstanceMethod_New(init.ptr()));
+    namespace_["__init__"] = toolkit::instance_method(init);
     py::object type = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type));
     py::object keychain_error = type("KeychainError", py::make_tuple(exception), namespace_);
     scope.attr("KeychainError") = keychain_error;

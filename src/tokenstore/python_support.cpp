@@ -1,6 +1,5 @@
 #include "tokenstore/python_support.hpp"
 
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -12,7 +11,6 @@ using namespace pybind11::literals;
 
 namespace {
 py::object json_module() { return py::module_::import("json"); }
-py::object os_module() { return py::module_::import("os"); }
 }  // namespace
 
 py::str json_text(const py::handle& value) { return json_module().attr("dumps")(value); }
@@ -24,26 +22,9 @@ py::str compact_json_text(const py::handle& value, bool values_as_text) {
 
 py::object json_loads(const py::handle& text) { return json_module().attr("loads")(text); }
 
-std::filesystem::path fs_path(const py::handle& path) {
-    const py::bytes encoded = os_module().attr("fsencode")(path);
-    return std::filesystem::path(std::string(encoded));
-}
-
-py::str path_text(const std::filesystem::path& path) {
-    return os_module().attr("fsdecode")(py::bytes(path.string()));
-}
-
 bool path_exists(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::exists(path, ignored);
-}
-
-void raise_os_error(const core::localfile::FileError& error) {
-    const py::object first = path_text(error.path());
-    const py::object second = error.other_path().empty() ? py::none() : py::object(path_text(error.other_path()));
-    errno = error.error_number();
-    PyErr_SetFromErrnoWithFilenameObjects(PyExc_OSError, first.ptr(), second.is_none() ? nullptr : second.ptr());
-    throw py::error_already_set();
 }
 
 py::object current_error_as_python() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/localfile/file_error.hpp"
+#include "toolkit/python_paths.hpp"
 
 namespace quorv::tokenstore {
 
@@ -20,14 +21,12 @@ py::str json_text(const py::handle& value);
 py::str compact_json_text(const py::handle& value, bool values_as_text);
 py::object json_loads(const py::handle& text);
 
-// os.fsencode(path) as a C++ path, and back as the text form os.fsdecode gives.
-std::filesystem::path fs_path(const py::handle& path);
-py::str path_text(const std::filesystem::path& path);
+using toolkit::fs_path;
+using toolkit::path_text;
+using toolkit::raise_os_error;
+
 // os.path.exists
 bool path_exists(const std::filesystem::path& path);
-
-// Raises the OSError subclass that matches the error number, naming the paths.
-[[noreturn]] void raise_os_error(const core::localfile::FileError& error);
 
 // Runs file work with the GIL released; a FileError comes out as OSError.
 template <typename Work>

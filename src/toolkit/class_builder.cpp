@@ -23,10 +23,18 @@ ClassBuilder& ClassBuilder::attribute(const char* name, py::object value) {
     return *this;
 }
 
-ClassBuilder& ClassBuilder::add_instance_method(const char* name, py::cpp_function fn) {
+py::object instance_method(const py::cpp_function& fn) {
     PyObject* bound = PyInstanceMethod_New(fn.ptr());
     if (bound == nullptr) throw py::error_already_set();
-    namespace_[name] = py::reinterpret_steal<py::object>(bound);
+    return py::reinterpret_steal<py::object>(bound);
+}
+
+py::object object_type() {
+    return py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyBaseObject_Type));
+}
+
+ClassBuilder& ClassBuilder::add_instance_method(const char* name, py::cpp_function fn) {
+    namespace_[name] = instance_method(fn);
     return *this;
 }
 
@@ -72,9 +80,7 @@ ClassBuilder& ClassBuilder::init_with_positional(std::vector<std::string> names,
 ClassBuilder& ClassBuilder::set_init(py::cpp_function fn) {
     // pybind11 treats a function named __init__ as its own constructor kind, so the
     // wrapped function carries another name and is stored under __init__.
-    PyObject* bound = PyInstanceMethod_New(fn.ptr());
-    if (bound == nullptr) throw py::error_already_set();
-    namespace_["__init__"] = py::reinterpret_steal<py::object>(bound);
+    namespace_["__init__"] = instance_method(fn);
     return *this;
 }
 

@@ -68,6 +68,13 @@ public:
     // The constructor. It takes keywords only: a positional argument raises TypeError.
     ClassBuilder& init(InitBody body);
 
+    // An __init__ with ordinary parameters (`self` first), for plain classes whose callers
+    // pass constructor arguments by position or by name.
+    template <typename Func, typename... Extra>
+    ClassBuilder& plain_init(Func&& f, const Extra&... extra) {
+        return set_init(py::cpp_function(std::forward<Func>(f), py::name("_quorv_init"), extra...));
+    }
+
     // A constructor that also takes the leading `names` by position, in that order; more
     // positional arguments, or a name given both ways, raise TypeError.
     ClassBuilder& init_with_positional(std::vector<std::string> names, InitBody body);
@@ -91,6 +98,12 @@ private:
     // Filled by build(). Classes live as long as the process, so holding one here is safe.
     std::shared_ptr<py::object> cls_ = std::make_shared<py::object>();
 };
+
+// `fn` wrapped so that it binds to instances like a Python function.
+py::object instance_method(const py::cpp_function& fn);
+
+// The builtin `object`, the base of plain classes.
+py::object object_type();
 
 // Pops `key` from kwargs, returning `fallback` when it is absent.
 py::object pop_keyword(py::dict& kwargs, const char* key, py::object fallback);
