@@ -27,8 +27,13 @@ double StrategicEvaluator::hand_structure_value(std::span<const Card> cards) con
 }
 
 double StrategicEvaluator::structure_preservation_score(std::span<const Card> play) const {
+    Cards hand_after;
+    return structure_preservation_score(play, hand_after);
+}
+
+double StrategicEvaluator::structure_preservation_score(std::span<const Card> play, Cards& after) const {
     const Cards& before = bot_.hand;
-    Cards after = remove_cards_once(before, play);
+    remove_cards_once(before, play, after);
     const rules::PairStructure& before_structure = hand_structure();
     rules::PairStructure after_structure = rules::find_pairs_tractors(after, bot_.trump);
     double score = structure_value(after_structure, after.size()) - structure_value(before_structure, before.size());
@@ -49,9 +54,14 @@ double StrategicEvaluator::structure_preservation_score(std::span<const Card> pl
     return score;
 }
 
-const rules::PairStructure& StrategicEvaluator::hand_structure() const {
-    if (!hand_structure_) hand_structure_ = rules::find_pairs_tractors(bot_.hand, bot_.trump);
-    return *hand_structure_;
+const StrategicEvaluator::HandFacts& StrategicEvaluator::hand_facts() const {
+    if (!hand_facts_) {
+        HandFacts& facts = hand_facts_.emplace();
+        facts.structure = rules::find_pairs_tractors(bot_.hand, bot_.trump);
+        facts.counts = CardTally(bot_.hand);
+        for (Card card : bot_.hand) ++facts.suit_counts[static_cast<std::size_t>(bot_.trump.effective_suit(card))];
+    }
+    return *hand_facts_;
 }
 
 }  // namespace quorv::bots
