@@ -71,10 +71,10 @@ private:
                           core::LogSink& log) const;
     [[nodiscard]] const rules::PairStructure& hand_structure() const { return hand_facts().structure; }
 
-    // The judgements of one play, sharing the decision's work and buffers.
+    // The score of one play, sharing the decision's work.
     [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context, FollowWork& work) const;
-    [[nodiscard]] double structure_preservation_score(std::span<const rules::Card> play, rules::Cards& hand_after) const;
-    [[nodiscard]] double hand_shape_score(std::span<const rules::Card> play, rules::Cards& hand_after) const;
+    // The play's card counts; throws std::invalid_argument when the hand lacks a card of it.
+    [[nodiscard]] CardTally held_play_counts(std::span<const rules::Card> play) const;
 
     const BotView& bot_;
     mutable std::optional<HandFacts> hand_facts_;

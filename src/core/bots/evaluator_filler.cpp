@@ -72,17 +72,12 @@ double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> 
 }
 
 double StrategicEvaluator::hand_shape_score(std::span<const Card> play) const {
-    Cards hand_after;
-    return hand_shape_score(play, hand_after);
-}
-
-double StrategicEvaluator::hand_shape_score(std::span<const Card> play, Cards& after) const {
     const rules::TrumpRules& trump = bot_.trump;
-    remove_cards_once(bot_.hand, play, after);
     const HandFacts& hand = hand_facts();
+    (void)held_play_counts(play);
     const std::array<int, 5>& before_suits = hand.suit_counts;
-    std::array<int, 5> after_suits{};
-    for (Card card : after) ++after_suits[static_cast<std::size_t>(trump.effective_suit(card))];
+    std::array<int, 5> after_suits = before_suits;
+    for (Card card : play) --after_suits[static_cast<std::size_t>(trump.effective_suit(card))];
     double score = 0.0;
     for (rules::EffectiveSuit suit : {rules::EffectiveSuit::Spades, rules::EffectiveSuit::Hearts,
                                       rules::EffectiveSuit::Clubs, rules::EffectiveSuit::Diamonds}) {

@@ -20,8 +20,7 @@ public:
     // The hand's cards of the lead's suit, in hand order: what a shorter follow must play.
     [[nodiscard]] const rules::Cards& lead_suit_cards() const { return lead_suit_cards_; }
 
-    rules::Cards hand_after;  // the hand without the judged play
-    rules::Cards filler;      // the judged play without the lead-suit cards
+    rules::Cards filler;  // buffer: the judged play without the lead-suit cards
 
 private:
     const BotView& bot_;

@@ -139,7 +139,7 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
         }
     }
     if (wins_now && !partner_winning) score -= winning_margin_penalty(play, context);
-    score += structure_preservation_score(play, work.hand_after);
+    score += structure_preservation_score(play);
 
     if (context.matched_suit == rules::FollowTag::Shorter) {
         remove_cards_once(play, work.lead_suit_cards(), work.filler);
@@ -147,7 +147,7 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
     } else if (context.matched_suit != rules::FollowTag::Enough && !wins_now) {
         score += junk_filler_preservation_score(play);
     }
-    score += hand_shape_score(play, work.hand_after);
+    score += hand_shape_score(play);
     return score;
 }
 
