@@ -43,6 +43,7 @@ bool every_hand_holds_cards(const py::sequence& bots) {
 // The module's own rule functions and bot class, kept at import: the loop plays natively
 // only while callers have rebound none of them.
 struct NativeRules {
+    py::handle card_sort_key;
     py::handle calculate_score;
     py::handle get_winner;
     py::handle bot_class;
@@ -168,6 +169,22 @@ int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_ra
     return attack_score;
 }
 
+// sorted(hand, key=partial(card_sort_key, ...)) without a Python call per card: a new list
+// of the hand's own objects in the same stable order.
+py::list sorted_for_display(const py::object& hand, const rules::TrumpRules& trump) {
+    py::object items = py::reinterpret_steal<py::object>(PySequence_Fast(hand.ptr(), "expected a list of cards"));
+    if (!items) throw py::error_already_set();
+    const auto size = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(items.ptr()));
+    PyObject** elements = PySequence_Fast_ITEMS(items.ptr());
+    std::vector<std::pair<rules::SortKey, PyObject*>> keyed;
+    keyed.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) keyed.emplace_back(trump.sort_key(card_from_py(elements[i])), elements[i]);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    py::list sorted;
+    for (const auto& [key, item] : keyed) sorted.append(py::handle(item));
+    return sorted;
+}
+
 void play_game(int rounds) {
     py::object bot_class = rule("RuleBasedBot");
     py::object sort_key = rule("card_sort_key");
@@ -188,9 +205,12 @@ void play_game(int rounds) {
         py::list bots;
         for (int seat = 0; seat < kSeats; ++seat) bots.append(bot_class(seat, trump_suit, trump_rank));
         py::object key = partial(sort_key, py::arg("trump_suit") = trump_suit, py::arg("trump_rank") = trump_rank);
+        bool native_sort = sort_key.ptr() == native_rules.card_sort_key.ptr();
+        rules::TrumpRules trump = trump_rules(trump_suit, trump_rank);
         for (int seat = 0; seat < kSeats; ++seat) {
             py::object bot = bots[static_cast<std::size_t>(seat)];
-            bot.attr("hand") = sorted(hands[static_cast<std::size_t>(seat)], py::arg("key") = key);
+            py::object hand = hands[static_cast<std::size_t>(seat)];
+            bot.attr("hand") = native_sort ? sorted_for_display(hand, trump) : sorted(hand, py::arg("key") = key);
             levels.debug("Player %s Hand: %s", seat, bot.attr("hand"));
         }
         rule("simulate_round")(bots, trump_suit, trump_rank, trump_owner, bottom, trump_owner);
@@ -203,7 +223,7 @@ void play_game(int rounds) {
 void register_round_loop(py::module_& m) {
     // Held for the life of the process, like the module's functions themselves.
     auto keep = [&](const char* name) { return py::object(m.attr(name)).release(); };
-    native_rules = {keep("calculate_score"), keep("get_winner"), keep("RuleBasedBot")};
+    native_rules = {keep("card_sort_key"), keep("calculate_score"), keep("get_winner"), keep("RuleBasedBot")};
     def_public(m, "deal_cards", &deal_cards, py::arg("deck"),
                "Shuffles the deck in place; (hands, bottom): four hands of 25 cards and the rest.");
     def_public(m, "simulate_round", &simulate_round, py::arg("bots"), py::arg("trump_suit"), py::arg("trump_rank"),

@@ -24,7 +24,10 @@ def logged_game(caplog, seed):
 
 def test_native_rounds_play_as_turn_by_turn_rounds(monkeypatch, caplog):
     native = {seed: logged_game(caplog, seed) for seed in SEEDS}
+    # A bot subclass and a rebound sort key: every turn and every hand sort go through Python.
+    sort_key = cardrules.card_sort_key
     monkeypatch.setattr(cardrules, "RuleBasedBot", PythonTurnBot)
+    monkeypatch.setattr(cardrules, "card_sort_key", lambda card, trump_suit, trump_rank: sort_key(card, trump_suit, trump_rank))
     for seed in SEEDS:
         assert logged_game(caplog, seed) == native[seed], f"seed {seed}"
 
