@@ -3,6 +3,7 @@
 Run from the checkout after `make build` (taskset keeps it on one core):
     taskset -c 0 .venv/bin/python tools/bench/bot_round_bench.py [rounds]
 """
+import gc
 import logging
 import os
 import random
@@ -37,13 +38,17 @@ class TimedBot(cardrules.RuleBasedBot):
 
 
 def decisions_in_rounds(rounds):
+    # As timeit does, no garbage collection while decisions are timed: a collection pass
+    # would show up as the worst decision.
     original = cardrules.RuleBasedBot
     cardrules.RuleBasedBot = TimedBot
+    gc.disable()
     try:
         for seed in range(rounds):
             random.seed(seed)
             cardrules.play_game(1)
     finally:
+        gc.enable()
         cardrules.RuleBasedBot = original
     return TimedBot.leads, TimedBot.follows
 
