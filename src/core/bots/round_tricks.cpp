@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/bots/bot_play.hpp"
+#include "core/bots/card_tally.hpp"
 #include "core/bots/play_steps.hpp"
 #include "core/bots/trick.hpp"
 
@@ -13,11 +14,6 @@ namespace {
 
 bool every_hand_holds_cards(std::span<const BotView, kTableSeats> seats) {
     return std::all_of(seats.begin(), seats.end(), [](const BotView& seat) { return !seat.hand.empty(); });
-}
-
-// Takes the first copy of each played card out of the hand.
-void remove_played(rules::Cards& hand, std::span<const rules::Card> played) {
-    for (rules::Card card : played) hand.erase(std::find(hand.begin(), hand.end(), card));
 }
 
 bool contains(std::span<const long> seats, long seat) { return std::find(seats.begin(), seats.end(), seat) != seats.end(); }
@@ -41,7 +37,7 @@ RoundTricks play_tricks(std::span<BotView, kTableSeats> seats, const rules::Trum
                 choice.cards.resize(trick.front().cards.size());
             }
             round.used_evaluator[static_cast<std::size_t>(player)] |= choice.used_evaluator;
-            remove_played(seat.hand, choice.cards);
+            seat.hand = remove_cards_once(seat.hand, choice.cards);  // the first copy of each
             log_lazily(log, core::LogLevel::Debug, [&] {
                 return "Player " + std::to_string(player) + " plays: " + rules::cards_repr(choice.cards);
             });
