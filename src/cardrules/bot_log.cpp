@@ -4,20 +4,17 @@
 
 namespace quorv::cardrules {
 
-namespace {
-
-std::size_t slot(core::LogLevel level) { return static_cast<std::size_t>(level); }
-
-}  // namespace
-
-DeferredLogSink::DeferredLogSink() {
+LogLevels::LogLevels() : logger_(toolkit::python_logger()) {
+    py::object is_enabled_for = logger_.attr("isEnabledFor");
     for (core::LogLevel level : {core::LogLevel::Debug, core::LogLevel::Info, core::LogLevel::Warning,
                                  core::LogLevel::Error}) {
-        enabled_[slot(level)] = toolkit::log_enabled(level);
+        enabled_[static_cast<std::size_t>(level)] = is_enabled_for(toolkit::python_level(level)).cast<bool>();
     }
 }
 
-bool DeferredLogSink::enabled(core::LogLevel level) const { return enabled_[slot(level)]; }
+void LogLevels::write(core::LogLevel level, const char* format, const py::tuple& args) const {
+    logger_.attr("log")(toolkit::python_level(level), format, *args);
+}
 
 void DeferredLogSink::write(core::LogLevel level, std::string_view message) {
     if (enabled(level)) lines_.emplace_back(level, std::string(message));
@@ -26,7 +23,7 @@ void DeferredLogSink::write(core::LogLevel level, std::string_view message) {
 void DeferredLogSink::flush() {
     auto lines = std::move(lines_);
     lines_.clear();
-    for (const auto& [level, text] : lines) toolkit::log_message(level, text.c_str(), py::tuple());
+    for (const auto& [level, text] : lines) levels_.log(level, text.c_str());
 }
 
 }  // namespace quorv::cardrules

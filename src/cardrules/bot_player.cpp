@@ -40,15 +40,6 @@ void init_bot(py::object self, py::object player_id, py::object trump_suit, py::
     self.attr("total_attack_score") = 0;
 }
 
-py::object strategic_evaluator(py::object self) {
-    py::object evaluator = py::getattr(self, "_evaluator", py::none());
-    if (evaluator.is_none()) {
-        evaluator = cardrules_attr("StrategicEvaluator")(self);
-        self.attr("_evaluator") = evaluator;
-    }
-    return evaluator;
-}
-
 py::list play(py::object self, py::object trick) {
     bots::BotView view = player_view(self);
     bots::Trick record = trick_from_py(trick);
@@ -135,6 +126,15 @@ py::list multiset_play_key(py::object, py::object play) {
 }
 
 }  // namespace
+
+py::object strategic_evaluator(py::object self) {
+    py::object evaluator = py::getattr(self, "_evaluator", py::none());
+    if (evaluator.is_none()) {
+        evaluator = cardrules_attr("StrategicEvaluator")(self);
+        self.attr("_evaluator") = evaluator;
+    }
+    return evaluator;
+}
 
 void register_rule_based_bot(py::module_& m) {
     toolkit::ClassBuilder builder("RuleBasedBot", "QuorvCode.cardrules", {py::module_::import("builtins").attr("object")});

@@ -2,11 +2,14 @@
 // players through their Python attributes, so any player object with `hand` and `play`
 // takes part; each bot's turn releases the GIL inside `play`.
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "cardrules/bot_bindings.hpp"
+#include "cardrules/bot_convert.hpp"
+#include "cardrules/bot_log.hpp"
 #include "cardrules/exports.hpp"
-#include "toolkit/py_logger.hpp"
+#include "core/bots/round_tricks.hpp"
 
 namespace quorv::cardrules {
 
@@ -37,8 +40,96 @@ bool every_hand_holds_cards(const py::sequence& bots) {
     return true;
 }
 
+// The module's own rule functions and bot class, kept at import: the loop plays natively
+// only while callers have rebound none of them.
+struct NativeRules {
+    py::handle card_sort_key;
+    py::handle calculate_score;
+    py::handle get_winner;
+    py::handle bot_class;
+};
+NativeRules native_rules;
+
+// A player is the module's own bot when its class is RuleBasedBot itself (no subclass)
+// and no `play` of its own shadows the class's.
+bool is_native_bot(py::handle player) {
+    if (py::type::handle_of(player).ptr() != native_rules.bot_class.ptr()) return false;
+    PyObject** dict = _PyObject_GetDictPtr(player.ptr());
+    return dict == nullptr || *dict == nullptr || PyDict_GetItemString(*dict, "play") == nullptr;
+}
+
+bool plays_natively(const py::sequence& bots) {
+    if (py::len(bots) != kSeats) return false;
+    if (rule("calculate_score").ptr() != native_rules.calculate_score.ptr()) return false;
+    if (rule("get_winner").ptr() != native_rules.get_winner.ptr()) return false;
+    for (py::handle bot : bots) {
+        if (!is_native_bot(bot) || !PyList_Check(py::getattr(bot, "hand").ptr())) return false;
+    }
+    return true;
+}
+
+struct TrickPlay {
+    int last_winner = 0;
+    int attack_score = 0;
+};
+
+// Four of the module's own bots: the whole trick play runs in the core with the GIL released,
+// then the log lines are written in order and each hand keeps what its seat did not play.
+TrickPlay play_tricks_natively(const py::sequence& bots, const py::object& trump_suit, const py::object& trump_rank,
+                               int starting_player, const py::list& attack_team) {
+    std::array<bots::BotView, kSeats> seats;
+    for (int seat = 0; seat < kSeats; ++seat) seats[static_cast<std::size_t>(seat)] = player_view(bots[static_cast<std::size_t>(seat)]);
+    std::vector<long> attackers;
+    for (py::handle seat : attack_team) attackers.push_back(seat.cast<long>());
+    rules::TrumpRules trump = trump_rules(trump_suit, trump_rank);
+    bots::RoundTricks round = run_released([&](core::LogSink& log) {
+        return bots::play_tricks(seats, trump, starting_player, attackers, log);
+    });
+    for (int seat = 0; seat < kSeats; ++seat) {
+        py::object bot = bots[static_cast<std::size_t>(seat)];
+        py::object hand = bot.attr("hand");
+        hand[py::slice(0, static_cast<py::ssize_t>(py::len(hand)), 1)] = cards_to_py(seats[static_cast<std::size_t>(seat)].hand);
+        if (round.used_evaluator[static_cast<std::size_t>(seat)]) strategic_evaluator(bot);
+    }
+    return {static_cast<int>(round.last_winner), round.attack_score};
+}
+
+// Any players: each turn goes through the player's own `play`.
+TrickPlay play_tricks_through_python(const py::sequence& bots, const py::object& trump_suit,
+                                     const py::object& trump_rank, int starting_player, const py::list& attack_team,
+                                     const LogLevels& levels) {
+    TrickPlay round{starting_player, 0};
+    py::object calculate_score = rule("calculate_score");
+    py::object get_winner = rule("get_winner");
+    while (every_hand_holds_cards(bots)) {
+        py::list trick;
+        std::optional<py::ssize_t> expected_card_count;
+        for (int i = 0; i < kSeats; ++i) {
+            int player = (round.last_winner + i) % kSeats;
+            py::object bot = bots[static_cast<std::size_t>(player)];
+            py::object cards_played = bot.attr("play")(trick);
+            if (!expected_card_count) {
+                expected_card_count = static_cast<py::ssize_t>(py::len(cards_played));
+            } else {
+                cards_played = cards_played[py::slice(0, *expected_card_count, 1)];
+            }
+            trick.append(py::make_tuple(player, cards_played));
+            py::object hand = bot.attr("hand");
+            for (py::handle card : cards_played) hand.attr("remove")(card);
+            levels.debug("Player %s plays: %s", player, cards_played);
+        }
+        int score = calculate_score(trick).cast<int>();
+        int winner = get_winner(trick, trump_suit, trump_rank).cast<int>();
+        levels.debug("Winner: Player %s, Score in trick: %s", winner, score);
+        if (attack_team.contains(winner)) round.attack_score += score;
+        round.last_winner = winner;
+    }
+    return round;
+}
+
 int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_rank, int starting_player,
                    py::object bottom_cards, int bottom_owner) {
+    LogLevels levels;
     py::object owner = bots[static_cast<std::size_t>(bottom_owner)];
     py::tuple picked = rule("pickup_bottom")(owner.attr("hand"), bottom_cards, py::arg("trump_suit") = trump_suit,
                                              py::arg("trump_rank") = trump_rank);
@@ -54,51 +145,44 @@ int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_ra
     for (int seat = 0; seat < kSeats; ++seat) {
         if (!defense_team.contains(seat)) attack_team.append(seat);
     }
-    int trick_winner = starting_player;
-    int attack_score = 0;
-    toolkit::log_debug("Player %s receives bottom cards: %s", starting_player, bottom_cards);
-    toolkit::log_debug(" and discards: %s", discards);
-    toolkit::log_debug("Defense: Players %s, Attack: Players %s", defense_team, attack_team);
+    levels.debug("Player %s receives bottom cards: %s", starting_player, bottom_cards);
+    levels.debug(" and discards: %s", discards);
+    levels.debug("Defense: Players %s, Attack: Players %s", defense_team, attack_team);
 
-    py::object calculate_score = rule("calculate_score");
-    py::object get_winner = rule("get_winner");
-    while (every_hand_holds_cards(bots)) {
-        py::list trick;
-        std::optional<py::ssize_t> expected_card_count;
-        for (int i = 0; i < kSeats; ++i) {
-            int player = (trick_winner + i) % kSeats;
-            py::object bot = bots[static_cast<std::size_t>(player)];
-            py::object cards_played = bot.attr("play")(trick);
-            if (!expected_card_count) {
-                expected_card_count = static_cast<py::ssize_t>(py::len(cards_played));
-            } else {
-                cards_played = cards_played[py::slice(0, *expected_card_count, 1)];
-            }
-            trick.append(py::make_tuple(player, cards_played));
-            py::object hand = bot.attr("hand");
-            for (py::handle card : cards_played) hand.attr("remove")(card);
-            toolkit::log_debug("Player %s plays: %s", player, cards_played);
-        }
-        int score = calculate_score(trick).cast<int>();
-        int winner = get_winner(trick, trump_suit, trump_rank).cast<int>();
-        toolkit::log_debug("Winner: Player %s, Score in trick: %s", winner, score);
-        if (attack_team.contains(winner)) attack_score += score;
-        trick_winner = winner;
-    }
-    if (attack_team.contains(trick_winner)) {
+    TrickPlay round = plays_natively(bots)
+                          ? play_tricks_natively(bots, trump_suit, trump_rank, starting_player, attack_team)
+                          : play_tricks_through_python(bots, trump_suit, trump_rank, starting_player, attack_team, levels);
+    int attack_score = round.attack_score;
+    if (attack_team.contains(round.last_winner)) {
         py::list bottom_trick;
-        bottom_trick.append(py::make_tuple(trick_winner, discards));
-        int bottom_score = calculate_score(bottom_trick).cast<int>();
+        bottom_trick.append(py::make_tuple(round.last_winner, discards));
+        int bottom_score = rule("calculate_score")(bottom_trick).cast<int>();
         attack_score += bottom_score;
-        toolkit::log_info("Attack team receives bottom score: %s", bottom_score);
+        levels.info("Attack team receives bottom score: %s", bottom_score);
     }
-    toolkit::log_info("Attack Team Score: %s", attack_score);
+    levels.info("Attack Team Score: %s", attack_score);
     if (attack_score > 80) {
-        toolkit::log_info("Attack team wins the round!");
+        levels.info("Attack team wins the round!");
     } else {
-        toolkit::log_info("Defense team holds \u2014 they win the round!");
+        levels.info("Defense team holds \u2014 they win the round!");
     }
     return attack_score;
+}
+
+// sorted(hand, key=partial(card_sort_key, ...)) without a Python call per card: a new list
+// of the hand's own objects in the same stable order.
+py::list sorted_for_display(const py::object& hand, const rules::TrumpRules& trump) {
+    py::object items = py::reinterpret_steal<py::object>(PySequence_Fast(hand.ptr(), "expected a list of cards"));
+    if (!items) throw py::error_already_set();
+    const auto size = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(items.ptr()));
+    PyObject** elements = PySequence_Fast_ITEMS(items.ptr());
+    std::vector<std::pair<rules::SortKey, PyObject*>> keyed;
+    keyed.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) keyed.emplace_back(trump.sort_key(card_from_py(elements[i])), elements[i]);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    py::list sorted;
+    for (const auto& [key, item] : keyed) sorted.append(py::handle(item));
+    return sorted;
 }
 
 void play_game(int rounds) {
@@ -107,7 +191,8 @@ void play_game(int rounds) {
     py::object partial = py::module_::import("functools").attr("partial");
     py::object sorted = py::module_::import("builtins").attr("sorted");
     for (int rnd = 0; rnd < rounds; ++rnd) {
-        toolkit::log_info("\n=== Round %s ===", rnd + 1);
+        LogLevels levels;
+        levels.info("\n=== Round %s ===", rnd + 1);
         py::object deck = rule("create_deck")();
         py::tuple dealt = rule("deal_cards")(deck);
         py::list hands = dealt[0];
@@ -116,23 +201,29 @@ void play_game(int rounds) {
         py::object trump_owner = call[0];
         py::object trump_suit = call[1];
         py::object trump_rank = call[2];
-        toolkit::log_info("Trump Suit: %s, Trump Rank: %s, Chosen by Player %s", trump_suit, trump_rank, trump_owner);
+        levels.info("Trump Suit: %s, Trump Rank: %s, Chosen by Player %s", trump_suit, trump_rank, trump_owner);
         py::list bots;
         for (int seat = 0; seat < kSeats; ++seat) bots.append(bot_class(seat, trump_suit, trump_rank));
         py::object key = partial(sort_key, py::arg("trump_suit") = trump_suit, py::arg("trump_rank") = trump_rank);
+        bool native_sort = sort_key.ptr() == native_rules.card_sort_key.ptr();
+        rules::TrumpRules trump = trump_rules(trump_suit, trump_rank);
         for (int seat = 0; seat < kSeats; ++seat) {
             py::object bot = bots[static_cast<std::size_t>(seat)];
-            bot.attr("hand") = sorted(hands[static_cast<std::size_t>(seat)], py::arg("key") = key);
-            toolkit::log_debug("Player %s Hand: %s", seat, bot.attr("hand"));
+            py::object hand = hands[static_cast<std::size_t>(seat)];
+            bot.attr("hand") = native_sort ? sorted_for_display(hand, trump) : sorted(hand, py::arg("key") = key);
+            levels.debug("Player %s Hand: %s", seat, bot.attr("hand"));
         }
         rule("simulate_round")(bots, trump_suit, trump_rank, trump_owner, bottom, trump_owner);
     }
-    toolkit::log_info("\n=== Game Over ===");
+    LogLevels().info("\n=== Game Over ===");
 }
 
 }  // namespace
 
 void register_round_loop(py::module_& m) {
+    // Held for the life of the process, like the module's functions themselves.
+    auto keep = [&](const char* name) { return py::object(m.attr(name)).release(); };
+    native_rules = {keep("card_sort_key"), keep("calculate_score"), keep("get_winner"), keep("RuleBasedBot")};
     def_public(m, "deal_cards", &deal_cards, py::arg("deck"),
                "Shuffles the deck in place; (hands, bottom): four hands of 25 cards and the rest.");
     def_public(m, "simulate_round", &simulate_round, py::arg("bots"), py::arg("trump_suit"), py::arg("trump_rank"),

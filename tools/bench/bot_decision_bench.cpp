@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
 #include "core/bots/bot_play.hpp"
+#include "core/bots/round_tricks.hpp"
 #include "tests/core/rules/card_text.hpp"
 
 namespace {
@@ -84,6 +86,23 @@ void BM_FollowScoringEveryPlay(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(bots::play_turn(bot, trick, log));
 }
 BENCHMARK(BM_FollowScoringEveryPlay)->Unit(benchmark::kMillisecond);
+
+// Whole trick play of seeded deals (25 cards a seat, no bottom exchange), four bots.
+void BM_RoundTricks(benchmark::State& state) {
+    std::vector<std::vector<rules::Cards>> deals;
+    for (unsigned seed = 0; seed < 64; ++seed) deals.push_back(seeded_deal(seed));
+    const rules::TrumpRules trump(rules::TrumpSettings::with_suit(rules::Suit::Hearts));
+    const std::vector<long> attack_team = {1, 3};
+    core::NullLogSink log;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::vector<rules::Cards>& hands = deals[next++ % deals.size()];
+        std::array<bots::BotView, bots::kTableSeats> seats{seat(0, hands[0]), seat(1, hands[1]), seat(2, hands[2]),
+                                                           seat(3, hands[3])};
+        benchmark::DoNotOptimize(bots::play_tricks(seats, trump, 0, attack_team, log));
+    }
+}
+BENCHMARK(BM_RoundTricks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,13 +9,18 @@ using rules::Card;
 using rules::Cards;
 
 Cards remove_cards_once(std::span<const Card> cards, std::span<const Card> removed) {
-    Cards result(cards.begin(), cards.end());
+    Cards result;
+    remove_cards_once(cards, removed, result);
+    return result;
+}
+
+void remove_cards_once(std::span<const Card> cards, std::span<const Card> removed, Cards& result) {
+    result.assign(cards.begin(), cards.end());
     for (Card card : removed) {
         auto it = std::find(result.begin(), result.end(), card);
         if (it == result.end()) throw std::invalid_argument("list.remove(x): x not in list");
         result.erase(it);
     }
-    return result;
 }
 
 Cards remove_present_cards(std::span<const Card> cards, std::span<const Card> removed) {

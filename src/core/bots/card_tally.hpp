@@ -1,5 +1,6 @@
 #pragma once
-// Multisets of cards keyed by card, listing their cards in order of first appearance.
+// Multisets of cards keyed by card, listing their cards in order of first appearance. Fixed
+// size and no allocation: the evaluator builds one per play it judges.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -16,22 +17,26 @@ public:
     }
 
     void add(rules::Card card, int copies = 1) {
-        if (counts_[card.code()] == 0) order_.push_back(card);
+        if (counts_[card.code()] == 0) order_[distinct_++] = card;
         counts_[card.code()] = static_cast<std::int16_t>(counts_[card.code()] + copies);
     }
     [[nodiscard]] int count(rules::Card card) const { return counts_[card.code()]; }
     [[nodiscard]] bool contains(rules::Card card) const { return counts_[card.code()] > 0; }
     // The distinct cards, in order of first appearance.
-    [[nodiscard]] const rules::Cards& cards() const { return order_; }
+    [[nodiscard]] std::span<const rules::Card> cards() const { return {order_.data(), distinct_}; }
 
 private:
     std::array<std::int16_t, rules::kCardKinds> counts_{};
-    rules::Cards order_;
+    std::array<rules::Card, rules::kCardKinds> order_;
+    std::size_t distinct_ = 0;
 };
 
 // `cards` with the first remaining copy of each card of `removed` taken out.
 // Throws std::invalid_argument when a card of `removed` is no longer there.
 rules::Cards remove_cards_once(std::span<const rules::Card> cards, std::span<const rules::Card> removed);
+// The same into `result`, whose storage is reused.
+void remove_cards_once(std::span<const rules::Card> cards, std::span<const rules::Card> removed,
+                       rules::Cards& result);
 
 // `cards` with the first copy of each card of `removed` taken out where one is left;
 // missing cards are passed over.

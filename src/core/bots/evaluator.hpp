@@ -1,6 +1,7 @@
 #pragma once
 // The strategic evaluator: ranks a bot's complete legal follow plays by one weighted score
 // and picks the best. It judges, it never decides legality.
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "core/bots/bot_view.hpp"
+#include "core/bots/card_tally.hpp"
+#include "core/bots/evaluator_follow_work.hpp"
 #include "core/bots/follow_context.hpp"
 #include "core/log/log_sink.hpp"
 #include "core/rules/pairs.hpp"
@@ -54,12 +57,27 @@ public:
     [[nodiscard]] StablePlayKey stable_play_key(std::span<const rules::Card> play) const;
 
 private:
-    // The pairs and tractors of the bot's hand, found once per evaluator: the hand does not
-    // change while plays are judged.
-    [[nodiscard]] const rules::PairStructure& hand_structure() const;
+    // What judging every play reads of the bot's hand, found once per evaluator: the hand
+    // does not change while plays are judged.
+    struct HandFacts {
+        rules::PairStructure structure;          // its pairs and tractors
+        CardTally counts;                        // how often it holds each card
+        std::array<int, 5> suit_counts{};        // its cards per effective suit
+    };
+    [[nodiscard]] const HandFacts& hand_facts() const;
+
+    // The debug line of the ten best plays.
+    void log_ranked_plays(std::span<const rules::Cards> legal_plays, std::span<const double> scores,
+                          core::LogSink& log) const;
+    [[nodiscard]] const rules::PairStructure& hand_structure() const { return hand_facts().structure; }
+
+    // The score of one play, sharing the decision's work.
+    [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context, FollowWork& work) const;
+    // The play's card counts; throws std::invalid_argument when the hand lacks a card of it.
+    [[nodiscard]] CardTally held_play_counts(std::span<const rules::Card> play) const;
 
     const BotView& bot_;
-    mutable std::optional<rules::PairStructure> hand_structure_;
+    mutable std::optional<HandFacts> hand_facts_;
 };
 
 // A score as Python shows round(score, 2): "34.88", "-1000.0".

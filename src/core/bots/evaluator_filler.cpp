@@ -73,20 +73,19 @@ double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> 
 
 double StrategicEvaluator::hand_shape_score(std::span<const Card> play) const {
     const rules::TrumpRules& trump = bot_.trump;
-    Cards after = remove_cards_once(bot_.hand, play);
-    std::array<int, 5> before_suits{};
-    std::array<int, 5> after_suits{};
-    for (Card card : bot_.hand) ++before_suits[static_cast<std::size_t>(trump.effective_suit(card))];
-    for (Card card : after) ++after_suits[static_cast<std::size_t>(trump.effective_suit(card))];
+    const HandFacts& hand = hand_facts();
+    (void)held_play_counts(play);
+    const std::array<int, 5>& before_suits = hand.suit_counts;
+    std::array<int, 5> after_suits = before_suits;
+    for (Card card : play) --after_suits[static_cast<std::size_t>(trump.effective_suit(card))];
     double score = 0.0;
     for (rules::EffectiveSuit suit : {rules::EffectiveSuit::Spades, rules::EffectiveSuit::Hearts,
                                       rules::EffectiveSuit::Clubs, rules::EffectiveSuit::Diamonds}) {
         auto slot = static_cast<std::size_t>(suit);
         if (before_suits[slot] > 0 && after_suits[slot] == 0) score += 12.0;
     }
-    CardTally hand_counts(bot_.hand);
     for (Card card : play) {
-        if (hand_counts.count(card) == 1) score += 3.0;
+        if (hand.counts.count(card) == 1) score += 3.0;
     }
     return score;
 }

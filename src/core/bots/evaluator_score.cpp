@@ -23,37 +23,63 @@ struct RankedPlay {
 }  // namespace
 
 std::size_t StrategicEvaluator::choose(std::span<const Cards> legal_plays, const FollowContext& context,
-                                 core::LogSink& log) const {
+                                       core::LogSink& log) const {
     if (legal_plays.empty()) throw std::invalid_argument("StrategicEvaluator received no legal plays");
+    FollowWork work(bot_, context);
+    std::vector<double> scores;
+    scores.reserve(legal_plays.size());
+    for (const Cards& play : legal_plays) scores.push_back(score(play, context, work));
+    if (log.enabled(core::LogLevel::Debug)) log_ranked_plays(legal_plays, scores, log);
+    // The first of the plays that rank highest by (score, key); a key is needed only to
+    // part equal scores.
+    std::size_t best = 0;
+    std::optional<StablePlayKey> best_key;
+    for (std::size_t i = 1; i < legal_plays.size(); ++i) {
+        if (scores[i] < scores[best]) continue;
+        if (scores[i] > scores[best]) {
+            best = i;
+            best_key.reset();
+            continue;
+        }
+        if (!best_key) best_key = stable_play_key(legal_plays[best]);
+        StablePlayKey key = stable_play_key(legal_plays[i]);
+        if (key > *best_key) {
+            best = i;
+            best_key = std::move(key);
+        }
+    }
+    return best;
+}
+
+void StrategicEvaluator::log_ranked_plays(std::span<const Cards> legal_plays, std::span<const double> scores,
+                                          core::LogSink& log) const {
     std::vector<RankedPlay> ranked;
     ranked.reserve(legal_plays.size());
-    for (std::size_t i = 0; i < legal_plays.size(); ++i) {
-        ranked.push_back({score(legal_plays[i], context), stable_play_key(legal_plays[i]), i});
-    }
+    for (std::size_t i = 0; i < legal_plays.size(); ++i) ranked.push_back({scores[i], stable_play_key(legal_plays[i]), i});
     // Descending by (score, key); equal keys keep their order.
     std::stable_sort(ranked.begin(), ranked.end(), [](const RankedPlay& a, const RankedPlay& b) {
         if (a.score != b.score) return a.score > b.score;
         return a.key > b.key;
     });
-    if (log.enabled(core::LogLevel::Debug)) {
-        std::string entries = "[";
-        std::size_t shown = std::min<std::size_t>(ranked.size(), 10);
-        for (std::size_t i = 0; i < shown; ++i) {
-            const Cards& play = legal_plays[ranked[i].index];
-            if (i > 0) entries += ", ";
-            entries += "{'play': " + rules::cards_repr(play) + ", 'score': " +
-                       rounded_score_text(score(play, context)) + "}";
-        }
-        entries += "]";
-        log.write(core::LogLevel::Debug,
-                  "Player " + std::to_string(bot_.player_id) + " strategic choices: " + entries);
+    std::string entries = "[";
+    std::size_t shown = std::min<std::size_t>(ranked.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) entries += ", ";
+        entries += "{'play': " + rules::cards_repr(legal_plays[ranked[i].index]) + ", 'score': " +
+                   rounded_score_text(ranked[i].score) + "}";
     }
-    return ranked.front().index;
+    entries += "]";
+    log.write(core::LogLevel::Debug, "Player " + std::to_string(bot_.player_id) + " strategic choices: " + entries);
 }
 
 double StrategicEvaluator::score(std::span<const Card> play, const FollowContext& context) const {
+    FollowWork work(bot_, context);
+    return score(play, context, work);
+}
+
+double StrategicEvaluator::score(std::span<const Card> play, const FollowContext& context, FollowWork& work) const {
     const rules::TrumpRules& trump = bot_.trump;
-    bool wins_now = wins_current_trick(play, context);
+    bool wins_now = work.wins(play);
     bool partner_winning = bot_.is_partner(context.current_winner);
     int played_points = card_points(play);
     int resulting_trick_points = context.current_trick_score + played_points;
@@ -116,8 +142,8 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
     score += structure_preservation_score(play);
 
     if (context.matched_suit == rules::FollowTag::Shorter) {
-        Cards mandatory = trump.cards_in_suit(bot_.hand, context.lead_suit);
-        score += junk_filler_preservation_score(remove_cards_once(play, mandatory));
+        remove_cards_once(play, work.lead_suit_cards(), work.filler);
+        score += junk_filler_preservation_score(work.filler);
     } else if (context.matched_suit != rules::FollowTag::Enough && !wins_now) {
         score += junk_filler_preservation_score(play);
     }
@@ -126,9 +152,7 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
 }
 
 bool StrategicEvaluator::wins_current_trick(std::span<const Card> play, const FollowContext& context) const {
-    Trick trick = context.trick;
-    trick.push_back({bot_.player_id, Cards(play.begin(), play.end())});
-    return trick_winner(trick, bot_.trump) == bot_.player_id;
+    return FollowWork(bot_, context).wins(play);
 }
 
 double StrategicEvaluator::raw_card_cost(std::span<const Card> play) const {

@@ -27,24 +27,51 @@ std::string multiset_key(std::span<const Card> play) {
     return key;
 }
 
-// Calls visit(play) for each combination of `required` pool positions in lexicographic order.
-template <typename Visit>
-void for_each_combination(std::span<const Card> pool, int required, Visit&& visit) {
-    auto n = static_cast<int>(pool.size());
-    if (required > n || required < 0) return;
-    std::vector<int> positions(static_cast<std::size_t>(required));
-    for (int i = 0; i < required; ++i) positions[static_cast<std::size_t>(i)] = i;
-    Cards play(static_cast<std::size_t>(required));
-    while (true) {
-        for (int i = 0; i < required; ++i) play[static_cast<std::size_t>(i)] = pool[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)])];
-        visit(play);
-        int i = required - 1;
-        while (i >= 0 && positions[static_cast<std::size_t>(i)] == n - required + i) --i;
-        if (i < 0) return;
-        ++positions[static_cast<std::size_t>(i)];
-        for (int j = i + 1; j < required; ++j) positions[static_cast<std::size_t>(j)] = positions[static_cast<std::size_t>(j - 1)] + 1;
+// Visits each distinct multiset of `required` pool cards once, in the order the multisets
+// first appear among the combinations of pool positions in lexicographic order, and as that
+// first combination. The first combination of a multiset takes the earliest copies of its
+// cards, so the search only ever picks the next unpicked copy of a card: no combination is
+// built twice and none needs to be looked up as seen.
+class DistinctCombinations {
+public:
+    DistinctCombinations(std::span<const Card> pool, int required) : pool_(pool), required_(required) {
+        std::array<int, rules::kCardKinds> copies_before{};
+        copy_index_.reserve(pool.size());
+        for (Card card : pool) copy_index_.push_back(copies_before[card.code()]++);
+        play_.reserve(static_cast<std::size_t>(std::max(required, 0)));
     }
-}
+
+    template <typename Visit>
+    void for_each(Visit&& visit) {
+        if (required_ < 0 || required_ > static_cast<int>(pool_.size())) return;
+        extend(0, visit);
+    }
+
+private:
+    template <typename Visit>
+    void extend(std::size_t from, Visit& visit) {
+        if (static_cast<int>(play_.size()) == required_) {
+            visit(std::span<const Card>(play_));
+            return;
+        }
+        std::size_t still_needed = static_cast<std::size_t>(required_) - play_.size();
+        for (std::size_t position = from; position + still_needed <= pool_.size(); ++position) {
+            Card card = pool_[position];
+            if (picked_[card.code()] != copy_index_[position]) continue;  // an earlier copy is unpicked
+            ++picked_[card.code()];
+            play_.push_back(card);
+            extend(position + 1, visit);
+            play_.pop_back();
+            --picked_[card.code()];
+        }
+    }
+
+    std::span<const Card> pool_;
+    int required_;
+    std::vector<int> copy_index_;  // per pool position: how many copies of its card come before it
+    std::array<int, rules::kCardKinds> picked_{};
+    Cards play_;
+};
 
 }  // namespace
 
@@ -93,9 +120,7 @@ public:
                 if (trump_.effective_suit(card) != context_.lead_suit) return false;
             }
             if (context_.matched_pattern) return rules::detect_pattern(play, trump_) == context_.lead_pattern;
-            if (required_pair_cards_ > 0) {
-                return static_cast<int>(rules::pairs_duplicated(play, trump_).size()) >= required_pair_cards_;
-            }
+            if (required_pair_cards_ > 0) return pair_card_count(played) >= required_pair_cards_;
             return true;
         }
         if (context_.matched_suit == rules::FollowTag::Shorter) {
@@ -107,6 +132,13 @@ public:
     }
 
 private:
+    // The length of pairs_duplicated(play): two cards for each card played at least twice.
+    static int pair_card_count(const CardTally& played) {
+        int count = 0;
+        for (Card card : played.cards()) count += played.count(card) >= 2 ? 2 : 0;
+        return count;
+    }
+
     const rules::TrumpRules& trump_;
     const FollowContext& context_;
     CardTally hand_;
@@ -174,16 +206,16 @@ std::vector<Cards> generate_legal_follow_plays(const BotView& bot, std::span<con
     std::vector<Cards> legal;
     if (required < 0 || static_cast<int>(pool.size()) < required) return legal;
     FollowLegality is_legal(bot, context, pool);
-    std::unordered_set<std::string> seen;
-    auto consider = [&](std::span<const Card> play) {
-        if (!seen.insert(multiset_key(play)).second) return;
-        if (is_legal(play)) legal.emplace_back(play.begin(), play.end());
-    };
     std::uint64_t total = combination_count(pool.size(), static_cast<std::uint64_t>(required));
     if (total <= max_combinations) {
-        for_each_combination(pool, required, consider);
-    } else {
-        for (const Cards& play : bounded_candidate_subsets(bot, pool, required)) consider(play);
+        DistinctCombinations(pool, required).for_each([&](std::span<const Card> play) {
+            if (is_legal(play)) legal.emplace_back(play.begin(), play.end());
+        });
+        return legal;
+    }
+    std::unordered_set<std::string> seen;
+    for (const Cards& play : bounded_candidate_subsets(bot, pool, required)) {
+        if (seen.insert(multiset_key(play)).second && is_legal(play)) legal.push_back(play);
     }
     return legal;
 }

@@ -37,27 +37,46 @@ std::size_t collect_pairs(std::span<const Card> cards, const TrumpRules& rules, 
 
 }  // namespace
 
-PairStructure find_pairs_tractors(std::span<const Card> cards, const TrumpRules& rules) {
-    PairStructure result;
-    result.pair_count_ = static_cast<std::uint8_t>(collect_pairs(cards, rules, result.pairs_.data()));
-    const std::size_t n = result.pair_count_;
+namespace {
+
+// Cuts the tractors out of display-ordered pairs, from the top: found(first, length) for each.
+// Reads only each pair's value and effective suit.
+template <typename Found>
+void cut_tractors(std::span<const Card> pairs, const TrumpRules& rules, Found&& found) {
+    const std::size_t n = pairs.size();
     std::size_t covered_until = 0;  // pairs before this position already lie in a tractor
     for (std::size_t i = 0; i + 1 < n; ++i) {
         if (i < covered_until) continue;
-        Card card = result.pairs_[i];
+        Card card = pairs[i];
         EffectiveSuit suit = rules.effective_suit(card);
         int value = rules.value(card);
-        Card next = result.pairs_[i + 1];
+        Card next = pairs[i + 1];
         if (rules.value(next) != value - 1 || rules.effective_suit(next) != suit) continue;
         std::uint8_t length = 2;
         if (i + 2 < n) {
-            Card after = result.pairs_[i + 2];
+            Card after = pairs[i + 2];
             if (rules.effective_suit(after) == suit && rules.value(after) == value - 2) length = 3;
         }
-        result.tractors_[result.tractor_count_++] = Tractor{static_cast<std::uint8_t>(i), length};
+        found(static_cast<std::uint8_t>(i), length);
         covered_until = i + length;
     }
+}
+
+}  // namespace
+
+PairStructure find_pairs_tractors(std::span<const Card> cards, const TrumpRules& rules) {
+    PairStructure result;
+    result.pair_count_ = static_cast<std::uint8_t>(collect_pairs(cards, rules, result.pairs_.data()));
+    cut_tractors(result.pairs(), rules, [&](std::uint8_t first, std::uint8_t length) {
+        result.tractors_[result.tractor_count_++] = Tractor{first, length};
+    });
     return result;
+}
+
+int pairs_in_tractors_of(std::span<const Card> display_ordered_pairs, const TrumpRules& rules) {
+    int count = 0;
+    cut_tractors(display_ordered_pairs, rules, [&](std::uint8_t, std::uint8_t length) { count += length; });
+    return count;
 }
 
 Cards pairs_duplicated(std::span<const Card> cards, const TrumpRules& rules) {

@@ -44,6 +44,10 @@ private:
 // top into tractors of three; a leftover of two is a tractor, a single leftover pair is not.
 PairStructure find_pairs_tractors(std::span<const Card> cards, const TrumpRules& rules);
 
+// How many pairs lie in tractors, for pairs already in display order (as pairs() lists them,
+// or any subset of it in the same order).
+int pairs_in_tractors_of(std::span<const Card> display_ordered_pairs, const TrumpRules& rules);
+
 // Each doubled card, listed twice in a row, in display order.
 Cards pairs_duplicated(std::span<const Card> cards, const TrumpRules& rules);
 

@@ -35,23 +35,45 @@ int play_strength(Pattern lead_pattern, std::span<const Card> cards, const Trump
     return top_value(cards, rules);
 }
 
+namespace {
+
+std::span<const Card> checked_lead(std::span<const Card> lead) {
+    if (lead.empty()) throw RuleError("a lead without cards has no winner");
+    return lead;
+}
+
+}  // namespace
+
+TrickStanding::TrickStanding(std::span<const Card> lead, const TrumpRules& rules)
+    : rules_(rules),
+      lead_pattern_(detect_pattern(checked_lead(lead), rules)),
+      matcher_(lead_pattern_, lead, rules),
+      best_value_(play_strength(lead_pattern_, lead, rules)) {}
+
+std::optional<int> TrickStanding::strength_if_it_takes(std::span<const Card> response) const {
+    if (response.empty() || !matcher_.matches(response)) return std::nullopt;
+    int strength = play_strength(lead_pattern_, response, rules_);
+    if (strength <= best_value_) return std::nullopt;
+    return strength;
+}
+
+bool TrickStanding::taken_by(std::span<const Card> response) const {
+    return strength_if_it_takes(response).has_value();
+}
+
+void TrickStanding::add(std::span<const Card> response) {
+    if (std::optional<int> strength = strength_if_it_takes(response)) {
+        best_value_ = *strength;
+        best_ = plays_;
+    }
+    ++plays_;
+}
+
 std::size_t winning_play(std::span<const Cards> plays, const TrumpRules& rules) {
     if (plays.empty()) throw RuleError("a trick without plays has no winner");
-    const Cards& lead = plays.front();
-    if (lead.empty()) throw RuleError("a lead without cards has no winner");
-    const Pattern lead_pattern = detect_pattern(lead, rules);
-    std::size_t best = 0;
-    int best_value = play_strength(lead_pattern, lead, rules);
-    const ExactMatcher matcher(lead_pattern, lead, rules);
-    for (std::size_t i = 1; i < plays.size(); ++i) {
-        if (plays[i].empty() || !matcher.matches(plays[i])) continue;
-        int value = play_strength(lead_pattern, plays[i], rules);
-        if (value > best_value) {
-            best_value = value;
-            best = i;
-        }
-    }
-    return best;
+    TrickStanding standing(plays.front(), rules);
+    for (const Cards& response : plays.subspan(1)) standing.add(response);
+    return standing.best();
 }
 
 }  // namespace quorv::rules
