@@ -16,7 +16,4 @@ void register_round_loop(py::module_& m);
 // The bot's `_evaluator`, made on first use.
 py::object strategic_evaluator(py::object bot);
 
-// A function that binds like a Python function when stored on a class.
-py::object instance_method(const py::cpp_function& function);
-
 }  // namespace quorv::cardrules

@@ -91,11 +91,9 @@ py::list stable_play_key(const py::object& self, const py::object& play) {
 }  // namespace
 
 void register_strategic_evaluator(py::module_& m) {
-    toolkit::ClassBuilder builder("StrategicEvaluator", "QuorvCode.cardrules", {py::module_::import("builtins").attr("object")});
+    toolkit::ClassBuilder builder("StrategicEvaluator", "QuorvCode.cardrules", {toolkit::object_type()});
     builder.attribute("__doc__", py::str("Ranks a bot's complete legal follow plays and picks the best."));
-    builder.attribute("__init__", instance_method(py::cpp_function(
-                                      [](py::object self, py::object bot) { self.attr("bot") = bot; },
-                                      py::name("_strategic_evaluator_init"), py::arg("self"), py::arg("bot"))));
+    builder.plain_init([](py::object self, py::object bot) { self.attr("bot") = bot; }, py::arg("self"), py::arg("bot"));
     builder.method("choose", &choose, py::arg("self"), py::arg("legal_plays"), py::arg("context"));
     builder.method(
         "score",

@@ -4,12 +4,6 @@
 
 namespace quorv::cardrules {
 
-py::object instance_method(const py::cpp_function& function) {
-    PyObject* bound = PyInstanceMethod_New(function.ptr());
-    if (bound == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(bound);
-}
-
 void register_bots(py::module_& m) {
     register_follow_context(m);
     publish(m, "FollowContext");

@@ -137,11 +137,9 @@ py::object strategic_evaluator(py::object self) {
 }
 
 void register_rule_based_bot(py::module_& m) {
-    toolkit::ClassBuilder builder("RuleBasedBot", "QuorvCode.cardrules", {py::module_::import("builtins").attr("object")});
+    toolkit::ClassBuilder builder("RuleBasedBot", "QuorvCode.cardrules", {toolkit::object_type()});
     builder.attribute("__doc__", py::str("A computer-controlled seat; its attributes are the shared player interface."));
-    builder.attribute("__init__", instance_method(py::cpp_function(&init_bot, py::name("_rule_based_bot_init"),
-                                                                   py::arg("self"), py::arg("player_id"),
-                                                                   py::arg("trump_suit"), py::arg("trump_rank"))));
+    builder.plain_init(&init_bot, py::arg("self"), py::arg("player_id"), py::arg("trump_suit"), py::arg("trump_rank"));
     builder.method(
         "is_partner", [](py::object self, py::object player) { return self.attr("partner_id").contains(player); },
         py::arg("self"), py::arg("player"));

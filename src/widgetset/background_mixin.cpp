@@ -41,7 +41,7 @@ void init_background(py::object self) {
 }
 
 py::object build_mixin() {
-    tk::ClassBuilder builder("BackgroundColorMixin", "QuorvCode.widgetset", {py::module_::import("builtins").attr("object")});
+    tk::ClassBuilder builder("BackgroundColorMixin", "QuorvCode.widgetset", {tk::object_type()});
     py::list grey;
     for (double v : {0.2, 0.2, 0.2, 1.0}) grey.append(v);
     builder.attribute("bg_color", property("ListProperty", grey))

@@ -27,7 +27,7 @@ void on_mouse_pos(py::object self, const py::object&, const py::object& pos) {
 }
 
 py::object build_hover_behavior() {
-    tk::ClassBuilder builder("HoverBehavior", kModule, {py::module_::import("builtins").attr("object")});
+    tk::ClassBuilder builder("HoverBehavior", kModule, {tk::object_type()});
     builder.attribute("hovered", property("BooleanProperty", py::bool_(false)))
         .attribute("hover_enabled", property("BooleanProperty", py::bool_(true)))
         .init(&init_hover)

@@ -61,7 +61,7 @@ void declare_avatar_converter(py::module_& m) {
     m.attr("CoreImage") = import_name("kivy.core.image", "Image");
     for (const char* name : {"Fbo", "ClearColor", "ClearBuffers"}) m.attr(name) = import_name("kivy.graphics", name);
     declare_class(m, "AvatarImageError", {py::reinterpret_borrow<py::object>(PyExc_ValueError)});
-    declare_class(m, "AvatarImageUpload", {py::module_::import("builtins").attr("object")},
+    declare_class(m, "AvatarImageUpload", {tk::object_type()},
                   {{"MAX_AVATAR_SIZE", py::int_(256)},
                    {"MAX_GIF_FRAMES", py::int_(20)},
                    {"ALLOWED_FRAME_EXTS", text_set({".png", ".jpg", ".jpeg", ".bmp", ".gif"})}});
