@@ -7,6 +7,7 @@ import pytest
 
 from QuorvCode import cardrules as cr
 from cardrules.notation import cards
+from support.threads import Ticker
 
 
 def follow(hand, lead, trump_suit="♣"):
@@ -81,22 +82,11 @@ def test_other_threads_run_while_the_choices_are_enumerated():
     # 24 trumps against a 12-card trump flush of singles and a tractor: 2704156 choices.
     hand = cards("RJ RJ BJ BJ 7♣ 7♣ 7♠ 7♥ 7♦ A♣ K♣ Q♣ J♣ J♣ 10♣ 10♣ 9♣ 9♣ 8♣ 8♣ 6♣ 6♣ 5♣ 5♣")
     lead = cards("7♠ 7♥ 7♦ A♣ K♣ Q♣ 4♣ 4♣ 3♣ 3♣ 2♣ 2♣")
-    ticks = []
-    done = threading.Event()
-
-    def count():
-        while not done.is_set():
-            ticks.append(1)
-            time.sleep(0.001)
-
-    counter = threading.Thread(target=count)
-    counter.start()
-    time.sleep(0.01)
-    before = len(ticks)
-    result = cr.find_matching_pattern(hand, lead, "♣", "7")
-    during = len(ticks) - before
-    done.set()
-    counter.join()
+    with Ticker() as ticker:
+        time.sleep(0.01)
+        before = ticker.ticks
+        result = cr.find_matching_pattern(hand, lead, "♣", "7")
+        during = ticker.ticks - before
     assert result[:2] == ("enough", True)
     assert during > 0
 

@@ -1,9 +1,10 @@
 """Clock, UI-thread posts, threads, GIL release, module globals, dp and the logger bridge."""
 import logging
 import threading
-import time
 
 import pytest
+
+from support.threads import Ticker
 
 
 @pytest.fixture
@@ -39,20 +40,9 @@ def test_thread_target_thread_is_daemon_and_named(probe):
 
 
 def test_sleep_releases_the_gil(probe):
-    ticks = []
-    stop = threading.Event()
-
-    def spin():
-        while not stop.is_set():
-            ticks.append(1)
-            time.sleep(0.001)
-
-    worker = threading.Thread(target=spin)
-    worker.start()
-    probe.sleep_released(0.2)
-    stop.set()
-    worker.join()
-    assert len(ticks) > 20
+    with Ticker() as ticker:
+        probe.sleep_released(0.2)
+    assert ticker.ticks > 20
 
 
 def test_wait_event_returns_when_set_or_times_out(probe):
