@@ -66,10 +66,29 @@ Address parse_address(std::string_view url) {
     address.port = port.empty() ? default_port : std::string(port);
     const auto fragment = tail.find('#');
     address.target = std::string(tail.substr(0, fragment));
-    if (address.target.empty() || address.target.front() == '?') address.target.insert(0, "/");
+    if (address.target.empty() || address.target.front() == '?') address.target = "/" + address.target;
     const std::string shown_host = authority.front() == '[' ? "[" + address.host + "]" : address.host;
     address.host_field = address.port == default_port ? shown_host : shown_host + ":" + address.port;
     return address;
+}
+
+std::string socket_base_from_api_base(std::string_view api_base) {
+    std::string base(api_base);
+    const auto scheme_end = base.find("://");
+    if (scheme_end != std::string::npos) {
+        const std::string scheme = lower(std::string_view(base).substr(0, scheme_end));
+        if (scheme == "https") base.replace(0, scheme_end, "wss");
+        if (scheme == "http") base.replace(0, scheme_end, "ws");
+    }
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (base.size() >= 4 && base.compare(base.size() - 4, 4, "/api") == 0) base.resize(base.size() - 4);
+    return base;
+}
+
+std::string join_address(std::string_view base, std::string_view path) {
+    while (!base.empty() && base.back() == '/') base.remove_suffix(1);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    return std::string(base) + "/" + std::string(path);
 }
 
 }  // namespace quorv::core::ws

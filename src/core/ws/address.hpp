@@ -17,4 +17,11 @@ struct Address {
 // for another scheme, an empty host, a bad port, or user information in the address.
 Address parse_address(std::string_view url);
 
+// The socket base that goes with a REST base address: http becomes ws, https wss, and a
+// final "/api" (with or without a slash after it) is dropped. Other schemes stay as given.
+std::string socket_base_from_api_base(std::string_view api_base);
+
+// base + path, with the slashes at the seam folded into one.
+std::string join_address(std::string_view base, std::string_view path);
+
 }  // namespace quorv::core::ws

@@ -10,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <type_traits>
@@ -24,6 +25,9 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+
+// The longest wait for the server's answer to our close frame.
+constexpr std::chrono::milliseconds kCloseDeadline{2000};
 
 bool is_ip_literal(const std::string& host) {
     boost::system::error_code ec;
@@ -79,7 +83,7 @@ public:
         // Frames queued before the close still go out, then the close frame.
         queue_.push_back({Outgoing::Kind::Close, {}});
         write_next();
-        close_timer_.expires_after(step_timeout_);
+        close_timer_.expires_after(std::min(step_timeout_, kCloseDeadline));
         close_timer_.async_wait([self](beast::error_code ec) {
             if (!ec) self->finish({Ending::Kind::Stopped, 0, {}});
         });

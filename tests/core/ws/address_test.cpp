@@ -93,3 +93,27 @@ TEST(EndingTest, OnlyStopsFinalClosesAndRefusalsOfAccessAreFinal) {
 
 }  // namespace
 }  // namespace quorv::core::ws
+
+namespace quorv::core::ws {
+namespace {
+
+TEST(SocketBaseTest, FollowsTheRestBase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://game.example/api", "wss://game.example"},
+        {"http://127.0.0.1:8000/api/", "ws://127.0.0.1:8000"},
+        {"HTTPS://game.example", "wss://game.example"},
+        {"https://game.example/v2/api", "wss://game.example/v2"},
+        {"https://game.example/apis", "wss://game.example/apis"},
+        {"wss://sockets.example/", "wss://sockets.example"},
+    };
+    for (const auto& [api, socket] : cases) EXPECT_EQ(socket_base_from_api_base(api), socket) << api;
+}
+
+TEST(SocketBaseTest, JoinsBaseAndPathWithOneSlash) {
+    EXPECT_EQ(join_address("ws://h:1", "/ws/presence/"), "ws://h:1/ws/presence/");
+    EXPECT_EQ(join_address("ws://h:1/", "/ws/gametable/17/"), "ws://h:1/ws/gametable/17/");
+    EXPECT_EQ(join_address("ws://h:1", "ws/presence/"), "ws://h:1/ws/presence/");
+}
+
+}  // namespace
+}  // namespace quorv::core::ws
