@@ -54,6 +54,15 @@ def write_icon(path, size=32):
     return path
 
 
+def use_app_fonts():
+    """The game maps the default font to faces with Chinese glyphs; so does the rendering."""
+    from kivy.core.text import LabelBase
+    fonts = os.path.join(ROOT, "QuorvCode", "fonts")
+    regular, bold = (os.path.join(fonts, f"NotoSansSC-{face}.ttf") for face in ("Regular", "Bold"))
+    if os.path.exists(regular) and os.path.exists(bold):
+        LabelBase.register(name="Roboto", fn_regular=regular, fn_bold=bold)
+
+
 def caption(text, theme):
     colour = (1, 1, 1, 0.7) if theme == "Dark" else (0.1, 0.1, 0.2, 0.8)
     return Label(text=text, color=colour, size_hint_y=None, height=22, halign="left", font_size=13)
@@ -162,7 +171,8 @@ def entry_widgets(theme, icon):
     column.add_widget(row(boxes, 70))
     column.add_widget(caption("Image with fallback: a loadable source, a failed one on its fallback", theme))
     good = ws.RobustImage(source=icon, size_hint=(None, None), size=(64, 64), fit_mode="contain")
-    failed = ws.RobustImage(source="missing.png", fallback_source=icon, size_hint=(None, None), size=(64, 64))
+    failed = ws.RobustImage(source="missing.png", fallback_source=icon, size_hint=(None, None), size=(64, 64),
+                            fit_mode="contain")
     failed.dispatch("on_error", Exception("not found"))
     column.add_widget(row([good, failed], 70))
     column.add_widget(Label())
@@ -209,6 +219,7 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "render")
     os.makedirs(out_dir, exist_ok=True)
     EventLoop.ensure_window()
+    use_app_fonts()
     with tempfile.TemporaryDirectory() as scratch:
         icon = write_icon(os.path.join(scratch, "icon.png"))
         for theme in ("Dark", "Light"):

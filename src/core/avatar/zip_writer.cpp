@@ -64,6 +64,19 @@ std::pair<std::uint16_t, std::uint16_t> dos_time_now() {
 
 }  // namespace
 
+// The fields that the local header and the directory entry of a member share, in their order.
+void ZipWriter::put_member_fields(const Entry& entry, std::uint16_t time, std::uint16_t date) {
+    put16(out_, 0);  // flags
+    put16(out_, kMethodDeflate);
+    put16(out_, time);
+    put16(out_, date);
+    put32(out_, entry.crc);
+    put32(out_, entry.compressed_size);
+    put32(out_, entry.size);
+    put16(out_, static_cast<std::uint16_t>(entry.name.size()));
+    put16(out_, 0);  // extra field
+}
+
 void ZipWriter::add(std::string_view name, std::string_view data) {
     if (name.size() > std::numeric_limits<std::uint16_t>::max()) throw std::length_error("zip member name too long");
     const std::string compressed = raw_deflate(data);
@@ -73,15 +86,7 @@ void ZipWriter::add(std::string_view name, std::string_view data) {
     const auto [time, date] = dos_time_now();
     put32(out_, 0x04034b50);
     put16(out_, kVersion);
-    put16(out_, 0);  // flags
-    put16(out_, kMethodDeflate);
-    put16(out_, time);
-    put16(out_, date);
-    put32(out_, entry.crc);
-    put32(out_, entry.compressed_size);
-    put32(out_, entry.size);
-    put16(out_, static_cast<std::uint16_t>(name.size()));
-    put16(out_, 0);  // extra field
+    put_member_fields(entry, time, date);
     out_.append(name);
     out_.append(compressed);
     checked32(out_.size());
@@ -96,15 +101,7 @@ std::string ZipWriter::finish() {
         put32(out_, 0x02014b50);
         put16(out_, kMadeByUnix);
         put16(out_, kVersion);
-        put16(out_, 0);  // flags
-        put16(out_, kMethodDeflate);
-        put16(out_, time);
-        put16(out_, date);
-        put32(out_, entry.crc);
-        put32(out_, entry.compressed_size);
-        put32(out_, entry.size);
-        put16(out_, static_cast<std::uint16_t>(entry.name.size()));
-        put16(out_, 0);  // extra field
+        put_member_fields(entry, time, date);
         put16(out_, 0);  // comment
         put16(out_, 0);  // disk number
         put16(out_, 0);  // internal attributes

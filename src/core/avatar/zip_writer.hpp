@@ -26,6 +26,7 @@ private:
         std::uint32_t size;
         std::uint32_t offset;
     };
+    void put_member_fields(const Entry& entry, std::uint16_t time, std::uint16_t date);
     std::string out_;
     std::vector<Entry> entries_;
 };
