@@ -3,6 +3,7 @@
 // each keeps its own widgets, so a fill scheduled for a tab fills that tab.
 #include "rankboard/rankboard.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -24,20 +25,6 @@ constexpr Column kColumns[] = {{"Rank", "排名", 0.15},
                                {"Status", "状态", 0.15}};
 
 bool chinese(const py::object& self) { return py::str(self.attr("language")).equal(py::str("CHN")); }
-
-py::list numbers_of(const py::object& colour) { return py::list(colour); }
-
-// The pair (Color, Rectangle) drawn under `widget`'s children.
-std::pair<py::object, py::object> background(const py::object& widget, const py::object& rgba, bool placed) {
-    py::object before = widget.attr("canvas").attr("before");
-    py::object color = module_name("Color")(*numbers_of(rgba));
-    before.attr("add")(color);
-    py::object rect = placed ? module_name("Rectangle")(py::arg("size") = widget.attr("size"),
-                                                        py::arg("pos") = widget.attr("pos"))
-                             : module_name("Rectangle")();
-    before.attr("add")(rect);
-    return {color, rect};
-}
 
 py::object header_row(const py::object& self) {
     const double info_ratio = self.attr("info_bar_ratio").cast<double>();
@@ -67,10 +54,6 @@ py::object scrolling_grid(py::object& scroll) {
     return grid;
 }
 
-void close_released(py::object panel, const py::args&) { panel.attr("close_panel")(); }
-
-void scheduled_fill(py::object panel, py::object tab_index, const py::args&) { panel.attr("_fill_tab")(tab_index); }
-
 py::object close_button(const py::object& self) {
     py::object button = module_name("RoundedButtonImg")(
         py::arg("text") = chinese(self) ? "关闭" : "Close",
@@ -80,7 +63,7 @@ py::object close_button(const py::object& self) {
     centre["center_x"] = 0.5;
     centre["center_y"] = 0.5;
     button.attr("pos_hint") = centre;
-    button.attr("bind")(py::arg("on_release") = tk::bind_partial(py::cpp_function(&close_released), self));
+    button.attr("bind")(py::arg("on_release") = tk::method_call(self, "close_panel"));
     return button;
 }
 
@@ -90,7 +73,7 @@ py::object tab_contents(py::object self, py::object tab_index) {
     py::object list_container = module_name("BoxLayout")(
         py::arg("orientation") = "vertical", py::arg("size_hint") = py::make_tuple(1, self.attr("list_ratio")),
         py::arg("padding") = py::make_tuple(0, 0));
-    auto [list_color, list_rect] = background(list_container, self.attr("list_bg_color"), false);
+    auto [list_color, list_rect] = tk::add_background(list_container, self.attr("list_bg_color"), false);
     list_container.attr("bind")(py::arg("pos") = self.attr("_update_list_bg"),
                                 py::arg("size") = self.attr("_update_list_bg"));
     py::object header = header_row(self);
@@ -114,7 +97,7 @@ py::object tab_contents(py::object self, py::object tab_index) {
     for (auto [name, widget] : parts) py::setattr(self, name, widget);
     self.attr("_built_tabs")[tab_index] = tk::make_state(py::kwargs(parts));
 
-    tk::schedule_once(tk::bind_partial(py::cpp_function(&scheduled_fill), self, tab_index), 0.1);
+    tk::schedule_once(tk::method_call(self, "_fill_tab", py::make_tuple(tab_index)), 0.1);
     self.attr("apply_theme")();
     return tab_box;
 }
@@ -157,7 +140,7 @@ void init_panel(py::object self, py::dict kwargs, const tk::SuperInit& super_ini
     self.attr("num_shown") = num_shown;
     self.attr("_built_tabs") = py::dict();
 
-    auto [bg_color, bg_rect] = background(self, self.attr("bg_color"), true);
+    auto [bg_color, bg_rect] = tk::add_background(self, self.attr("bg_color"), true);
     self.attr("_bg_color_instr") = bg_color;
     self.attr("_bg_rect") = bg_rect;
     self.attr("bind")(py::arg("pos") = self.attr("_update_bg_rect"), py::arg("size") = self.attr("_update_bg_rect"),
@@ -200,18 +183,19 @@ void add_panel_tabs(tk::ClassBuilder& cls) {
 
 void declare_leaderboard_panel(py::module_& m) {
     tk::ClassBuilder cls("LeaderBoardPanel", kModuleName, {m.attr("BoxLayout")});
-    auto prop = [&m](const char* kind, py::object value) { return declared(m, kind, std::move(value)); };
+    using tk::kivy_property;
+    using tk::opaque_colour;
     py::list white;
     for (int i = 0; i < 4; ++i) white.append(1);
-    cls.attribute("bg_color", prop("ListProperty", opaque(0.1, 0.1, 0.12)))
-        .attribute("list_bg_color", prop("ListProperty", opaque(0.1, 0.11, 0.13)))
-        .attribute("row_bg_color", prop("ListProperty", opaque(0.18, 0.2, 0.24)))
-        .attribute("text_color", prop("ListProperty", white))
-        .attribute("font_name", prop("StringProperty", py::str("NotoSansSC-Regular.ttf")))
-        .attribute("font_sp", prop("NumericProperty", py::int_(14)))
-        .attribute("info_bar_ratio", prop("NumericProperty", py::float_(0.06)))
-        .attribute("list_ratio", prop("NumericProperty", py::float_(0.85)))
-        .attribute("bottom_bar_ratio", prop("NumericProperty", py::float_(0.06)));
+    cls.attribute("bg_color", kivy_property("ListProperty", opaque_colour(0.1, 0.1, 0.12)))
+        .attribute("list_bg_color", kivy_property("ListProperty", opaque_colour(0.1, 0.11, 0.13)))
+        .attribute("row_bg_color", kivy_property("ListProperty", opaque_colour(0.18, 0.2, 0.24)))
+        .attribute("text_color", kivy_property("ListProperty", white))
+        .attribute("font_name", kivy_property("StringProperty", py::str("NotoSansSC-Regular.ttf")))
+        .attribute("font_sp", kivy_property("NumericProperty", py::int_(14)))
+        .attribute("info_bar_ratio", kivy_property("NumericProperty", py::float_(0.06)))
+        .attribute("list_ratio", kivy_property("NumericProperty", py::float_(0.85)))
+        .attribute("bottom_bar_ratio", kivy_property("NumericProperty", py::float_(0.06)));
     add_panel_tabs(cls);
     add_panel_filling(cls);
     m.attr("LeaderBoardPanel") = cls.build();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "rankboard/rankboard.hpp"
+#include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
 
 namespace quorv::rankboard {
@@ -143,23 +144,24 @@ void init_row(py::object self, py::dict kwargs, const tk::SuperInit& super_init)
 
 void declare_leaderboard_row(py::module_& m) {
     tk::ClassBuilder cls("LeaderboardRow", kModuleName, {m.attr("BoxLayout")});
-    auto prop = [&m](const char* kind, py::object value) { return declared(m, kind, std::move(value)); };
-    cls.attribute("rank", prop("NumericProperty", py::int_(0)))
-        .attribute("player", prop("StringProperty", py::str("")))
-        .attribute("level", prop("NumericProperty", py::int_(0)))
-        .attribute("score", prop("StringProperty", py::str("")))
-        .attribute("status", prop("StringProperty", py::str("Offline")))
-        .attribute("is_me", prop("BooleanProperty", py::bool_(false)))
-        .attribute("row_bg", prop("ListProperty", opaque(0.12, 0.12, 0.14)))
-        .attribute("alt_bg", prop("ListProperty", opaque(0.1, 0.1, 0.12)))
-        .attribute("me_bg", prop("ListProperty", opaque(0.16, 0.14, 0.1)))
-        .attribute("radius", prop("NumericProperty", py::float_(tk::dp(10))))
-        .attribute("font_name", prop("StringProperty", py::str("NotoSansSC-Regular.ttf")))
-        .attribute("w_rank", prop("NumericProperty", py::float_(0.15)))
-        .attribute("w_player", prop("NumericProperty", py::float_(0.35)))
-        .attribute("w_level", prop("NumericProperty", py::float_(0.15)))
-        .attribute("w_score", prop("NumericProperty", py::float_(0.2)))
-        .attribute("w_status", prop("NumericProperty", py::float_(0.15)))
+    using tk::kivy_property;
+    using tk::opaque_colour;
+    cls.attribute("rank", kivy_property("NumericProperty", py::int_(0)))
+        .attribute("player", kivy_property("StringProperty", py::str("")))
+        .attribute("level", kivy_property("NumericProperty", py::int_(0)))
+        .attribute("score", kivy_property("StringProperty", py::str("")))
+        .attribute("status", kivy_property("StringProperty", py::str("Offline")))
+        .attribute("is_me", kivy_property("BooleanProperty", py::bool_(false)))
+        .attribute("row_bg", kivy_property("ListProperty", opaque_colour(0.12, 0.12, 0.14)))
+        .attribute("alt_bg", kivy_property("ListProperty", opaque_colour(0.1, 0.1, 0.12)))
+        .attribute("me_bg", kivy_property("ListProperty", opaque_colour(0.16, 0.14, 0.1)))
+        .attribute("radius", kivy_property("NumericProperty", py::float_(tk::dp(10))))
+        .attribute("font_name", kivy_property("StringProperty", py::str("NotoSansSC-Regular.ttf")))
+        .attribute("w_rank", kivy_property("NumericProperty", py::float_(0.15)))
+        .attribute("w_player", kivy_property("NumericProperty", py::float_(0.35)))
+        .attribute("w_level", kivy_property("NumericProperty", py::float_(0.15)))
+        .attribute("w_score", kivy_property("NumericProperty", py::float_(0.2)))
+        .attribute("w_status", kivy_property("NumericProperty", py::float_(0.15)))
         .init(&init_row)
         .method("_cell", &make_cell, py::arg("self"), py::arg("text"), py::arg("w"), py::arg("halign") = "center",
                 py::arg("markup") = false)

@@ -8,15 +8,6 @@ namespace quorv::rankboard {
 
 py::object module_name(const char* name) { return py::module_::import(kModuleName).attr(name); }
 
-py::object declared(const py::module_& m, const char* kind, py::object value) { return m.attr(kind)(std::move(value)); }
-
-py::list opaque(double r, double g, double b) {
-    py::list out;
-    for (double v : {r, g, b}) out.append(v);
-    out.append(1);
-    return out;
-}
-
 void take_module_names(py::module_& m) {
     using toolkit::take_names;
     take_names(m, "kivy.uix.boxlayout", {"BoxLayout"});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rankboard/rankboard.hpp"
+#include "toolkit/records.hpp"
 
 namespace quorv::rankboard {
 
@@ -17,9 +18,9 @@ double font_sp(const py::object& self) { return self.attr("font_sp").cast<double
 // The built tabs' widget records, in the order they were built.
 py::list built_tabs(const py::object& self) { return self.attr("_built_tabs").attr("values")(); }
 
-py::object entry_value(const py::dict& entry, const char* key) {
-    return entry.contains(key) ? py::object(entry[key]) : py::object(py::none());
-}
+using tk::as_record;
+
+py::object entry_value(const py::dict& entry, const char* key) { return tk::record_field(entry, key, py::none()); }
 
 // A rank or level: a number as it is, numeric text as its number, anything else 0.
 py::object number_value(const py::object& value) {
@@ -45,11 +46,6 @@ py::object number_value(const py::object& value) {
 py::str text_value(const py::object& value) {
     if (value.is_none()) return py::str("");
     return py::str(value);
-}
-
-py::dict as_record(const py::handle& value) {
-    if (py::isinstance<py::dict>(value)) return py::reinterpret_borrow<py::dict>(value);
-    return py::dict();
 }
 
 py::list category_entries(const py::object& self, const py::dict& players, const py::object& tab_index) {

@@ -24,10 +24,4 @@ void add_panel_filling(toolkit::ClassBuilder& cls);
 // m.<name> of this module, read at the moment of use.
 py::object module_name(const char* name);
 
-// A Kivy property of `kind` (one of the module's property names) with its default.
-py::object declared(const py::module_& m, const char* kind, py::object value);
-
-// The colour [r, g, b, 1], its alpha the integer 1 as the defaults declare it.
-py::list opaque(double r, double g, double b);
-
 }  // namespace quorv::rankboard

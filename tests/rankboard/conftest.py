@@ -3,6 +3,6 @@ import pytest
 
 
 @pytest.fixture
-def rb(kivy_window):
+def rb(kivy_window, package_fonts):
     from QuorvCode import rankboard
     return rankboard

@@ -8,6 +8,7 @@
 #include "outside/friendlink/values.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/records.hpp"
 
 namespace quorv::friendlink {
 
@@ -62,9 +63,7 @@ Answer call(const py::object& self, const char* method, const char* path, const 
     return {false, message_record(text_for(client, Text::RefusedWithStatus).format(status))};
 }
 
-py::object member(const py::dict& record, const char* key) {
-    return record.contains(key) ? py::object(record[key]) : py::object(py::none());
-}
+py::object member(const py::dict& record, const char* key) { return toolkit::record_field(record, key, py::none()); }
 
 py::tuple list_friends(py::object self) {
     Answer answer = call(self, "GET", "/friends/");
