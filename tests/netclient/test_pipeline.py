@@ -1,11 +1,11 @@
 """The request pipeline: sign-in gate, header fields, transport failures, replies and offline answers."""
 import socket
-import threading
 import time
 
 import pytest
 
 from support.http_standin import unused_port
+from support.threads import Ticker, run_in_threads
 
 
 def test_constructor_stores_its_arguments_and_sends_nothing(netclient, game_server, tokens):
@@ -170,6 +170,22 @@ def test_failing_refresh_inside_the_guarded_section_is_an_unexpected_error(clien
     assert errors() == ["Unexpected error: key store locked"]
 
 
+@pytest.mark.parametrize("interrupt", [KeyboardInterrupt(), SystemExit(2)], ids=["KeyboardInterrupt", "SystemExit"])
+@pytest.mark.parametrize("call", [
+    lambda client: client.request("GET", "/gameparams/", require_auth=False),
+    lambda client: client.cancel_account(),
+], ids=["request", "endpoint method"])
+def test_an_interrupt_inside_the_guarded_section_reaches_the_caller(client, tokens, game_server, errors, call,
+                                                                    interrupt):
+    def interrupted():
+        raise interrupt
+    tokens.refresh_if_needed = interrupted
+    with pytest.raises(type(interrupt)) as raised:
+        call(client)
+    assert raised.value is interrupt
+    assert errors() == [] and game_server.requests == []
+
+
 def test_header_values_with_line_breaks_are_never_sent(client, game_server, errors):
     client.session_id = "s-1\r\nX-Admin: yes"
     answer = client.request("GET", "/gameparams/")
@@ -222,27 +238,13 @@ def test_every_failed_call_gets_its_own_offline_answer(offline_client):
 
 def test_calls_release_the_interpreter_while_they_wait(client, game_server):
     game_server.script("GET", "/gameparams/", delay=0.6, json={})
-    done = threading.Event()
-    worker = threading.Thread(target=lambda: (client.request("GET", "/gameparams/"), done.set()))
-    worker.start()
-    spins = 0
-    while not done.is_set():
-        spins += 1
-        time.sleep(0.01)
-    worker.join()
-    assert spins > 20
+    with Ticker() as ticker:
+        reply = client.request("GET", "/gameparams/")
+    assert reply.status_code == 200
+    assert ticker.ticks > 60
 
 
 def test_concurrent_calls_from_many_threads_each_get_their_own_reply(client, game_server, account):
-    results = {}
-
-    def call(n):
-        results[n] = client.request("GET", f"/table/t{n}/human_players/").json()
-
-    threads = [threading.Thread(target=call, args=(n,)) for n in range(16)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    assert results == {n: {"ok": False, "error": "Table not found."} for n in range(16)}
+    results = run_in_threads(lambda n: client.request("GET", f"/table/t{n}/human_players/").json(), 16)
+    assert results == [{"ok": False, "error": "Table not found."}] * 16
     assert sorted(r.path for r in game_server.requests) == sorted(f"/api/table/t{n}/human_players/" for n in range(16))

@@ -7,6 +7,7 @@
 #include "toolkit/metrics.hpp"
 #include "toolkit/module_state.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
 #include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -101,6 +102,11 @@ PYBIND11_MODULE(_toolkit_probe, m) {
           py::arg("event"), py::arg("timeout") = py::none());
     m.def("read_setting", [] { return tk::module_global("_toolkit_probe", "setting"); });
     m.def("dp", &tk::dp, py::arg("value"));
+    m.def("unless_python_error", [](const py::object& work) -> py::tuple {
+        std::optional<py::object> result = tk::unless_python_error([&] { return work(); });
+        if (!result) return py::make_tuple(false, py::none());
+        return py::make_tuple(true, *result);
+    }, py::arg("work"));
     m.def("log_cards", [](py::object cards) { tk::log_info("Player %s plays %s", 2, cards); }, py::arg("cards"));
     m.def("debug_enabled", [] { return tk::log_enabled(quorv::core::LogLevel::Debug); });
     m.def("sink_write", [](const std::string& text) {

@@ -66,6 +66,25 @@ def test_dp_matches_kivy(probe):
     assert probe.dp(12) == dp(12)
 
 
+@pytest.mark.parametrize("error, caught", [
+    (ValueError("bad value"), True),
+    (OSError("disk gone"), True),
+    (KeyboardInterrupt(), False),
+    (SystemExit(3), False),
+], ids=["ValueError", "OSError", "KeyboardInterrupt", "SystemExit"])
+def test_error_guard_swallows_ordinary_errors_only(probe, error, caught):
+    def work():
+        raise error
+
+    assert probe.unless_python_error(lambda: "done") == (True, "done")
+    if caught:
+        assert probe.unless_python_error(work) == (False, None)
+    else:
+        with pytest.raises(type(error)) as raised:
+            probe.unless_python_error(work)
+        assert raised.value is error
+
+
 def test_log_lines_use_lazy_format_and_python_repr(probe, caplog):
     with caplog.at_level(logging.INFO, logger="quorvan"):
         probe.log_cards([("7", "♠"), ("BJ", "BJ")])
