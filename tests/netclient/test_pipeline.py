@@ -1,4 +1,5 @@
 """The request pipeline: sign-in gate, header fields, transport failures, replies and offline answers."""
+import gzip
 import socket
 import time
 
@@ -186,8 +187,9 @@ def test_an_interrupt_inside_the_guarded_section_reaches_the_caller(client, toke
     assert errors() == [] and game_server.requests == []
 
 
-def test_header_values_with_line_breaks_are_never_sent(client, game_server, errors):
-    client.session_id = "s-1\r\nX-Admin: yes"
+@pytest.mark.parametrize("separator", ["\r\n", "\n", "\r", "\0"], ids=["CRLF", "LF", "CR", "NUL"])
+def test_header_values_with_line_breaks_are_never_sent(client, game_server, errors, separator):
+    client.session_id = f"s-1{separator}X-Admin: yes"
     answer = client.request("GET", "/gameparams/")
     assert answer.status_code == 0 and game_server.requests == []
     assert errors() == ["Unexpected error: Invalid header field X-Session-ID: it holds a line break"]
@@ -217,6 +219,54 @@ def test_server_reply_members(client, game_server):
     ok = client.request("GET", "/gameparams/")
     assert (ok.status_code, ok.ok, bool(ok)) == (200, True, True)
     assert ok.json() == ok.json() and ok.json() is not ok.json()
+
+
+@pytest.mark.parametrize("content_type, body, text", [
+    ("text/plain; charset=ISO-8859-1", "café à 5 €".encode("cp1252"), "café à 5 \x80"),
+    ("text/plain; charset=windows-1252", "café à 5 €".encode("cp1252"), "café à 5 €"),
+    ('text/html; Charset="GBK"', "验证码".encode("gbk"), "验证码"),
+    ("application/json; charset=utf-16", '{"name": "Zoë"}'.encode("utf-16"), '{"name": "Zoë"}'),
+    ("text/plain", "Zoë".encode("utf-8"), "Zoë"),
+    ("text/plain; charset=no-such-codec", "Zoë".encode("utf-8"), "Zoë"),
+    ("text/plain; charset=utf-8", b"bad \xff byte", "bad \ufffd byte"),
+], ids=["latin-1", "windows-1252", "quoted gbk", "utf-16", "none named", "unknown", "undecodable byte"])
+def test_reply_text_is_decoded_in_the_charset_it_names(client, game_server, content_type, body, text):
+    game_server.script("GET", "/gameparams/", body=body, headers={"Content-Type": content_type})
+    assert client.request("GET", "/gameparams/").text == text
+
+
+def test_json_reads_a_body_in_the_charset_the_reply_names(client, game_server):
+    game_server.script("GET", "/gameparams/", body='{"name": "Zoë"}'.encode("utf-16"),
+                       headers={"Content-Type": "application/json; charset=utf-16"})
+    assert client.request("GET", "/gameparams/").json() == {"name": "Zoë"}
+
+
+def test_compressed_body_is_decoded(client, game_server):
+    game_server.script("GET", "/gameparams/", body=gzip.compress(b'{"payload": {"level": 3}}'),
+                       headers={"Content-Type": "application/json", "Content-Encoding": "gzip"})
+    reply = client.request("GET", "/gameparams/")
+    assert reply.json() == {"payload": {"level": 3}}
+    assert "gzip" in game_server.requests_to("/gameparams/")[0].headers["accept-encoding"]
+
+
+def test_repeated_header_fields_read_as_one_joined_by_commas(client, game_server):
+    game_server.script("GET", "/gameparams/", json={}, headers=[
+        ("Set-Cookie", "a=1"), ("X-Trace", "t1"), ("set-cookie", "b=2"), ("Set-Cookie", "c=3")])
+    headers = client.request("GET", "/gameparams/").headers
+    assert headers["set-cookie"] == headers.get("SET-COOKIE") == "a=1, b=2, c=3"
+    assert [name for name in headers if name.lower() in ("set-cookie", "x-trace")] == ["Set-Cookie", "X-Trace"]
+    assert dict(headers.items())["X-Trace"] == "t1"
+
+
+def test_headers_after_a_redirect_are_the_final_reply_s_only(client, game_server):
+    game_server.script("GET", "/gameparams/", status=302,
+                       headers={"Location": "/api/moved/", "X-Hop": "first", "Set-Cookie": "hop=1"})
+    game_server.script("GET", "/moved/", json={"payload": {}}, headers={"X-Final": "yes", "Set-Cookie": "end=1"})
+    reply = client.request("GET", "/gameparams/")
+    assert (reply.status_code, reply.json()) == (200, {"payload": {}})
+    assert reply.headers["x-final"] == "yes" and reply.headers["set-cookie"] == "end=1"
+    assert "x-hop" not in reply.headers and "location" not in reply.headers
+    assert reply.headers["content-length"] == str(len(b'{"payload": {}}'))
 
 
 def test_offline_answer_has_status_code_and_one_shared_record(client):
