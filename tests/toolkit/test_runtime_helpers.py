@@ -1,9 +1,11 @@
 """Clock, UI-thread posts, threads, GIL release, module globals, dp and the logger bridge."""
+import json
 import logging
 import threading
 
 import pytest
 
+from support.fresh_python import run_fresh_python
 from support.threads import Ticker
 
 
@@ -64,6 +66,13 @@ def test_module_global_is_read_at_use(probe):
 def test_dp_matches_kivy(probe):
     from kivy.metrics import dp
     assert probe.dp(12) == dp(12)
+
+
+def test_dp_follows_the_screen_density():
+    script = ("import json, _toolkit_probe\n"
+              "print(json.dumps([_toolkit_probe.dp(12), _toolkit_probe.dp(0.5), _toolkit_probe.dp(0)]))\n")
+    printed = run_fresh_python(script, KIVY_METRICS_DENSITY="2")
+    assert json.loads(printed.splitlines()[-1]) == [24.0, 1.0, 0.0]
 
 
 @pytest.mark.parametrize("error, caught", [
