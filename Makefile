@@ -9,12 +9,12 @@ BUILD_TYPE  ?= Release
 JOBS        ?= $(shell nproc)
 PYTEST_ARGS ?=
 
-.PHONY: run test build setup apt venv ctest pytest clean
+.PHONY: run test build setup apt venv fonts ctest pytest clean
 
-run: build
+run: build fonts
 	$(VPY) -m QuorvCode
 
-test: build
+test: build fonts
 	@$(MAKE) --no-print-directory ctest pytest
 
 ctest:
@@ -39,6 +39,10 @@ $(VENV)/.installed: tools/setup/requirements.txt
 $(BUILD_DIR)/CMakeCache.txt: | venv
 	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" cmake -S . -B $(BUILD_DIR) -G Ninja \
 	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPython_EXECUTABLE="$(CURDIR)/$(VPY)"
+
+# The Chinese fonts come out of a Debian package; the step does nothing once they are extracted.
+fonts: venv
+	@$(VPY) tools/assets/extract_fonts.py
 
 build: venv $(BUILD_DIR)/CMakeCache.txt
 	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" cmake --build $(BUILD_DIR) -j $(JOBS)
