@@ -1,10 +1,16 @@
 """Launcher: `python -m QuorvCode` starts the game."""
 import sys
+import traceback
 
 
 def main():
-    from QuorvCode import quorvan
-    quorvan.main()
+    try:
+        from QuorvCode import quorvan
+        quorvan.main()
+    except Exception:
+        # Kivy routes stderr into its own logger, which writes nothing to the console.
+        traceback.print_exc(file=sys.__stderr__)
+        return 1
     return 0
 
 

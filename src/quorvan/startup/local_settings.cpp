@@ -99,10 +99,15 @@ py::object stored_params() {
     return record;
 }
 
-// A damaged or partial file: what can be read of it, completed from the defaults, saved.
-py::object repaired_params() {
+// What can be read of a damaged or partial file: a record, or an empty one.
+py::dict readable_part_of_params() {
     py::object raw = import_name("QuorvCode.savedata", "load_json")(global("params_path")());
-    py::dict record = py::isinstance<py::dict>(raw) ? raw.cast<py::dict>() : py::dict();
+    return py::isinstance<py::dict>(raw) ? raw.cast<py::dict>() : py::dict();
+}
+
+// That record completed from the defaults and saved; then read back as a whole one.
+py::object repaired_params(const py::dict& readable) {
+    py::dict record = deep_copy(readable).cast<py::dict>();
     for (const auto& [key, value] : global("params_default").cast<py::dict>()) {
         if (!record.contains(key)) record[key] = deep_copy(value);
     }
@@ -125,9 +130,10 @@ py::list complete_avatar_list(const py::object& stored) {
     return avatars;
 }
 
-void take_stored_settings(py::module_& m, const py::dict& params) {
-    m.attr("background_theme") = params.attr("get")("background_theme", global("background_theme"));
-    py::object stored_theme = params.attr("get")("theme_main");
+// Reads the settings as the file held them; avatar repairs go into `params`.
+void take_stored_settings(py::module_& m, const py::dict& stored, py::dict params) {
+    m.attr("background_theme") = stored.attr("get")("background_theme", global("background_theme"));
+    py::object stored_theme = stored.attr("get")("theme_main");
     if (stored_theme.is_none() || !py::bool_(stored_theme)) {
         m.attr("background_theme") = "Default";
     } else {
@@ -147,9 +153,15 @@ void load_or_create_params(py::module_& m) {
     if (import_name("os.path", "exists")(path).cast<bool>()) {
         log_info_line(py::str("Loading params from file: ") + py::str(path));
         py::object params = stored_params();
-        if (params.is_none()) params = repaired_params();
+        py::dict stored;
+        if (params.is_none()) {
+            stored = readable_part_of_params();
+            params = repaired_params(stored);
+        } else {
+            stored = params.cast<py::dict>();
+        }
         m.attr("params") = params;
-        take_stored_settings(m, params.cast<py::dict>());
+        take_stored_settings(m, stored, params.cast<py::dict>());
     } else {
         m.attr("params") = deep_copy(global("params_default"));
         log_info_line(py::str("No saved params found. Using default params."));
