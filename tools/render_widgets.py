@@ -2,7 +2,8 @@
 
     .venv/bin/python tools/render_widgets.py [output folder]   (default: build/render)
 
-Writes widgets_dark.png and widgets_light.png. Without a display it starts its own Xvfb.
+Writes widgets_*.png (buttons, labels), entries_*.png (file rows, check boxes, images) and
+avatar_picker_*.png (the picker popup, English on dark, Chinese on light). Without a display it starts its own Xvfb.
 """
 import os
 import struct
@@ -51,6 +52,15 @@ def write_icon(path, size=32):
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows)))
                   + chunk(b"IEND", b""))
     return path
+
+
+def use_app_fonts():
+    """The game maps the default font to faces with Chinese glyphs; so does the rendering."""
+    from kivy.core.text import LabelBase
+    fonts = os.path.join(ROOT, "QuorvCode", "fonts")
+    regular, bold = (os.path.join(fonts, f"NotoSansSC-{face}.ttf") for face in ("Regular", "Bold"))
+    if os.path.exists(regular) and os.path.exists(bold):
+        LabelBase.register(name="Roboto", fn_regular=regular, fn_bold=bold)
 
 
 def caption(text, theme):
@@ -126,6 +136,79 @@ def screen(theme, icon):
     return root, made[3]
 
 
+def picker_folder(scratch, icon):
+    """A folder to browse: sub-folders, a few avatar files and files the picker leaves out."""
+    import shutil
+    import zipfile
+    folder = os.path.join(scratch, "avatars")
+    for sub in ("holiday [2024]", "screenshots", ".cache"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    shutil.copy(icon, os.path.join(folder, "sun.png"))
+    write_icon(os.path.join(folder, "Moon.png"), size=96)
+    with zipfile.ZipFile(os.path.join(folder, "wave.zip"), "w") as archive:
+        archive.write(icon, "frame.png")
+    for name in ("notes.txt", ".hidden.png"):
+        with open(os.path.join(folder, name), "w") as out:
+            out.write("x")
+    return folder
+
+
+def entry_widgets(theme, icon):
+    """File rows, check boxes in their states and the image with a fallback."""
+    column = BoxLayout(orientation="vertical", padding=24, spacing=10)
+    column.add_widget(caption(f"{theme} theme: file rows (folder, file, literal brackets)", theme))
+    rows = BoxLayout(orientation="vertical", spacing=4, size_hint_y=None, height=160)
+    for text, is_dir in (("../", True), ("[DIR] holiday [2024]/", True), ("sun.png", False)):
+        rows.add_widget(ws.FileRow("/x", print, is_dir, text=text, font_size=16, color=(1, 1, 1, 1)))
+    column.add_widget(rows)
+    column.add_widget(caption("Check boxes: off, on, disabled off, disabled on, large on, radio group of three", theme))
+    boxes = [ws.ScalableCheckBox(size_hint=(None, None), size=(32, 32)),
+             ws.ScalableCheckBox(size_hint=(None, None), size=(32, 32), active=True),
+             ws.ScalableCheckBox(size_hint=(None, None), size=(32, 32), disabled=True),
+             ws.ScalableCheckBox(size_hint=(None, None), size=(32, 32), disabled=True, active=True),
+             ws.ScalableCheckBox(size_hint=(None, None), size=(64, 64), active=True)]
+    boxes += [ws.ScalableCheckBox(size_hint=(None, None), size=(32, 32), group="g", active=i == 1) for i in range(3)]
+    column.add_widget(row(boxes, 70))
+    column.add_widget(caption("Image with fallback: a loadable source, a failed one on its fallback", theme))
+    good = ws.RobustImage(source=icon, size_hint=(None, None), size=(64, 64), fit_mode="contain")
+    failed = ws.RobustImage(source="missing.png", fallback_source=icon, size_hint=(None, None), size=(64, 64),
+                            fit_mode="contain")
+    failed.dispatch("on_error", Exception("not found"))
+    column.add_widget(row([good, failed], 70))
+    column.add_widget(Label())
+    return column
+
+
+def render_pickers(out_dir, scratch, icon):
+    folder = picker_folder(scratch, icon)
+    for theme in ("Dark", "Light"):
+        Window.clearcolor = ws.AppBackground.clear_color(theme)
+        root = ws.AppBackground(theme=theme)
+        root.add_widget(entry_widgets(theme, icon))
+        Window.add_widget(root)
+        settle(0.6)
+        path = os.path.join(out_dir, f"entries_{theme.lower()}.png")
+        root.export_to_png(path)
+        Window.remove_widget(root)
+        print(path)
+
+        root = ws.AppBackground(theme=theme)
+        Window.add_widget(root)
+        picker = ws.AvatarPicker(start_path=folder, language="CHN" if theme == "Light" else "ENG",
+                                 size_hint=(0.8, 0.8))
+        picker.open(animation=False)
+        picker._select_path(os.path.join(folder, "Moon.png"))
+        end = Clock.get_time() + 3
+        while " px" not in picker.info_text and Clock.get_time() < end:
+            EventLoop.idle()
+        settle(0.3)
+        path = os.path.join(out_dir, f"avatar_picker_{theme.lower()}.png")
+        os.replace(Window.screenshot(path), path)  # the window numbers its screenshots
+        picker.dismiss(animation=False)
+        Window.remove_widget(root)
+        print(path)
+
+
 def settle(seconds=0.4):
     end = Clock.get_time() + seconds
     while Clock.get_time() < end:
@@ -136,6 +219,7 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "render")
     os.makedirs(out_dir, exist_ok=True)
     EventLoop.ensure_window()
+    use_app_fonts()
     with tempfile.TemporaryDirectory() as scratch:
         icon = write_icon(os.path.join(scratch, "icon.png"))
         for theme in ("Dark", "Light"):
@@ -148,6 +232,7 @@ def main():
             root.export_to_png(path)
             Window.remove_widget(root)
             print(path)
+        render_pickers(out_dir, scratch, icon)
     stop_display()
 
 
