@@ -4,9 +4,10 @@ import pytest
 
 @pytest.fixture
 def refreshes(quorvan, monkeypatch):
-    """Counts GameScreen.update_ui calls (the table's refresh, replaced here)."""
+    """Counts GameScreen.update_ui calls (the table's refresh, replaced here) while a table is shown."""
     calls = []
     monkeypatch.setattr(quorvan.GameScreen, "update_ui", staticmethod(lambda: calls.append(1)), raising=False)
+    quorvan.GameScreen.game_app = object()
     return calls
 
 
@@ -74,3 +75,11 @@ def test_a_real_resize_of_the_window_reaches_the_handler(quorvan, refreshes, clo
         for _ in range(5):
             EventLoop.idle()
         clock.step(0.2)
+
+
+def test_without_a_table_shown_nothing_is_refreshed(quorvan, window_size, refreshes, clock):
+    quorvan.GameScreen.game_app = None
+    window_size(2, 1)
+    quorvan.on_window_resize()
+    clock.step(0.2)
+    assert refreshes == [] and quorvan.GameScreen.scale_x == 2.0

@@ -34,7 +34,12 @@ void set_fixed_images(py::module_& m) {
     m.attr("CARD_BACK") = must_find(global("img_path") / py::str("cardback.png"));
 }
 
-void refresh_table(const py::args&) { screen_attr("update_ui")(); }
+// GameScreen.update_ui does nothing while no table is shown; a window without one (the
+// splash screen) has nothing to refresh.
+void refresh_table(const py::args&) {
+    if (screen_attr("game_app").is_none()) return;
+    screen_attr("update_ui")();
+}
 
 // Rescales GameScreen's sizes from the load-time constants, then redraws the table a moment
 // later. The event's own arguments are not used: the size is read from the window.
