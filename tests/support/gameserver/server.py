@@ -8,7 +8,7 @@ import traceback
 
 from support.http_standin import StandinServer
 
-from . import accounts, oauth, profile, site, tables
+from . import accounts, friends, oauth, profile, site, tables
 from .replies import answer
 from .tokens import TokenIssuer
 from .world import World
@@ -21,7 +21,7 @@ class GameServer:
         self.http = StandinServer()
         self.world = World()
         self.tokens = TokenIssuer()
-        for area in (accounts, oauth, profile, site, tables):
+        for area in (accounts, friends, oauth, profile, site, tables):
             area.install(self)
 
     @property
