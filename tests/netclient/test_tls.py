@@ -1,20 +1,24 @@
 """TLS: the CA bundle the environment names is the one trusted; a failed handshake is a connection error."""
+import ssl
+
 import certifi
 import pytest
 
+from support.certificates import self_signed_certificate
+
 from support.http_standin import StandinServer
-from support.tls import self_signed_certificate, server_context
 
 
 @pytest.fixture(scope="module")
 def certificate(tmp_path_factory):
-    """A self-signed certificate for 127.0.0.1: (certificate file, key file)."""
     return self_signed_certificate(tmp_path_factory.mktemp("tls"))
 
 
 @pytest.fixture
 def tls_server(certificate):
-    server = StandinServer(ssl_context=server_context(certificate))
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*certificate)
+    server = StandinServer(ssl_context=context)
     server.script("GET", "/api/gameparams/", json={"payload": {"tls": True}}, repeat=True)
     yield server
     server.close()

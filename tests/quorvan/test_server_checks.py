@@ -1,11 +1,12 @@
 """The reachability check, the version fetch and comparison, and the CA bundle set-up."""
 import logging
 import os
+import ssl
 
 import pytest
 
 from support.http_standin import Reply, StandinServer, unused_port
-from support.tls import self_signed_certificate, server_context
+from support.certificates import self_signed_certificate
 
 
 @pytest.fixture
@@ -66,7 +67,9 @@ def test_version_failures_give_nothing_and_a_warning(quorvan, http_standin, repl
 
 def test_the_version_fetch_trusts_only_the_certifi_bundle(quorvan, tmp_path, monkeypatch):
     certificate = self_signed_certificate(tmp_path)
-    server = StandinServer(ssl_context=server_context(certificate))
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*certificate)
+    server = StandinServer(ssl_context=context)
     try:
         server.script("GET", "/version/", body=b"9.9", repeat=True)
         server.script("GET", "/health/", json={"status": "ok"}, repeat=True)

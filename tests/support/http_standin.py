@@ -52,6 +52,7 @@ class StandinServer:
         self._scripted = {}
         self._routes = {}
         self._patterns = []  # (method, compiled path, handler)
+        self._upgrades = []  # (compiled path, handler)
         self._lock = threading.Lock()
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
         self._server.daemon_threads = True
@@ -84,6 +85,23 @@ class StandinServer:
                 self._patterns.append((method.upper(), re.compile(pattern + r"\Z"), handler))
             else:
                 self._routes[(method.upper(), path)] = handler
+
+    def upgrade(self, path, handler):
+        """Connections upgraded at `path` ("<name>" segments as for routes) go to
+        handler(request, sock, request_bytes), which owns the connection until it returns."""
+        pattern = re.sub(r"<(\w+)>", r"(?P<\1>[^/]+)", re.escape(path))
+        with self._lock:
+            self._upgrades.append((re.compile(pattern + r"\Z"), handler))
+
+    def _upgrade_handler(self, request):
+        with self._lock:
+            for pattern, handler in self._upgrades:
+                match = pattern.match(request.path)
+                if match:
+                    request.params = match.groupdict()
+                    self.requests.append(request)
+                    return handler
+        return None
 
     def requests_to(self, path):
         with self._lock:
@@ -126,6 +144,8 @@ def _handler_for(standin):
             pass
 
         def _serve(self):
+            if self.headers.get("Upgrade", "").lower() == "websocket" and self._hand_over():
+                return
             length = int(self.headers.get("Content-Length") or 0)
             body = self.rfile.read(length) if length else b""
             parts = urlsplit(self.path)
@@ -147,6 +167,18 @@ def _handler_for(standin):
                     self.send_header(name, value)
             self.end_headers()
             self.wfile.write(payload)
+
+        def _hand_over(self):
+            parts = urlsplit(self.path)
+            request = Request(self.command, parts.path, parse_qs(parts.query),
+                              {k.lower(): v for k, v in self.headers.items()}, b"")
+            handler = standin._upgrade_handler(request)
+            if handler is None:
+                return False
+            raw = self.raw_requestline + b"".join(f"{k}: {v}\r\n".encode("latin-1") for k, v in self.headers.items())
+            self.close_connection = True
+            handler(request, self.connection, raw + b"\r\n")
+            return True
 
         do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = _serve
 

@@ -1,7 +1,6 @@
-"""A self-signed certificate for 127.0.0.1, for stand-in servers that answer over TLS."""
+"""A self-signed certificate for 127.0.0.1, for stand-ins that answer over TLS."""
 import datetime
 import ipaddress
-import ssl
 
 from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
@@ -9,10 +8,10 @@ from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.x509.oid import NameOID
 
 
-def self_signed_certificate(folder):
+def self_signed_certificate(folder, common_name="quorvan stand-in"):
     """Writes cert.pem and key.pem into `folder`; returns (certificate file, key file)."""
     key = ec.generate_private_key(ec.SECP256R1())
-    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "quorvan stand-in")])
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, common_name)])
     now = datetime.datetime.now(datetime.timezone.utc)
     cert = (x509.CertificateBuilder().subject_name(name).issuer_name(name).public_key(key.public_key())
             .serial_number(x509.random_serial_number())
@@ -25,10 +24,3 @@ def self_signed_certificate(folder):
     key_file.write_bytes(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
                                            serialization.NoEncryption()))
     return cert_file, key_file
-
-
-def server_context(certificate):
-    """The server side TLS context for a (certificate file, key file) pair."""
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(*certificate)
-    return context
