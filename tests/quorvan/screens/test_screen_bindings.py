@@ -32,11 +32,22 @@ STILL_MISSING = {
 }
 
 
+class BindingTime:
+    """The debounced binding's own time line, stepped by hand (Kivy's clock is left alone)."""
+
+    def __init__(self):
+        self.now = 1000.0
+
+    def step(self, seconds):
+        self.now += seconds
+
+
 @pytest.fixture
-def stepped_bindings(quorvan, clock, monkeypatch):
+def binding_time(quorvan, monkeypatch):
     from QuorvCode import quietbind
-    monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)
-    return clock
+    time = BindingTime()
+    monkeypatch.setattr(quietbind, "_clock", lambda: time.now)
+    return time
 
 
 @pytest.fixture
@@ -65,7 +76,7 @@ def release(button):
 
 
 @pytest.mark.parametrize("kind", ["single", "multi"])
-def test_each_release_reaches_its_handler_with_the_button(build_screen, recorded, stepped_bindings, kind):
+def test_each_release_reaches_its_handler_with_the_button(build_screen, recorded, binding_time, kind):
     root = build_screen(kind).root
     for widget, home, handler, _ in BINDINGS[kind]:
         for index, button in enumerate(buttons_of(root, widget)):
@@ -77,9 +88,8 @@ def test_each_release_reaches_its_handler_with_the_button(build_screen, recorded
 
 
 @pytest.mark.parametrize("kind", ["single", "multi"])
-def test_a_second_release_runs_again_only_once_the_interval_has_passed(build_screen, recorded, stepped_bindings,
-                                                                       kind):
-    clock = stepped_bindings
+def test_a_second_release_runs_again_only_once_the_interval_has_passed(build_screen, recorded, binding_time, kind):
+    clock = binding_time
     root = build_screen(kind).root
     for widget, _, _, interval in BINDINGS[kind]:
         button = buttons_of(root, widget)[-1]
@@ -103,9 +113,8 @@ def test_a_disabled_button_runs_nothing(build_screen, recorded, on_window, clock
     assert recorded == []
 
 
-def test_the_game_menu_offers_new_history_save_load_and_fires_the_same_buttons(build_screen, recorded,
-                                                                             stepped_bindings, on_window):
-    clock = stepped_bindings
+def test_the_game_menu_offers_new_history_save_load_and_fires_the_same_buttons(build_screen, recorded, binding_time,
+                                                                             clock, on_window):
     root = on_window(build_screen(signed_in=True)).root
     menu = root.game_menu
     assert menu.items == (root.new_button, root.history_button, root.save_button, root.load_button)
