@@ -109,6 +109,13 @@ def test_backgrounds_follow_their_widgets(make_panel, on_window, clock):
     assert [*panel._list_bg_rect.pos, *panel._list_bg_rect.size] == pytest.approx([*container.pos, *container.size])
 
 
+def let_go_of_the_last_text_input():
+    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
+    so the input that called it last stays referenced; a fresh input takes its place."""
+    from kivy.uix.textinput import TextInput
+    TextInput()._adjust_viewport(0, 0)
+
+
 def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget, game_server, players, clock):
     import gc
     import weakref
@@ -125,11 +132,13 @@ def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget,
         panel.refresh_all()
         panel.close_panel()
         clock.step(0.1, frames=2)  # what the clock still holds for the widgets runs
+        let_go_of_the_last_text_input()
         return panel
     assert collected(opened_and_closed)
 
     panel = make_panel()
     old_row = weakref.ref(rows(panel)[0])
     panel.refresh_all()
+    clock.step(0.1, frames=2)
     gc.collect()
     assert old_row() is None
