@@ -165,12 +165,11 @@ def joker_card(rank):
     card = blank_card()
     corner = Canvas(WIDTH, HEIGHT)
     for i, letter in enumerate("JOKER"):
-        paste_centered(corner, text_block(letter, letters, 22, 20), 20, 12 + i * 25)
+        paste_centered(corner, text_block(letter, letters, 30, 27), 22, 10 + i * 31)
     card.image.alpha_composite(corner.image)
     card.image.alpha_composite(corner.image.transpose(Image.Transpose.ROTATE_180))
-    card.polygon(star_points(WIDTH / 2, HEIGHT / 2 + 4, 62, 26), fill=star, outline=outline, width=2)
-    jester_cap(card, WIDTH / 2, HEIGHT / 2 - 26, 88, cap, bells, outline)
-    paste_centered(card, text_block("JOKER", letters, 96, 22), WIDTH / 2, HEIGHT / 2 + 62)
+    card.polygon(star_points(WIDTH / 2, HEIGHT / 2 + 4, 54, 23), fill=star, outline=outline, width=2)
+    jester_cap(card, WIDTH / 2, HEIGHT / 2 - 24, 80, cap, bells, outline)
     return card
 
 
