@@ -29,9 +29,24 @@ def tls_client(netclient, tls_server, tokens):
     return netclient.NetClient(base_url=tls_server.url + "/api", token_manager=tokens)
 
 
-def test_the_named_bundle_is_trusted(tls_client, certificate, monkeypatch):
-    monkeypatch.setenv("REQUESTS_CA_BUNDLE", str(certificate[0]))
-    assert tls_client.get_game_params() == {"tls": True}
+@pytest.mark.parametrize("requests_bundle, curl_bundle, trusted", [
+    ("stand-in", None, True),
+    (None, "stand-in", True),
+    ("", "stand-in", True),                   # an empty setting names nothing
+    ("stand-in", certifi.where(), True),      # the first setting wins
+    (certifi.where(), "stand-in", False),
+])
+def test_the_named_bundle_is_trusted(tls_client, certificate, monkeypatch, requests_bundle, curl_bundle, trusted):
+    for name, bundle in (("REQUESTS_CA_BUNDLE", requests_bundle), ("CURL_CA_BUNDLE", curl_bundle)):
+        if bundle is None:
+            monkeypatch.delenv(name, raising=False)
+        else:
+            monkeypatch.setenv(name, str(certificate[0]) if bundle == "stand-in" else bundle)
+    reply = tls_client.request("GET", "/gameparams/")
+    if trusted:
+        assert (reply.status_code, reply.json()) == (200, {"payload": {"tls": True}})
+    else:
+        assert (reply.status_code, reply.json()) == (0, {"error": "Connection not available. "})
 
 
 @pytest.mark.parametrize("bundle", [certifi.where(), None])

@@ -1,3 +1,4 @@
+import ctypes
 import json
 import os
 import resource
@@ -9,6 +10,8 @@ from contextlib import contextmanager
 from pathlib import Path
 
 import pytest
+
+from support.threads import run_in_threads
 
 
 def names_in(folder):
@@ -142,6 +145,39 @@ def file_size_limit(size):
         signal.signal(signal.SIGXFSZ, old_handler)
 
 
+class _CapabilityHeader(ctypes.Structure):
+    _fields_ = [("version", ctypes.c_uint32), ("pid", ctypes.c_int)]
+
+
+class _CapabilitySets(ctypes.Structure):
+    _fields_ = [("effective", ctypes.c_uint32), ("permitted", ctypes.c_uint32), ("inheritable", ctypes.c_uint32)]
+
+
+_CAPABILITY_VERSION_3 = 0x20080522
+_CAP_DAC_OVERRIDE, _CAP_DAC_READ_SEARCH = 1, 2
+
+
+@contextmanager
+def file_permissions_enforced():
+    """Folder and file modes bind this thread, also as root: its capabilities to override them
+    are left out of its effective set for the block (capabilities are per thread)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    header = _CapabilityHeader(_CAPABILITY_VERSION_3, 0)
+    sets = (_CapabilitySets * 2)()
+    if libc.capget(ctypes.byref(header), sets) != 0:
+        raise OSError(ctypes.get_errno(), "capget")
+    saved = sets[0].effective
+    sets[0].effective &= ~((1 << _CAP_DAC_OVERRIDE) | (1 << _CAP_DAC_READ_SEARCH))
+    if libc.capset(ctypes.byref(header), sets) != 0:
+        raise OSError(ctypes.get_errno(), "capset")
+    try:
+        yield
+    finally:
+        sets[0].effective = saved
+        if libc.capset(ctypes.byref(header), sets) != 0:
+            raise OSError(ctypes.get_errno(), "capset")
+
+
 def test_failed_write_keeps_the_previous_file_and_leaves_no_temporary(data_dir, savedata):
     savedata.save_game_state({"round": 1})
     before = savedata.game_state_path().read_bytes()
@@ -190,15 +226,14 @@ def test_concurrent_saves_and_loads_never_see_a_mix(data_dir, savedata):
         while not stop.is_set():
             seen.append(savedata.load_game_state("torn"))
 
-    reader = threading.Thread(target=read)
+    reader = threading.Thread(target=read, daemon=True)
     reader.start()
-    writers = [threading.Thread(target=write, args=(r,)) for r in records]
-    for w in writers:
-        w.start()
-    for w in writers:
-        w.join()
-    stop.set()
-    reader.join()
+    try:
+        run_in_threads(lambda n: write(records[n]), len(records))
+    finally:
+        stop.set()
+        reader.join(60)
+    assert not reader.is_alive()
     assert seen and all(value in records for value in seen)
     assert names_in(data_dir) == ["game_state_save.dat"]
 
@@ -267,12 +302,11 @@ def test_failed_settings_save_still_leaves_the_music_file_as_text(data_dir, save
     assert params == {"music_file": "/m/a.mp3"}
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root writes into read-only folders")
 def test_read_only_folder_refuses_the_save_and_keeps_the_file(data_dir, savedata):
     savedata.save_install_meta({"install_id": "old"})
     data_dir.chmod(0o500)
     try:
-        with pytest.raises(PermissionError):
+        with file_permissions_enforced(), pytest.raises(PermissionError):
             savedata.save_install_meta({"install_id": "new"})
     finally:
         data_dir.chmod(0o700)

@@ -35,14 +35,18 @@ class Reply:
     status: int = 200
     json: object = None
     body: bytes = b""
-    headers: dict = field(default_factory=dict)
+    headers: dict = field(default_factory=dict)  # or a list of (name, value) pairs, to repeat a field
     delay: float = 0.0  # seconds to wait before answering
     drop: bool = False  # close the connection without an answer
+
+    def header_fields(self):
+        return list(self.headers.items()) if isinstance(self.headers, dict) else list(self.headers)
 
     def encoded(self):
         if self.json is not None:
             return json.dumps(self.json).encode("utf-8"), "application/json"
-        return self.body, self.headers.get("Content-Type", "text/plain")
+        content_type = [value for name, value in self.header_fields() if name.lower() == "content-type"]
+        return self.body, (content_type or ["text/plain"])[0]
 
 
 class StandinServer:
@@ -162,7 +166,7 @@ def _handler_for(standin):
             self.send_response(reply.status)
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(payload)))
-            for name, value in reply.headers.items():
+            for name, value in reply.header_fields():
                 if name.lower() not in ("content-type", "content-length"):
                     self.send_header(name, value)
             self.end_headers()
