@@ -162,6 +162,22 @@ def test_opening_shows_the_sources_as_they_are_now(ws, clock, menu):
     assert len(rows(panel)) == 3
 
 
+def test_rows_copy_the_menu_look_at_each_opening(ws, clock, menu):
+    menu.register(ws.RoundedButtonImg(text="New"))
+    menu.font_size = 18
+    release(menu, clock)
+    row = rows(menu._dropdown)[0]
+    assert list(row.bg_color_value) == list(ws.BTN_DEFAULT) and row.font_size == 18
+    menu.set_bg_color([0.6, 0.2, 0.2, 1])
+    menu.set_text_color([0, 0, 0, 1])
+    assert list(rows(menu._dropdown)[0].bg_color_value) == list(ws.BTN_DEFAULT)
+    release(menu, clock)
+    clock.step(DISMISS)
+    release(menu, clock)
+    row = rows(menu._dropdown)[0]
+    assert list(row.bg_color_value) == [0.6, 0.2, 0.2, 1] and list(row.text_color) == [0, 0, 0, 1]
+
+
 def test_releases_within_one_frame_open_one_panel(ws, clock, menu, monkeypatch):
     made = []
 
