@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "cardrules/bot_bindings.hpp"
 #include "cardrules/bot_convert.hpp"
@@ -94,7 +96,23 @@ TrickPlay play_tricks_natively(const py::sequence& bots, const py::object& trump
     return {static_cast<int>(round.last_winner), round.attack_score};
 }
 
-// Any players: each turn goes through the player's own `play`.
+// Refuses a play that offers a card the hand does not hold (or more copies than it holds),
+// before any hand of the trick changes.
+void require_held(const py::object& hand, const py::object& cards_played, int player) {
+    auto remaining = py::reinterpret_steal<py::list>(PySequence_List(hand.ptr()));  // a copy, even of a list
+    if (!remaining) throw py::error_already_set();
+    for (py::handle card : cards_played) {
+        if (!remaining.contains(card)) {
+            throw py::value_error(py::str("Player {} cannot play {!r}: it is not in the hand")
+                                      .format(player, card)
+                                      .cast<std::string>());
+        }
+        remaining.attr("remove")(card);
+    }
+}
+
+// Any players: each turn goes through the player's own `play`. The cards leave the hands
+// once all four plays of a trick are known to be held.
 TrickPlay play_tricks_through_python(const py::sequence& bots, const py::object& trump_suit,
                                      const py::object& trump_rank, int starting_player, const py::list& attack_team,
                                      const LogLevels& levels) {
@@ -103,6 +121,7 @@ TrickPlay play_tricks_through_python(const py::sequence& bots, const py::object&
     py::object get_winner = rule("get_winner");
     while (every_hand_holds_cards(bots)) {
         py::list trick;
+        std::vector<std::pair<py::object, py::object>> leaving;  // (hand, cards) of each play
         std::optional<py::ssize_t> expected_card_count;
         for (int i = 0; i < kSeats; ++i) {
             int player = (round.last_winner + i) % kSeats;
@@ -113,10 +132,14 @@ TrickPlay play_tricks_through_python(const py::sequence& bots, const py::object&
             } else {
                 cards_played = cards_played[py::slice(0, *expected_card_count, 1)];
             }
-            trick.append(py::make_tuple(player, cards_played));
             py::object hand = bot.attr("hand");
-            for (py::handle card : cards_played) hand.attr("remove")(card);
+            require_held(hand, cards_played, player);
+            trick.append(py::make_tuple(player, cards_played));
+            leaving.emplace_back(hand, cards_played);
             levels.debug("Player %s plays: %s", player, cards_played);
+        }
+        for (const auto& [hand, cards_played] : leaving) {
+            for (py::handle card : cards_played) hand.attr("remove")(card);
         }
         int score = calculate_score(trick).cast<int>();
         int winner = get_winner(trick, trump_suit, trump_rank).cast<int>();

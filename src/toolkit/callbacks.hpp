@@ -25,4 +25,9 @@ py::object bind_partial(const py::object& function, Args&&... args) {
 // obj.<name> as a bound method (Kivy keeps a weak reference to it).
 py::object method_ref(const py::handle& obj, const char* name);
 
+// A handler that calls target.<method>(*arguments) and ignores what the event or the clock
+// passes (the button, dt). It holds `target` strongly, as partial(...) does, so the
+// collector sees the cycle through the widget it is bound to.
+py::object method_call(const py::handle& target, const char* method, const py::tuple& arguments = py::tuple());
+
 }  // namespace quorv::toolkit

@@ -1,20 +1,12 @@
 """The two extracted faces: they carry every character the translation files use, and Kivy draws Chinese with them."""
-import importlib.util
 import os
 
 import pytest
 from fontTools.ttLib import TTFont
 
-from assets.helpers import PACKAGE, ROOT
+from assets.helpers import PACKAGE, load_tool
 
 FACES = ["NotoSansSC-Regular.ttf", "NotoSansSC-Bold.ttf"]
-
-
-def load_extractor():
-    spec = importlib.util.spec_from_file_location("extract_fonts", ROOT / "tools" / "assets" / "extract_fonts.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def characters(value):
@@ -50,7 +42,7 @@ def test_kivy_draws_each_character_of_the_texts(kivy_window, language_files, fac
 
 
 def test_extraction_writes_both_faces_once(tmp_path, capsys):
-    extractor = load_extractor()
+    extractor = load_tool("extract_fonts")
     assert extractor.main(tmp_path) == 0
     stamps = {}
     for face, (_, postscript_name) in extractor.FACES.items():

@@ -1,6 +1,8 @@
 """The two translation files: every key the main module reads, of the right kind, in both languages."""
 import pytest
 
+from assets.helpers import load_tool, read_json
+
 # Read at every language switch, then the ones read only when the screens are first built.
 SWITCHED_KEYS = [
     "window_title", "player_host_text", "player_name_text", "player_partner_text_1",
@@ -95,3 +97,34 @@ def test_composed_messages_read_as_sentences(language_files, language):
         assert "  " not in reveal and reveal.endswith("红桃 .")
         assert countdown.endswith("：30")
         assert seat == "玩家2"
+
+
+# What the re-labelled widgets of the two table screens can show.
+WIDGET_TEXT_KEYS = [
+    "call_label_text", "trump_label_text", "score_label_text", "help_label_text", "friend_label_text",
+    "new_button_text", "load_button_text", "save_button_text", "settings_button_text", "history_button_text",
+    "language_button_text", "login_button_text", "logout_button_text", "dashboard_button_text",
+    "assign_button_text", "play_button_text", "auto_button_text", "manual_button_text", "game_menu_text",
+    "start_button_text", "chat_button_text", "mute_button_text", "leave_button_text",
+]
+
+
+def test_translation_map_swaps_every_widget_text_both_ways(language_files):
+    mapping = read_json("locales/language.json")
+    english, chinese = language_files["ENG"], language_files["CHN"]
+    for key in WIDGET_TEXT_KEYS:
+        assert mapping[english[key]] == chinese[key], key
+        assert mapping[chinese[key]] == english[key], key
+    assert len(mapping) == 2 * len(WIDGET_TEXT_KEYS), "each widget text appears once"
+    assert all(mapping[mapping[text]] == text for text in mapping)
+
+
+def test_translation_map_refuses_a_text_with_two_translations():
+    builder = load_tool("translation_map")
+    english = {key: key for key in WIDGET_TEXT_KEYS}
+    chinese = {key: key + " 中" for key in WIDGET_TEXT_KEYS}
+    english["save_button_text"] = english["load_button_text"]
+    with pytest.raises(SystemExit, match="would translate both"):
+        builder.translation_map(english, chinese)
+    english["save_button_text"] = "save_button_text"
+    assert builder.translation_map(english, chinese)["save_button_text"] == "save_button_text 中"

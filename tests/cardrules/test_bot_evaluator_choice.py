@@ -21,103 +21,70 @@ def last_seat_win_context(**fields):
     return context(**values)
 
 
-class TestScore:
-    def test_last_seat_win_over_an_opponent(self):
-        ev = evaluator("10♠ 3♦", trump_suit="♥", partner_id=[2])
-        expected = 0.0
-        expected += 35.0
-        expected += 25 * 2.5
-        expected += 25.0
-        expected += 25 * 2.0          # last seat, winning against an opponent
-        expected -= 8 * 0.12          # card cost of the ten
-        expected -= 0 * 10.0          # no trump
-        expected -= max(0, 8 - 4) * 0.35
-        expected += -1.0              # structure: one single card leaves
-        expected += 12.0 + 3.0        # empties spades, ten held once
-        assert ev.score(cards("10♠"), last_seat_win_context()) == expected
+def partner_leads_ace(**fields):
+    # Partner 2 led A♠ and holds the trick; opponent 3 followed 4♠.
+    return context(trick=trick_of((2, "A♠"), (3, "4♠")), lead_player=2, lead_cards=cards("A♠"), lead_suit="♠",
+                   current_winner=2, current_winner_cards=cards("A♠"), current_trick_score=0, partner_is_lead=True,
+                   **fields)
 
-    def test_must_beat_keeps_the_other_terms(self):
-        ev = evaluator("10♠ 3♦", trump_suit="♥", partner_id=[2])
-        winning = ev.score(cards("10♠"), last_seat_win_context(must_beat=True))
-        plain = ev.score(cards("10♠"), last_seat_win_context())
-        # must beat replaces the +35 / 2.5 x points / +25 case; the last-seat term stays.
-        assert winning == pytest.approx(plain - 35.0 - 62.5 - 25.0 + 1000.0)
 
-    def test_losing_under_must_beat(self):
-        ev = evaluator("2♠ 3♦", trump_suit="♥", partner_id=[2])
-        ctx = last_seat_win_context(must_beat=True)
-        expected = -1000.0
-        expected -= 0 * 2.0           # last seat, not winning, no points played
-        expected -= 1 * 0.12
-        expected -= 0 * 10.0
-        expected += -1.0
-        expected += 12.0 + 3.0
-        assert ev.score(cards("2♠"), ctx) == expected
+def opponent_leads_queen(trick_score):
+    return context(trick=trick_of((1, "Q♠")), lead_player=1, lead_cards=cards("Q♠"), lead_suit="♠", current_winner=1,
+                   current_winner_cards=cards("Q♠"), current_trick_score=trick_score)
 
-    def test_partner_holds_and_play_does_not_win(self):
-        ev = evaluator("K♠ 3♦", trump_suit="♥", partner_id=[2])
-        trick = trick_of((2, "A♠"), (3, "4♠"))
-        base = dict(trick=trick, lead_player=2, lead_cards=cards("A♠"), lead_suit="♠", current_winner=2,
-                    current_winner_cards=cards("A♠"), current_trick_score=0, partner_is_lead=True)
-        weak = ev.score(cards("K♠"), context(**base))
-        strong = ev.score(cards("K♠"), context(partner_is_strong=True, **base))
-        expected = 85.0 - 11 * 0.12 - 0.0 + (-1.0) + 15.0
-        assert weak == expected
-        assert strong == ((85.0 + 10 * 4.0) - 11 * 0.12 - 0.0) + (-1.0) + 15.0
 
-    @pytest.mark.parametrize("trick_score, cheap", [(9, True), (10, False)])
-    def test_cheap_win_threshold(self, trick_score, cheap):
-        ev = evaluator("A♠ 3♦", trump_suit="♥", partner_id=[2])
-        trick = trick_of((1, "Q♠"))
-        ctx = context(trick=trick, lead_player=1, lead_cards=cards("Q♠"), lead_suit="♠", current_winner=1,
-                      current_winner_cards=cards("Q♠"), current_trick_score=trick_score)
-        expected = 35.0 + trick_score * 2.5
-        if cheap:
-            expected -= 18.0
-        expected -= 12 * 0.12
-        expected -= 0 * 10.0
-        expected -= 10.0              # an ace
-        expected -= max(0, 12 - 10) * 0.35
-        expected += -1.0
-        expected += 15.0
-        assert ev.score(cards("A♠"), ctx) == expected
+def partner_holds_without_the_lead_suit():
+    return context(trick=trick_of((1, "3♠"), (2, "Q♠")), lead_player=1, lead_cards=cards("3♠"), lead_suit="♠",
+                   current_winner=2, current_winner_cards=cards("Q♠"), matched_suit=None, matched_pattern=False)
 
-    def test_joker_and_trump_ace_costs(self):
-        ev = evaluator("RJ A♥ 3♦", trump_suit="♥", partner_id=[2])
-        trick = trick_of((1, "3♠"), (2, "Q♠"))
-        ctx = context(trick=trick, lead_player=1, lead_cards=cards("3♠"), lead_suit="♠", current_winner=2,
-                      current_winner_cards=cards("Q♠"), matched_suit=None, matched_pattern=False)
-        # Partner holds, the trump wins cheaply: -65 and -18; the hand keeps its other trump.
-        rj = ev.score(cards("RJ"), ctx)
-        assert rj == -65.0 - 18.0 - 116 * 0.12 - 10.0 - 55.0 + (-1.0) + 3.0
-        ace = ev.score(cards("A♥"), ctx)
-        assert ace == -65.0 - 18.0 - 112 * 0.12 - 10.0 - 10.0 + (-1.0) + 3.0
 
-    def test_shorter_filler_uses_the_cards_beyond_the_lead_suit(self):
-        ev = evaluator("5♠ 3♦ 8♣", trump_suit="♥", partner_id=[2])
-        trick = trick_of((1, "Q♠ Q♠"))
-        ctx = context(trick=trick, lead_player=1, lead_cards=cards("Q♠ Q♠"), lead_pattern="pairs",
-                      lead_suit="♠", required_count=2, matched_suit="shorter", matched_pattern=1,
-                      current_winner=1, current_winner_cards=cards("Q♠ Q♠"))
-        play = cards("5♠ 3♦")
-        expected = 0.0 - 5 * 4.0
-        expected -= (4 + 2) * 0.12
-        expected -= 0 * 10.0
-        expected += -2.0
-        expected += ev._shorter_suit_filler_score(cards("3♦"))
-        expected += ev._hand_shape_score(play)
-        assert ev.score(play, ctx) == expected
+def opponent_leads_pair_of_queens():
+    return context(trick=trick_of((1, "Q♠ Q♠")), lead_player=1, lead_cards=cards("Q♠ Q♠"), lead_pattern="pairs",
+                   lead_suit="♠", required_count=2, matched_suit="shorter", matched_pattern=1, current_winner=1,
+                   current_winner_cards=cards("Q♠ Q♠"))
 
-    def test_discard_without_lead_suit_gets_the_junk_term(self):
-        ev = evaluator("3♦ 8♣", trump_suit="♥", partner_id=[2])
-        trick = trick_of((1, "Q♠"))
-        ctx = context(trick=trick, lead_player=1, lead_cards=cards("Q♠"), lead_suit="♠", matched_suit=None,
-                      matched_pattern=False, current_winner=1, current_winner_cards=cards("Q♠"))
-        expected = 0.0 - 0 * 4.0 - 2 * 0.12 - 0 * 10.0
-        expected += -1.0
-        expected += ev._junk_trump_avoidance_score(cards("3♦"), context=ctx)
-        expected += ev._hand_shape_score(cards("3♦"))
-        assert ev.score(cards("3♦"), ctx) == expected
+
+def opponent_leads_queen_to_a_void():
+    return context(trick=trick_of((1, "Q♠")), lead_player=1, lead_cards=cards("Q♠"), lead_suit="♠",
+                   matched_suit=None, matched_pattern=False, current_winner=1, current_winner_cards=cards("Q♠"))
+
+
+# Hearts trump, rank 7; the judged bot sits at 0 with partner 2. Each score is worked out term by
+# term in the order the evaluator adds them: situation, last seat, cheap win, card cost, trumps,
+# jokers/rank cards/aces, overtaking margin, structure, filler, shape.
+SCORES = [
+    # 35 + 2.5 x 25 + 25 (last) + 2 x 25 (last seat) - 0.12 x 8 - 0.35 x (8 - 4) - 1 (a single leaves)
+    # + 12 (spades emptied) + 3 (ten held once)
+    ("opponent holds, last seat wins", "10♠ 3♦", "10♠", last_seat_win_context, 184.14),
+    # must beat replaces the situation term, the last-seat term stays: 1000 + 50 - 0.96 - 1.4 - 1 + 15
+    ("must beat, winning", "10♠ 3♦", "10♠", lambda: last_seat_win_context(must_beat=True), 1061.64),
+    # -1000 - 2 x 0 (no points played) - 0.12 x 1 - 1 + 15
+    ("must beat, losing", "2♠ 3♦", "2♠", lambda: last_seat_win_context(must_beat=True), -986.12),
+    # 85 - 0.12 x 11 - 1 + 15; no last-seat term under a partner
+    ("partner holds, play loses", "K♠ 3♦", "K♠", partner_leads_ace, 97.68),
+    # as above, + 4 x 10 points played for a strong partner
+    ("strong partner holds, play loses", "K♠ 3♦", "K♠", lambda: partner_leads_ace(partner_is_strong=True), 137.68),
+    # 35 + 2.5 x 9 - 18 (cheap win) - 0.12 x 12 - 10 (ace) - 0.35 x (12 - 10) - 1 + 15
+    ("win of a 9-point trick", "A♠ 3♦", "A♠", lambda: opponent_leads_queen(9), 41.36),
+    # 35 + 2.5 x 10 - 1.44 - 10 - 0.7 - 1 + 15: from 10 points a win is not cheap
+    ("win of a 10-point trick", "A♠ 3♦", "A♠", lambda: opponent_leads_queen(10), 61.86),
+    # -65 (winning over a partner) - 18 - 0.12 x 116 - 10 (trump) - 55 - 1 + 3 (held once; trumps remain)
+    ("red joker over a partner", "RJ A♥ 3♦", "RJ", partner_holds_without_the_lead_suit, -159.92),
+    # -65 - 18 - 0.12 x 112 - 10 - 10 (ace) - 1 + 3
+    ("trump ace over a partner", "RJ A♥ 3♦", "A♥", partner_holds_without_the_lead_suit, -114.44),
+    # -4 x 5 - 0.12 x (4 + 2) - 2 (two singles leave) + 34.88 (3♦ as filler: 35 - 0.06 x 2)
+    # + 24 (spades and diamonds emptied) + 6 (both held once)
+    ("shorter follow with a filler", "5♠ 3♦ 8♣", "5♠ 3♦", opponent_leads_pair_of_queens, 42.16),
+    # -4 x 0 - 0.12 x 2 - 1 + 34.88 (the whole play as junk) + 12 + 3
+    ("discard without the lead suit", "3♦ 8♣", "3♦", opponent_leads_queen_to_a_void, 48.64),
+]
+
+
+@pytest.mark.parametrize("hand, play, make_context, expected", [case[1:] for case in SCORES],
+                         ids=[case[0] for case in SCORES])
+def test_score(hand, play, make_context, expected):
+    ev = evaluator(hand, trump_suit="♥", partner_id=[2])
+    assert ev.score(cards(play), make_context()) == pytest.approx(expected, abs=1e-9)
 
 
 class TestHelpers:

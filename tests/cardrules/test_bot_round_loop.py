@@ -1,6 +1,7 @@
 """The headless round loop: dealing, the order of play, the cut of later plays, scoring and its log lines."""
 import logging
 import random
+import re
 from collections import Counter
 
 import pytest
@@ -133,6 +134,27 @@ class TestSimulateRound:
             score = cardrules.simulate_round(players, "♥", "7", 0, bottom, 0)
         assert score == (30 if counted else 0)
         assert ("Attack team receives bottom score: 30" in messages(caplog)) is counted
+
+    @pytest.mark.parametrize("offered, refused", [
+        ("A♣", "('A', '♣')"),          # a card the hand does not hold
+        ("8♠ 8♠", "('8', '♠')"),        # a second copy of a card held once
+    ])
+    def test_a_card_not_in_the_hand_is_refused_before_any_hand_changes(self, monkeypatch, caplog, offered, refused):
+        _, discards = simple_round(monkeypatch)
+        players = [ScriptedPlayer("3♠ 4♠", ["3♠ 4♠"]), ScriptedPlayer("5♠ 6♠", ["5♠ 6♠"]),
+                   ScriptedPlayer("8♠ 9♠", [offered]), ScriptedPlayer("J♠ Q♠", ["J♠ Q♠"])]
+        hands_at_lead = []
+        lead = players[0].play
+
+        def note_hands_then_lead(trick):
+            hands_at_lead.append([list(p.hand) for p in players])
+            return lead(trick)
+
+        players[0].play = note_hands_then_lead
+        with pytest.raises(ValueError, match="^" + re.escape(f"Player 2 cannot play {refused}: it is not in the hand")):
+            cardrules.simulate_round(players, "♥", "7", 0, discards, 2)
+        assert [p.hand for p in players] == hands_at_lead[0]
+        assert players[3].plays == [cards("J♠ Q♠")]  # the trick stopped at the refused play
 
     def test_single_card_tricks_of_full_hands(self, caplog):
         players, bottom = unshuffled_round()

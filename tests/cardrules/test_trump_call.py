@@ -45,9 +45,8 @@ def test_choose_trump_without_a_seven_draws_from_the_shared_random_source():
     assert seat == 0 and suit in cr.SUITS and rank == "7"
     random.seed(11)
     drawn = [cr.choose_trump(hands)[1] for _ in range(20)]
-    random.seed(11)
-    assert [random.choice(cr.SUITS) for _ in range(20)] == drawn
-    assert len(set(drawn)) > 1
+    # random.choice over SUITS ("♠", "♥", "♣", "♦") after seed 11
+    assert "".join(drawn) == "♦♦♦♥♥♦♥♠♦♣♥♠♠♦♦♥♠♠♠♠"
 
 
 class Player:

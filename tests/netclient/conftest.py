@@ -1,59 +1,9 @@
 """A signed-in player on the stand-in game server, a token store double, and the client."""
-import json
 import logging
-import urllib.error
-import urllib.request
 
-import jwt
 import pytest
 
-
-class FakeTokenStore:
-    """The token store members the client uses, with the store's gate: a refresh token and an
-    access token with less than 60 s left (or none) make it renew through the server; without
-    a refresh token, a still valid access token passes."""
-
-    def __init__(self, api_url, access="", refresh=""):
-        self.api_url = api_url
-        self.access_token = access
-        self.refresh_token = refresh
-        self.refresh_calls = 0
-        self.saved = []
-        self.cleared = 0
-
-    def seconds_left(self):
-        if not self.access_token:
-            return 0
-        claims = jwt.decode(self.access_token, options={"verify_signature": False})
-        return claims["exp"] - __import__("time").time()
-
-    def refresh_if_needed(self):
-        self.refresh_calls += 1
-        if self.access_token and self.seconds_left() >= 60:
-            return True
-        if not self.refresh_token:
-            return False
-        request = urllib.request.Request(self.api_url + "/token/refresh/", method="POST",
-                                         data=json.dumps({"refresh": self.refresh_token}).encode(),
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=5) as reply:
-                self.save_tokens(json.loads(reply.read())["access"], self.refresh_token)
-                return True
-        except urllib.error.HTTPError:
-            self.clear_tokens()
-            return False
-
-    def save_tokens(self, access, refresh):
-        self.saved.append((access, refresh))
-        self.access_token, self.refresh_token = access or "", refresh or ""
-
-    def get_refresh_token(self):
-        return self.refresh_token
-
-    def clear_tokens(self):
-        self.cleared += 1
-        self.access_token = self.refresh_token = ""
+from support.signed_in import FakeTokenStore
 
 
 @pytest.fixture
@@ -81,15 +31,6 @@ def signed_out(game_server):
 @pytest.fixture
 def client(netclient, game_server, tokens):
     return netclient.NetClient(base_url=game_server.api_url, token_manager=tokens, language="en")
-
-
-@pytest.fixture
-def client_for(netclient, game_server):
-    """client_for(account): a client signed in as `account`."""
-    def make(account):
-        store = FakeTokenStore(game_server.api_url, *game_server.sign_in(account))
-        return netclient.NetClient(base_url=game_server.api_url, token_manager=store)
-    return make
 
 
 @pytest.fixture

@@ -203,6 +203,19 @@ def test_cancel_account_renews_an_expired_token_first(client, tokens, game_serve
     assert len(tokens.saved) == 1 and account.user_id not in game_server.world.accounts
 
 
+@pytest.mark.parametrize("request_timeout, cancel_timeout, outcome", [
+    (0.5, 10.0, "Account deleted."),   # the deletion waits longer than other calls
+    (10.0, 0.5, "Error cancel: "),     # and only as long as its own time-out
+])
+def test_cancel_account_waits_for_its_own_time_out(netclient, client, game_server, monkeypatch, request_timeout,
+                                                   cancel_timeout, outcome):
+    assert (netclient._REQUEST_TIMEOUT, netclient._CANCEL_TIMEOUT) == (10.0, 30.0)
+    monkeypatch.setattr(netclient, "_REQUEST_TIMEOUT", request_timeout)
+    monkeypatch.setattr(netclient, "_CANCEL_TIMEOUT", cancel_timeout)
+    game_server.script("POST", "/account/cancel/", status=204, delay=2.5)
+    assert client.cancel_account().startswith(outcome)
+
+
 def test_cancel_account_transport_failure(netclient, tokens, errors):
     client = netclient.NetClient(base_url=f"http://127.0.0.1:{unused_port()}", token_manager=tokens)
     status = client.cancel_account()

@@ -1,11 +1,12 @@
 """The request pipeline: sign-in gate, header fields, transport failures, replies and offline answers."""
+import gzip
 import socket
-import threading
 import time
 
 import pytest
 
 from support.http_standin import unused_port
+from support.threads import Ticker, run_in_threads
 
 
 def test_constructor_stores_its_arguments_and_sends_nothing(netclient, game_server, tokens):
@@ -170,8 +171,25 @@ def test_failing_refresh_inside_the_guarded_section_is_an_unexpected_error(clien
     assert errors() == ["Unexpected error: key store locked"]
 
 
-def test_header_values_with_line_breaks_are_never_sent(client, game_server, errors):
-    client.session_id = "s-1\r\nX-Admin: yes"
+@pytest.mark.parametrize("interrupt", [KeyboardInterrupt(), SystemExit(2)], ids=["KeyboardInterrupt", "SystemExit"])
+@pytest.mark.parametrize("call", [
+    lambda client: client.request("GET", "/gameparams/", require_auth=False),
+    lambda client: client.cancel_account(),
+], ids=["request", "endpoint method"])
+def test_an_interrupt_inside_the_guarded_section_reaches_the_caller(client, tokens, game_server, errors, call,
+                                                                    interrupt):
+    def interrupted():
+        raise interrupt
+    tokens.refresh_if_needed = interrupted
+    with pytest.raises(type(interrupt)) as raised:
+        call(client)
+    assert raised.value is interrupt
+    assert errors() == [] and game_server.requests == []
+
+
+@pytest.mark.parametrize("separator", ["\r\n", "\n", "\r", "\0"], ids=["CRLF", "LF", "CR", "NUL"])
+def test_header_values_with_line_breaks_are_never_sent(client, game_server, errors, separator):
+    client.session_id = f"s-1{separator}X-Admin: yes"
     answer = client.request("GET", "/gameparams/")
     assert answer.status_code == 0 and game_server.requests == []
     assert errors() == ["Unexpected error: Invalid header field X-Session-ID: it holds a line break"]
@@ -203,6 +221,54 @@ def test_server_reply_members(client, game_server):
     assert ok.json() == ok.json() and ok.json() is not ok.json()
 
 
+@pytest.mark.parametrize("content_type, body, text", [
+    ("text/plain; charset=ISO-8859-1", "café à 5 €".encode("cp1252"), "café à 5 \x80"),
+    ("text/plain; charset=windows-1252", "café à 5 €".encode("cp1252"), "café à 5 €"),
+    ('text/html; Charset="GBK"', "验证码".encode("gbk"), "验证码"),
+    ("application/json; charset=utf-16", '{"name": "Zoë"}'.encode("utf-16"), '{"name": "Zoë"}'),
+    ("text/plain", "Zoë".encode("utf-8"), "Zoë"),
+    ("text/plain; charset=no-such-codec", "Zoë".encode("utf-8"), "Zoë"),
+    ("text/plain; charset=utf-8", b"bad \xff byte", "bad \ufffd byte"),
+], ids=["latin-1", "windows-1252", "quoted gbk", "utf-16", "none named", "unknown", "undecodable byte"])
+def test_reply_text_is_decoded_in_the_charset_it_names(client, game_server, content_type, body, text):
+    game_server.script("GET", "/gameparams/", body=body, headers={"Content-Type": content_type})
+    assert client.request("GET", "/gameparams/").text == text
+
+
+def test_json_reads_a_body_in_the_charset_the_reply_names(client, game_server):
+    game_server.script("GET", "/gameparams/", body='{"name": "Zoë"}'.encode("utf-16"),
+                       headers={"Content-Type": "application/json; charset=utf-16"})
+    assert client.request("GET", "/gameparams/").json() == {"name": "Zoë"}
+
+
+def test_compressed_body_is_decoded(client, game_server):
+    game_server.script("GET", "/gameparams/", body=gzip.compress(b'{"payload": {"level": 3}}'),
+                       headers={"Content-Type": "application/json", "Content-Encoding": "gzip"})
+    reply = client.request("GET", "/gameparams/")
+    assert reply.json() == {"payload": {"level": 3}}
+    assert "gzip" in game_server.requests_to("/gameparams/")[0].headers["accept-encoding"]
+
+
+def test_repeated_header_fields_read_as_one_joined_by_commas(client, game_server):
+    game_server.script("GET", "/gameparams/", json={}, headers=[
+        ("Set-Cookie", "a=1"), ("X-Trace", "t1"), ("set-cookie", "b=2"), ("Set-Cookie", "c=3")])
+    headers = client.request("GET", "/gameparams/").headers
+    assert headers["set-cookie"] == headers.get("SET-COOKIE") == "a=1, b=2, c=3"
+    assert [name for name in headers if name.lower() in ("set-cookie", "x-trace")] == ["Set-Cookie", "X-Trace"]
+    assert dict(headers.items())["X-Trace"] == "t1"
+
+
+def test_headers_after_a_redirect_are_the_final_reply_s_only(client, game_server):
+    game_server.script("GET", "/gameparams/", status=302,
+                       headers={"Location": "/api/moved/", "X-Hop": "first", "Set-Cookie": "hop=1"})
+    game_server.script("GET", "/moved/", json={"payload": {}}, headers={"X-Final": "yes", "Set-Cookie": "end=1"})
+    reply = client.request("GET", "/gameparams/")
+    assert (reply.status_code, reply.json()) == (200, {"payload": {}})
+    assert reply.headers["x-final"] == "yes" and reply.headers["set-cookie"] == "end=1"
+    assert "x-hop" not in reply.headers and "location" not in reply.headers
+    assert reply.headers["content-length"] == str(len(b'{"payload": {}}'))
+
+
 def test_offline_answer_has_status_code_and_one_shared_record(client):
     answer = client._mock_offline_response("Offline")
     record = answer.json()
@@ -222,27 +288,13 @@ def test_every_failed_call_gets_its_own_offline_answer(offline_client):
 
 def test_calls_release_the_interpreter_while_they_wait(client, game_server):
     game_server.script("GET", "/gameparams/", delay=0.6, json={})
-    done = threading.Event()
-    worker = threading.Thread(target=lambda: (client.request("GET", "/gameparams/"), done.set()))
-    worker.start()
-    spins = 0
-    while not done.is_set():
-        spins += 1
-        time.sleep(0.01)
-    worker.join()
-    assert spins > 20
+    with Ticker() as ticker:
+        reply = client.request("GET", "/gameparams/")
+    assert reply.status_code == 200
+    assert ticker.ticks > 60
 
 
 def test_concurrent_calls_from_many_threads_each_get_their_own_reply(client, game_server, account):
-    results = {}
-
-    def call(n):
-        results[n] = client.request("GET", f"/table/t{n}/human_players/").json()
-
-    threads = [threading.Thread(target=call, args=(n,)) for n in range(16)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    assert results == {n: {"ok": False, "error": "Table not found."} for n in range(16)}
+    results = run_in_threads(lambda n: client.request("GET", f"/table/t{n}/human_players/").json(), 16)
+    assert results == [{"ok": False, "error": "Table not found."}] * 16
     assert sorted(r.path for r in game_server.requests) == sorted(f"/api/table/t{n}/human_players/" for n in range(16))

@@ -5,9 +5,16 @@ import pytest
 
 
 @pytest.fixture
-def bind(kivy_window):
-    from QuorvCode.quietbind import bind_debounced_once
-    return bind_debounced_once
+def quietbind(kivy_window):
+    from QuorvCode import quietbind
+    return quietbind
+
+
+@pytest.fixture
+def bind(quietbind, clock, monkeypatch):
+    """The binding, measuring its intervals on the stepped clock that also runs Kivy's."""
+    monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)
+    return quietbind.bind_debounced_once
 
 
 def recorder():
@@ -35,11 +42,36 @@ def test_second_press_inside_the_interval_is_dropped(bind, clock):
     assert calls == [(button,)]
 
 
-def test_press_after_the_interval_runs_again(bind):
+@pytest.mark.parametrize("waited, runs", [(4.99, 1), (5.0, 2), (7.5, 2)])
+def test_press_after_the_interval_runs_again(bind, clock, waited, runs):
     from kivy.uix.button import Button
     button = Button()
     calls, handler = recorder()
-    bind(button, "on_press", handler, 0.05)
+    bind(button, "on_press", handler, 5)
+    button.dispatch("on_press")
+    clock.step(waited)
+    button.dispatch("on_press")
+    assert len(calls) == runs
+
+
+def test_the_interval_counts_from_the_last_run_not_the_last_press(bind, clock):
+    from kivy.uix.button import Button
+    button = Button()
+    calls, handler = recorder()
+    bind(button, "on_press", handler, 2.0)
+    for _ in range(3):  # presses at 0, 1.5 and 3.0 s: the one at 1.5 is dropped
+        button.dispatch("on_press")
+        clock.step(1.5)
+    assert len(calls) == 2
+
+
+def test_steady_clock_by_default(quietbind, kivy_window):
+    from kivy.uix.button import Button
+    assert quietbind._clock is None
+    button = Button()
+    calls, handler = recorder()
+    quietbind.bind_debounced_once(button, "on_press", handler, 0.05)
+    button.dispatch("on_press")
     button.dispatch("on_press")
     time.sleep(0.08)
     button.dispatch("on_press")
@@ -64,7 +96,9 @@ def test_last_property_value_inside_the_interval_is_delivered_after_it(bind, clo
     spinner.text = "b"
     spinner.text = "c"
     assert calls == [(spinner, "a")]
-    clock.step(2.5)
+    clock.step(1.9)
+    assert calls == [(spinner, "a")]
+    clock.step(0.15)
     assert calls == [(spinner, "a"), (spinner, "c")]
     assert calls[-1][1] == spinner.text
 

@@ -1,3 +1,4 @@
+import ctypes
 import json
 import os
 import resource
@@ -142,6 +143,39 @@ def file_size_limit(size):
         signal.signal(signal.SIGXFSZ, old_handler)
 
 
+class _CapabilityHeader(ctypes.Structure):
+    _fields_ = [("version", ctypes.c_uint32), ("pid", ctypes.c_int)]
+
+
+class _CapabilitySets(ctypes.Structure):
+    _fields_ = [("effective", ctypes.c_uint32), ("permitted", ctypes.c_uint32), ("inheritable", ctypes.c_uint32)]
+
+
+_CAPABILITY_VERSION_3 = 0x20080522
+_CAP_DAC_OVERRIDE, _CAP_DAC_READ_SEARCH = 1, 2
+
+
+@contextmanager
+def file_permissions_enforced():
+    """Folder and file modes bind this thread, also as root: its capabilities to override them
+    are left out of its effective set for the block (capabilities are per thread)."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    header = _CapabilityHeader(_CAPABILITY_VERSION_3, 0)
+    sets = (_CapabilitySets * 2)()
+    if libc.capget(ctypes.byref(header), sets) != 0:
+        raise OSError(ctypes.get_errno(), "capget")
+    saved = sets[0].effective
+    sets[0].effective &= ~((1 << _CAP_DAC_OVERRIDE) | (1 << _CAP_DAC_READ_SEARCH))
+    if libc.capset(ctypes.byref(header), sets) != 0:
+        raise OSError(ctypes.get_errno(), "capset")
+    try:
+        yield
+    finally:
+        sets[0].effective = saved
+        if libc.capset(ctypes.byref(header), sets) != 0:
+            raise OSError(ctypes.get_errno(), "capset")
+
+
 def test_failed_write_keeps_the_previous_file_and_leaves_no_temporary(data_dir, savedata):
     savedata.save_game_state({"round": 1})
     before = savedata.game_state_path().read_bytes()
@@ -267,12 +301,11 @@ def test_failed_settings_save_still_leaves_the_music_file_as_text(data_dir, save
     assert params == {"music_file": "/m/a.mp3"}
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root writes into read-only folders")
 def test_read_only_folder_refuses_the_save_and_keeps_the_file(data_dir, savedata):
     savedata.save_install_meta({"install_id": "old"})
     data_dir.chmod(0o500)
     try:
-        with pytest.raises(PermissionError):
+        with file_permissions_enforced(), pytest.raises(PermissionError):
             savedata.save_install_meta({"install_id": "new"})
     finally:
         data_dir.chmod(0o700)

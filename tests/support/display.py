@@ -1,4 +1,5 @@
 """A private Xvfb display for the test session, and the environment Kivy reads at import."""
+import atexit
 import os
 import shutil
 import subprocess
@@ -11,6 +12,7 @@ def headless_environment():
     """Set the variables Kivy reads when it is first imported; start Xvfb if there is no display."""
     global _xvfb
     kivy_home = tempfile.mkdtemp(prefix="quorv-kivy-home-")
+    atexit.register(shutil.rmtree, kivy_home, ignore_errors=True)
     os.environ.update({
         "KIVY_NO_ARGS": "1",
         "KIVY_NO_CONSOLELOG": "1",

@@ -35,14 +35,18 @@ class Reply:
     status: int = 200
     json: object = None
     body: bytes = b""
-    headers: dict = field(default_factory=dict)
+    headers: dict = field(default_factory=dict)  # or a list of (name, value) pairs, to repeat a field
     delay: float = 0.0  # seconds to wait before answering
     drop: bool = False  # close the connection without an answer
+
+    def header_fields(self):
+        return list(self.headers.items()) if isinstance(self.headers, dict) else list(self.headers)
 
     def encoded(self):
         if self.json is not None:
             return json.dumps(self.json).encode("utf-8"), "application/json"
-        return self.body, self.headers.get("Content-Type", "text/plain")
+        content_type = [value for name, value in self.header_fields() if name.lower() == "content-type"]
+        return self.body, (content_type or ["text/plain"])[0]
 
 
 class StandinServer:
@@ -52,6 +56,7 @@ class StandinServer:
         self._scripted = {}
         self._routes = {}
         self._patterns = []  # (method, compiled path, handler)
+        self._upgrades = []  # (compiled path, handler)
         self._lock = threading.Lock()
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
         self._server.daemon_threads = True
@@ -84,6 +89,23 @@ class StandinServer:
                 self._patterns.append((method.upper(), re.compile(pattern + r"\Z"), handler))
             else:
                 self._routes[(method.upper(), path)] = handler
+
+    def upgrade(self, path, handler):
+        """Connections upgraded at `path` ("<name>" segments as for routes) go to
+        handler(request, sock, request_bytes), which owns the connection until it returns."""
+        pattern = re.sub(r"<(\w+)>", r"(?P<\1>[^/]+)", re.escape(path))
+        with self._lock:
+            self._upgrades.append((re.compile(pattern + r"\Z"), handler))
+
+    def _upgrade_handler(self, request):
+        with self._lock:
+            for pattern, handler in self._upgrades:
+                match = pattern.match(request.path)
+                if match:
+                    request.params = match.groupdict()
+                    self.requests.append(request)
+                    return handler
+        return None
 
     def requests_to(self, path):
         with self._lock:
@@ -126,6 +148,8 @@ def _handler_for(standin):
             pass
 
         def _serve(self):
+            if self.headers.get("Upgrade", "").lower() == "websocket" and self._hand_over():
+                return
             length = int(self.headers.get("Content-Length") or 0)
             body = self.rfile.read(length) if length else b""
             parts = urlsplit(self.path)
@@ -142,11 +166,23 @@ def _handler_for(standin):
             self.send_response(reply.status)
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(payload)))
-            for name, value in reply.headers.items():
+            for name, value in reply.header_fields():
                 if name.lower() not in ("content-type", "content-length"):
                     self.send_header(name, value)
             self.end_headers()
             self.wfile.write(payload)
+
+        def _hand_over(self):
+            parts = urlsplit(self.path)
+            request = Request(self.command, parts.path, parse_qs(parts.query),
+                              {k.lower(): v for k, v in self.headers.items()}, b"")
+            handler = standin._upgrade_handler(request)
+            if handler is None:
+                return False
+            raw = self.raw_requestline + b"".join(f"{k}: {v}\r\n".encode("latin-1") for k, v in self.headers.items())
+            self.close_connection = True
+            handler(request, self.connection, raw + b"\r\n")
+            return True
 
         do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = _serve
 

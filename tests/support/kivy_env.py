@@ -46,6 +46,40 @@ def kivy_window():
 
 
 @pytest.fixture
+def on_window(kivy_window):
+    """on_window(widget) lays a widget on the window until the test ends, and returns it."""
+    added = []
+
+    def lay(widget):
+        kivy_window.add_widget(widget)
+        added.append(widget)
+        return widget
+
+    yield lay
+    for widget in added:
+        kivy_window.remove_widget(widget)
+
+
+def tap(widget):
+    """A touch pressed and released at the middle of `widget` (in window coordinates)."""
+    from kivy.tests.common import UnitTestTouch
+    touch = UnitTestTouch(*widget.to_window(*widget.center))
+    touch.touch_down()
+    touch.touch_up()
+
+
+@pytest.fixture(scope="session")
+def package_fonts(kivy_window):
+    """The package's fonts found by their file names, as the application's start-up arranges."""
+    import os
+
+    from kivy.resources import resource_add_path
+
+    import QuorvCode
+    resource_add_path(os.path.join(os.path.dirname(QuorvCode.__file__), "fonts"))
+
+
+@pytest.fixture
 def clock(kivy_window):
     from kivy.clock import Clock
     stepped = SteppedClock(Clock)

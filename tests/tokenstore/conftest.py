@@ -46,8 +46,9 @@ def quorvan_log(caplog):
 
 
 @pytest.fixture
-def android(tokenstore, monkeypatch, tmp_path):
-    """The module as it runs on Android, over the in-memory key store."""
+def android(tokenstore, monkeypatch, tmp_path, user_home):
+    """The module as it runs on Android, over the in-memory key store. The home directory is
+    a temporary one, so a store that wrongly takes the desktop path cannot touch the real one."""
     from QuorvCode import savedata
 
     data_dir = tmp_path / "android-data"
@@ -63,8 +64,8 @@ def android(tokenstore, monkeypatch, tmp_path):
 
 
 @pytest.fixture
-def ios(tokenstore, monkeypatch):
-    """The module as it runs on iOS, over the in-memory keychain."""
+def ios(tokenstore, monkeypatch, user_home):
+    """The module as it runs on iOS, over the in-memory keychain, with a temporary home directory."""
     fake = _testing.FakeKeychain()
     keychain = _testing.keychain_over(fake, service="Quorvan", logger=tokenstore.logger)
     monkeypatch.setattr(tokenstore, "platform", "ios")

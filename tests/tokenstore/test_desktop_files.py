@@ -6,6 +6,8 @@ import pytest
 from cryptography.fernet import Fernet as ReferenceFernet
 from cryptography.fernet import InvalidToken as ReferenceInvalidToken
 
+from support.threads import run_in_threads
+
 
 @pytest.fixture
 def store(tokenstore, user_home):
@@ -104,6 +106,18 @@ class TestTokenFiles:
         assert line[0] == "ERROR" and line[1].startswith("Failed to load desktop tokens: ")
         assert (key_file.read_bytes(), token_file.read_bytes()) == before
 
+    @pytest.mark.parametrize("interrupt", [KeyboardInterrupt(), SystemExit(1)], ids=["KeyboardInterrupt", "SystemExit"])
+    def test_an_interrupt_while_loading_reaches_the_caller(self, store, tokenstore, monkeypatch, quorvan_log, interrupt):
+        store.save_tokens("a", "r")
+
+        def interrupted(*args, **kwargs):
+            raise interrupt
+
+        monkeypatch.setattr(json, "loads", interrupted)
+        with pytest.raises(type(interrupt)) as raised:
+            tokenstore.TokenStore(store.api_base_url)
+        assert raised.value is interrupt and quorvan_log() == []
+
     def test_a_malformed_key_file_makes_saving_fail_and_keeps_the_old_token_file(self, store, user_home):
         store.save_tokens("a", "r")
         token_before = (user_home / ".secure_tokens.dat").read_bytes()
@@ -141,3 +155,19 @@ class TestTokenFiles:
         key = ReferenceFernet.generate_key()
         (user_home / ".secure_tokens.key").write_bytes(key)
         assert store._get_or_create_key() == key
+
+    def test_saves_and_clears_from_many_threads_leave_memory_and_file_in_step(self, store, tokenstore, user_home):
+        def save_or_clear(worker):
+            for step in range(40):
+                if (worker + step) % 4 == 0:
+                    store.clear_tokens()
+                else:
+                    store.save_tokens(f"access-{worker}-{step}", f"refresh-{worker}-{step}")
+
+        for _ in range(5):
+            run_in_threads(save_or_clear, 6)
+            in_memory = (store.access_token, store.refresh_token)
+            reloaded = tokenstore.TokenStore(store.api_base_url)
+            # A cleared store holds empty texts and no file, which loads as no tokens.
+            assert (reloaded.access_token or "", reloaded.refresh_token or "") == in_memory
+            assert in_memory == ("", "") or in_memory[0].replace("access", "refresh") == in_memory[1]

@@ -4,6 +4,8 @@ import stat
 import pytest
 from cryptography.fernet import Fernet as ReferenceFernet
 
+from support.threads import run_in_threads
+
 
 @pytest.fixture
 def store(tokenstore, user_home):
@@ -99,13 +101,7 @@ class TestDesktop:
         assert store.decrypt_local_json_desktop(store.encrypt_local_json_desktop({"a": 1})) == {"a": 1}
 
     def test_racing_first_uses_agree_on_one_key(self, store, user_home):
-        import threading
-        keys = []
-        threads = [threading.Thread(target=lambda: keys.append(store.get_device_encryption_key())) for _ in range(8)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
-        assert len(set(keys)) == 1
+        keys = run_in_threads(lambda _: store.get_device_encryption_key(), 8)  # fails if any thread raised
+        assert len(keys) == 8 and len(set(keys)) == 1 and len(keys[0]) == 44
         assert keys[0] == key_file(user_home).read_bytes()
         assert [p.name for p in user_home.iterdir()] == [".quorvan_device_encryption.key"]

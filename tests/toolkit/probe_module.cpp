@@ -2,11 +2,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/module_state.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
 #include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -70,6 +75,31 @@ py::object build_probe_button() {
     return builder.build();
 }
 
+// A class with only a cooperative constructor, on any bases.
+py::object build_on_bases(const std::string& name, const py::list& bases) {
+    std::vector<py::object> base_list;
+    for (py::handle base : bases) base_list.push_back(py::reinterpret_borrow<py::object>(base));
+    tk::ClassBuilder builder(name, "_toolkit_probe", std::move(base_list));
+    builder.init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
+        self.attr("tag") = tk::pop_keyword(kwargs, "tag", py::str("untagged"));
+        super_init(self, kwargs);
+    });
+    return builder.build();
+}
+
+// Builds one class, then tries to build it again: (the class, the second build's error).
+py::tuple build_twice() {
+    tk::ClassBuilder builder("Twice", "_toolkit_probe", {tk::object_type()});
+    builder.init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) { super_init(self, kwargs); });
+    py::object first = builder.build();
+    try {
+        builder.build();
+    } catch (const std::logic_error& error) {
+        return py::make_tuple(first, py::str(error.what()));
+    }
+    return py::make_tuple(first, py::none());
+}
+
 void record_tick(py::list log, const py::object& label, const py::args&) { log.append(label); }
 
 // Schedules record_tick through the lifetime-safe partial form.
@@ -100,7 +130,14 @@ PYBIND11_MODULE(_toolkit_probe, m) {
     m.def("wait_event", [](py::object event, std::optional<double> timeout) { return tk::wait_event(event, timeout); },
           py::arg("event"), py::arg("timeout") = py::none());
     m.def("read_setting", [] { return tk::module_global("_toolkit_probe", "setting"); });
+    m.def("build_on_bases", &build_on_bases, py::arg("name"), py::arg("bases"));
+    m.def("build_twice", &build_twice);
     m.def("dp", &tk::dp, py::arg("value"));
+    m.def("unless_python_error", [](const py::object& work) -> py::tuple {
+        std::optional<py::object> result = tk::unless_python_error([&] { return work(); });
+        if (!result) return py::make_tuple(false, py::none());
+        return py::make_tuple(true, *result);
+    }, py::arg("work"));
     m.def("log_cards", [](py::object cards) { tk::log_info("Player %s plays %s", 2, cards); }, py::arg("cards"));
     m.def("debug_enabled", [] { return tk::log_enabled(quorv::core::LogLevel::Debug); });
     m.def("sink_write", [](const std::string& text) {

@@ -111,3 +111,63 @@ def test_widget_in_a_parent_is_collected_with_it(probe, kivy_window):
         return box
 
     assert collected(make)
+
+
+class Meta(type):
+    pass
+
+
+class DerivedMeta(Meta):
+    pass
+
+
+class OtherMeta(type):
+    pass
+
+
+class WithMeta(metaclass=Meta):
+    pass
+
+
+class WithDerivedMeta(metaclass=DerivedMeta):
+    pass
+
+
+class WithOtherMeta(metaclass=OtherMeta):
+    pass
+
+
+class Plain:
+    pass
+
+
+def kivy_widget():
+    from kivy.uix.widget import Widget
+    return Widget
+
+
+@pytest.mark.parametrize("bases, metaclass", [
+    (lambda: [object], type),
+    (lambda: [Plain, WithMeta], Meta),
+    (lambda: [WithMeta, WithDerivedMeta], DerivedMeta),
+    (lambda: [WithDerivedMeta, WithMeta], DerivedMeta),
+    (lambda: [Plain, kivy_widget()], lambda: type(kivy_widget())),
+], ids=["object", "plain and metaclass", "derived metaclass last", "derived metaclass first", "kivy widget"])
+def test_the_most_derived_metaclass_makes_the_class(probe, bases, metaclass):
+    cls = probe.build_on_bases("Built", bases())
+    expected = metaclass if isinstance(metaclass, type) else metaclass()
+    assert type(cls) is expected
+    instance = cls(tag="made")
+    assert instance.tag == "made" and isinstance(instance, tuple(bases()))
+
+
+def test_unrelated_metaclasses_are_refused(probe):
+    with pytest.raises(TypeError, match="^metaclass conflict among the bases$"):
+        probe.build_on_bases("Clash", [WithMeta, WithOtherMeta])
+
+
+def test_a_class_is_built_once(probe):
+    cls, error = probe.build_twice()
+    assert error == "ClassBuilder::build called twice for Twice"
+    # Its constructor still calls up from the class that was built.
+    assert type(cls()) is cls

@@ -1,9 +1,11 @@
 """Clock, UI-thread posts, threads, GIL release, module globals, dp and the logger bridge."""
+import json
 import logging
 import threading
 
 import pytest
 
+from support.fresh_python import run_fresh_python
 from support.threads import Ticker
 
 
@@ -64,6 +66,32 @@ def test_module_global_is_read_at_use(probe):
 def test_dp_matches_kivy(probe):
     from kivy.metrics import dp
     assert probe.dp(12) == dp(12)
+
+
+def test_dp_follows_the_screen_density():
+    script = ("import json, _toolkit_probe\n"
+              "print(json.dumps([_toolkit_probe.dp(12), _toolkit_probe.dp(0.5), _toolkit_probe.dp(0)]))\n")
+    printed = run_fresh_python(script, KIVY_METRICS_DENSITY="2")
+    assert json.loads(printed.splitlines()[-1]) == [24.0, 1.0, 0.0]
+
+
+@pytest.mark.parametrize("error, caught", [
+    (ValueError("bad value"), True),
+    (OSError("disk gone"), True),
+    (KeyboardInterrupt(), False),
+    (SystemExit(3), False),
+], ids=["ValueError", "OSError", "KeyboardInterrupt", "SystemExit"])
+def test_error_guard_swallows_ordinary_errors_only(probe, error, caught):
+    def work():
+        raise error
+
+    assert probe.unless_python_error(lambda: "done") == (True, "done")
+    if caught:
+        assert probe.unless_python_error(work) == (False, None)
+    else:
+        with pytest.raises(type(error)) as raised:
+            probe.unless_python_error(work)
+        assert raised.value is error
 
 
 def test_log_lines_use_lazy_format_and_python_repr(probe, caplog):

@@ -1,6 +1,9 @@
 """The text-input, menu, selector, picker, code-entry and avatar classes as the module declares them."""
+import json
+
 import pytest
-from kivy.metrics import dp
+
+from support.fresh_python import run_fresh_python
 
 
 def test_module_order_and_bases(ws):
@@ -45,15 +48,16 @@ def test_module_order_and_bases(ws):
     assert declared.index("AvatarImageUpload") == len(declared) - 1
 
 
+# Sizes at the test session's density of 1; the density run below doubles them.
 DEFAULTS = [
     ("RoundedInputBase", {"error": False, "show_shadow": True, "show_shimmer": True, "flat_bg": False,
-                          "input": None, "corner_radius": dp(14)}),
-    ("KivyMenu", {"item_width": dp(200), "item_height": dp(48)}),
+                          "input": None, "corner_radius": 14.0}),
+    ("KivyMenu", {"item_width": 200.0, "item_height": 48.0}),
     ("LabeledProgressBar", {"value": 0, "max": 100, "bg_color": [0.2, 0.2, 0.2, 1], "label_color": [1, 1, 1, 1],
                             "text": ""}),
     ("ColoredSwitch", {"active": False, "background_color": [0.7, 0.7, 0.7, 1], "knob_color": [1, 1, 1, 1]}),
-    ("StyledSpinner", {"values": [], "text": "", "dropdown_height": dp(48), "dropdown_font_size": dp(13),
-                       "selected_font_size": dp(13), "touch_min_interval": 0.15, "_last_touch_ts": 0.0}),
+    ("StyledSpinner", {"values": [], "text": "", "dropdown_height": 48.0, "dropdown_font_size": 13.0,
+                       "selected_font_size": 13.0, "touch_min_interval": 0.15, "_last_touch_ts": 0.0}),
     ("CustomTabbedPanel", {"tab_names": [], "font_size": 18, "selected_tab_index": 0, "tab_contents": [],
                            "cache_contents": True, "on_switch": None}),
     ("AvatarPicker", {"selected_path": "", "preview_source": "", "info_text": "Select an image file to preview.",
@@ -64,7 +68,7 @@ DEFAULTS = [
                           "border_width_dp": 2.0, "padding_ratio": 0.18, "group": ""}),
     ("RobustImage", {"fallback_source": "", "_in_fallback": False}),
     ("DigitBox", {"index": 0}),
-    ("VerificationCodeInput", {"code_length": 6, "font_size": dp(28), "box_spacing": dp(10),
+    ("VerificationCodeInput", {"code_length": 6, "font_size": 28.0, "box_spacing": 10.0,
                                "box_size_ratio": 0.12, "text_color": [1, 1, 1, 1],
                                "background_color": [0.15, 0.18, 0.25, 1], "cursor_color": [1, 1, 1, 1]}),
 ]
@@ -72,13 +76,39 @@ DEFAULTS = [
 
 @pytest.mark.parametrize("name, defaults", DEFAULTS, ids=[d[0] for d in DEFAULTS])
 def test_property_defaults(ws, name, defaults):
+    from kivy.metrics import Metrics
     from kivy.properties import Property
+    assert Metrics.density == 1
     cls = getattr(ws, name)
     for prop, value in defaults.items():
         declared = cls.__dict__.get(prop) or next(c.__dict__[prop] for c in cls.__mro__ if prop in c.__dict__)
         assert isinstance(declared, Property), (name, prop)
         default = declared.defaultvalue
         assert (list(default) if isinstance(value, list) else default) == value, (name, prop)
+
+
+def test_sizes_follow_the_screen_density():
+    script = "\n".join([
+        "import json",
+        "from kivy.base import EventLoop",
+        "EventLoop.ensure_window()",
+        "from QuorvCode import widgetset as ws",
+        "button, label = ws.RoundedButtonImg(), ws.RoundedLabel()",
+        "print(json.dumps({",
+        "    'button size': list(button.size), 'button font': button.font_size,",
+        "    'image spacing': button.image_text_spacing, 'corner radius': ws.CORNER_RADIUS,",
+        "    'label font': label.font_size, 'label padding': list(label.padding),",
+        "    'menu item': [ws.KivyMenu.item_width.defaultvalue, ws.KivyMenu.item_height.defaultvalue],",
+        "    'code font': ws.VerificationCodeInput.font_size.defaultvalue,",
+        "    'mixin radius': ws.BackgroundColorMixin.bg_radius.defaultvalue,",
+        "}))",
+    ])
+    printed = run_fresh_python(script, KIVY_METRICS_DENSITY="2")
+    assert json.loads(printed.splitlines()[-1]) == {
+        "button size": [360.0, 104.0], "button font": 26.0, "image spacing": 24.0, "corner radius": 28.0,
+        "label font": 28.0, "label padding": [32.0, 20.0, 32.0, 20.0], "menu item": [400.0, 96.0],
+        "code font": 56.0, "mixin radius": 40.0,
+    }
 
 
 def test_colour_defaults_are_copies_of_the_palette(ws):

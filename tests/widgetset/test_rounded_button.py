@@ -243,9 +243,37 @@ def test_shadow_collapses_and_comes_back(ws, clock):
     assert tuple(button.shadow_rect.size) == (90, 30) and button.shadow_color_instr.a == pytest.approx(0.45)
 
 
-def test_handlers_take_any_arguments(ws, clock):
-    button = ws.RoundedButtonImg()
-    for name in ("_refresh", "_on_image_source", "_on_font_size", "_on_accent", "_on_shadow_enabled",
-                 "_on_disabled"):
-        getattr(button, name)(button, 1, "x")
+def test_handlers_take_any_arguments_and_bring_the_drawing_back_in_line(ws, clock, red_png):
+    """Each handler is called by hand, with arguments Kivy never sends, on a button whose
+    drawing was put out of line with its properties behind the bindings' back."""
+    button = ws.RoundedButtonImg(size=(90, 30), text="Go", color=[1, 1, 1, 1])
     clock.step()
+
+    button.bg_rect.size = button.shadow_rect.size = (1, 1)
+    button._refresh(button, 1, "x")
+    assert tuple(button.bg_rect.size) == tuple(button.shadow_rect.size) == (90, 30)
+
+    button.image_source = red_png
+    button.img.source, button.img.size = "", (1, 1)
+    button._on_image_source(button, 1, "x")
+    assert button.img.source == red_png and button.img.opacity == 1 and tuple(button.img.size) == (24, 24)
+
+    button.lbl.font_size = 40
+    button._on_font_size(button, 1, "x")
+    assert button.lbl.font_size == button.font_size == dp(13)
+
+    button.bg_color_instr.rgba = (0, 0, 0, 0)
+    button._on_accent(button, 1, "x")
+    assert button.bg_color_instr.rgba == approx_colour(ws.BTN_DEFAULT)
+
+    button.shadow_rect.size = (1, 1)
+    button._on_shadow_enabled(button, 1, "x")
+    assert tuple(button.shadow_rect.size) == (90, 30)
+
+    button.lbl.color = [0, 1, 0, 1]
+    button.bg_color_instr.rgba = (0, 0, 0, 0)
+    button._on_disabled(button, 1, "x")
+    assert button.lbl.color == [0, 1, 0, 1]  # the repaint waits for the next frame
+    clock.step()
+    assert button.lbl.color == button.lbl.disabled_color == [1, 1, 1, 1]
+    assert button.bg_color_instr.rgba == approx_colour(ws.BTN_DEFAULT)

@@ -4,13 +4,17 @@
 #include <limits>
 
 #include "toolkit/callbacks.hpp"
+#include "toolkit/module_state.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quietbind {
 
 namespace {
 
+// Seconds on the module's `_clock` when one is set (tests step one), else on the steady clock.
 double monotonic_seconds() {
+    const py::object clock = toolkit::module_global(kModuleName, "_clock");
+    if (!clock.is_none()) return clock().cast<double>();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }

@@ -6,11 +6,16 @@
 // dropped. Properties (a spinner's "text") also run on the leading edge, but a change
 // that arrives inside the interval is kept and delivered once the interval has passed,
 // so the handler always ends up with the value shown.
+//
+// Intervals are measured on the steady clock, or on the module's `_clock` (a callable
+// returning seconds) when it is set.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quietbind {
 
 namespace py = pybind11;
+
+inline constexpr const char* kModuleName = "QuorvCode.quietbind";
 
 void bind_debounced_once(const py::object& widget, const std::string& event_or_property,
                          const py::object& callback, double min_interval, const py::args& extra);

@@ -1,4 +1,5 @@
-"""The stand-in game server: the REST interface under "/api", on the local stand-in HTTP server.
+"""The stand-in game server: the REST interface under "/api" and the presence and table
+sockets under "/ws/", on the local stand-in HTTP server.
 
 Each area of the interface lives in its own module with an `install(server)` function that
 registers its routes. Tests reach the data through `server.world` and can still script any
@@ -8,7 +9,7 @@ import traceback
 
 from support.http_standin import StandinServer
 
-from . import accounts, oauth, profile, tables
+from . import accounts, friends, oauth, presence, profile, table_socket, tables
 from .replies import answer
 from .tokens import TokenIssuer
 from .world import World
@@ -17,16 +18,21 @@ API = "/api"
 
 
 class GameServer:
-    def __init__(self):
-        self.http = StandinServer()
+    def __init__(self, ssl_context=None):
+        """`ssl_context` (a server-side ssl.SSLContext) makes it answer over TLS, sockets included."""
+        self.http = StandinServer(ssl_context)
         self.world = World()
         self.tokens = TokenIssuer()
-        for area in (accounts, oauth, profile, tables):
+        for area in (accounts, friends, oauth, profile, tables, presence, table_socket):
             area.install(self)
 
     @property
     def url(self):
         return self.http.url
+
+    @property
+    def socket_url(self):
+        return self.http.url.replace("http", "ws", 1)
 
     @property
     def api_url(self):
@@ -79,3 +85,8 @@ class GameServer:
 
     def close(self):
         self.http.close()
+        with self.world.lock:
+            peers = [peer for _, peer in self.presence.values()]
+            peers += [peer for table in self.table_peers.values() for peer in table.values()]
+        for peer in peers:
+            peer.drop()

@@ -38,7 +38,8 @@ class Account:
                 "consecutive_login_days": self.consecutive_login_days}
 
     def user_record(self):
-        return {"user_id": self.user_id, "email": self.email, **self.profile(), **self.progress}
+        return {"user_id": self.user_id, "email": self.email, **self.profile(), **self.progress,
+                "has_usable_password_flag": bool(self.password)}
 
 
 @dataclass
@@ -54,6 +55,13 @@ class Table:
 
     def free_seat(self):
         return next((seat for seat in range(4) if seat not in self.seats.values()), None)
+
+
+@dataclass
+class FriendRequest:
+    request_id: int
+    from_id: int
+    to_id: int
 
 
 @dataclass
@@ -76,6 +84,8 @@ class World:
         self.cancellations = []
         self.tables = {}
         self.join_requests = {}
+        self.friendships = set()  # frozenset of two user ids
+        self.friend_requests = {}  # request id -> FriendRequest, open ones only
         self.google_codes = {}  # authorization code -> e-mail
         self.apple_tickets = {}  # login ticket or identity token -> e-mail
         self.apple_sends_refresh = True
@@ -89,6 +99,18 @@ class World:
         account = Account(self.next_id(), email, password, **fields)
         self.accounts[account.user_id] = account
         return account
+
+    def befriend(self, first, second):
+        self.friendships.add(frozenset((first.user_id, second.user_id)))
+
+    def request_friendship(self, sender, receiver):
+        request = FriendRequest(self.next_id(), sender.user_id, receiver.user_id)
+        self.friend_requests[request.request_id] = request
+        return request
+
+    def friends_of(self, account):
+        return [self.accounts[other] for pair in self.friendships if account.user_id in pair
+                for other in pair if other != account.user_id and other in self.accounts]
 
     def account_by_email(self, email):
         return next((a for a in self.accounts.values() if a.email == email), None)

@@ -1,0 +1,66 @@
+#pragma once
+// The friends panel: its rows, the panel itself and the referral mail, declared in the
+// order the module loads them. The panel's methods are spread over one file per area.
+#include <pybind11/pybind11.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "toolkit/class_builder.hpp"
+
+namespace quorv::friendpanel {
+
+namespace py = pybind11;
+
+inline constexpr const char* kModuleName = "QuorvCode.friendpanel";
+
+// The toolkit, widget kit, platform, logger and binder names the module binds when it loads.
+void take_module_names(py::module_& m);
+
+void declare_friend_row(py::module_& m);     // FriendRow
+void declare_table_row(py::module_& m);      // TableRow
+void declare_friends_panel(py::module_& m);  // FriendsPanel
+void declare_referral_mail(py::module_& m);  // quote_relaxed, open_mail_client, send_email
+
+// The panel's areas: layout and theme; list refresh; friend actions and play-together;
+// friend requests and the invitation popup; table hand-over and closing; the referral popup.
+void add_panel_layout(toolkit::ClassBuilder& cls);
+void add_list_refresh(toolkit::ClassBuilder& cls);
+void add_friend_actions(toolkit::ClassBuilder& cls);
+void add_friend_requests(toolkit::ClassBuilder& cls);
+void add_table_handover(toolkit::ClassBuilder& cls);
+void add_referral_popup(toolkit::ClassBuilder& cls);
+
+// m.<name> of this module, read at the moment of use.
+py::object module_name(const char* name);
+
+// The texts' language tests: "CHN" picks Chinese, "ENG" English, each exactly.
+bool is_chinese(const py::handle& language);
+bool is_english(const py::handle& language);
+
+// The text of `english` or `chinese` for the widget's `language` (Chinese only for "CHN").
+const char* pick(const py::handle& widget, const char* english, const char* chinese);
+
+// A text for a StringProperty: None as the empty text, text as it is, anything else by str().
+py::str text_of(const py::handle& value);
+
+// Rows: a press handed to the row's controller by name (nothing while it has none); the
+// background following the row; styles stored by name, a none keeping the current one.
+void call_controller(const py::object& row, const char* method, const py::tuple& arguments);
+void update_row_background(py::object row, const py::args&);
+void store_given_styles(const py::object& row, std::initializer_list<std::pair<const char*, py::object>> styles);
+
+// The start every row's constructor shares: its own keywords (language and the two button
+// colours) taken out, the box layout built with the rest, the fixed horizontal layout of
+// dp(32) height with `spacing` and `padding`, and the background following the row.
+void init_row_base(const py::object& row, py::dict& kwargs, const toolkit::SuperInit& super_init, double spacing,
+                   double padding);
+
+// [1, 1, 1, 1].
+py::list opaque_white();
+
+// {"center_x": 0.5, "center_y": 0.5} or {"center_y": 0.5}.
+py::dict centred();
+py::dict centred_vertically();
+
+}  // namespace quorv::friendpanel

@@ -1,0 +1,70 @@
+// QuorvCode.friendpanel: the friends panel over the game table, its rows and the referral mail.
+#include <pybind11/pybind11.h>
+
+#include "friendpanel/friendpanel.hpp"
+#include "toolkit/module_imports.hpp"
+
+namespace quorv::friendpanel {
+
+py::object module_name(const char* name) { return py::module_::import(kModuleName).attr(name); }
+
+bool is_chinese(const py::handle& language) { return py::str(language).equal(py::str("CHN")); }
+
+bool is_english(const py::handle& language) { return py::str(language).equal(py::str("ENG")); }
+
+const char* pick(const py::handle& widget, const char* english, const char* chinese) {
+    return is_chinese(widget.attr("language")) ? chinese : english;
+}
+
+py::str text_of(const py::handle& value) {
+    if (value.is_none()) return py::str("");
+    return py::str(value);
+}
+
+py::dict centred() {
+    py::dict hint;
+    hint["center_x"] = 0.5;
+    hint["center_y"] = 0.5;
+    return hint;
+}
+
+py::dict centred_vertically() {
+    py::dict hint;
+    hint["center_y"] = 0.5;
+    return hint;
+}
+
+void take_module_names(py::module_& m) {
+    using toolkit::take_names;
+    take_names(m, "kivy.uix.boxlayout", {"BoxLayout"});
+    take_names(m, "kivy.uix.gridlayout", {"GridLayout"});
+    take_names(m, "kivy.uix.scrollview", {"ScrollView"});
+    take_names(m, "kivy.uix.label", {"Label"});
+    take_names(m, "kivy.uix.popup", {"Popup"});
+    take_names(m, "kivy.metrics", {"dp"});
+    take_names(m, "kivy.graphics", {"Color", "Rectangle"});
+    take_names(m, "kivy.properties", {"ObjectProperty", "StringProperty", "BooleanProperty", "NumericProperty",
+                                      "ListProperty", "DictProperty"});
+    take_names(m, "kivy.clock", {"Clock"});
+    py::module_ widgetset = toolkit::import_sibling(m, "widgetset");
+    for (const char* name : {"RoundedButtonImg", "RoundedLabel", "RoundedInput", "ScalableCheckBox"}) {
+        m.attr(name) = widgetset.attr(name);
+    }
+    m.attr("PLAT_FORM") = py::module_::import("kivy.utils").attr("platform");
+    m.attr("logger") = py::module_::import("logging").attr("getLogger")("quorvan");
+    m.attr("bind_debounced_once") = toolkit::import_sibling(m, "quietbind").attr("bind_debounced_once");
+}
+
+}  // namespace quorv::friendpanel
+
+PYBIND11_MODULE(friendpanel, m) {
+    namespace fp = quorv::friendpanel;
+    m.doc() = "The friends panel: friends, friend requests, open tables and the referral mail.";
+    fp::take_module_names(m);
+    fp::declare_friend_row(m);
+    fp::declare_table_row(m);
+    fp::declare_friends_panel(m);
+    // The page the referral mail points to; the Chinese mail adds "/?lang=zh-hans".
+    m.attr("DOWNLOAD_PAGE_URL") = "https://quorvan.example/download";
+    fp::declare_referral_mail(m);
+}

@@ -1,0 +1,166 @@
+// The delivery thread: credentials for each attempt, then every message and status in the
+// order the network thread queued them. A callback's error is logged with its trace and
+// the next message is delivered as usual.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/http/ca_bundle.hpp"
+#include "core/ws/address.hpp"
+#include "outside/sockethub/managers.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::sockethub {
+
+namespace {
+
+namespace ws = core::ws;
+
+const char* label(Channel channel) { return channel == Channel::Presence ? "Presence" : "Table"; }
+
+bool truthy(const py::handle& value) { return PyObject_IsTrue(value.ptr()) == 1; }
+
+void log_failure(const char* format, const py::tuple& args, py::error_already_set& error) {
+    py::tuple exc_info = py::make_tuple(error.type(), error.value(), error.trace());
+    toolkit::python_logger().attr("error")(format, *args, py::arg("exc_info") = exc_info);
+}
+
+// callback(*args) unless it is none; an ordinary error is logged and swallowed.
+template <typename... Args>
+void call_guarded(Channel channel, const py::object& callback, const char* what, Args&&... args) {
+    if (callback.is_none()) return;
+    try {
+        callback(std::forward<Args>(args)...);
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_Exception)) throw;
+        log_failure("%s socket %s handler failed: %s", py::make_tuple(label(channel), what, error.value()), error);
+    }
+}
+
+std::string header_value(const py::handle& value, const char* name) {
+    std::string text = py::str(value).cast<std::string>();
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        throw py::value_error(std::string("The socket header field ") + name + " holds a line break");
+    }
+    return text;
+}
+
+std::string socket_address(const py::object& manager, Channel channel) {
+    py::object base = manager.attr("socket_base");
+    std::string base_text = base.is_none()
+        ? ws::socket_base_from_api_base(py::str(manager.attr("api_client").attr("base_url")).cast<std::string>())
+        : py::str(base).cast<std::string>();
+    py::object path = manager.attr(channel == Channel::Presence ? "ws_path" : "ws_path_tpl");
+    return ws::join_address(base_text, py::str(path).cast<std::string>());
+}
+
+// The fields of one attempt, read now: the token after the store's refresh, and for
+// presence the session and device ids.
+std::vector<ws::Header> attempt_headers(const py::object& manager, Channel channel) {
+    std::vector<ws::Header> headers;
+    py::object tokens = manager.attr("api_client").attr("token_manager");
+    tokens.attr("refresh_if_needed")();
+    py::object token = tokens.attr("access_token");
+    if (truthy(token)) headers.push_back({"Authorization", "Bearer " + header_value(token, "Authorization")});
+    if (channel == Channel::Presence) {
+        py::object session = manager.attr("_session_id");
+        if (truthy(session)) headers.push_back({"X-Session-ID", header_value(session, "X-Session-ID")});
+        py::object device = manager.attr("device_id");
+        if (truthy(device)) headers.push_back({"X-Device-ID", header_value(device, "X-Device-ID")});
+    }
+    return headers;
+}
+
+void open_attempt(const py::object& manager, Channel channel, Run& run) {
+    try {
+        std::string url = socket_address(manager, channel);
+        std::vector<ws::Header> headers = attempt_headers(manager, channel);
+        if (toolkit::log_enabled(core::LogLevel::Debug)) {
+            py::list names;
+            for (const auto& header : headers) names.append(header.name);
+            toolkit::log_debug("%s socket connecting to %s with the fields %s", label(channel), url, names);
+        }
+        run.engine().connect(std::move(url), std::move(headers));
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_Exception)) throw;
+        log_failure("%s socket cannot connect: %s", py::make_tuple(label(channel), error.value()), error);
+        run.stop();
+    }
+}
+
+// {"type": ..., "data": ...} as the object the handlers read; none for anything else.
+std::optional<py::object> event_of(Channel channel, const std::string& text) {
+    py::object message;
+    try {
+        message = py::module_::import("json").attr("loads")(py::str(text));
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ValueError)) throw;
+        toolkit::log_warning("%s socket message is not JSON; ignored.", label(channel));
+        return std::nullopt;
+    }
+    if (!py::isinstance<py::dict>(message) || !message.contains("type")) {
+        toolkit::log_warning("%s socket message has no type; ignored.", label(channel));
+        return std::nullopt;
+    }
+    py::dict fields = py::reinterpret_borrow<py::dict>(message);
+    return py::module_::import("types").attr("SimpleNamespace")(py::arg("type") = fields["type"],
+                                                                 py::arg("data") = fields.attr("get")("data"));
+}
+
+void report_end(const py::object& manager, Channel channel, const Happening& happening) {
+    const ws::Ending& ending = happening.ending;
+    const std::string why = ws::describe(ending);
+    if (happening.retrying) {
+        toolkit::log_warning("%s socket %s; reconnecting.", label(channel), why);
+        call_guarded(channel, manager.attr("on_status"), "status", "reconnecting");
+        return;
+    }
+    const bool kicked = channel == Channel::Presence && ending.kind == ws::Ending::Kind::ServerClosed &&
+                        ending.code == kKickedCloseCode;
+    if (kicked) {
+        toolkit::log_warning("Presence socket closed: the account signed in elsewhere.");
+        call_guarded(channel, manager.attr("on_status"), "status", "kicked");
+        call_guarded(channel, manager.attr("on_kicked"), "kick", ending.reason, ending.code);
+        return;
+    }
+    toolkit::log_info("%s socket %s.", label(channel), why);
+    call_guarded(channel, manager.attr("on_status"), "status", "closed");
+}
+
+void handle(const py::object& manager, Channel channel, Run& run, const Happening& happening) {
+    switch (happening.kind) {
+        case Happening::Kind::CredentialsNeeded:
+            open_attempt(manager, channel, run);
+            break;
+        case Happening::Kind::Opened:
+            toolkit::log_info("%s socket connected.", label(channel));
+            call_guarded(channel, manager.attr("on_status"), "status", "connected");
+            break;
+        case Happening::Kind::Message:
+            if (auto event = event_of(channel, happening.text)) {
+                call_guarded(channel, manager.attr("on_event"), "event", *event);
+            }
+            break;
+        case Happening::Kind::Ended:
+            report_end(manager, channel, happening);
+            break;
+    }
+}
+
+}  // namespace
+
+void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
+    for (;;) {
+        std::optional<Happening> happening;
+        {
+            py::gil_scoped_release release;
+            happening = run->next();
+        }
+        if (!happening || run->stopped()) break;
+        handle(manager, channel, *run, *happening);
+    }
+    py::gil_scoped_release release;
+    run->engine().join();
+}
+
+}  // namespace quorv::sockethub

@@ -1,0 +1,111 @@
+"""Where the managers connect and with what: address, header fields, fresh credentials at
+every attempt, refused upgrades, and nothing secret in the log."""
+import logging
+
+import pytest
+
+
+def upgrades(game_server, path):
+    return [r for r in game_server.http.requests if r.path == path and r.headers.get("upgrade") == "websocket"]
+
+
+def test_building_connects_nothing(game_server, presence_manager, table_manager, recorder):
+    presence_manager()
+    table_manager()
+    assert not recorder.wait(lambda: game_server.http.requests, timeout=0.3)
+
+
+def test_presence_upgrade_carries_token_session_and_device(game_server, presence_manager, recorder, tokens):
+    manager = presence_manager()
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"])
+    (request,) = upgrades(game_server, "/ws/presence/")
+    assert request.headers["authorization"] == "Bearer " + tokens.access_token
+    assert request.headers["x-session-id"] == manager._session_id
+    assert request.headers["x-device-id"] == "device-1"
+    assert request.query == {}
+    assert tokens.refresh_calls == 1
+
+
+def test_table_upgrade_carries_the_token_only(game_server, table_manager, table, recorder, tokens):
+    table_manager().start()
+    assert recorder.wait(lambda: "connected" in recorder.statuses())
+    (request,) = upgrades(game_server, f"/ws/gametable/{table.table_id}/")
+    assert request.headers["authorization"] == "Bearer " + tokens.access_token
+    assert "x-session-id" not in request.headers and "x-device-id" not in request.headers
+
+
+def test_each_attempt_takes_the_token_after_a_refresh(game_server, account, presence_manager, recorder, tokens):
+    manager = presence_manager(ping_interval=0.2)
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"])
+    tokens.next_access = game_server.sign_in(account)[0]
+    renewed = tokens.next_access
+    game_server.presence[account.user_id][1].drop()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected", "reconnecting", "connected"])
+    first, second = upgrades(game_server, "/ws/presence/")
+    assert second.headers["authorization"] == "Bearer " + renewed != first.headers["authorization"]
+    assert tokens.refresh_calls == 2
+
+
+def test_session_id_is_read_at_each_attempt(game_server, account, presence_manager, recorder):
+    manager = presence_manager(ping_interval=0.2)
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"])
+    manager._session_id = game_server.open_session(account, "device-1")
+    game_server.presence[account.user_id][1].drop()
+    assert recorder.wait(lambda: recorder.statuses()[-1:] == ["connected"] and len(recorder.statuses()) == 3)
+    assert upgrades(game_server, "/ws/presence/")[-1].headers["x-session-id"] == manager._session_id
+
+
+@pytest.mark.parametrize("case", ["bad token", "no session", "other device", "unknown table", "not seated"])
+def test_a_refused_upgrade_is_not_tried_again(case, game_server, presence_manager, table_manager, recorder, tokens,
+                                              sockethub, api_client, caplog):
+    caplog.set_level(logging.INFO, logger="quorvan")
+    if case == "bad token":
+        tokens.access_token = "not-a-token"
+        manager, status = presence_manager(ping_interval=0.1), 401
+    elif case == "no session":
+        manager, status = presence_manager(ping_interval=0.1, session=False), 403
+    elif case == "other device":
+        manager, status = presence_manager(ping_interval=0.1), 403
+        manager.device_id = "device-2"
+    elif case == "unknown table":
+        manager, status = table_manager(ping_interval=0.1, table_id="t404"), 404
+    else:
+        other = game_server.add_account("bob@example.com", "correct horse")
+        tokens.access_token = game_server.sign_in(other)[0]
+        manager, status = table_manager(ping_interval=0.1), 403
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["closed"])
+    assert not recorder.wait(lambda: len([r for r in game_server.http.requests if "upgrade" in r.headers]) > 1,
+                             timeout=0.5)
+    assert any(f"upgrade refused with status {status}" in r.getMessage() for r in caplog.records)
+
+
+def test_no_token_reaches_the_log(game_server, presence_manager, recorder, tokens, caplog):
+    caplog.set_level(logging.DEBUG, logger="quorvan")
+    manager = presence_manager()
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"])
+    manager.stop()
+    text = "\n".join(r.getMessage() for r in caplog.records)
+    assert "presence/" in text and "Authorization" in text  # the line that names the fields
+    assert tokens.access_token not in text and manager._session_id not in text
+
+
+def test_the_socket_base_follows_the_rest_base_unless_given(sockethub, game_server, api_client, recorder, managers):
+    manager = sockethub.PresenceWebSocketManager(api_client=api_client, device_id="device-1",
+                                                 ping_interval=30, on_status=recorder.callback("status"),
+                                                 socket_base=game_server.socket_url + "/elsewhere")
+    managers.append(manager)
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["closed"])  # nothing listens there
+    assert [r.path for r in game_server.http.requests] == ["/elsewhere/ws/presence/"]
+
+
+@pytest.mark.parametrize("interval, error", [(0, ValueError), (-3, ValueError), (float("nan"), ValueError),
+                                             ("soon", TypeError)])
+def test_a_bad_ping_interval_is_refused_at_once(sockethub, api_client, interval, error):
+    with pytest.raises(error, match="ping_interval"):
+        sockethub.PresenceWebSocketManager(api_client=api_client, device_id="d", ping_interval=interval)

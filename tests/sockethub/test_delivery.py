@@ -1,0 +1,148 @@
+"""What the handlers see: one call per message, in order, on the manager's own thread; the
+table's sends in order; a handler that raises or takes its time; stopping from a handler."""
+import logging
+import threading
+import time
+
+import pytest
+
+
+def connected(recorder):
+    return recorder.wait(lambda: "connected" in recorder.statuses())
+
+
+def test_events_arrive_in_order_off_the_main_thread(game_server, account, presence_manager, recorder):
+    manager = presence_manager()
+    manager.start()
+    assert connected(recorder)
+    peer = game_server.presence[account.user_id][1]
+    for n in range(50):
+        peer.notify("card.dealt", hand=[["7", "♠"]] * n, n=n)
+    assert recorder.wait(lambda: len(recorder.events()) == 50)
+    assert [data["n"] for _, data in recorder.events()] == list(range(50))
+    assert recorder.events()[3] == ("notify", {"event": "card.dealt", "hand": [["7", "♠"]] * 3, "n": 3})
+    threads = {thread for name, _, thread in recorder.calls if name == "event"}
+    assert len(threads) == 1 and threading.main_thread() not in threads
+    assert all(thread.daemon for thread in threads)
+
+
+def test_a_message_without_a_type_or_not_json_is_dropped(game_server, account, presence_manager, recorder, caplog):
+    manager = presence_manager()
+    manager.start()
+    assert connected(recorder)
+    peer = game_server.presence[account.user_id][1]
+    peer.send_raw("not json")
+    peer.send_raw('["a", "list"]')
+    peer.send_raw('{"data": {}}')
+    peer.send("table_state")  # no payload: data is an empty record
+    assert recorder.wait(lambda: recorder.events() == [("table_state", {})])
+    assert [r.getMessage() for r in caplog.records if r.levelno == logging.WARNING] == [
+        "Presence socket message is not JSON; ignored.", "Presence socket message has no type; ignored.",
+        "Presence socket message has no type; ignored."]
+
+
+def test_table_sends_reach_the_server_in_order(game_server, table, table_manager, recorder, account):
+    manager = table_manager()
+    manager.start()
+    manager.start_game()  # before the connection opened: it waits for it
+    assert connected(recorder)
+    manager.call_card("♣", 0)
+    manager.anti_call("BJ")
+    manager.anti_call(None)
+    manager.put_down_bottom(True, [("7", "♥"), ("10", "♠")], {"♠": 0, "♥": 1})
+    manager.play_cards([("A", "♦"), ("A", "♦")])
+    manager.stop_game()
+    assert recorder.wait(lambda: len(game_server.table_peer(table.table_id, account.user_id).received) == 7)
+    assert game_server.table_peer(table.table_id, account.user_id).received == [
+        {"type": "start_game", "data": {}},
+        {"type": "call_card", "data": {"suit": "♣", "seat_no": 0}},
+        {"type": "anti_call", "data": {"suit": "BJ"}},
+        {"type": "anti_call", "data": {"suit": None}},
+        {"type": "put_down_bottom", "data": {"is_baguo": True, "bottom_cards": [["7", "♥"], ["10", "♠"]],
+                                             "calling_card_counts": {"♠": 0, "♥": 1}}},
+        {"type": "play_cards", "data": {"cards": [["A", "♦"], ["A", "♦"]]}},
+        {"type": "stop_game", "data": {}},
+    ]
+
+
+def test_a_send_without_a_connection_is_dropped_with_a_warning(table_manager, caplog):
+    manager = table_manager()
+    manager.play_cards([("A", "♦")])
+    assert [r.getMessage() for r in caplog.records] == ["Table socket is not open; play_cards not sent."]
+
+
+def test_a_raising_handler_is_logged_with_its_trace_and_delivery_goes_on(game_server, account, presence_manager,
+                                                                          recorder, caplog):
+    def on_event(ev):
+        recorder.callback("event")(ev)
+        if ev.data["n"] == 0:
+            raise KeyError("missing field")
+
+    manager = presence_manager(on_event=on_event)
+    manager.start()
+    assert connected(recorder)
+    peer = game_server.presence[account.user_id][1]
+    for n in range(3):
+        peer.notify("x", n=n)
+    assert recorder.wait(lambda: len(recorder.events()) == 3)
+    (failure,) = [r for r in caplog.records if r.levelno == logging.ERROR]
+    assert failure.getMessage() == "Presence socket event handler failed: 'missing field'"
+    assert failure.exc_info[0] is KeyError and "on_event" in "".join(__import__("traceback").format_tb(failure.exc_info[2]))
+
+
+def test_a_slow_handler_holds_back_later_messages_but_not_the_pings(game_server, account, presence_manager,
+                                                                    recorder):
+    def on_event(ev):
+        recorder.callback("event")(ev)
+        if ev.data["n"] == 0:
+            time.sleep(2)
+
+    manager = presence_manager(ping_interval=0.3, on_event=on_event)
+    manager.start()
+    assert connected(recorder)
+    peer = game_server.presence[account.user_id][1]
+    for n in range(3):
+        peer.notify("x", n=n)
+    assert recorder.wait(lambda: len(recorder.events()) == 1)
+    time.sleep(1.0)
+    assert len(recorder.events()) == 1 and peer.pings >= 2
+    assert recorder.wait(lambda: [d["n"] for _, d in recorder.events()] == [0, 1, 2])
+    assert recorder.statuses() == ["connected"] and len(game_server.presence_history) == 1
+
+
+@pytest.mark.parametrize("kind", ["presence", "table"])
+def test_stopping_from_inside_a_handler_returns_at_once(kind, game_server, account, table, presence_manager,
+                                                        table_manager, recorder):
+    timings = []
+
+    def on_event(ev):
+        if ev.type != "notify":
+            return  # the table's seats, announced on joining
+        recorder.callback("event")(ev)
+        started = time.monotonic()
+        (manager.stop if kind == "presence" else manager.disconnect)()
+        timings.append(time.monotonic() - started)
+
+    manager = presence_manager(on_event=on_event) if kind == "presence" else table_manager(on_event=on_event)
+    manager.start()
+    assert connected(recorder)
+    peer = (game_server.presence[account.user_id][1] if kind == "presence"
+            else game_server.table_peer(table.table_id, account.user_id))
+    peer.notify("first")
+    peer.notify("second")
+    assert peer.closed.wait(5)
+    assert timings and timings[0] < 0.05
+    assert [data["event"] for _, data in recorder.events()] == ["first"]
+    assert peer.close_code == 1000
+
+
+def test_start_after_stop_opens_the_socket_again(game_server, account, presence_manager, recorder):
+    manager = presence_manager()
+    manager.start()
+    manager.start()  # already running: nothing more
+    assert connected(recorder)
+    manager.stop()
+    assert game_server.presence_history[0].closed.wait(5)
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected", "connected"])
+    assert len(game_server.presence_history) == 2

@@ -1,0 +1,126 @@
+"""The server side of one websocket, framed by wsproto, and the upgrade checks the game
+server's sockets share.
+
+Every frame is one JSON object {"type": ..., "data": {...}} in UTF-8 text. A peer answers
+pings itself (unless told not to, to play a server that went silent), records what the
+client sent, and lets any thread send to it.
+"""
+import json
+import socket
+import threading
+
+from wsproto import ConnectionType, WSConnection
+from wsproto.events import (AcceptConnection, CloseConnection, Ping, RejectConnection, Request, TextMessage)
+
+# A presence socket closed with this code was replaced by a sign-in elsewhere.
+KICKED = 4001
+NORMAL = 1000
+
+
+class WsPeer:
+    def __init__(self, sock, request):
+        self.request = request  # the recorded upgrade request
+        self.received = []  # decoded JSON messages from the client, in order
+        self.pings = 0
+        self.answer_pings = True
+        self.close_code = None  # of the client's close frame
+        self.closed = threading.Event()
+        self.on_message = None  # called with each decoded message on the peer's thread
+        self._sock = sock
+        self._conn = WSConnection(ConnectionType.SERVER)
+        self._lock = threading.Lock()
+
+    # -- the upgrade ---------------------------------------------------------------
+    def handshake(self, raw):
+        """Feeds the upgrade request; True when wsproto read it as a websocket request."""
+        self._conn.receive_data(raw)
+        return any(isinstance(event, Request) for event in self._conn.events())
+
+    def accept(self):
+        self._write(self._conn.send(AcceptConnection()))
+
+    def refuse(self, status):
+        self._write(self._conn.send(RejectConnection(status_code=status, has_body=False)))
+        self.closed.set()
+
+    # -- sending, from any thread -------------------------------------------------
+    def send(self, kind, **data):
+        self.send_raw(json.dumps({"type": kind, "data": data}, ensure_ascii=False))
+
+    def notify(self, event, **data):
+        self.send("notify", event=event, **data)
+
+    def send_raw(self, text):
+        with self._lock:
+            if self.closed.is_set():
+                return
+            self._write(self._conn.send(TextMessage(data=text)))
+
+    def close(self, code=NORMAL, reason=""):
+        """Closes with a close frame; the client's answer ends the peer."""
+        with self._lock:
+            if not self.closed.is_set():
+                self._write(self._conn.send(CloseConnection(code=code, reason=reason)))
+
+    def drop(self):
+        """Cuts the connection without a close frame."""
+        self.closed.set()
+        try:
+            self._sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    # -- the connection's own thread ------------------------------------------------
+    def serve(self):
+        """Reads until the connection ends; runs on the upgrade handler's thread."""
+        self._sock.settimeout(0.05)
+        text_parts = []
+        while not self.closed.is_set():
+            try:
+                data = self._sock.recv(65536)
+            except (socket.timeout, TimeoutError):
+                continue
+            except OSError:
+                break
+            if not data:
+                break
+            with self._lock:
+                self._conn.receive_data(data)
+                events = list(self._conn.events())
+            for event in events:
+                if isinstance(event, Ping):
+                    self.pings += 1
+                    if self.answer_pings:
+                        with self._lock:
+                            self._write(self._conn.send(event.response()))
+                elif isinstance(event, TextMessage):
+                    text_parts.append(event.data)
+                    if event.message_finished:
+                        self._received("".join(text_parts))
+                        text_parts = []
+                elif isinstance(event, CloseConnection):
+                    self.close_code = event.code
+                    with self._lock:
+                        try:
+                            self._write(self._conn.send(event.response()))
+                        except Exception:  # our own close frame was already sent
+                            pass
+                    self.closed.set()
+        self.closed.set()
+
+    def _received(self, text):
+        message = json.loads(text)
+        self.received.append(message)
+        if self.on_message is not None:
+            self.on_message(self, message)
+
+    def _write(self, data):
+        try:
+            self._sock.sendall(data)
+        except OSError:
+            self.closed.set()
+
+
+def bearer_token(request):
+    field = request.headers.get("authorization", "")
+    return field[len("Bearer "):] if field.startswith("Bearer ") else None
