@@ -1,5 +1,7 @@
 #include "toolkit/module_state.hpp"
 
+#include <stdexcept>
+
 namespace quorv::toolkit {
 
 namespace {
@@ -19,6 +21,28 @@ py::object module_global_or(const char* module, const char* name, py::object fal
 
 void set_module_global(const char* module, const char* name, py::object value) {
     py::setattr(loaded_module(module), name, std::move(value));
+}
+
+void HeldModule::hold(const py::module_& module) {
+    module_ = module.ptr();
+    Py_INCREF(module_);
+}
+
+py::module_ HeldModule::get() const {
+    if (module_ == nullptr) throw std::logic_error("the module is not held yet");
+    return py::reinterpret_borrow<py::module_>(module_);
+}
+
+py::object HeldModule::global(const char* name) const {
+    return get().attr(name);
+}
+
+bool HeldModule::has_global(const char* name) const {
+    return py::hasattr(get(), name);
+}
+
+void HeldModule::set_global(const char* name, py::object value) const {
+    py::setattr(get(), name, std::move(value));
 }
 
 }  // namespace quorv::toolkit

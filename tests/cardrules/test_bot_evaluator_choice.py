@@ -95,16 +95,16 @@ class TestHelpers:
     def test_winning_margin_penalty(self):
         ev = evaluator("", trump_suit="♥")
         ctx = context(current_winner_cards=cards("10♥"))       # 108
-        assert ev._winning_margin_penalty(cards("A♥"), ctx) == (112 - 108) * 0.35
+        assert ev._winning_margin_penalty(cards("A♥"), ctx) == pytest.approx(1.4)   # 0.35 x (112 - 108)
         assert ev._winning_margin_penalty(cards("3♥"), ctx) == 0
         ctx = context(current_winner_cards=cards("3♠ 5♥"))       # top value 104
-        assert ev._winning_margin_penalty(cards("A♥"), ctx) == (112 - 104) * 0.35
+        assert ev._winning_margin_penalty(cards("A♥"), ctx) == pytest.approx(2.8)   # 0.35 x (112 - 104)
         with pytest.raises(ValueError):
             ev._winning_margin_penalty(cards("A♥"), context(current_winner_cards=[]))
 
     def test_raw_card_cost_and_wins(self):
         ev = evaluator("", trump_suit="♥", player_id=0)
-        assert ev._raw_card_cost(cards("RJ 2♠")) == 117 * 0.12
+        assert ev._raw_card_cost(cards("RJ 2♠")) == pytest.approx(14.04)  # 0.12 x (116 + 1)
         ctx = context(trick=trick_of((1, "Q♠")), lead_cards=cards("Q♠"))
         assert ev._wins_current_trick(cards("K♠"), ctx) is True
         assert ev._wins_current_trick(cards("Q♠"), ctx) is False   # a tie keeps the earlier play

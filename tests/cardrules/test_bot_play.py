@@ -1,12 +1,12 @@
 """RuleBasedBot.play: the lead ladder and search, and the answers to a flush lead, card for card."""
 import logging
 import random
-import threading
 
 import pytest
 
 from QuorvCode import cardrules
 from cardrules.bot_cards import cards, make_bot
+from support.threads import run_in_threads
 
 
 def lead(hand, trump_suit="♥", **attributes):
@@ -171,9 +171,5 @@ def test_bots_on_several_threads_decide_as_they_do_alone():
             for _ in range(5):
                 together[i] = decide(*positions[i])
 
-    threads = [threading.Thread(target=worker, args=(k,)) for k in range(4)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    run_in_threads(worker, 4)
     assert together == alone

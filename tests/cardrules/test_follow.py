@@ -1,13 +1,12 @@
 """Follow matching: the tag, the flag or count, and the candidate list in its exact order."""
 import logging
-import threading
 import time
 
 import pytest
 
 from QuorvCode import cardrules as cr
 from cardrules.notation import cards
-from support.threads import Ticker
+from support.threads import Ticker, run_in_threads
 
 
 def follow(hand, lead, trump_suit="♣"):
@@ -95,16 +94,7 @@ def test_calls_on_several_threads_at_once_agree():
     hand = cards("RJ BJ 7♣ 7♠ 7♥ 7♦ A♣ K♣ Q♣ J♣ J♣ 10♣ 10♣ 9♣ 9♣ 8♣")
     lead = cards("2♣ 2♣ 3♣ 3♣ 4♣ 5♣")
     expected = cr.find_matching_pattern(hand, lead, "♣", "7")
-    results = [None] * 8
-
-    def work(slot):
-        results[slot] = cr.find_matching_pattern(hand, lead, "♣", "7")
-
-    threads = [threading.Thread(target=work, args=(slot,)) for slot in range(8)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    results = run_in_threads(lambda _: cr.find_matching_pattern(hand, lead, "♣", "7"), 8)
     assert results == [expected] * 8
 
 

@@ -11,6 +11,8 @@ from pathlib import Path
 
 import pytest
 
+from support.threads import run_in_threads
+
 
 def names_in(folder):
     return sorted(os.listdir(folder))
@@ -224,15 +226,14 @@ def test_concurrent_saves_and_loads_never_see_a_mix(data_dir, savedata):
         while not stop.is_set():
             seen.append(savedata.load_game_state("torn"))
 
-    reader = threading.Thread(target=read)
+    reader = threading.Thread(target=read, daemon=True)
     reader.start()
-    writers = [threading.Thread(target=write, args=(r,)) for r in records]
-    for w in writers:
-        w.start()
-    for w in writers:
-        w.join()
-    stop.set()
-    reader.join()
+    try:
+        run_in_threads(lambda n: write(records[n]), len(records))
+    finally:
+        stop.set()
+        reader.join(60)
+    assert not reader.is_alive()
     assert seen and all(value in records for value in seen)
     assert names_in(data_dir) == ["game_state_save.dat"]
 

@@ -159,7 +159,11 @@ Response perform(const Request& request) {
     HeaderSink header_sink{&response.headers, &idle};
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &collect_header);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &header_sink);
-    if (!request.ca_bundle.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, request.ca_bundle.c_str());
+    if (!request.ca_bundle.empty()) {
+        // The bundle is then the only trust: no system certificate folder besides it.
+        curl_easy_setopt(h, CURLOPT_CAINFO, request.ca_bundle.c_str());
+        curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
 
     std::unique_ptr<curl_slist, SlistDeleter> header_list;
     auto add_header = [&header_list](const std::string& line) {

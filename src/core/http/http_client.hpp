@@ -33,7 +33,7 @@ struct Request {
     std::optional<std::string> body;          // sent as it is
     std::vector<MultipartPart> multipart;     // used instead of body when not empty
     std::chrono::milliseconds timeout{10000}; // for connecting, and for each wait for the answer
-    std::string ca_bundle;                    // empty: libcurl's default store
+    std::string ca_bundle;                    // the only trusted roots; empty: libcurl's default store
 };
 
 struct Response {

@@ -90,6 +90,7 @@ class World:
         self.apple_tickets = {}  # login ticket or identity token -> e-mail
         self.apple_sends_refresh = True
         self.game_params = {"ui": {"num_leaderboard_entries": 20}, "game": {"trump_rank": "7"}}
+        self.server_version = "1.1"  # the site's published version text
         self._ids = itertools.count(1)
 
     def next_id(self):

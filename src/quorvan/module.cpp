@@ -1,0 +1,71 @@
+// QuorvCode.quorvan: the application. Importing it is the application's start-up: the steps
+// below run once, in this order, and any error they raise fails the import.
+#include <pybind11/pybind11.h>
+
+#include "quorvan/app/app.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/popups/popups.hpp"
+#include "quorvan/round/round.hpp"
+#include "quorvan/screens/screens.hpp"
+#include "quorvan/signin/signin.hpp"
+#include "quorvan/startup/steps.hpp"
+#include "quorvan/table/table.hpp"
+#include "quorvan/tour/tour.hpp"
+
+namespace qv = quorv::quorvan;
+namespace step = quorv::quorvan::startup;
+
+PYBIND11_MODULE(quorvan, m) {
+    m.doc() = "Quorvan: the application, its screens and the state of the game in play.";
+    qv::hold_module(m);
+
+    step::bind_standard_facilities(m);      // 1. standard facilities
+    step::set_constants(m);                 // 2. constants and counters
+    step::set_toolkit_environment(m);       // 3. the toolkit's environment, before Kivy loads
+    step::apply_layout_module(m);           // 4. layoutboot.apply()
+    step::check_audio_driver(m);            // 5. SDL_AUDIODRIVER
+    step::init_assets(m);                   // 6. asset lookup
+    step::init_user_data_and_logging(m);    // 7. user data folder and logging
+    step::write_log_marker(m);              // 8. the log starts anew
+    step::read_version(m);                  // 9. APP_VERSION
+    step::log_start_banners(m);             // 10. logger and banners
+    step::register_fonts(m);                // 11. fonts
+    step::bind_random(m);                   // 12. random numbers
+    step::name_platform(m);                 // 13. PLAT_FORM
+    step::keep_install_identity(m);         // 14. install_meta and INSTALL_ID
+    step::set_window_sizes(m);              // 15. window sizes and SIZE_SCALE
+    step::set_device_profile(m);            // 16. device type and platform flags
+    step::build_tuning_record(m);           // 17. game_params, and the advertisement bridge on mobile
+    // 17. popups/: check_ad_reward goes here.
+    step::bind_toolkit_and_widget_kit(m);   // 18. toolkit names, then widgetset and cardrules
+    step::setup_local_settings(m);          // 19. folders, themes, params and the round globals
+    // 19. app/: update_local_params and update_local_records go here.
+    step::set_login_flags_and_language(m);  // 19. login flags and language
+    step::set_tuning_globals(m);            // 19. tuning globals
+    step::setup_server_objects(m);          // 20. addresses, reachability, token_manager, api_client
+    step::define_set_game_parameters(m);    // 20. set_game_parameters
+    // 21. online/: on_ws_status, on_ws_event, on_ws_kicked and the table handlers go here.
+    step::create_presence_manager(m);       // 21. ws_mgr, created but not started
+    step::set_table_state(m);               // 21. table seats, seat mapping, table flags
+    step::set_player_records(m);            // 22. player_records
+    // 22. app/: check_user_info goes here.
+    step::define_gui_language(m);           // 22. set_gui_language
+    step::apply_start_language(m);          // 22. the interface texts of `language`
+    step::create_shutdown_flag(m);          // 23. shutdown_flag
+    step::setup_card_images_and_display(m); // 23. card images, resize handler, display sizes
+    // 24. app/: open_urls goes here.
+    qv::popups::register_popups(m);         // 24. popups
+    qv::table::register_table(m);           // 24. GameScreen
+    qv::round::register_round(m);           // 24. HumanPlayer and the round functions
+    // 24. progression/: records and level functions go here.
+    // 24. settings/: settings and trick history functions go here.
+    // 24. accounts/: account dialogs go here.
+    // 24. dashboard/: the dashboard goes here.
+    qv::signin::register_signin(m);         // 25. sign-in classes
+    // 25. app/: the sign-in objects of mobile devices go here.
+    qv::tour::register_tour(m);             // 26. tour overlay and controller
+    qv::app::register_splash(m);            // 26. SplashScreen
+    qv::screens::register_screens(m);       // 26. MultiPlayerScreen, SinglePlayerScreen
+    qv::app::register_app(m);               // 26. TabloraApp
+    step::define_main(m);                   // 27. main(), which the launcher calls
+}

@@ -1,0 +1,3 @@
+list(APPEND QUORVAN_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_screen.cpp)

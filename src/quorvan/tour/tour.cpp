@@ -1,0 +1,10 @@
+#include "quorvan/tour/tour.hpp"
+
+namespace quorv::quorvan::tour {
+
+void register_tour(py::module_& m) {
+    declare_tour_overlay(m);
+    declare_tour_controller(m);
+}
+
+}  // namespace quorv::quorvan::tour

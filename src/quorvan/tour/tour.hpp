@@ -1,0 +1,14 @@
+#pragma once
+// The first-run tour: its overlay and its controller.
+#include <pybind11/pybind11.h>
+
+namespace quorv::quorvan::tour {
+
+namespace py = pybind11;
+
+void register_tour(py::module_& m);
+
+void declare_tour_overlay(py::module_& m);     // tour_overlay.cpp
+void declare_tour_controller(py::module_& m);  // tour_controller.cpp
+
+}  // namespace quorv::quorvan::tour

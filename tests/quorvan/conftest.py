@@ -1,0 +1,96 @@
+"""Fixtures of the main module's tests.
+
+quorvan
+    QuorvCode.quorvan, imported once per session with a temporary HOME, the package's own
+    assets and the stand-in game server behind QUORVAN_WEB_BASE (so the reachability check
+    answers at once). After each test, the module's globals and GameScreen's class
+    attributes are put back as they were before it.
+site_server
+    That session's stand-in game server (tests/support/gameserver). Its world lives for the
+    session: script replies on it, or change server.world, and leave it as you found it.
+run_startup
+    run_startup(code="", before_import="", env=None, web_base=...) starts a fresh interpreter
+    that imports the module and runs `code`; see startup_runner.StartupRun for what it gives
+    back. Use it for anything the import itself decides (environment, files on disk, platform).
+"""
+import copy
+import os
+import sys
+import types
+
+import pytest
+
+from quorvan.startup_runner import StartupRunner
+from support.gameserver import GameServer
+
+_MISSING = object()
+
+
+@pytest.fixture(scope="session")
+def site_server():
+    server = GameServer()
+    yield server
+    server.close()
+
+
+@pytest.fixture(scope="session")
+def _imported_quorvan(tmp_path_factory, site_server, kivy_window):
+    home = tmp_path_factory.mktemp("quorvan-home")
+    saved = {name: os.environ.get(name) for name in ("HOME", "XDG_DATA_HOME", "QUORVAN_WEB_BASE")}
+    os.environ.update({"HOME": str(home), "XDG_DATA_HOME": str(home / ".local" / "share"),
+                       "QUORVAN_WEB_BASE": site_server.url})
+    # Another module's tests may have fixed the data folder already; this run's belongs in HOME.
+    from QuorvCode import savedata
+    savedata._SAVEDIR = None
+    try:
+        from QuorvCode import quorvan
+    finally:
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+    return quorvan
+
+
+def _fresh(value):
+    """A deep copy of a plain container, so in-place changes can be undone; else _MISSING."""
+    if isinstance(value, (dict, list, set)):
+        try:
+            return copy.deepcopy(value)
+        except Exception:
+            return _MISSING
+    return _MISSING
+
+
+def _snapshot(namespace):
+    return {name: (value, _fresh(value)) for name, value in vars(namespace).items() if not name.startswith("__")}
+
+
+def _restore(namespace, snapshot):
+    for name in [n for n in vars(namespace) if not n.startswith("__") and n not in snapshot]:
+        delattr(namespace, name)
+    for name, (value, contents) in snapshot.items():
+        if contents is not _MISSING:
+            if isinstance(value, (dict, set)):
+                value.clear()
+                value.update(contents)
+            else:
+                value[:] = contents
+        if vars(namespace).get(name, _MISSING) is not value:
+            setattr(namespace, name, value)
+
+
+@pytest.fixture
+def quorvan(_imported_quorvan):
+    module = _imported_quorvan
+    screen = module.GameScreen
+    module_state, screen_state = _snapshot(module), _snapshot(screen)
+    yield module
+    _restore(screen, screen_state)
+    _restore(module, module_state)
+
+
+@pytest.fixture
+def run_startup(tmp_path, site_server):
+    return StartupRunner(tmp_path, site_server.url)

@@ -1,0 +1,93 @@
+"""Start-up scenarios of QuorvCode.quorvan, each in a fresh interpreter."""
+import json
+import os
+import subprocess
+import sys
+import textwrap
+from dataclasses import dataclass, field
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parents[2]
+_REPORT = "STARTUP-REPORT "
+
+_SCRIPT = """
+import json, sys
+def report(**values):
+    print({marker!r} + json.dumps(values, default=repr, ensure_ascii=False), flush=True)
+{before_import}
+try:
+    from QuorvCode import quorvan
+except BaseException:
+    import traceback
+    report(import_error=traceback.format_exc())  # Kivy takes stderr over once it is loaded
+    raise
+from QuorvCode import savedata
+report(data_dir=str(savedata.ensure_dir()))
+{code}
+"""
+
+
+@dataclass
+class StartupRun:
+    returncode: int
+    stdout: str
+    stderr: str
+    home: Path
+    reports: dict = field(default_factory=dict)  # every report(**values) of the run, merged
+
+    @property
+    def import_error(self):
+        """The traceback of a failed import, or None."""
+        return self.reports.get("import_error")
+
+    @property
+    def data_dir(self):
+        return Path(self.reports["data_dir"])
+
+    @property
+    def log(self):
+        """The text of this run's log file."""
+        return (self.data_dir / "logfile.log").read_text(encoding="utf-8")
+
+    def __getitem__(self, name):
+        return self.reports[name]
+
+
+class StartupRunner:
+    """runner(code) imports the module in a new interpreter, then runs `code`, which can call
+    report(name=value, ...) to hand JSON values back (anything else comes back as its repr).
+
+    before_import runs first (fakes of platform modules, say); env adds or, with None as the
+    value, removes environment variables; web_base is the site address (the stand-in server by
+    default, None for the built-in one, which does not resolve). Each runner keeps one HOME,
+    so consecutive runs see the files of the earlier ones, as consecutive starts of one
+    installation do."""
+
+    def __init__(self, tmp_path, server_url):
+        self.home = tmp_path / "home"
+        self.home.mkdir(exist_ok=True)
+        self.server_url = server_url
+
+    def __call__(self, code="", *, before_import="", env=None, web_base=..., timeout=120):
+        environ = dict(os.environ)
+        environ.update({"HOME": str(self.home), "XDG_DATA_HOME": str(self.home / ".local" / "share"),
+                        "PYTHONPATH": str(REPO)})
+        web_base = self.server_url if web_base is ... else web_base
+        if web_base is None:
+            environ.pop("QUORVAN_WEB_BASE", None)
+        else:
+            environ["QUORVAN_WEB_BASE"] = web_base
+        for name, value in (env or {}).items():
+            if value is None:
+                environ.pop(name, None)
+            else:
+                environ[name] = value
+        script = _SCRIPT.format(marker=_REPORT, before_import=textwrap.dedent(before_import),
+                                code=textwrap.dedent(code))
+        done = subprocess.run([sys.executable, "-c", script], cwd=REPO, env=environ, capture_output=True,
+                              text=True, timeout=timeout)
+        reports = {}
+        for line in done.stdout.splitlines():
+            if line.startswith(_REPORT):
+                reports.update(json.loads(line[len(_REPORT):]))
+        return StartupRun(done.returncode, done.stdout, done.stderr, self.home, reports)

@@ -1,0 +1,83 @@
+"""The install identity record across starts of one installation."""
+import datetime
+import json
+import re
+import uuid
+
+import pytest
+
+from quorvan.test_startup_sequence import VERSION_FROM_TEST_FILE
+
+REPORT_META = "report(meta=quorvan.install_meta, install_id=quorvan.INSTALL_ID)"
+
+
+def meta_file(run):
+    return run.data_dir / "install_meta.dat"
+
+
+def test_first_start_creates_the_record_with_four_keys_in_order(run_startup):
+    run = run_startup(REPORT_META)
+    assert run.returncode == 0, run.stderr
+    stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
+    assert list(stored) == ["install_id", "first_seen", "app_version", "platform"]
+    assert re.fullmatch(r"[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}", stored["install_id"])
+    assert uuid.UUID(stored["install_id"]).version == 4
+    assert stored["first_seen"] in {datetime.datetime.now(datetime.timezone.utc).date().isoformat(),
+                                    (datetime.datetime.now(datetime.timezone.utc) - datetime.timedelta(minutes=5))
+                                    .date().isoformat()}
+    assert stored["app_version"] == "1.1" and stored["platform"] == "linux"
+    assert run["meta"] == stored and run["install_id"] == stored["install_id"]
+    assert meta_file(run).read_bytes() == json.dumps(stored).encode("utf-8")
+
+
+def test_an_unchanged_start_keeps_the_id_and_writes_nothing(run_startup):
+    first = run_startup(REPORT_META)
+    before = meta_file(first).stat()
+    second = run_startup(REPORT_META)
+    after = meta_file(second).stat()
+    assert second["install_id"] == first["install_id"]
+    assert (after.st_ino, after.st_mtime_ns) == (before.st_ino, before.st_mtime_ns)
+
+
+def test_a_new_version_updates_only_the_version_and_keeps_further_keys(run_startup, tmp_path):
+    first = run_startup(REPORT_META)
+    record = json.loads(meta_file(first).read_text(encoding="utf-8"))
+    record["channel"] = "beta"
+    meta_file(first).write_text(json.dumps(record), encoding="utf-8")
+    version_file = tmp_path / "VERSION"
+    version_file.write_text("1.2\n", encoding="utf-8")
+    second = run_startup(REPORT_META, before_import=VERSION_FROM_TEST_FILE,
+                         env={"QUORV_TEST_VERSION_FILE": str(version_file)})
+    stored = json.loads(meta_file(second).read_text(encoding="utf-8"))
+    assert stored == {**record, "app_version": "1.2"}
+    assert list(stored) == list(record)
+    assert second["install_id"] == first["install_id"]
+
+
+@pytest.mark.parametrize("damage", ["{not json", "[1, 2, 3]", "null", ""])
+def test_a_damaged_record_is_made_anew_and_the_start_goes_on(run_startup, damage):
+    first = run_startup()
+    meta_file(first).write_text(damage, encoding="utf-8")
+    run = run_startup(REPORT_META)
+    assert run.returncode == 0, run.import_error
+    stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
+    assert list(stored) == ["install_id", "first_seen", "app_version", "platform"]
+    assert run["install_id"] == stored["install_id"]
+
+
+def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
+    first = run_startup()
+    meta_file(first).write_text(json.dumps({"first_seen": "2020-01-02", "note": 7}), encoding="utf-8")
+    run = run_startup(REPORT_META)
+    stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
+    assert list(stored) == ["first_seen", "note", "install_id", "app_version", "platform"]
+    assert stored["first_seen"] == "2020-01-02" and stored["note"] == 7
+    assert uuid.UUID(stored["install_id"]).version == 4
+    assert run["install_id"] == stored["install_id"]
+
+    meta_file(run).write_text(json.dumps({"install_id": "kept-id", "app_version": None}), encoding="utf-8")
+    again = run_startup(REPORT_META)
+    stored = json.loads(meta_file(again).read_text(encoding="utf-8"))
+    assert stored["install_id"] == again["install_id"] == "kept-id"
+    assert stored["app_version"] == "1.1" and stored["platform"] == "linux"
+    assert re.fullmatch(r"\d{4}-\d{2}-\d{2}", stored["first_seen"])
