@@ -109,9 +109,10 @@ void set_code_from_string(py::object self, const py::object& value) {
     }
     if (filled < length) {
         boxes[filled].attr("focus") = true;
-    } else {
-        boxes[py::len(boxes) - 1].attr("focus") = false;
+        return;
     }
+    // A complete code leaves no box focused, also when the paste went into an earlier box.
+    for (py::handle box : boxes) box.attr("focus") = false;
 }
 
 void focus_first(py::object self) {

@@ -1,6 +1,4 @@
 // PasswordField: a masked rounded input with an eye button that shows or hides the password.
-#include <string>
-
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
 #include "widgetset/class_declaration.hpp"
@@ -16,11 +14,7 @@ namespace tk = quorv::toolkit;
 constexpr double kEyeMinInterval = 0.15;
 
 void init_field(py::object self, py::dict kwargs, const tk::SuperInit& super_init, double default_font_size) {
-    for (const char* fixed : {"orientation", "spacing"}) {
-        if (kwargs.contains(fixed)) {
-            throw py::type_error(std::string("PasswordField sets '") + fixed + "' itself; it cannot be given");
-        }
-    }
+    for (const char* fixed : {"orientation", "spacing"}) refuse_keyword(kwargs, fixed, "PasswordField");
     py::object size_hint = tk::pop_keyword(kwargs, "size_hint", py::make_tuple(py::none(), py::none()));
     py::object font_size = tk::pop_keyword(kwargs, "font_size", py::float_(default_font_size));
     kwargs["orientation"] = "horizontal";

@@ -106,7 +106,7 @@ def test_backspace_walks_back_through_the_boxes(row):
     assert key(third, "backspace") is True and texts(row)[:3] == ["1", "2", ""] and focused(row) == [2]
     assert key(third, "backspace") is True
     assert texts(row)[:3] == ["1", "", ""] and shown_digits(row)[1] == "" and focused(row) == [1]
-    assert key(fourth, "backspace") is True and texts(row)[0] == "" and focused(row) == [2]
+    assert key(fourth, "backspace") is True and texts(row)[:3] == ["1", "", ""] and focused(row) == [2]
     row.boxes[0].focus = True
     assert key(row.boxes[0], "backspace") is True and focused(row) == [0]
 
