@@ -1,45 +1,42 @@
-"""Renders the application's screens and popups to PNG files, under Xvfb.
+"""Renders the application's screens and popups to PNG files.
 
-    .venv/bin/python tools/render_screens.py [output folder] [scene ...]   (default: build/render)
+    .venv/bin/python tools/render_screens.py [output folder] [scene name ...]   (default: build/render/screens)
 
-Each scene is rendered in English and Chinese at each window profile of
+Every scene is rendered in English and Chinese at each window profile of
 tests/support/window_profiles.py (1280x720, 1920x1080, a 720x1600 phone at density 2 upright
-and turned), every
-picture in a fresh interpreter: <scene>_<profile>_<ENG|CHN>.png. Without a display the tool
-starts its own Xvfb. The module starts offline, with a temporary HOME.
+and turned), each profile and language in a fresh interpreter, since the window size and the
+pixel density are fixed when the toolkit loads. Files are named <scene>_<profile>_<eng|chn>.png.
 
-A scene is a function of the module that returns the widget to draw; add yours to SCENES.
+Scenes live in tools/screen_scenes/<area>.py: each module has SCENES, a list of
+Scene(name, show, table), where table(quorvan) builds the table screen the picture stands on
+(the single-player screen unless the scene says otherwise) and show(quorvan) opens what is to
+be seen over it. The driver builds a new table for every scene and closes every popup after
+each picture. The module is imported under a temporary HOME and offline (the built-in site
+address does not resolve). The tool starts its own Xvfb, large enough for every profile.
 """
+import importlib
 import os
+import pkgutil
 import subprocess
 import sys
 import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path[:0] = [ROOT, os.path.join(ROOT, "tests")]
+sys.path[:0] = [ROOT, os.path.join(ROOT, "tests"), os.path.join(ROOT, "tools")]
+
+from support.window_profiles import PROFILES  # noqa: E402
 
 LANGUAGES = ("ENG", "CHN")
+SCREEN = "2000x1700"  # the Xvfb screen: the largest profile fits on it
 
 
-def single_player(quorvan):
-    return quorvan.SinglePlayerScreen(name="single_player")
-
-
-def single_player_signed_in(quorvan):
-    quorvan.IS_LOGGED_IN = True
-    return single_player(quorvan)
-
-
-def multi_player(quorvan):
-    return quorvan.MultiPlayerScreen(name="multi_player")
-
-
-SCENES = {
-    "single_player": single_player,
-    "single_player_signed_in": single_player_signed_in,
-    "multi_player": multi_player,
-}
+def all_scenes():
+    import screen_scenes
+    scenes = []
+    for info in sorted(pkgutil.iter_modules(screen_scenes.__path__), key=lambda i: i.name):
+        scenes += importlib.import_module(f"screen_scenes.{info.name}").SCENES
+    return scenes
 
 
 def settle(seconds=0.5, loading=5.0):
@@ -47,62 +44,79 @@ def settle(seconds=0.5, loading=5.0):
     from kivy.base import EventLoop
     from kivy.clock import Clock
     from kivy.loader import Loader
-    EventLoop.ensure_window()
     end, give_up = Clock.get_time() + seconds, time.monotonic() + loading
     while Clock.get_time() < end or (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < give_up:
         EventLoop.idle()
 
 
-def render_one(scene, profile, language, path):
-    """In this interpreter: start the module at the profile, build the scene, write the PNG."""
+def render_variant(profile, language, out_dir, names):
+    """In this interpreter: start the module at the profile and language, render each scene."""
     from support.display import headless_environment
     from support.window_profiles import apply_profile, before_kivy
-    headless_environment()
-    home = tempfile.mkdtemp(prefix="quorv-render-home-")
-    os.environ.update({"HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local", "share")})
+    headless_environment(SCREEN)
+    os.environ["HOME"] = tempfile.mkdtemp(prefix="quorv-render-home-")
+    os.environ["XDG_DATA_HOME"] = os.path.join(os.environ["HOME"], ".local", "share")
     os.environ.pop("QUORVAN_WEB_BASE", None)
     before_kivy(profile)
+    from kivy.base import EventLoop
+    from kivy.core.window import Window
+    from kivy.uix.modalview import ModalView
+
     from QuorvCode import quorvan
+    EventLoop.ensure_window()
     apply_profile(quorvan, profile)
-    if language != quorvan.language:
-        quorvan.set_gui_language(language, True)
-        quorvan.language = language
-    root = quorvan.AppBackground(theme=quorvan.theme_main)
-    quorvan.Window.clearcolor = quorvan.AppBackground.clear_color(quorvan.theme_main)
-    root.add_widget(SCENES[scene](quorvan))
-    quorvan.Window.add_widget(root)
-    settle()
-    root.export_to_png(path)
+    quorvan.set_gui_language(language, True)
+    quorvan.language = language
+    settle(0.2)
+    quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
+    Window.clearcolor = quorvan.background_color
+    for scene in all_scenes():
+        if names and scene.name not in names:
+            continue
+        background = quorvan.AppBackground(theme=quorvan.theme_main)
+        screen = scene.table(quorvan)
+        background.add_widget(screen)
+        Window.add_widget(background)
+        quorvan.GameScreen.game_app = screen
+        scene.show(quorvan)
+        settle()
+        path = os.path.join(out_dir, f"{scene.name}_{profile}_{language.lower()}.png")
+        os.replace(Window.screenshot(path), path)  # the window numbers its screenshots
+        print(path, flush=True)
+        for child in list(Window.children):
+            if isinstance(child, ModalView):
+                child.dismiss(animation=False)
+        Window.remove_widget(background)
+        quorvan.GameScreen.game_app = None
+        settle(0.1)
 
 
 def main(argv):
-    if len(argv) >= 5 and argv[1] == "--one":
-        render_one(*argv[2:6])
+    if argv[:1] == ["--variant"]:
+        profile, language, out_dir, *names = argv[1:]
+        render_variant(profile, language, out_dir, names)
         return 0
-    names = [a for a in argv[1:] if a in SCENES]
-    folders = [a for a in argv[1:] if a not in SCENES]
-    out = os.path.abspath(folders[0] if folders else os.path.join(ROOT, "build", "render"))
-    os.makedirs(out, exist_ok=True)
+    out_dir = argv.pop(0) if argv and not argv[0].isidentifier() else os.path.join(ROOT, "build", "render", "screens")
+    out_dir = os.path.abspath(out_dir)
+    os.makedirs(out_dir, exist_ok=True)
     from support.display import headless_environment, stop_display
-    from support.window_profiles import PROFILES
-    headless_environment()
-    failed = 0
+    os.environ.pop("DISPLAY", None)
+    headless_environment(SCREEN)
+    failed = []
     try:
-        for scene in names or SCENES:
-            for profile in PROFILES:
-                for language in LANGUAGES:
-                    path = os.path.join(out, f"{scene}_{profile}_{language}.png")
-                    done = subprocess.run([sys.executable, __file__, "--one", scene, profile, language, path],
-                                          env=dict(os.environ, PYTHONPATH=ROOT), capture_output=True, text=True)
-                    if done.returncode == 0 and os.path.exists(path):
-                        print(path)
-                    else:
-                        failed += 1
-                        print(f"FAILED {scene} {profile} {language}\n{done.stdout}{done.stderr}", file=sys.stderr)
+        for profile in PROFILES:
+            for language in LANGUAGES:
+                done = subprocess.run([sys.executable, __file__, "--variant", profile, language, out_dir, *argv],
+                                      env=dict(os.environ, PYTHONPATH=ROOT), capture_output=True, text=True)
+                print(done.stdout, end="")
+                if done.returncode != 0:
+                    failed.append(f"{profile} {language}:\n{done.stderr[-3000:]}")
     finally:
         stop_display()
+    for failure in failed:
+        print("FAILED", failure, file=sys.stderr)
     return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main(sys.argv[1:]))
