@@ -1,9 +1,10 @@
-"""Renders every widget of the kit's base layer, in both themes, to PNG files.
+"""Renders every widget of the kit, in both themes, to PNG files.
 
     .venv/bin/python tools/render_widgets.py [output folder]   (default: build/render)
 
-Writes widgets_*.png (buttons, labels), entries_*.png (file rows, check boxes, images) and
-avatar_picker_*.png (the picker popup, English on dark, Chinese on light). Without a display it starts its own Xvfb.
+Writes widgets_*.png (buttons, labels), inputs_*.png (text inputs, menus, selectors, with the menu
+and a spinner open), entries_*.png (file rows, check boxes, images) and avatar_picker_*.png (the
+picker popup, English on dark, Chinese on light). Without a display it starts its own Xvfb.
 """
 import os
 import struct
@@ -136,6 +137,95 @@ def screen(theme, icon):
     return root, made[3]
 
 
+def text_inputs(theme):
+    accent = [0.25, 0.3, 0.55, 1] if theme == "Light" else None
+    made = [
+        ws.RoundedInput(hint_text="Email address"),
+        ws.RoundedInput(text="typed text"),
+        ws.RoundedInput(text="focused"),
+        ws.RoundedInput(text="wrong code", error=True),
+        ws.RoundedInput(text="disabled", disabled=True),
+        ws.RoundedInput(text="flat field", flat_bg=True),
+        ws.RoundedInput(text="centred", halign="center"),
+        ws.RoundedInput(text="secret", password=True),
+    ]
+    for field in made:
+        field.size = (210, 44)
+        if accent:
+            field.set_bg_color(accent)
+    return made
+
+
+def progress_bars():
+    bars = [ws.LabeledProgressBar(value=0), ws.LabeledProgressBar(value=37, max=120),
+            ws.LabeledProgressBar(value=12.0), ws.LabeledProgressBar(value=80, text="Level 7")]
+    bars[3].set_bar_color([0.2, 0.75, 0.4, 1])
+    bars[3].set_text_color([0.1, 0.1, 0.1, 1])
+    for bar in bars:
+        bar.size_hint = (None, None)
+        bar.size = (200, 30)
+    return bars
+
+
+def switches():
+    made = [ws.ColoredSwitch(), ws.ColoredSwitch(active=True), ws.ColoredSwitch(active=True, color=[0.9, 0.4, 0.2, 1]),
+            ws.ColoredSwitch(active=True, disabled=True)]
+    for switch in made:
+        switch.size_hint = (None, None)
+        switch.size = (70, 32)
+    return made
+
+
+def selectors(theme):
+    panel_bg = ws.AppBackground.clear_color(theme)
+    menu = ws.KivyMenu(text="Menu", size=(140, 44))
+    for text, disabled in (("New game", False), ("History", False), ("Save", True), ("Load", False)):
+        menu.register(ws.RoundedButtonImg(text=text, disabled=disabled))
+    menu.set_menu_panel_color(panel_bg, theme)
+    closed = ws.StyledSpinner(values=["Dark", "Light"], text=theme, size=(150, 44))
+    opened = ws.StyledSpinner(values=["Last trick", "Last 3 tricks", "Whole round"], size=(170, 44),
+                              dropdown_height=38)
+    for spinner in (closed, opened):
+        spinner.set_selected_color(ws.BTN_ACCENT if theme == "Dark" else [0.3, 0.4, 0.7, 1])
+        spinner.set_panel_color(panel_bg, theme)
+    return menu, closed, opened
+
+
+def tabbed_panels():
+    kwargs = dict(btn_bg_color=list(ws.BTN_ACCENT), btn_text_color=list(ws.TEXT_PRIMARY), size_hint=(None, None),
+                  size=(300, 150))
+    filled = ws.CustomTabbedPanel(["All", "Monthly", "Weekly"], **kwargs)
+    filled.set_content_background_color([0.12, 0.14, 0.22, 1])
+    filled.set_tab_content(0, Label(text="1. Ada   2140\n2. Lin   1985\n3. Bo   1720", font_size=14))
+    waiting = ws.CustomTabbedPanel(["Stats", "Friends"], **kwargs)
+    waiting.set_content_background_color([0.2, 0.22, 0.3, 1])
+    return [filled, waiting]
+
+
+def inputs_screen(theme):
+    Window.clearcolor = ws.AppBackground.clear_color(theme)
+    root = ws.AppBackground(theme=theme)
+    column = BoxLayout(orientation="vertical", padding=24, spacing=8)
+    fields = text_inputs(theme)
+    column.add_widget(caption(f"{theme} theme: rounded inputs (hint, text, focused, error, disabled, flat, centred, "
+                              "password)", theme))
+    column.add_widget(row(fields[:4], 48))
+    column.add_widget(row(fields[4:], 48))
+    column.add_widget(caption("Progress bars; switches off, on, own colour, disabled; a divider", theme))
+    column.add_widget(row(progress_bars(), 34))
+    column.add_widget(row(switches() + [Label()], 34))
+    divider = ws.CustomDivider()
+    column.add_widget(divider)
+    menu, closed, opened = selectors(theme)
+    column.add_widget(caption("Menu button (open), spinners (closed, open), tabbed panels (content, loading)", theme))
+    column.add_widget(row([menu, closed, opened, Label(size_hint_x=None, width=200)], 48))
+    column.add_widget(Label(size_hint_y=None, height=150))
+    column.add_widget(row(tabbed_panels(), 150))
+    column.add_widget(Label())
+    root.add_widget(column)
+    return root, fields[2], menu, opened
+
+
 def picker_folder(scratch, icon):
     """A folder to browse: sub-folders, a few avatar files and files the picker leaves out."""
     import shutil
@@ -215,6 +305,24 @@ def settle(seconds=0.4):
         EventLoop.idle()
 
 
+def render_inputs(theme, out_dir):
+    root, focused, menu, spinner = inputs_screen(theme)
+    Window.add_widget(root)
+    settle()
+    focused.focus_input()
+    menu.dispatch("on_release")
+    spinner._sel_btn.dispatch("on_release")
+    settle()
+    path = os.path.join(out_dir, f"inputs_{theme.lower()}.png")
+    os.replace(Window.screenshot(path), path)  # the window adds a counter to the name
+    menu._dropdown.dismiss()
+    spinner._dropdown.dismiss()
+    focused.focus = False
+    settle(0.1)
+    Window.remove_widget(root)
+    return path
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "render")
     os.makedirs(out_dir, exist_ok=True)
@@ -232,6 +340,7 @@ def main():
             root.export_to_png(path)
             Window.remove_widget(root)
             print(path)
+            print(render_inputs(theme, out_dir))
         render_pickers(out_dir, scratch, icon)
     stop_display()
 

@@ -45,8 +45,6 @@ py::object kivy_property(const char* kind, py::object default_value, const py::k
 
 void log_info_line(const py::object& text) { global("logger").attr("info")(text); }
 
-void log_warning_line(const py::object& text) { global("logger").attr("warning")(text); }
-
 py::object deep_copy(const py::handle& value) { return import_name("copy", "deepcopy")(value); }
 
 }  // namespace quorv::quorvan

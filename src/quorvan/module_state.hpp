@@ -48,7 +48,6 @@ py::object kivy_property(const char* kind, py::object default_value, const py::k
 // The module's current `logger` (the root logger early in start-up, "quorvan" from the star
 // imports on), with the text as the whole message.
 void log_info_line(const py::object& text);
-void log_warning_line(const py::object& text);
 
 // copy.deepcopy(value): default records are handed out as fresh copies.
 py::object deep_copy(const py::handle& value);

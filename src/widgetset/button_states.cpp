@@ -1,5 +1,6 @@
 // RoundedButtonImg: the pressed look, the repaint after `disabled` changes, hide and show.
 #include "toolkit/metrics.hpp"
+#include "widgetset/colour_functions.hpp"
 #include "widgetset/rounded_button.hpp"
 #include "widgetset/widget_support.hpp"
 
@@ -20,12 +21,7 @@ void on_press(py::object self) {
         self.attr("shadow_rect").attr("pos") = py::make_tuple(self.attr("x").cast<double>() + tk::dp(1),
                                                               self.attr("y").cast<double>() - tk::dp(1));
     }
-    const double factor = module_global("PRESS_FACTOR").cast<double>();
-    py::object resting = self.attr("bg_color_value");
-    py::list pressed;
-    for (int k = 0; k < 3; ++k) pressed.append(item(resting, k) * factor);
-    pressed.append(1.0);
-    self.attr("bg_color_instr").attr("rgba") = pressed;
+    self.attr("bg_color_instr").attr("rgba") = pressed_surface(self.attr("bg_color_value"));
     // The easing object of the last press; the visible changes are immediate.
     py::object previous = self.attr("_press_anim");
     if (!previous.is_none()) previous.attr("cancel")(self);

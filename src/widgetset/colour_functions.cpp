@@ -1,6 +1,7 @@
 #include "widgetset/colour_functions.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "widgetset/colour_math.hpp"
@@ -26,6 +27,37 @@ py::object upload(int width, int height, const std::vector<std::uint8_t>& bytes)
 }
 
 }  // namespace
+
+Rgba four_components(const py::handle& colour) {
+    const py::ssize_t count = py::len(colour);
+    if (count != 4) {
+        throw py::value_error("a colour needs exactly 4 components (r, g, b, a), got " + std::to_string(count));
+    }
+    Rgba out{};
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        out[k] = py::float_(py::reinterpret_borrow<py::object>(colour)[py::int_(k)]).cast<double>();
+    }
+    return out;
+}
+
+py::list colour_list(const Rgba& colour) {
+    py::list out;
+    for (double channel : colour) out.append(channel);
+    return out;
+}
+
+py::list pressed_surface(const py::handle& resting) {
+    const double factor = module_global("PRESS_FACTOR").cast<double>();
+    Rgba pressed = scale_rgb({item(resting, 0), item(resting, 1), item(resting, 2), 1.0}, factor, false);
+    pressed[3] = 1.0;
+    return colour_list(pressed);
+}
+
+py::list border_for_theme(const py::handle& rgba, const py::handle& theme) {
+    require_text(theme, "theme");
+    const bool light = py::str(theme.attr("lower")()).cast<std::string>() == "light";
+    return colour_list(theme_border(four_components(rgba), light));
+}
 
 py::tuple hex_colour(const py::handle& h, double a) {
     const auto rgb = parse_hex_rgb(require_text(h, "the colour text"));

@@ -44,6 +44,21 @@ std::uint8_t channel_byte(double value) {
 
 }  // namespace
 
+Rgba scale_rgb(const Rgba& colour, double factor, bool cap_at_one) {
+    Rgba out = colour;
+    for (std::size_t k = 0; k < 3; ++k) {
+        out[k] = colour[k] * factor;
+        if (cap_at_one) out[k] = std::min(1.0, out[k]);
+    }
+    return out;
+}
+
+Rgba theme_border(const Rgba& panel, bool light_theme) {
+    Rgba border = light_theme ? scale_rgb(panel, 0.55, false) : scale_rgb(panel, 2.5, true);
+    border[3] = light_theme ? 0.2 : 0.18;
+    return border;
+}
+
 std::array<double, 3> parse_hex_rgb(std::string_view text) {
     std::string_view digits = text;
     while (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);

@@ -27,4 +27,45 @@ struct GlassLayers {
 // edge lies on the box's top (rounded top corners, square bottom ones) and the border.
 void place_glass(const GlassLayers& layers, const Box& box, double radius, double shimmer_h, bool with_shadow);
 
+// Where a widget keeps its eight glass instructions, and how they start.
+struct GlassNames {
+    const char* shadow_color;
+    const char* shadow;
+    const char* surface_color;
+    const char* surface;
+    const char* shimmer_color;
+    const char* shimmer;
+    const char* border_color;
+    const char* border;
+};
+
+struct GlassStart {
+    py::object shadow_rgba, surface_rgba, shimmer_rgba, border_rgba;
+    double border_width;
+};
+
+// Adds shadow, surface, shimmer band (shimmer_ratio of the height) and border to `canvas` in
+// drawing order on the box, and keeps the instructions on `owner`.
+void create_glass(const py::handle& owner, const py::handle& canvas, const GlassNames& names, const Box& box,
+                  double radius, double shimmer_ratio, const GlassStart& start);
+
+// The card behind a drop-down list: a shadow, a surface and a border line, one corner radius.
+// Each panel keeps the six instructions under names of its own.
+struct CardNames {
+    const char* shadow_color;
+    const char* shadow;
+    const char* surface_color;
+    const char* surface;
+    const char* border_color;
+    const char* border;
+};
+
+// Adds the six instructions to `canvas` in drawing order and keeps them on `owner`; the
+// shapes get their geometry from place_card.
+void create_card(const py::handle& owner, const py::handle& canvas, const CardNames& names, const py::handle& shadow_rgba,
+                 const py::handle& surface_rgba, const py::handle& border_rgba, double radius, double border_width);
+
+// Shadow at (x + dx, y + dy) with the box's size, surface and border on the box.
+void place_card(const py::handle& owner, const CardNames& names, const Box& box, double radius, double dx, double dy);
+
 }  // namespace quorv::widgetset

@@ -72,6 +72,19 @@ py::object add_to(const py::handle& canvas, py::object instruction) {
     return instruction;
 }
 
+py::object pop_required(py::dict& kwargs, const char* key, const char* owner) {
+    if (!kwargs.contains(key)) {
+        throw py::type_error(std::string(owner) + "() missing required argument '" + key + "'");
+    }
+    return kwargs.attr("pop")(key);
+}
+
+void refuse_keyword(const py::dict& kwargs, const char* key, const char* owner) {
+    if (kwargs.contains(key)) {
+        throw py::type_error(std::string(owner) + "() got multiple values for keyword argument '" + key + "'");
+    }
+}
+
 std::string require_text(const py::handle& value, const char* what) {
     if (!PyUnicode_Check(value.ptr())) {
         throw py::type_error(std::string(what) + " must be a text string, not " +

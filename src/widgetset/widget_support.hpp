@@ -50,6 +50,12 @@ void schedule_step(const py::cpp_function& step, const py::handle& widget);
 // Adds `instruction` to `canvas` and returns it.
 py::object add_to(const py::handle& canvas, py::object instruction);
 
+// Pops a keyword the caller must give; a missing one is a TypeError naming `owner`.
+py::object pop_required(py::dict& kwargs, const char* key, const char* owner);
+
+// A TypeError when the caller gave `key`, which `owner` sets itself.
+void refuse_keyword(const py::dict& kwargs, const char* key, const char* owner);
+
 // A text argument; anything else is refused with a TypeError naming `what`.
 std::string require_text(const py::handle& value, const char* what);
 

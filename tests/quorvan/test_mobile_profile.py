@@ -37,6 +37,9 @@ kivy.utils.platform = "ios"
 """
 
 REPORT = """
+type(quorvan.Window).size = property(lambda window: (2 * quorvan.INITIAL_WINDOW_SIZE[0], quorvan.INITIAL_WINDOW_SIZE[1]))
+quorvan.Window.dispatch("on_resize", 1, 1)
+report(resized_scale_x=quorvan.GameScreen.scale_x)
 report(device=quorvan.DEVICE_TYPE, scale=quorvan.SIZE_SCALE, mobile=quorvan.IS_MOBILE, android=quorvan.IS_ANDROID,
        ios=quorvan.IS_IOS, no_audio=quorvan.NO_AUDIO_DRIVER, calls=bridge_calls,
        card_height=quorvan.CARD_HEIGHT / quorvan.dp(150 * quorvan.SIZE_SCALE), spacing=quorvan.SPACING_SIZE,
@@ -56,6 +59,7 @@ def test_android_device_profile(run_startup, width, device, scale):
     assert run["card_height"] == pytest.approx(0.8 if device == "phone" else 1.0)
     assert run["spacing"] == pytest.approx(20 * scale)
     assert run["bound"] == ["autoclass", "PythonActivity", "activity", "resources", "cfg"]
+    assert run["resized_scale_x"] == 2.0  # the resize handler is bound on phones too
     assert f"==== Device type: {device}, Mobile: True, Scale factor: {scale} ====" in run.log
 
 

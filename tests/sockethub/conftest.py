@@ -74,7 +74,9 @@ def tokens(game_server, account):
 
 
 @pytest.fixture
-def api_client(game_server, tokens):
+def api_client(game_server, tokens, monkeypatch):
+    """The server client double, its base pointed at the stand-in as a local run points it."""
+    monkeypatch.setenv("QUORVAN_WEB_BASE", game_server.url)
     return SimpleNamespace(base_url=game_server.api_url, token_manager=tokens)
 
 

@@ -42,3 +42,11 @@ def no_new_instructions(widget):
     before = _inventory(widget)
     yield
     assert _inventory(widget) == before
+
+
+def line_box(line):
+    """(x, y, width, height) of a rounded-rectangle line: Kivy reports it once the window has drawn."""
+    from kivy.core.window import Window
+    Window.dispatch("on_draw")
+    shape = line.rounded_rectangle
+    return None if shape is None else tuple(shape[:4])

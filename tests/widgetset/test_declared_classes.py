@@ -159,7 +159,7 @@ def test_picker_registers_its_choice_event(ws, kivy_window):
 
 def test_declared_widgets_can_be_made(ws, kivy_window):
     assert ws.ScalableCheckBox().group == "" and ws.DigitBox().index == 0
-    assert ws.VerificationCodeInput().code_length == 6 and ws.RoundedInput().input is None
+    assert ws.VerificationCodeInput().code_length == 6
 
 
 def test_toolkit_names_taken_for_the_declarations(ws):
