@@ -95,3 +95,30 @@ def run_in_thread(work):
     thread = threading.Thread(target=target, daemon=True)
     thread.start()
     return thread, outcome
+
+
+def arrange(quorvan, first_cards, bottom=(), leftover_seat=0):
+    """A 108-card deck in deal order: each seat's listed cards first, then cards without 7s or jokers.
+    The 7s and jokers nobody was given fill the bottom, and the rest of them go to `leftover_seat`."""
+    deck = quorvan.create_deck(2)
+    hands = {seat: list(cards) for seat, cards in first_cards.items()}
+    for card in [c for cards in hands.values() for c in cards] + list(bottom):
+        deck.remove(card)
+    calling = [c for c in deck if c[0] in ("7", "BJ", "RJ")]
+    filler = [c for c in deck if c[0] not in ("7", "BJ", "RJ")]
+    bottom = list(bottom)
+    while len(bottom) < 8 and calling:
+        bottom.append(calling.pop())
+    hands.setdefault(leftover_seat, []).extend(calling)
+    sevens = {seat: {suit for rank, suit in hands.setdefault(seat, []) if rank == "7"} for seat in range(4)}
+    # No more cards of a suit whose 7 the seat holds, so its calling is the listed cards' doing;
+    # the seats with the fewest suits left to take choose first.
+    for seat in sorted(range(4), key=lambda s: -len(sevens[s])):
+        hand = hands[seat]
+        filler.sort(key=lambda card: card[1] in sevens[seat])
+        while len(hand) < 25:
+            hand.append(filler.pop(0))
+    bottom += filler
+    assert len(bottom) == 8 and all(len(hands[s]) == 25 for s in range(4))
+    order = [hands[seat][r] for r in range(25) for seat in range(4)]
+    return order + bottom

@@ -4,33 +4,9 @@ import types
 
 import pytest
 
+from quorvan.round.helpers import arrange
+
 SEVENS = {suit: [("7", suit), ("7", suit)] for suit in "♠♥♣♦"}
-
-
-def arrange(quorvan, first_cards, bottom=()):
-    """A 108-card deck in deal order: each seat's listed cards first, then cards without 7s or jokers.
-    The 7s and jokers nobody was given fill the bottom, and the rest of them go to the person."""
-    deck = quorvan.create_deck(2)
-    hands = {seat: list(cards) for seat, cards in first_cards.items()}
-    for card in [c for cards in hands.values() for c in cards] + list(bottom):
-        deck.remove(card)
-    calling = [c for c in deck if c[0] in ("7", "BJ", "RJ")]
-    filler = [c for c in deck if c[0] not in ("7", "BJ", "RJ")]
-    bottom = list(bottom)
-    while len(bottom) < 8 and calling:
-        bottom.append(calling.pop())
-    hands.setdefault(0, []).extend(calling)  # the person's calls are the person's choice
-    for seat in range(4):
-        hand = hands.setdefault(seat, [])
-        # No more cards of a suit whose 7 the seat holds, so its calling is the listed cards' doing.
-        called = {suit for rank, suit in hand if rank == "7"}
-        filler.sort(key=lambda card: card[1] in called)
-        while len(hand) < 25:
-            hand.append(filler.pop(0))
-    bottom += filler
-    assert len(bottom) == 8
-    order = [hands[seat][r] for r in range(25) for seat in range(4)]
-    return order + bottom
 
 
 @pytest.fixture

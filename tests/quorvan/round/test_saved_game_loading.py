@@ -119,7 +119,8 @@ def test_the_limit_holds_past_its_allowance(quorvan, loading, rounds, count, acc
     loading.press()
     if accepted:
         assert loading.server.updates == [count + 1]
-        assert loading.started and loading.started[0] == loading.record["saved_hands"]
+        wait_until(lambda: loading.started)
+        assert loading.started[0] == loading.record["saved_hands"]
     else:
         assert loading.server.updates == []
         popups = [args for name, args in loading.table.calls if name == "open_warning_popup"]
