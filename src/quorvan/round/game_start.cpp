@@ -1,6 +1,7 @@
 // Round reset and game start: clear_game_state, the New button and the multiplayer Start button.
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
-#include "quorvan/round/handler_guard.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -67,9 +68,7 @@ void reset_round_values() {
 // The round thread's whole work: play_game_with_gui(rounds=1), looked up when it starts.
 void run_new_round() { global("play_game_with_gui")(py::arg("rounds") = 1); }
 
-void set_table_message(const Bilingual& text) {
-    table_widget().attr("message_label").attr("text") = localized(text);
-}
+void set_table_message(const Bilingual& text) { quorvan::show_message(localized(text)); }
 
 
 }  // namespace
@@ -90,7 +89,7 @@ void clear_game_state() {
 py::object start_round() { return start_round_thread(py::cpp_function(&run_new_round, py::name("run_new_round"))); }
 
 void start_new_game(const py::object&) {
-    as_handler("Starting a new game", [] {
+    guarded("Starting a new game", [] {
         toolkit::log_info("==== Starting a new game ... ====");
         toolkit::sleep_released(0.3);
         global("clear_game_state")();
@@ -101,7 +100,7 @@ void start_new_game(const py::object&) {
 }
 
 void start_new_game_multiplayer(const py::object&) {
-    as_handler("Starting a table's round", [] {
+    guarded("Starting a table's round", [] {
         toolkit::log_info("==== Starting playing with friends ... ====");
         py::object table_ws = global("table_ws");
         if (table_ws.is_none()) return set_table_message(kNoTableConnection);

@@ -2,9 +2,10 @@
 // record of it, and only then stops the running round, restores the saved one and resumes it.
 #include <string>
 
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
-#include "quorvan/round/handler_guard.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -29,7 +30,7 @@ constexpr Bilingual kRefusedTitle{"Cannot Load Saved Game", "无法载入存档"
 // Loads beyond the limit are refused only past this many more.
 constexpr long kLoadLimitAllowance = 20;
 
-void set_message(py::object text) { table_widget().attr("message_label").attr("text") = std::move(text); }
+void set_message(const py::object& text) { quorvan::show_message(text); }
 
 py::object field(const py::dict& record, const char* key, py::object fallback) {
     return record.contains(key) ? py::object(record[key]) : std::move(fallback);
@@ -104,7 +105,7 @@ void check_and_load(const py::dict& saved) {
 }  // namespace
 
 void load_game(const py::object&) {
-    as_handler("Loading the saved game", [] {
+    guarded("Loading the saved game", [] {
         toolkit::log_info("Loading saved game state...");
         py::object saved_state = global("load_game_state")();
         if (saved_state.is_none()) return set_message(localized(kNoSavedGame));
@@ -123,7 +124,7 @@ void load_game(const py::object&) {
 }
 
 void start_load_game(const py::object& saved_state) {
-    as_handler("Loading the saved game", [&] {
+    guarded("Loading the saved game", [&] {
         if (auto fault = saved_game_fault(saved_state)) {
             toolkit::log_warning("Saved game state refused: %s", *fault);
             return set_message(localized(kDamaged));

@@ -19,8 +19,6 @@ void call_module(const py::str& function, const py::tuple& args) { global(functi
 
 }  // namespace
 
-py::object table_widget() { return screen_attr("game_app").attr("root"); }
-
 void post_screen(const char* method, py::tuple args, double delay,
                  std::initializer_list<std::pair<int, const char*>> late) {
     static auto* runner = new py::object(py::cpp_function(&call_screen, py::name("call_game_screen")));

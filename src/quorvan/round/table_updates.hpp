@@ -7,12 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "quorvan/message_line.hpp"
+
 namespace quorv::quorvan::round {
 
 namespace py = pybind11;
-
-// GameScreen.game_app.root: the table widget of the screen shown now.
-py::object table_widget();
 
 // GameScreen.<method>(*args) on the UI thread after `delay`. Each (index, attribute) of
 // `late` replaces argument `index` by GameScreen.<attribute> read when the call runs.
