@@ -6,7 +6,7 @@
 #include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
-#include "quorvan/round/trump_claim.hpp"
+#include "quorvan/table/call_claim.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
@@ -162,6 +162,21 @@ bool assign_host(const py::object& table, const py::list& bots, const py::object
 }
 
 py::tuple no_host() { return py::make_tuple(py::none(), py::none()); }
+
+}  // namespace
+
+// The one claim of the deal's call: the bots, the forced host and the person's calling buttons
+// all claim through the table's lock, so only one call stands.
+bool claim_trump_call(const py::object& seat, const py::object& suit) {
+    return table::claim_call([&] {
+        set_screen_attr("is_called", py::bool_(true));
+        set_screen_attr("host_player", seat);
+        set_global("called_suit", suit);
+        set_screen_attr("trump_suit", suit);
+    });
+}
+
+namespace {
 
 }  // namespace
 

@@ -23,6 +23,9 @@ void clear_game_state();
 // A round thread whose whole work is play_game_with_gui(rounds=1) (game_start.cpp).
 py::object start_round();
 
+// The deal's claim of the trump call for `seat` and `suit`; false when a call stands (deal.cpp).
+bool claim_trump_call(const py::object& seat, const py::object& suit);
+
 // What is wrong with a saved round record, or nothing (saved_game_check.cpp).
 std::optional<std::string> saved_game_fault(const py::handle& saved_state);
 

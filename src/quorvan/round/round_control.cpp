@@ -8,7 +8,7 @@
 #include <set>
 
 #include "quorvan/module_state.hpp"
-#include "quorvan/round/trump_claim.hpp"
+#include "quorvan/round/round.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/threads.hpp"

@@ -2,7 +2,6 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/round.cpp
   ${CMAKE_CURRENT_LIST_DIR}/round_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_updates.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/trump_claim.cpp
   ${CMAKE_CURRENT_LIST_DIR}/human_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_game_check.cpp
