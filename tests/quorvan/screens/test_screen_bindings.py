@@ -141,6 +141,7 @@ def test_handlers_not_built_yet_are_named_once_each_and_their_buttons_stay_unbou
         assert [widgets[handler] for _, handler in named] == [widget for widget, _ in named]
         assert len(named) == len({handler for _, handler in named})
         missing |= {handler for _, handler in named}
-        for button in screen.root.calling_buttons:
-            release(button)  # an unbound button simply does nothing
+        for widget, _ in named:
+            for button in buttons_of(screen.root, widget):
+                release(button)  # an unbound button simply does nothing
     assert missing == STILL_MISSING
