@@ -24,7 +24,7 @@ def short_round(quorvan, table, rounds, clock, monkeypatch):
                                              progress.append(r)})()
 
     def play(hands, leader, attack, host=1, total=0, bottom=(), trump="♥", called="♥", signed_in=False,
-             script=None):
+             script=None, revealed=False):
         defense = [s for s in range(4) if s not in attack]
         scripts.clear()
         scripts.update(script or {})
@@ -35,7 +35,7 @@ def short_round(quorvan, table, rounds, clock, monkeypatch):
                                   for s in range(4)]
         quorvan.saved_trick_winner = leader
         quorvan.trick_history = []
-        quorvan.is_partner_revealed = False
+        quorvan.is_partner_revealed = revealed
         quorvan.is_anti_called = False
         quorvan.suit_empty_players = {k: [] for k in VOIDS}
         quorvan.called_suit = called
@@ -137,3 +137,32 @@ def test_a_defenders_last_trick_leaves_the_bottom_out(quorvan, short_round):
     hands = [[("2", "♠")], [("A", "♠")], [("3", "♠")], [("4", "♠")]]  # seat 1 (defending) wins
     short_round(hands, leader=0, attack=[0, 2], total=50, bottom=BOTTOM_25)
     assert quorvan.GameScreen.total_attack_score == 50
+
+
+def test_a_resumed_round_shows_its_scores_after_the_table_is_cleared(quorvan, short_round, table):
+    hands = [[("2", "♠")], [("3", "♠")], [("A", "♠")], [("4", "♠")]]
+    short_round(hands, leader=0, attack=[0, 2], host=1, revealed=True)
+    names = table.names()
+    first_scores = names.index("update_player_score")
+    assert names.index("clear_host_label") < names.index("update_host_label") < first_scores
+    assert names.index("update_trump_display") < names.index("update_score_display") < first_scores
+    assert table.root.player_host_label[3].text == "player_partner_text_1"  # the host's partner
+
+
+@pytest.mark.parametrize("rounds_between, reminded", [(1, True), (2, False)])
+def test_a_signed_out_player_is_reminded_every_so_many_rounds(quorvan, short_round, table, clock,
+                                                              rounds_between, reminded):
+    quorvan.REGISTER_REMINDER_ROUNDS = rounds_between
+    quorvan.register_reminder_count = 0
+    hands = [[("2", "♠")], [("3", "♠")], [("A", "♠")], [("4", "♠")]]
+    short_round(hands, leader=0, attack=[0, 2])
+    clock.step(5.0)
+    popups = [args for name, args in table.calls if name == "open_warning_popup"]
+    logins = [args for name, args in table.calls if name == "open_login_popup"]
+    if reminded:
+        assert popups == [("Login Reminder", "By creating a free account and logging in, \nyour game experience "
+                           "will be saved on the server, \nand can be synchronized across different devices.", True)]
+        assert logins == [(None,)] and quorvan.register_reminder_count == 0
+        assert table.root.message_label.text == "" and table.root.new_button.disabled is False
+    else:
+        assert popups == logins == [] and quorvan.register_reminder_count == 1
