@@ -153,11 +153,10 @@ void init_panel(py::object self, py::dict kwargs, const tk::SuperInit& super_ini
     self.attr("add_widget")(info);
     info.attr("bind")(py::arg("height") = self.attr("_follow_info_height"));
 
+    static constexpr const char* kEnglishTitles[] = {"All time", "Monthly", "Weekly"};
+    static constexpr const char* kChineseTitles[] = {"总体排名", "每月排名", "每周排名"};
     py::list titles;
-    for (const char* title : chinese(self) ? std::initializer_list<const char*>{"总体排名", "每月排名", "每周排名"}
-                                           : std::initializer_list<const char*>{"All time", "Monthly", "Weekly"}) {
-        titles.append(title);
-    }
+    for (const char* title : chinese(self) ? kChineseTitles : kEnglishTitles) titles.append(title);
     py::object tabs = module_name("CustomTabbedPanel")(
         py::arg("tab_names") = titles, py::arg("size_hint") = py::make_tuple(1, self.attr("list_ratio")),
         py::arg("btn_bg_color") = btn_bg_color, py::arg("btn_text_color") = btn_text_color);

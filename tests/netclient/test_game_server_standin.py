@@ -51,3 +51,10 @@ def test_a_scripted_reply_wins_over_the_route_once(game_server, account):
     game_server.script("POST", "/feedback/", status=503, json={"error": "maintenance"})
     assert post(game_server.api_url + "/feedback/", {"message": "a"}, access) == (503, {"error": "maintenance"})
     assert post(game_server.api_url + "/feedback/", {"message": "a"}, access) == (200, {"ok": True})
+
+
+def test_the_profile_says_whether_the_account_has_a_password(game_server, client_for):
+    with_password = game_server.add_account("pw@example.com", "correct horse")
+    outside_sign_in = game_server.add_account("oauth@example.com", "")
+    flags = [client_for(a).get_data_profile()["has_usable_password_flag"] for a in (with_password, outside_sign_in)]
+    assert flags == [True, False]

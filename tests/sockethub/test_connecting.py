@@ -104,6 +104,24 @@ def test_the_socket_base_follows_the_rest_base_unless_given(sockethub, game_serv
     assert [r.path for r in game_server.http.requests] == ["/elsewhere/ws/presence/"]
 
 
+def test_without_the_override_the_deployment_socket_base_is_used(sockethub, api_client, recorder, managers,
+                                                                  monkeypatch, caplog):
+    import json
+    import os
+    import QuorvCode
+    with open(os.path.join(os.path.dirname(QuorvCode.__file__), "data", "deployment.json"), encoding="utf-8") as f:
+        configured = json.load(f)["ws_base"]
+    monkeypatch.delenv("QUORVAN_WEB_BASE")
+    caplog.set_level(logging.DEBUG, logger="quorvan")
+    manager = sockethub.PresenceWebSocketManager(api_client=api_client, device_id="d", ping_interval=30,
+                                                 on_status=recorder.callback("status"))
+    managers.append(manager)
+    manager.start()
+    assert recorder.wait(lambda: any("connecting to" in r.getMessage() for r in caplog.records))
+    assert any(r.getMessage().startswith(f"Presence socket connecting to {configured}/ws/presence/ ")
+               for r in caplog.records)
+
+
 @pytest.mark.parametrize("interval, error", [(0, ValueError), (-3, ValueError), (float("nan"), ValueError),
                                              ("soon", TypeError)])
 def test_a_bad_ping_interval_is_refused_at_once(sockethub, api_client, interval, error):

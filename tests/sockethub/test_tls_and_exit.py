@@ -35,7 +35,8 @@ def tls_server(certificate):
 
 
 @pytest.fixture
-def tls_presence(sockethub, tls_server, recorder, managers):
+def tls_presence(sockethub, tls_server, recorder, managers, monkeypatch):
+    monkeypatch.setenv("QUORVAN_WEB_BASE", tls_server.url)
     account = tls_server.add_account("tls@example.com", "correct horse")
     client = SimpleNamespace(base_url=tls_server.api_url, token_manager=SimpleNamespace(
         access_token=tls_server.sign_in(account)[0], refresh_if_needed=lambda: True))
@@ -125,7 +126,7 @@ print("connected" if "connected" in statuses else "never connected", flush=True)
 def test_a_clean_exit_while_connected(game_server, account, tokens):
     session = game_server.open_session(account, "device-1")
     process = subprocess.Popen([sys.executable, "-c", CLIENT, game_server.api_url, tokens.access_token, session],
-                               cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                               cwd=ROOT, env={**os.environ, "QUORVAN_WEB_BASE": game_server.url}, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     assert process.stdout.readline().strip() == "connected"
     game_server.notify(account.user_id, "busy")  # the handler is still sleeping at exit
     out, err = process.communicate(timeout=20)

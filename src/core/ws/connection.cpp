@@ -175,7 +175,9 @@ private:
         heard_ = true;
         if (ws_->got_text()) hooks_.message(beast::buffers_to_string(buffer_.data()));
         buffer_.consume(buffer_.size());
-        read_next();
+        // Once closing, Beast's close operation reads up to the server's close frame itself;
+        // a read of ours beside it could take the frame it waits for.
+        if (!closing_) read_next();
     }
 
     // Every interval: a ping, unless the server stayed silent since the last one.
@@ -215,8 +217,9 @@ private:
         writing_ = false;
         if (phase_ == Phase::Done) return;
         if (ec) return fail(Ending::Kind::Failed, ec);
-        // After our close frame the read loop sees the server's answer and ends the connection.
-        if (current_.kind != Outgoing::Kind::Close) write_next();
+        // Our close operation completes once the server's close frame came back.
+        if (current_.kind == Outgoing::Kind::Close) return finish({Ending::Kind::Stopped, 0, {}});
+        write_next();
     }
 
     void finish(Ending ending) {

@@ -132,7 +132,10 @@ void Engine::finish(const Ending& ending) {
     phase_ = Phase::Done;
     pending_.clear();
     listener_.ended(ending, false);
-    work_.reset();  // the thread ends once nothing is left to run
+    // Nothing of a finished engine may run any more: whatever is still queued is dropped
+    // with the io context, so no stalled operation keeps the thread alive.
+    work_.reset();
+    io_.stop();
 }
 
 asio::ssl::context& Engine::tls_context() {

@@ -79,10 +79,11 @@ private:
 
     EngineOptions options_;
     EngineListener& listener_;
+    // Before the io context: operations it still holds when it is destroyed use it.
+    std::unique_ptr<boost::asio::ssl::context> tls_;
     boost::asio::io_context io_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     boost::asio::steady_timer retry_timer_;
-    std::unique_ptr<boost::asio::ssl::context> tls_;
     std::shared_ptr<Connection> connection_;
     std::deque<std::string> pending_;
     Backoff backoff_;

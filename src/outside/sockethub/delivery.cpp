@@ -8,6 +8,7 @@
 #include "core/http/ca_bundle.hpp"
 #include "core/ws/address.hpp"
 #include "outside/sockethub/managers.hpp"
+#include "outside/sockethub/socket_base.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::sockethub {
@@ -46,10 +47,7 @@ std::string header_value(const py::handle& value, const char* name) {
 }
 
 std::string socket_address(const py::object& manager, Channel channel) {
-    py::object base = manager.attr("socket_base");
-    std::string base_text = base.is_none()
-        ? ws::socket_base_from_api_base(py::str(manager.attr("api_client").attr("base_url")).cast<std::string>())
-        : py::str(base).cast<std::string>();
+    const std::string base_text = socket_base_for(manager);
     py::object path = manager.attr(channel == Channel::Presence ? "ws_path" : "ws_path_tpl");
     return ws::join_address(base_text, py::str(path).cast<std::string>());
 }

@@ -11,12 +11,12 @@ namespace {
 constexpr const char* kSettingsAsset = "data/deployment.json";
 constexpr const char* kWebBaseOverride = "QUORVAN_WEB_BASE";
 
-// "https://host" -> "wss://host/ws", "http://host" -> "ws://host/ws".
+// "https://host" -> "wss://host", "http://host" -> "ws://host"; the socket paths begin with "/ws/".
 std::string socket_base_of(const std::string& web_base) {
     const auto colon = web_base.find("://");
     const std::string scheme = colon == std::string::npos ? "" : web_base.substr(0, colon);
     const std::string rest = colon == std::string::npos ? web_base : web_base.substr(colon + 3);
-    return (scheme == "http" ? "ws://" : "wss://") + rest + "/ws";
+    return (scheme == "http" ? "ws://" : "wss://") + rest;
 }
 
 py::dict read_settings() {

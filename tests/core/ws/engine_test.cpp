@@ -119,6 +119,8 @@ TEST(EngineTest, ClosingSendsWhatWasQueuedThenANormalCloseFrame) {
     client.engine.send("last words");
     client.engine.stop();
     client.engine.join();
+    // The server answers the close frame before it records its code.
+    for (int i = 0; i < 200 && server.client_close_codes().empty(); ++i) std::this_thread::sleep_for(10ms);
     EXPECT_THAT(server.received(), testing::ElementsAre("last words"));
     EXPECT_THAT(server.client_close_codes(), testing::ElementsAre(1000));
     EXPECT_EQ(client.recorder.endings().back().first.kind, Kind::Stopped);
@@ -212,7 +214,11 @@ TEST_P(EngineTriesAgain, AfterABackOff) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineTriesAgain,
                          testing::Values(Behaviour{Behaviour::Kind::Refuse, 503}, Behaviour{Behaviour::Kind::Close, 1011},
-                                         Behaviour{Behaviour::Kind::Close, 4002}));
+                                         Behaviour{Behaviour::Kind::Close, 4002}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind == Behaviour::Kind::Refuse ? "Refused" : "Closed") +
+                                    std::to_string(info.param.code);
+                         });
 
 TEST(EngineTest, NothingListeningIsTriedAgainUntilStopped) {
     std::string url;

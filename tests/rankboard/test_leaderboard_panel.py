@@ -1,0 +1,204 @@
+"""LeaderBoardPanel: tabs built when first shown, each filled by its own scheduled fill,
+entries read into the rows' kinds, the theme on every built tab, row heights and closing."""
+import pytest
+
+from widgetset.helpers import approx_colour
+
+COLOURS = {"btn_bg_color": [0.2, 0.3, 0.5, 1], "btn_text_color": [0.9, 0.9, 0.9, 1]}
+
+
+def entries(count, **extra):
+    return [{"rank": i + 1, "player": f"P{i + 1}", "level": 3, "score": str(100 - i), **extra} for i in range(count)]
+
+
+def shown_rows(grid):
+    return list(reversed(grid.children))
+
+
+@pytest.fixture
+def board(rb, clock):
+    """board(lst_players, **options): a panel whose first fill has run."""
+    def make(lst_players=None, fill=True, **options):
+        panel = rb.LeaderBoardPanel(lst_players=lst_players if lst_players is not None else {}, **COLOURS, **options)
+        if fill:
+            clock.step(0.1)
+        return panel
+    yield make
+    clock.step(0.1)
+
+
+@pytest.mark.parametrize("language, tabs, columns, close", [
+    ("CHN", ["总体排名", "每月排名", "每周排名"], ["排名", "玩家", "等级", "积分", "状态"], "关闭"),
+    ("ENG", ["All time", "Monthly", "Weekly"], ["Rank", "Player", "Level", "Score", "Status"], "Close"),
+    ("chn", ["All time", "Monthly", "Weekly"], ["Rank", "Player", "Level", "Score", "Status"], "Close"),
+])
+def test_texts_by_language(board, language, tabs, columns, close):
+    panel = board(language=language, fill=False)
+    assert [b.text for b in panel.custom_tabs.tab_buttons] == tabs
+    assert [label.text for label in reversed(panel.header.children)] == columns
+    assert panel.btn_close.text == close
+
+
+def test_tab_zero_is_built_once_and_filled_a_tenth_of_a_second_later(board, clock):
+    panel = board({"all": entries(3)}, fill=False)
+    assert (list(panel._built_tabs), panel.num_shown, shown_rows(panel.grid)) == ([0], [None, None, None], [])
+    assert panel.info_label.text == ""
+    clock.step(0.1)
+    assert [r.player for r in shown_rows(panel.grid)] == ["P1", "P2", "P3"]
+    assert (panel.num_shown, panel.info_label.text) == ([3, None, None], "Showing 3 records")
+
+
+def test_rows_alternate_mark_the_player_and_stop_at_the_cap(board):
+    players = {"all": entries(25, user_id=0)}
+    players["all"][1].update(user_id=42, status="Offline", player="Lin")
+    panel = board(players, num_to_show=10, my_user_id=42, language="CHN")
+    rows = shown_rows(panel.grid)
+    assert [r.player for r in rows][:3] == ["P1", "Lin (Me)", "P3"] and len(rows) == 10
+    assert [r._alt for r in rows[:4]] == [False, True, False, True]
+    me = rows[1]
+    assert (me.is_me, me.status, me._bg_color.rgba) == (True, "Online", approx_colour(me.me_bg))
+    assert panel.info_label.text == "显示 10 条记录"
+
+
+@pytest.mark.parametrize("my_user_id, entry_id, is_me", [(42, 42, True), (42, "42", False), (None, None, False),
+                                                         ("42", "42", True)])
+def test_the_players_own_entry_by_plain_equality(board, my_user_id, entry_id, is_me):
+    entry = {"rank": 1, "player": "Lin", "level": 1, "score": "9"}
+    if entry_id is not None:
+        entry["user_id"] = entry_id
+    panel = board({"all": [entry, {"rank": 2, "player": "Bo", "level": 1, "score": "8"}]}, my_user_id=my_user_id)
+    assert [r.is_me for r in shown_rows(panel.grid)] == [is_me, False]
+
+
+@pytest.mark.parametrize("entry, rank, player, level, score, status", [
+    ({"rank": 1, "player": "A", "level": 2, "score": 1234}, "[color=FFD700]1[/color]", "A", "2", "1234",
+     "[color=AAAAAA]Offline[/color]"),
+    ({"rank": "2", "player": 7, "level": "4.0", "score": 12.5, "status": "online"}, "[color=C0C0C0]2[/color]", "7",
+     "4.0", "12.5", "[color=00FF88]Online[/color]"),
+    ({"rank": "first", "level": None, "score": None, "status": None}, "0", "", "0", "",
+     "[color=AAAAAA]Offline[/color]"),
+    ("not a record", "0", "", "0", "", "[color=AAAAAA]Offline[/color]"),
+])
+def test_entries_take_the_rows_kinds(board, entry, rank, player, level, score, status):
+    (row,) = shown_rows(board({"all": [entry]}).grid)
+    cells = (row._lbl_rank, row._lbl_player, row._lbl_level, row._lbl_score, row._lbl_status)
+    assert [c.text for c in cells] == [rank, player, level, score, status]
+
+
+@pytest.mark.parametrize("lst_players, info, num_shown", [
+    ({}, "No data yet.", None),
+    (["not", "a", "record"], "No data yet.", None),
+    ({"monthly": entries(2)}, "Showing 0 records", 0),
+    ({"all": "not a list"}, "Showing 0 records", 0),
+    ({"all": []}, "Showing 0 records", 0),
+])
+def test_missing_or_unreadable_data_reads_as_empty(board, lst_players, info, num_shown):
+    panel = board(lst_players)
+    assert (shown_rows(panel.grid), panel.info_label.text, panel.num_shown[0]) == ([], info, num_shown)
+
+
+def test_a_refresh_always_ends_with_the_theme(board):
+    panel = board({"all": [{"rank": 1, "player": "A", "level": 1, "score": "1"}]})
+    panel.font_sp = 20
+    panel.lst_players = {"all": [object()]}
+    panel.refresh_all()
+    (row,) = shown_rows(panel.grid)
+    assert row._lbl_player.font_size == 20 and panel.info_label.text == "Showing 1 records"
+
+
+def test_two_tabs_built_within_a_tenth_of_a_second_are_both_filled(board, clock):
+    panel = board({"all": entries(3), "monthly": entries(2), "weekly": entries(1)}, fill=False)
+    panel.custom_tabs.select_tab(1)
+    clock.step(0.05)
+    panel.custom_tabs.select_tab(2)
+    assert panel.info_label.text == ""
+    clock.step(0.05)
+    assert panel.info_label.text == ""  # tab 0 is filled but not shown
+    clock.step(0.05)
+    grids = [panel._built_tabs[i].grid for i in range(3)]
+    assert [len(g.children) for g in grids] == [3, 2, 1]
+    assert (panel.num_shown, panel.info_label.text) == ([3, 2, 1], "Showing 1 records")
+    panel.custom_tabs.select_tab(0)
+    assert panel.info_label.text == "Showing 3 records" and panel.tab_index == 2
+
+
+def test_a_tab_shown_again_before_its_fill_keeps_the_line_until_the_fill(board, clock):
+    panel = board({"all": entries(3), "monthly": entries(2)})
+    panel.custom_tabs.select_tab(1)
+    panel.custom_tabs.select_tab(0)
+    assert panel.info_label.text == "Showing 3 records"
+    panel.custom_tabs.select_tab(1)
+    assert "None" not in panel.info_label.text
+    clock.step(0.1)
+    assert panel.info_label.text == "Showing 2 records"
+
+
+def test_theme_reaches_every_built_tab(board, clock):
+    panel = board({"all": entries(2), "monthly": entries(2)})
+    panel.custom_tabs.select_tab(1)
+    clock.step(0.1)
+    panel.font_sp, panel.text_color, panel.list_bg_color = 20, [1, 0, 0, 1], [0, 0, 1, 1]
+    panel.apply_theme()
+    for tab in panel._built_tabs.values():
+        assert {label.font_size for label in tab.header.children} == {20}
+        assert tab._list_bg_color_instr.rgba == approx_colour([0, 0, 1, 1])
+        assert tab.btn_close.font_size == pytest.approx(24)
+        assert all(r._lbl_player.color == approx_colour([1, 0, 0, 1]) for r in tab.grid.children)
+    assert [b.font_size for b in panel.custom_tabs.tab_buttons] == pytest.approx([24] * 3)
+    assert panel.info_label.color == approx_colour(COLOURS["btn_text_color"])
+
+
+def test_row_heights_follow_the_info_line(board):
+    panel = board({"all": entries(2)})
+    panel.info_label.height = 40
+    panel.apply_theme()
+    assert [r.height for r in panel.grid.children] == pytest.approx([36, 36])
+    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(36)
+    panel.info_label.height = 50
+    assert [r.height for r in panel.grid.children] == [50, 50]
+    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(36)
+
+
+@pytest.mark.parametrize("language, text", [("ENG", "Panel closed."), ("CHN", "面板已关闭。"), ("eng", "面板已关闭。")])
+def test_close(board, on_window, clock, language, text):
+    from kivy.uix.floatlayout import FloatLayout
+    from kivy.uix.label import Label
+    parent = on_window(FloatLayout())
+    parent.message_label = Label()
+    panel = board({"all": entries(1), "monthly": entries(1)}, language=language)
+    parent.add_widget(panel)
+    panel.custom_tabs.select_tab(1)
+    clock.step(0.1)
+    panel._built_tabs[0].btn_close.dispatch("on_release")
+    assert (parent.message_label.text, panel.parent) == (text, None)
+    parent.message_label.text = ""
+    panel.close_panel()
+    assert parent.message_label.text == ""
+
+
+def test_constructor_settings(rb, board):
+    panel = board(fill=False, size_hint=(0.2, 0.2), orientation="horizontal", bg_color=[0, 1, 0, 1])
+    assert (tuple(panel.size_hint), panel.orientation, panel.num_to_show, panel.language) == ((1, 1), "vertical", 10, "ENG")
+    assert panel._bg_color_instr.rgba == approx_colour([0, 1, 0, 1])
+    positional = rb.LeaderBoardPanel({"all": entries(1)}, 5, "CHN", 7, *COLOURS.values())
+    assert (positional.num_to_show, positional.language, positional.my_user_id) == (5, "CHN", 7)
+
+
+def test_a_closed_panel_is_freed(board, on_window, clock):
+    from kivy.uix.floatlayout import FloatLayout
+    from kivy.uix.label import Label
+
+    from support.kivy_env import collected
+    parent = on_window(FloatLayout())
+    parent.message_label = Label()
+
+    def opened_and_closed():
+        panel = board({"all": entries(3), "monthly": entries(2)})
+        parent.add_widget(panel)
+        panel.custom_tabs.select_tab(1)
+        clock.step(0.1)
+        panel.refresh_all()
+        panel.close_panel()
+        clock.step(0.1, frames=2)  # what the clock still holds for the widgets runs
+        return panel
+    assert collected(opened_and_closed)
