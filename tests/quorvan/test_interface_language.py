@@ -171,8 +171,7 @@ def test_ios_detection(quorvan, desktop, monkeypatch, languages, expected):
     assert quorvan.detect_default_language() == expected
 
 
-def test_the_server_client_speaks_the_language_of_a_switch(quorvan, site_server, monkeypatch):
-    monkeypatch.setattr(quorvan.api_client, "language", quorvan.api_client.language)
+def test_the_server_client_speaks_the_language_of_a_switch(quorvan, site_server):
     sent = []
     for language, code in (("CHN", "zh-hans"), ("ENG", "en")):
         quorvan.set_gui_language(language)
