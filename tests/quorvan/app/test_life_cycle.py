@@ -318,3 +318,15 @@ def test_on_start_offline_sends_nothing(quorvan, app, site_server, monkeypatch):
     before = len(site_server.http.requests)
     app.on_start()
     assert site_server.http.requests[before:] == []
+
+
+def test_the_first_switch_to_online_play_adds_the_multiplayer_screen(quorvan, app, events, clock):
+    app.build()
+    app.load_gui_single()
+    quorvan.GameScreen.screen_switch(True)
+    step_until(clock, lambda: app.sm.current == "multi_player")
+    assert app.sm.screen_names == ["splash", "single_player", "multi_player"]
+    assert quorvan.GameScreen.game_app is app.multi_player_screen
+    quorvan.GameScreen.screen_switch(False)
+    step_until(clock, lambda: app.sm.current == "single_player")
+    assert quorvan.GameScreen.game_app is app.single_player_screen
