@@ -8,10 +8,10 @@ and turned), each profile and language in a fresh interpreter, since the window 
 pixel density are fixed when the toolkit loads. Files are named <scene>_<profile>_<eng|chn>.png.
 
 Scenes live in tools/screen_scenes/<area>.py: each module has SCENES, a list of
-Scene(name, show, table), where table(quorvan) builds the table screen the picture stands on
-(the single-player screen unless the scene says otherwise) and show(quorvan) opens what is to
-be seen over it. The driver builds a new table for every scene and closes every popup after
-each picture. The module is imported under a temporary HOME and offline (the built-in site
+Scene(name, show, table, after), where table(quorvan) builds the table screen the picture stands
+on (the single-player screen unless the scene says otherwise), show(quorvan) opens what is to
+be seen over it and after(quorvan) puts back module state that show changed. The driver builds
+a new table for every scene and closes every popup after each picture. The module is imported under a temporary HOME and offline (the built-in site
 address does not resolve). The tool starts its own Xvfb, large enough for every profile.
 """
 import importlib
@@ -86,6 +86,7 @@ def render_variant(profile, language, out_dir, names):
         for child in list(Window.children):
             if isinstance(child, ModalView):
                 child.dismiss(animation=False)
+        scene.after(quorvan)
         Window.remove_widget(background)
         quorvan.GameScreen.game_app = None
         settle(0.1)

@@ -7,6 +7,7 @@
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/screens/screens.hpp"
+#include "quorvan/settings/settings.hpp"
 #include "quorvan/signin/signin.hpp"
 #include "quorvan/startup/steps.hpp"
 #include "quorvan/table/table.hpp"
@@ -58,7 +59,7 @@ PYBIND11_MODULE(quorvan, m) {
     qv::table::register_table(m);           // 24. GameScreen
     qv::round::register_round(m);           // 24. HumanPlayer and the round functions
     // 24. progression/: records and level functions go here.
-    // 24. settings/: settings and trick history functions go here.
+    qv::settings::register_settings(m);     // 24. settings and trick history
     // 24. accounts/: account dialogs go here.
     // 24. dashboard/: the dashboard goes here.
     qv::signin::register_signin(m);         // 25. sign-in classes
