@@ -26,9 +26,9 @@ BINDINGS = {
 # Handlers whose areas have not landed yet. Whoever lands one removes it here.
 STILL_MISSING = {
     "auto_play_toggle", "open_help_popup",
-    "initialize_friend_panel", "start_new_game", "open_settings_popup", "initialize_dashboard",
-    "change_gui_language", "open_login_popup", "load_game", "save_game_state_local", "show_trick_history",
-    "start_new_game_multiplayer", "on_leave_table", "open_chat_popup", "open_mute_popup",
+    "initialize_friend_panel", "open_settings_popup", "initialize_dashboard",
+    "change_gui_language", "open_login_popup", "save_game_state_local", "show_trick_history",
+    "on_leave_table", "open_chat_popup", "open_mute_popup",
 }
 
 
