@@ -51,8 +51,8 @@ class Desk:
 def desk(quorvan, clock, kivy_window, package_fonts, monkeypatch):
     from QuorvCode import quietbind
     monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)
-    quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
     made = Desk(quorvan, clock, kivy_window)
+    made.close_all()  # what earlier tests left open
     made.show_table()
     yield made
     made.close_all()

@@ -80,8 +80,10 @@ def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, singl
     shoot(kivy_window, "end_of_the_round")
     assert caplog.messages[-1] == "==== Game over for this round. =====" or \
         "==== Game over for this round. =====" in caplog.messages
-    assert not [r for r in caplog.records if r.levelno >= logging.ERROR], \
-        [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR]
+    # Signed out, the records update asks for the profile and the server client logs its refusal.
+    errors = [r.getMessage() for r in caplog.records
+              if r.levelno >= logging.ERROR and not r.getMessage().startswith("Failed to load profile: ")]
+    assert not errors, errors
     assert all(len(hand) == 0 for hand in quorvan.saved_hands)
     assert sum(len(cards) for trick in quorvan.trick_history for _, cards in trick) == 100
     assert quorvan.GameScreen.is_showing_bottom == 2
