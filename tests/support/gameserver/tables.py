@@ -43,6 +43,10 @@ def install(server):
         table = Table(f"t{world.next_id()}", account.user_id, seats={account.user_id: 0},
                       invited=dict(body_of(request).get("together_list") or {}))
         world.tables[table.table_id] = table
+        for user_id in table.invited:
+            if str(user_id).isdigit():
+                server.notify(int(user_id), "table.invite", table_id=table.table_id, host_name=account.nickname,
+                              host_id=account.user_id)
         return answer(200, ok=True, table_id=table.table_id, seat_no=0)
 
     def join(request, account, table):
@@ -54,9 +58,10 @@ def install(server):
         return answer(200, ok=True, seat_no=table.seats[account.user_id])
 
     def leave(request, account, table):
-        table.seats.pop(account.user_id, None)
+        seat = table.seats.pop(account.user_id, None)
         if account.user_id == table.host_id:
             del world.tables[table.table_id]
+        server.table_left(table, account, seat)
         return answer(200, ok=True)
 
     def decline(request, account, table):
