@@ -18,8 +18,10 @@ class ScriptedPlayer:
         from QuorvCode import cardrules
         self.rules, self.seat, self.passive = cardrules, seat, passive
         self.cheat = False
+        self.counter = False  # counter-calls whenever offered
         self.public, self.private, self.statuses = [], [], []
         self.results = []
+        self.answers = []
         self.trump = None
         self.lock = threading.Lock()
         client = SimpleNamespace(base_url=server.api_url, token_manager=Tokens(server.sign_in(account)[0]))
@@ -31,9 +33,10 @@ class ScriptedPlayer:
             api_client=client, table_id=table_id, ws_path_tpl=f"/ws/gametable/{table_id}/", ping_interval=5,
             on_status=self.statuses.append, on_event=self.on_public)
 
-    def start(self):
+    def start(self, table=True):
         self.presence.start()
-        self.table.start()
+        if table:
+            self.table.start()
 
     def stop(self):
         self.presence.stop()
@@ -52,6 +55,8 @@ class ScriptedPlayer:
             self.private.append(name)
         if name == "round.result":
             self.results.append(data)
+        if name == "table.join_request_result":
+            self.answers.append(data)
         if self.passive:
             return
         if name in ("card.bottom", "anti_call.called"):
@@ -61,7 +66,7 @@ class ScriptedPlayer:
             _, buried = rules.discard_bottom(rules.freeze_cards(data["hand"]), None, "7", baguo, called)
             self.table.put_down_bottom(data.get("is_baguo", False), buried, data["calling_card_counts"])
         elif name == "anti_call.calling":
-            self.table.anti_call(None)
+            self.table.anti_call(data["anti_suits"][0] if self.counter else None)
         elif name == "card.play":
             trick = [(player, rules.freeze_cards(cards)) for player, cards in data["trick"]]
             if self.cheat:
@@ -197,3 +202,56 @@ def netclient_for(game_server):
     def make(account):
         return netclient.NetClient(base_url=game_server.api_url, token_manager=Tokens(game_server.sign_in(account)[0]))
     return make
+
+
+def test_a_counter_call_takes_the_bottom_and_sets_the_trump(game_server, seated):
+    _, players = seated()
+    for player in players:
+        player.counter = True
+    for rounds in range(1, 16):
+        players[0].table.start_game()
+        assert round_over(players, rounds)
+        called = [d for p in players for k, d in p.public if d.get("event") == "anti_call.called"]
+        if called:
+            break
+    assert called, "no counter-call offer in 15 seeded rounds"
+    caller = players[called[0]["player"]]
+    reveal = [d for k, d in caller.public if d.get("event") == "called_card.reveal"][-1]
+    assert reveal["trump_suit"] == called[0]["anti_called_trump"]
+    assert "anti_call.called" in caller.private
+    assert caller.results[-1]["num_user"] == 4  # the round still ran to its result
+
+
+def test_join_requests_invitations_and_chat_reach_their_people(game_server, seated, netclient_for, sockethub):
+    accounts, players = seated()
+    eve = game_server.add_account("eve@example.com", "correct horse", nickname="Eve")
+    outsider = ScriptedPlayer(sockethub, game_server, eve, "t1", None)
+    outsider.start(table=False)
+    try:
+        assert Recorder.wait(lambda: eve.user_id in game_server.presence)
+        host, guest = netclient_for(accounts[0]), netclient_for(eve)
+
+        rejected = guest.request_join_game_table(table_id="t1", nickname="Eve")
+        assert Recorder.wait(lambda: "table.join_request" in players[0].private)
+        host.respond_join_request(request_id=rejected["request_id"], decision="reject")
+        assert Recorder.wait(lambda: "table.join_request_result" in outsider.private)
+
+        asked = guest.request_join_game_table(table_id="t1", nickname="Eve")
+        game_server.round_settings.deal_pause = 0.01  # a round long enough to answer during it
+        players[0].table.start_game()
+        assert Recorder.wait(lambda: "deal.started" in players[0].events())
+        host.respond_join_request(request_id=asked["request_id"], decision="approve")
+        assert Recorder.wait(lambda: outsider.private.count("table.join_request_result") == 2)
+        assert round_over(players)
+        assert Recorder.wait(lambda: "table.join_request_ready" in outsider.private)
+        assert [(r["decision"], r["status"]) for r in outsider.answers] == [("reject", None),
+                                                                           ("approve", "waiting")]
+
+        guest.decline_game_table(table_id="t1", host_id=accounts[0].user_id, user_nickname="Eve")
+        assert Recorder.wait(lambda: "invite.declined" in players[0].private)
+        netclient_for(accounts[1]).send_table_message(table_id="t1", sender_nickname="P1", message="hello")
+        assert Recorder.wait(lambda: all("table.chat_message" in p.events() for p in players))
+        (chat,) = [d for k, d in players[3].public if d.get("event") == "table.chat_message"]
+        assert chat == {"event": "table.chat_message", "sender_name": "P1", "message": "hello"}
+    finally:
+        outsider.stop()

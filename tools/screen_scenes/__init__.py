@@ -3,7 +3,16 @@ from dataclasses import dataclass
 from typing import Callable
 
 
+def single_player_table(quorvan):
+    return quorvan.SinglePlayerScreen(name="single_player")
+
+
+def nothing_over_the_table(quorvan):
+    pass
+
+
 @dataclass
 class Scene:
     name: str
-    show: Callable  # show(quorvan): opens what the picture shows
+    show: Callable = nothing_over_the_table  # show(quorvan): opens what the picture shows
+    table: Callable = single_player_table  # table(quorvan): the table screen beneath, built anew

@@ -117,6 +117,12 @@ class TableRound:
         finally:
             with self.server.world.lock:
                 self.table.playing = False
+                ready = [r for r in self.server.world.join_requests.values()
+                         if r.table_id == self.table.table_id and r.waiting]
+                for join_request in ready:
+                    join_request.waiting = False
+            for join_request in ready:
+                self.server.notify(join_request.user_id, "table.join_request_ready", table_id=self.table.table_id)
 
     def _play(self):
         rules = self.rules
@@ -154,7 +160,7 @@ class TableRound:
         is_baguo = self.hands[host].count(called_card) == 2
         bottom = self._bury(host, called, is_baguo, "card.bottom", None)
         self.announce("card.bottom", host_player=host)
-        trump = self._counter_calls(host, called)
+        trump, bottom = self._counter_calls(host, called, bottom)
 
         self.announce("called_card.reveal", called_suit=called, trump_suit=trump, host_player=host)
         partner = None if is_baguo else next(s for s in range(4) if s != host and called_card in self.hands[s])
@@ -188,7 +194,9 @@ class TableRound:
         self.tell(seat, "bottom.timeout", hand=as_lists(self.hands[seat]))
         return buried
 
-    def _counter_calls(self, host, called):
+    def _counter_calls(self, host, called, bottom):
+        """The trump and the bottom after the counter-calls: whoever counter-calls takes the
+        bottom and buries 8 cards again."""
         self.announce("anti_call.waiting")
         offers = {}
         for seat in range(4):
@@ -206,9 +214,10 @@ class TableRound:
             suits = offers.pop(seat)
             if suit in suits:
                 self.announce("anti_call.called", player=seat, anti_called_trump=suit, nickname=self.names[seat])
-                return suit
+                self.hands[seat] += bottom
+                return suit, self._bury(seat, called, False, "anti_call.called", suit, suits)
         self.announce("anti_call.none")
-        return called
+        return called, bottom
 
     def _tricks(self, host, partner, defenders, trump, called_card, bottom, is_baguo):
         rules = self.rules
