@@ -16,8 +16,6 @@ namespace {
 // Long enough for the server's message to be read before the dialogs change.
 constexpr double kMessagePause = 0.5;
 
-bool truthy(const py::handle& value) { return py::bool_(value); }
-
 void show(const py::object& state, const py::object& text) { state.attr("msg_label").attr("text") = text; }
 
 void switch_to_code_dialog(py::object state, py::object instance, py::object email, const py::args& /*dt*/) {

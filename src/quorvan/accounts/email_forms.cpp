@@ -16,8 +16,6 @@ namespace {
 
 constexpr double kRequestDelay = 0.1;
 
-bool truthy(const py::handle& value) { return py::bool_(value); }
-
 void show(const py::object& state, const py::object& text) { state.attr("msg_label").attr("text") = text; }
 
 // The e-mail and password of the form, checked; none when a check failed (its text is shown).

@@ -17,6 +17,12 @@ void run_step(const std::string& what, const py::object& step, const py::tuple& 
 
 }  // namespace
 
+bool truthy(const py::handle& value) {
+    const int truth = PyObject_IsTrue(value.ptr());
+    if (truth < 0) throw py::error_already_set();
+    return truth == 1;
+}
+
 bool plausible_email(const py::str& email) {
     return core::accountform::looks_like_email(email.cast<std::string>());
 }

@@ -11,6 +11,9 @@ namespace quorv::quorvan::accounts {
 
 namespace py = pybind11;
 
+// Python's truth value of `value`.
+bool truthy(const py::handle& value);
+
 // The widget's text with white space stripped at both ends (Python's str.strip).
 py::str stripped_text(const py::handle& widget);
 

@@ -1,5 +1,8 @@
 // open_login_popup: the log-out confirmation while signed in, otherwise the sign-in dialog
 // with its form, the other ways into an account and the site's pages.
+#include <algorithm>
+#include <initializer_list>
+
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/handler_guard.hpp"
@@ -14,6 +17,8 @@ namespace quorv::quorvan::accounts {
 namespace {
 
 namespace frame = quorv::quorvan::popups;
+
+constexpr double kDialogCentreY = 0.65;
 
 py::tuple share(double width, double height) { return py::make_tuple(width, height); }
 
@@ -134,8 +139,11 @@ void open_sign_in_form(const py::object& state) {
     add_all(button_bar, {button_how, button_terms, button_delete, button_close});
     content.attr("add_widget")(button_bar);
 
-    py::object login_popup = frame::frame_popup(localized(text::kLoginTitle), content, frame::size_by_device(0.7, 0.85, 0.6));
-    login_popup.attr("pos_hint") = frame::centred(0.65);
+    const py::tuple size_popup = frame::size_by_device(0.7, 0.85, 0.6);
+    py::object login_popup = frame::frame_popup(localized(text::kLoginTitle), content, size_popup);
+    // Centred at 0.65 of the height, lowered where the taller phone size would push the title out.
+    const double height_share = size_popup[1].cast<double>();
+    login_popup.attr("pos_hint") = frame::centred(std::min(kDialogCentreY, 1.0 - height_share / 2));
     frame::close_on_release(button_close, login_popup);
     state.attr("login_popup") = login_popup;
     login_popup.attr("open")();

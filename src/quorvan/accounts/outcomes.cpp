@@ -15,8 +15,6 @@ namespace quorv::quorvan::accounts {
 
 namespace {
 
-bool truthy(const py::handle& value) { return py::bool_(value); }
-
 // Widget steps. `root` is the table widget of the active screen, or None before one exists.
 
 void show_signed_in_buttons(py::object root) {

@@ -48,7 +48,8 @@ void start_provider(const Provider& provider, const py::object& state) {
         }
         if (provider.obtained != nullptr) show_message(localized(*provider.obtained));
         toolkit::log_info(provider.log_line, platform);
-        const py::tuple arguments = provider.flow_takes_client_id ? py::make_tuple(platform, client_id) : py::make_tuple(platform);
+        const py::tuple arguments =
+            provider.flow_takes_client_id ? py::tuple(py::make_tuple(platform, client_id)) : py::tuple(py::make_tuple(platform));
         toolkit::start_thread(global(provider.flow), false, arguments);
         state.attr("login_popup").attr("dismiss")();
     });

@@ -17,8 +17,6 @@ namespace frame = quorv::quorvan::popups;
 constexpr double kCloseAfterSeconds = 120.0;
 constexpr double kButtonInterval = 0.5;
 
-bool truthy(const py::handle& value) { return py::bool_(value); }
-
 void show(const py::object& state, const py::object& text) { state.attr("msg_label").attr("text") = text; }
 
 // A reply with a non-empty "error" shows it; otherwise its "message". True when shown the message.
