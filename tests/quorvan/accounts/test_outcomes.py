@@ -310,3 +310,22 @@ def test_a_kick_signs_out_on_the_presence_thread(quorvan, signed_in_player, tabl
     finally:
         newer.stop()
         manager.stop()
+
+
+def test_a_whole_sign_in_and_out_on_the_stand_in_server(quorvan, table, account, site_server, monkeypatch, wait_for):
+    import datetime
+    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)  # the presence socket follows the stand-in
+    account.last_login_date = (datetime.date.today() - datetime.timedelta(days=1)).isoformat()
+    account.consecutive_login_days = 2
+    reply = quorvan.api_client.login(account.email, "secret77").json()
+    try:
+        quorvan.on_login_success(reply)
+        assert quorvan.IS_LOGGED_IN is True
+        assert table.message_label.text == "Consecutive login 3 days, bonus 300 exp awarded!"
+        wait_for(lambda: account.user_id in site_server.presence)
+        quorvan.on_login_success(quorvan.api_client.login(account.email, "secret77").json())
+        assert table.message_label.text == "Successfully logged in."  # the bonus was today's already
+    finally:
+        quorvan.on_logout_success()
+    wait_for(lambda: account.user_id not in site_server.presence)
+    assert_signed_out(quorvan, table)
