@@ -4,7 +4,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
-#include "quorvan/screens/table_build.hpp"
+#include "quorvan/progression/progression.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/settings/settings_support.hpp"
 #include "quorvan/settings/settings_texts.hpp"
@@ -57,7 +57,8 @@ py::object multi_player_screen() {
 
 // The labels of the single-player table whose texts come from the text variables.
 void rewrite_seat_labels(const py::object& table) {
-    py::object title = global("player_level_titles")[py::int_(screens::shown_title_level())];
+    py::object level = global("player_records")["current_title_level"];
+    py::object title = global("player_level_titles")[py::int_(progression::shown_title_index(level))];
     table.attr("player0_title_label").attr("text") = title;
     table.attr("title_value_label").attr("text") = title;
     py::list names = table.attr("player_name_label");

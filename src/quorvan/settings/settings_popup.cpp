@@ -165,9 +165,8 @@ void open_settings_popup(const py::object&) {
         bottom_bar.attr("pos_hint") = py::dict(py::arg("center_x") = 0.5);
         add_all(content, {button_bar, apply_bar, bottom_bar});
 
-        const bool phone = global("DEVICE_TYPE").equal(py::str("phone"));
         py::object popup = popups::frame_popup(localized(texts::kSettingsTitle), content,
-                                               phone ? share(0.5, 1.0) : share(0.4, 0.7));
+                                               popups::size_by_device(0.5, 1.0, 0.4, 0.7));
         popups::close_on_release(close, popup);
         state.attr("settings_popup") = popup;
         popup.attr("open")();
