@@ -5,11 +5,14 @@ desk
     single-player screen (desk.table is its table widget), shown as the active table screen. desk.popups() lists the open popups, newest
     first; desk.settle() lets opening and closing animations end; desk.after(seconds) moves
     the clock on. Popups left open are closed when the test ends.
+closed_dialog_collected
+    closed_dialog_collected(open_and_close): True when the popup that open_and_close() opens,
+    closes and returns is freed.
 """
 import pytest
 from kivy.uix.popup import Popup
 
-from support.kivy_env import tap  # noqa: F401  (re-exported for the tests)
+from support.kivy_env import collected, tap  # noqa: F401  (tap re-exported for the tests)
 
 
 class Desk:
@@ -56,6 +59,23 @@ def desk(quorvan, clock, kivy_window, package_fonts, monkeypatch):
     made.show_table()
     yield made
     made.close_all()
+
+
+@pytest.fixture
+def closed_dialog_collected(desk):
+    """Kivy's TextInput keeps the last text input it laid out (its triggered viewport update
+    caches the instance), so a spare one takes that place first."""
+    from kivy.uix.textinput import TextInput
+
+    def check(open_and_close):
+        def make():
+            popup = open_and_close()
+            spare = TextInput()
+            desk.settle()
+            del spare
+            return popup
+        return collected(make)
+    return check
 
 
 def texts_of(widget):

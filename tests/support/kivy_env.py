@@ -57,17 +57,6 @@ def step_until(clock, condition, seconds=5.0):
         clock.step(0.02)
 
 
-def drain_image_loader(seconds=10.0):
-    """Lets the image loader hand over what it has queued (widgets that load their pictures
-    asynchronously), so no loading is left running into later tests."""
-    from kivy.clock import Clock
-    from kivy.loader import Loader
-    end = time.monotonic() + seconds
-    while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
-        time.sleep(0.005)
-        Clock.tick()
-
-
 @pytest.fixture(scope="session")
 def kivy_window():
     from kivy.base import EventLoop
@@ -118,16 +107,18 @@ def clock(kivy_window):
     stepped.restore()
 
 
-def drain_image_loader(seconds=10.0):
-    """Hands over every picture queued on Kivy's image loader, so none is left for later tests."""
+def drain_image_loader(seconds=10.0, frame=None):
+    """Hands over every picture queued on Kivy's image loader, so none is left for later tests.
+    `frame()` runs one frame: Clock.tick by default, a stepped clock's step while one is in place."""
     import time
 
     from kivy.clock import Clock
     from kivy.loader import Loader
+    frame = frame or Clock.tick
     end = time.monotonic() + seconds
     while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
         time.sleep(0.005)
-        Clock.tick()
+        frame()
 
 
 def collected(make):

@@ -21,13 +21,16 @@ bool store_params() {
 
 std::optional<py::object> find_or_report(const py::object& path, const Bilingual& message) {
     try {
-        return global("must_find")(path);
+        py::object found = global("must_find")(path);
+        // The toolkit's lookup remembers paths it found once, also after they are gone.
+        if (import_name("os.path", "exists")(found).cast<bool>()) return found;
+        toolkit::log_warning("Asset not found: %s is gone", found);
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_FileNotFoundError)) throw;
         toolkit::log_warning("%s", error.value());
-        show_message(localized(message));
-        return std::nullopt;
     }
+    show_message(localized(message));
+    return std::nullopt;
 }
 
 double spacing(double share) { return share * popups::frame_spacing(); }

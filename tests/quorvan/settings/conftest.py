@@ -1,10 +1,10 @@
 """Fixtures of the settings area's tests.
 
-desk
-    The popups' desk (quorvan/popup_desk.py): stepped clock, debounced bindings on it, open popups.
+desk, closed_dialog_collected
+    The popups' desk and the collection check of a closed popup (quorvan/popup_desk.py).
 table
-    A new single-player screen shown as the active table; the fixture gives its table widget,
-    and desk.message reads its message line.
+    The desk's single-player screen, shown as the active table: its table widget. The avatars
+    it loads are handed over before the test ends.
 audio
     An audio device: NO_AUDIO_DRIVER false, the sound loader a recorder (sound_loader), and
     the music and the card-dealing effect loaded as recorded sounds.
@@ -20,20 +20,17 @@ import types
 
 import pytest
 
-from quorvan.popup_desk import desk, tap  # noqa: F401
+from quorvan.popup_desk import closed_dialog_collected, desk  # noqa: F401
 from support.kivy_env import drain_image_loader
 
 _accounts = itertools.count(1)
 
 
 @pytest.fixture
-def table(quorvan, desk):
-    screen = quorvan.SinglePlayerScreen(name="single_player")
-    quorvan.GameScreen.game_app = screen
-    desk.table = screen.root
+def table(desk):
     desk.settle()
-    yield screen.root
-    drain_image_loader()
+    yield desk.table
+    drain_image_loader(frame=lambda: desk.clock.step(0.05))
 
 
 @pytest.fixture
