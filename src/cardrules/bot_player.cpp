@@ -18,8 +18,6 @@ namespace quorv::cardrules {
 
 namespace {
 
-py::object cardrules_attr(const char* name) { return py::module_::import("QuorvCode.cardrules").attr(name); }
-
 void init_bot(py::object self, py::object player_id, py::object trump_suit, py::object trump_rank) {
     self.attr("player_id") = player_id;
     self.attr("partner_id") = py::list();
@@ -130,7 +128,7 @@ py::list multiset_play_key(py::object, py::object play) {
 py::object strategic_evaluator(py::object self) {
     py::object evaluator = py::getattr(self, "_evaluator", py::none());
     if (evaluator.is_none()) {
-        evaluator = cardrules_attr("StrategicEvaluator")(self);
+        evaluator = module_attr("StrategicEvaluator")(self);
         self.attr("_evaluator") = evaluator;
     }
     return evaluator;

@@ -10,8 +10,10 @@
 #include "cardrules/bot_bindings.hpp"
 #include "cardrules/bot_convert.hpp"
 #include "cardrules/bot_log.hpp"
+#include "cardrules/deck_shuffle.hpp"
 #include "cardrules/exports.hpp"
 #include "core/bots/round_tricks.hpp"
+#include "toolkit/module_imports.hpp"
 
 namespace quorv::cardrules {
 
@@ -20,10 +22,13 @@ namespace {
 constexpr int kHandSize = 25;
 constexpr int kSeats = 4;
 
-py::object rule(const char* name) { return py::module_::import("QuorvCode.cardrules").attr(name); }
+py::object rule(const char* name) { return module_attr(name); }
+
+PYBIND11_CONSTINIT toolkit::HeldModule functools_module("functools");
+PYBIND11_CONSTINIT toolkit::HeldModule builtins_module("builtins");
 
 py::tuple deal_cards(py::object deck) {
-    py::module_::import("random").attr("shuffle")(deck);
+    shuffle_deck(deck);
     auto size = static_cast<py::ssize_t>(py::len(deck));
     py::list hands;
     for (int seat = 0; seat < kSeats; ++seat) {
@@ -78,15 +83,14 @@ struct TrickPlay {
 // Four of the module's own bots: the whole trick play runs in the core with the GIL released,
 // then the log lines are written in order and each hand keeps what its seat did not play.
 TrickPlay play_tricks_natively(const py::sequence& bots, const py::object& trump_suit, const py::object& trump_rank,
-                               int starting_player, const py::list& attack_team) {
+                               int starting_player, const py::list& attack_team, const LogLevels& levels) {
     std::array<bots::BotView, kSeats> seats;
     for (int seat = 0; seat < kSeats; ++seat) seats[static_cast<std::size_t>(seat)] = player_view(bots[static_cast<std::size_t>(seat)]);
     std::vector<long> attackers;
     for (py::handle seat : attack_team) attackers.push_back(seat.cast<long>());
     rules::TrumpRules trump = trump_rules(trump_suit, trump_rank);
-    bots::RoundTricks round = run_released([&](core::LogSink& log) {
-        return bots::play_tricks(seats, trump, starting_player, attackers, log);
-    });
+    bots::RoundTricks round = run_released(
+        [&](core::LogSink& log) { return bots::play_tricks(seats, trump, starting_player, attackers, log); }, levels);
     for (int seat = 0; seat < kSeats; ++seat) {
         py::object bot = bots[static_cast<std::size_t>(seat)];
         py::object hand = bot.attr("hand");
@@ -173,7 +177,7 @@ int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_ra
     levels.debug("Defense: Players %s, Attack: Players %s", defense_team, attack_team);
 
     TrickPlay round = plays_natively(bots)
-                          ? play_tricks_natively(bots, trump_suit, trump_rank, starting_player, attack_team)
+                          ? play_tricks_natively(bots, trump_suit, trump_rank, starting_player, attack_team, levels)
                           : play_tricks_through_python(bots, trump_suit, trump_rank, starting_player, attack_team, levels);
     int attack_score = round.attack_score;
     if (attack_team.contains(round.last_winner)) {
@@ -211,8 +215,8 @@ py::list sorted_for_display(const py::object& hand, const rules::TrumpRules& tru
 void play_game(int rounds) {
     py::object bot_class = rule("RuleBasedBot");
     py::object sort_key = rule("card_sort_key");
-    py::object partial = py::module_::import("functools").attr("partial");
-    py::object sorted = py::module_::import("builtins").attr("sorted");
+    py::object partial = functools_module.get().attr("partial");
+    py::object sorted = builtins_module.get().attr("sorted");
     for (int rnd = 0; rnd < rounds; ++rnd) {
         LogLevels levels;
         levels.info("\n=== Round %s ===", rnd + 1);
@@ -247,6 +251,7 @@ void register_round_loop(py::module_& m) {
     // Held for the life of the process, like the module's functions themselves.
     auto keep = [&](const char* name) { return py::object(m.attr(name)).release(); };
     native_rules = {keep("card_sort_key"), keep("calculate_score"), keep("get_winner"), keep("RuleBasedBot")};
+    keep_stock_random();
     def_public(m, "deal_cards", &deal_cards, py::arg("deck"),
                "Shuffles the deck in place; (hands, bottom): four hands of 25 cards and the rest.");
     def_public(m, "simulate_round", &simulate_round, py::arg("bots"), py::arg("trump_suit"), py::arg("trump_rank"),

@@ -1,6 +1,8 @@
 #include "core/bots/lead_search.hpp"
 
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "core/bots/card_tally.hpp"
 
@@ -29,54 +31,111 @@ bool is_joker_combination_allowed(const BotView& bot, std::span<const Card> comb
     return true;
 }
 
-// Walks the combinations of one size in lexicographic order of positions. A prefix whose
-// cards already span two effective suits, or (for tractors) hold a card three times, has no
-// qualifying completion, so it is passed over whole; the first hit stays the same.
+// Walks the combinations of one size in lexicographic order of positions. Only prefixes that
+// can still complete to the pattern are followed, so the first hit stays the same: a pair or a
+// tractor holds each of its cards exactly twice, all of one effective suit, and a tractor's
+// cards have distinct values that fall one by one (at most size / 2 of them, spanning less).
 class CombinationSearch {
 public:
     CombinationSearch(const BotView& bot, std::span<const Card> candidates, Pattern pattern, std::size_t size)
         : bot_(bot), candidates_(candidates), pattern_(pattern), size_(size) {
-        chosen_.reserve(size);
+        for (std::size_t i = 0; i < candidates.size(); ++i) last_position_[candidates[i].code()] = i;
     }
 
     std::optional<Cards> run() {
-        if (extend(0)) return chosen_;
+        if (extend(0)) return Cards(chosen_.begin(), chosen_.begin() + static_cast<std::ptrdiff_t>(size_));
         return std::nullopt;
     }
 
 private:
     bool extend(std::size_t from) {
-        if (chosen_.size() == size_) return qualifies();
-        std::size_t missing = size_ - chosen_.size();
+        if (chosen_count_ == size_) return qualifies();
+        std::size_t missing = size_ - chosen_count_;
+        // Each card chosen once needs its second copy in a later slot.
+        if (open_count_ > missing) return false;
         for (std::size_t i = from; i + missing <= candidates_.size(); ++i) {
             Card card = candidates_[i];
-            if (!chosen_.empty() && bot_.trump.effective_suit(card) != bot_.trump.effective_suit(chosen_.front())) {
-                continue;
-            }
-            if (pattern_ == Pattern::Tractor && copies_chosen(card) >= 2) continue;
-            chosen_.push_back(card);
+            if (chosen_count_ > 0 && bot_.trump.effective_suit(card) != suit_) continue;
+            if (!open_cards_stay_reachable(i, card)) return false;  // so do all later positions
+            int copies = copies_[card.code()];
+            if (copies >= 2) continue;
+            if (copies == 0 && !may_open(card, i)) continue;
+            choose(card);
             if (extend(i + 1)) return true;
-            chosen_.pop_back();
+            unchoose(card);
         }
         return false;
     }
 
-    [[nodiscard]] int copies_chosen(Card card) const {
-        int copies = 0;
-        for (Card c : chosen_) copies += c == card ? 1 : 0;
-        return copies;
+    // Passing position i by without picking its card: every open card other than `picked`
+    // still needs a copy after i.
+    [[nodiscard]] bool open_cards_stay_reachable(std::size_t i, Card picked) const {
+        for (std::size_t k = 0; k < distinct_count_; ++k) {
+            Card open = distinct_[k];
+            if (copies_[open.code()] == 1 && open != picked && last_position_[open.code()] <= i) return false;
+        }
+        return true;
+    }
+
+    // Whether a card not chosen yet may join: a later copy of it exists, there is room for
+    // another pair, and for a tractor its value is new and close enough to the others.
+    [[nodiscard]] bool may_open(Card card, std::size_t i) const {
+        if (last_position_[card.code()] <= i) return false;
+        if (distinct_count_ + 1 > size_ / 2) return false;
+        if (pattern_ != Pattern::Tractor || distinct_count_ == 0) return true;
+        if (!bot_.trump.has_value(card)) return true;  // left to the full test
+        int value = bot_.trump.value(card);
+        int low = value;
+        int high = value;
+        for (std::size_t k = 0; k < distinct_count_; ++k) {
+            if (!bot_.trump.has_value(distinct_[k])) return true;
+            int other = bot_.trump.value(distinct_[k]);
+            if (other == value) return false;
+            low = std::min(low, other);
+            high = std::max(high, other);
+        }
+        return static_cast<std::size_t>(high - low) < size_ / 2;
+    }
+
+    void choose(Card card) {
+        if (chosen_count_ == 0) suit_ = bot_.trump.effective_suit(card);
+        chosen_[chosen_count_++] = card;
+        if (copies_[card.code()]++ == 0) {
+            distinct_[distinct_count_++] = card;
+            ++open_count_;
+        } else {
+            --open_count_;
+        }
+    }
+
+    void unchoose(Card card) {
+        --chosen_count_;
+        if (--copies_[card.code()] == 0) {
+            --distinct_count_;
+            --open_count_;
+        } else {
+            ++open_count_;
+        }
     }
 
     [[nodiscard]] bool qualifies() const {
-        return rules::detect_pattern(chosen_, bot_.trump) == pattern_ &&
-               is_joker_combination_allowed(bot_, chosen_, pattern_, candidates_.size());
+        std::span<const Card> chosen(chosen_.data(), chosen_count_);
+        return rules::detect_pattern(chosen, bot_.trump) == pattern_ &&
+               is_joker_combination_allowed(bot_, chosen, pattern_, candidates_.size());
     }
 
     const BotView& bot_;
     std::span<const Card> candidates_;
     Pattern pattern_;
     std::size_t size_;
-    Cards chosen_;
+    rules::EffectiveSuit suit_{};
+    std::array<Card, 6> chosen_{};
+    std::size_t chosen_count_ = 0;
+    std::array<Card, 6> distinct_{};  // the chosen cards, each once
+    std::size_t distinct_count_ = 0;
+    std::size_t open_count_ = 0;  // distinct cards chosen once
+    std::array<std::uint8_t, rules::kCardKinds> copies_{};
+    std::array<std::size_t, rules::kCardKinds> last_position_{};
 };
 
 }  // namespace
