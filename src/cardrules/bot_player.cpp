@@ -69,6 +69,12 @@ void check_follow_arguments(const py::kwargs& arguments) {
     }
 }
 
+py::list plays_to_py(const bots::PlayList& plays) {
+    py::list result;
+    for (std::size_t i = 0; i < plays.size(); ++i) result.append(cards_to_py(plays[i]));
+    return result;
+}
+
 py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
     check_follow_arguments(arguments);
     std::array<py::object, kFollowContextFields.size()> fields;
@@ -82,15 +88,14 @@ py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
     bots::FollowContext record = follow_context_to_core(context);
     bots::BotView view = evaluator_view(self);
     Cards candidate_cards = cards_from_py(candidate);
-    std::vector<Cards> legal = run_released([&](core::LogSink&) {
+    bots::PlayList legal = run_released([&](core::LogSink&) {
         return bots::generate_legal_follow_plays(view, candidate_cards, record);
     });
     if (legal.empty()) {
         return cards_to_py(run_released(
             [&](core::LogSink& log) { return bots::fallback_follow_play(view, record, candidate_cards, log); }));
     }
-    py::list plays;
-    for (const Cards& cards : legal) plays.append(cards_to_py(cards));
+    py::list plays = plays_to_py(legal);
     return strategic_evaluator(self).attr("choose")(plays, context);
 }
 
@@ -99,12 +104,9 @@ py::list generate_legal_follow_plays(py::object self, py::object candidate_pool,
     bots::BotView view = evaluator_view(self);
     bots::FollowContext record = follow_context_to_core(context);
     Cards pool = cards_from_py(candidate_pool);
-    std::vector<Cards> legal = run_released([&](core::LogSink&) {
+    return plays_to_py(run_released([&](core::LogSink&) {
         return bots::generate_legal_follow_plays(view, pool, record, max_combinations);
-    });
-    py::list result;
-    for (const Cards& cards : legal) result.append(cards_to_py(cards));
-    return result;
+    }));
 }
 
 py::list cards_not_already_in(py::object self, py::object selected) {

@@ -12,6 +12,7 @@
 #include "core/bots/card_tally.hpp"
 #include "core/bots/evaluator_follow_work.hpp"
 #include "core/bots/follow_context.hpp"
+#include "core/bots/play_list.hpp"
 #include "core/log/log_sink.hpp"
 #include "core/rules/pairs.hpp"
 
@@ -28,7 +29,7 @@ public:
 
     // The position of the best of `legal_plays`. Throws std::invalid_argument for an empty
     // list. Writes the ranked plays to `log` at debug level.
-    [[nodiscard]] std::size_t choose(std::span<const rules::Cards> legal_plays, const FollowContext& context,
+    [[nodiscard]] std::size_t choose(const PlayList& legal_plays, const FollowContext& context,
                                      core::LogSink& log) const;
     [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context) const;
 
@@ -67,8 +68,7 @@ private:
     [[nodiscard]] const HandFacts& hand_facts() const;
 
     // The debug line of the ten best plays.
-    void log_ranked_plays(std::span<const rules::Cards> legal_plays, std::span<const double> scores,
-                          core::LogSink& log) const;
+    void log_ranked_plays(const PlayList& legal_plays, std::span<const double> scores, core::LogSink& log) const;
     [[nodiscard]] const rules::PairStructure& hand_structure() const { return hand_facts().structure; }
 
     // The score of one play, sharing the decision's work.

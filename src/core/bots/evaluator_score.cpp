@@ -22,13 +22,13 @@ struct RankedPlay {
 
 }  // namespace
 
-std::size_t StrategicEvaluator::choose(std::span<const Cards> legal_plays, const FollowContext& context,
+std::size_t StrategicEvaluator::choose(const PlayList& legal_plays, const FollowContext& context,
                                        core::LogSink& log) const {
     if (legal_plays.empty()) throw std::invalid_argument("StrategicEvaluator received no legal plays");
     FollowWork work(bot_, context);
     std::vector<double> scores;
     scores.reserve(legal_plays.size());
-    for (const Cards& play : legal_plays) scores.push_back(score(play, context, work));
+    for (std::size_t i = 0; i < legal_plays.size(); ++i) scores.push_back(score(legal_plays[i], context, work));
     if (log.enabled(core::LogLevel::Debug)) log_ranked_plays(legal_plays, scores, log);
     // The first of the plays that rank highest by (score, key); a key is needed only to
     // part equal scores.
@@ -51,7 +51,7 @@ std::size_t StrategicEvaluator::choose(std::span<const Cards> legal_plays, const
     return best;
 }
 
-void StrategicEvaluator::log_ranked_plays(std::span<const Cards> legal_plays, std::span<const double> scores,
+void StrategicEvaluator::log_ranked_plays(const PlayList& legal_plays, std::span<const double> scores,
                                           core::LogSink& log) const {
     std::vector<RankedPlay> ranked;
     ranked.reserve(legal_plays.size());
