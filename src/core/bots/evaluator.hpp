@@ -62,19 +62,25 @@ private:
     // does not change while plays are judged.
     struct HandFacts {
         rules::PairStructure structure;          // its pairs and tractors
+        int pairs_in_tractors = 0;               // of the structure
         CardTally counts;                        // how often it holds each card
         std::array<int, 5> suit_counts{};        // its cards per effective suit
+        std::array<bool, rules::kCardKinds> is_pair{};     // per card code
+        std::array<bool, rules::kCardKinds> in_tractor{};  // per card code
     };
     [[nodiscard]] const HandFacts& hand_facts() const;
 
     // The debug line of the ten best plays.
     void log_ranked_plays(const PlayList& legal_plays, std::span<const double> scores, core::LogSink& log) const;
-    [[nodiscard]] const rules::PairStructure& hand_structure() const { return hand_facts().structure; }
 
     // The score of one play, sharing the decision's work.
     [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context, FollowWork& work) const;
     // The play's card counts; throws std::invalid_argument when the hand lacks a card of it.
     [[nodiscard]] CardTally held_play_counts(std::span<const rules::Card> play) const;
+    // The two terms of a play already checked against the hand (its counts from held_play_counts).
+    [[nodiscard]] double structure_preservation_score(std::span<const rules::Card> play,
+                                                      const CardTally& played_counts) const;
+    [[nodiscard]] double held_hand_shape_score(std::span<const rules::Card> play) const;
 
     const BotView& bot_;
     mutable std::optional<HandFacts> hand_facts_;

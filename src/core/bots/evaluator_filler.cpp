@@ -20,9 +20,9 @@ bool is_ten_or_king(Rank rank) { return rank == Rank::Ten || rank == Rank::King;
 double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> filler_cards) const {
     if (filler_cards.empty()) return 0.0;
     const rules::TrumpRules& trump = bot_.trump;
-    const rules::PairStructure& structure = hand_structure();
-    auto in_tractor = [&](Card card) { return structure.in_tractor(card); };
-    auto in_ordinary_pair = [&](Card card) { return structure.is_pair(card) && !structure.in_tractor(card); };
+    const HandFacts& hand = hand_facts();
+    auto in_tractor = [&](Card card) { return hand.in_tractor[card.code()]; };
+    auto in_ordinary_pair = [&](Card card) { return hand.is_pair[card.code()] && !hand.in_tractor[card.code()]; };
 
     CardTally filler_counts(filler_cards);
     double score = 0.0;
@@ -72,9 +72,13 @@ double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> 
 }
 
 double StrategicEvaluator::hand_shape_score(std::span<const Card> play) const {
+    (void)held_play_counts(play);
+    return held_hand_shape_score(play);
+}
+
+double StrategicEvaluator::held_hand_shape_score(std::span<const Card> play) const {
     const rules::TrumpRules& trump = bot_.trump;
     const HandFacts& hand = hand_facts();
-    (void)held_play_counts(play);
     const std::array<int, 5>& before_suits = hand.suit_counts;
     std::array<int, 5> after_suits = before_suits;
     for (Card card : play) --after_suits[static_cast<std::size_t>(trump.effective_suit(card))];

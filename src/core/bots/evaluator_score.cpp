@@ -139,7 +139,8 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
         }
     }
     if (wins_now && !partner_winning) score -= winning_margin_penalty(play, context);
-    score += structure_preservation_score(play);
+    const CardTally played_counts = held_play_counts(play);
+    score += structure_preservation_score(play, played_counts);
 
     if (context.matched_suit == rules::FollowTag::Shorter) {
         remove_cards_once(play, work.lead_suit_cards(), work.filler);
@@ -147,7 +148,7 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
     } else if (context.matched_suit != rules::FollowTag::Enough && !wins_now) {
         score += junk_filler_preservation_score(play);
     }
-    score += hand_shape_score(play);
+    score += held_hand_shape_score(play);
     return score;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/rules/pair_search.hpp"
+
 namespace quorv::rules {
 
 namespace {
@@ -63,6 +65,18 @@ Cards matching_combinations(std::span<const Card> pool, std::size_t count, const
     Cards joined;
     const std::size_t n = pool.size();
     if (count == 0 || count > n) return joined;
+    // Only combinations that may form a pair or a tractor can match such a lead. (A card
+    // without a value would make the test of some combinations throw: those are all tested.)
+    std::optional<Pattern> lead = matcher.lead_pattern();
+    const TrumpRules& rules = matcher.rules();
+    if ((lead == Pattern::Pairs || lead == Pattern::Tractor) && PairSearch::covers(count) &&
+        std::all_of(pool.begin(), pool.end(), [&](Card card) { return rules.has_value(card); })) {
+        PairSearch(pool, count, *lead, static_cast<int>(count), rules).run([&](std::span<const Card> choice) {
+            if (matcher.matches(choice)) joined.insert(joined.end(), choice.begin(), choice.end());
+            return false;
+        });
+        return joined;
+    }
     std::vector<std::size_t> positions(count);
     Cards choice(count);
     for (std::size_t i = 0; i < count; ++i) positions[i] = i;
