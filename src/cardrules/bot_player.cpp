@@ -10,6 +10,7 @@
 #include "cardrules/bot_follow_context.hpp"
 #include "cardrules/bot_log.hpp"
 #include "cardrules/exports.hpp"
+#include "cardrules/player_attributes.hpp"
 #include "core/bots/bot_play.hpp"
 #include "core/bots/follow_generation.hpp"
 #include "toolkit/class_builder.hpp"
@@ -19,23 +20,30 @@ namespace quorv::cardrules {
 namespace {
 
 void init_bot(py::object self, py::object player_id, py::object trump_suit, py::object trump_rank) {
-    self.attr("player_id") = player_id;
-    self.attr("partner_id") = py::list();
-    self.attr("hand") = py::list();
+    PlayerAttributes& a = player_attributes;
+    SuitKeys& k = suit_keys;
+    const py::int_ zero(0);
+    self.attr(a.player_id.get()) = player_id;
+    self.attr(a.partner_id.get()) = py::list();
+    self.attr(a.hand.get()) = py::list();
     py::dict calling_card_counts;
-    for (const char* key : {"\u2660", "\u2665", "\u2663", "\u2666", "BJ", "RJ"}) calling_card_counts[key] = 0;
-    self.attr("calling_card_counts") = calling_card_counts;
-    self.attr("trump_suit") = trump_suit;
-    self.attr("trump_rank") = trump_rank;
-    self.attr("score") = 0;
+    for (toolkit::InternedName* key : {&k.spades, &k.hearts, &k.clubs, &k.diamonds, &k.black_joker, &k.red_joker}) {
+        calling_card_counts[key->get()] = zero;
+    }
+    self.attr(a.calling_card_counts.get()) = calling_card_counts;
+    self.attr(a.trump_suit.get()) = trump_suit;
+    self.attr(a.trump_rank.get()) = trump_rank;
+    self.attr(a.score.get()) = zero;
     py::dict suit_empty_players;
-    for (const char* key : {"\u2660", "\u2665", "\u2663", "\u2666", "TRUMP"}) suit_empty_players[key] = py::list();
-    self.attr("suit_empty_players") = suit_empty_players;
-    self.attr("is_flush_failed") = false;
-    self.attr("flush_failed_cards") = py::list();
-    self.attr("is_anti_called") = false;
-    self.attr("in_attack_team") = false;
-    self.attr("total_attack_score") = 0;
+    for (toolkit::InternedName* key : {&k.spades, &k.hearts, &k.clubs, &k.diamonds, &k.trump}) {
+        suit_empty_players[key->get()] = py::list();
+    }
+    self.attr(a.suit_empty_players.get()) = suit_empty_players;
+    self.attr(a.is_flush_failed.get()) = py::bool_(false);
+    self.attr(a.flush_failed_cards.get()) = py::list();
+    self.attr(a.is_anti_called.get()) = py::bool_(false);
+    self.attr(a.in_attack_team.get()) = py::bool_(false);
+    self.attr(a.total_attack_score.get()) = zero;
 }
 
 py::list play(py::object self, py::object trick) {
@@ -128,10 +136,10 @@ py::list multiset_play_key(py::object, py::object play) {
 }  // namespace
 
 py::object strategic_evaluator(py::object self) {
-    py::object evaluator = py::getattr(self, "_evaluator", py::none());
+    py::object evaluator = toolkit::attribute_or_none(self, player_attributes.evaluator.get());
     if (evaluator.is_none()) {
         evaluator = module_attr("StrategicEvaluator")(self);
-        self.attr("_evaluator") = evaluator;
+        self.attr(player_attributes.evaluator.get()) = evaluator;
     }
     return evaluator;
 }
