@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cardrules/player_attributes.hpp"
+#include "cardrules/bot_names.hpp"
 
 namespace quorv::cardrules {
 
@@ -17,7 +17,7 @@ std::vector<long> seats_from_py(py::handle seats) {
 }  // namespace
 
 bots::BotView evaluator_view(py::handle player) {
-    PlayerAttributes& a = player_attributes;
+    BotNames& a = bot_names;
     bots::BotView view;
     view.player_id = player.attr(a.player_id.get()).cast<long>();
     view.partner_id = seats_from_py(player.attr(a.partner_id.get()));
@@ -27,7 +27,7 @@ bots::BotView evaluator_view(py::handle player) {
 }
 
 bots::BotView player_view(py::handle player) {
-    PlayerAttributes& a = player_attributes;
+    BotNames& a = bot_names;
     bots::BotView view = evaluator_view(player);
     py::object voids = player.attr(a.suit_empty_players.get());
     for (py::handle key : voids) {

@@ -10,7 +10,7 @@
 #include "cardrules/bot_follow_context.hpp"
 #include "cardrules/bot_log.hpp"
 #include "cardrules/exports.hpp"
-#include "cardrules/player_attributes.hpp"
+#include "cardrules/bot_names.hpp"
 #include "core/bots/bot_play.hpp"
 #include "core/bots/follow_generation.hpp"
 #include "toolkit/class_builder.hpp"
@@ -20,14 +20,13 @@ namespace quorv::cardrules {
 namespace {
 
 void init_bot(py::object self, py::object player_id, py::object trump_suit, py::object trump_rank) {
-    PlayerAttributes& a = player_attributes;
-    SuitKeys& k = suit_keys;
+    BotNames& a = bot_names;
     const py::int_ zero(0);
     self.attr(a.player_id.get()) = player_id;
     self.attr(a.partner_id.get()) = py::list();
     self.attr(a.hand.get()) = py::list();
     py::dict calling_card_counts;
-    for (toolkit::InternedName* key : {&k.spades, &k.hearts, &k.clubs, &k.diamonds, &k.black_joker, &k.red_joker}) {
+    for (toolkit::InternedName* key : {&a.spades, &a.hearts, &a.clubs, &a.diamonds, &a.black_joker, &a.red_joker}) {
         calling_card_counts[key->get()] = zero;
     }
     self.attr(a.calling_card_counts.get()) = calling_card_counts;
@@ -35,7 +34,7 @@ void init_bot(py::object self, py::object player_id, py::object trump_suit, py::
     self.attr(a.trump_rank.get()) = trump_rank;
     self.attr(a.score.get()) = zero;
     py::dict suit_empty_players;
-    for (toolkit::InternedName* key : {&k.spades, &k.hearts, &k.clubs, &k.diamonds, &k.trump}) {
+    for (toolkit::InternedName* key : {&a.spades, &a.hearts, &a.clubs, &a.diamonds, &a.trump}) {
         suit_empty_players[key->get()] = py::list();
     }
     self.attr(a.suit_empty_players.get()) = suit_empty_players;
@@ -136,10 +135,10 @@ py::list multiset_play_key(py::object, py::object play) {
 }  // namespace
 
 py::object strategic_evaluator(py::object self) {
-    py::object evaluator = toolkit::attribute_or_none(self, player_attributes.evaluator.get());
+    py::object evaluator = toolkit::attribute_or_none(self, bot_names.evaluator.get());
     if (evaluator.is_none()) {
         evaluator = module_attr("StrategicEvaluator")(self);
-        self.attr(player_attributes.evaluator.get()) = evaluator;
+        self.attr(bot_names.evaluator.get()) = evaluator;
     }
     return evaluator;
 }

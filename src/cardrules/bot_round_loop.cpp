@@ -12,7 +12,7 @@
 #include "cardrules/bot_log.hpp"
 #include "cardrules/deck_shuffle.hpp"
 #include "cardrules/exports.hpp"
-#include "cardrules/player_attributes.hpp"
+#include "cardrules/bot_names.hpp"
 #include "core/bots/round_tricks.hpp"
 #include "toolkit/module_imports.hpp"
 
@@ -43,7 +43,7 @@ py::tuple deal_cards(py::object deck) {
 
 bool every_hand_holds_cards(const py::sequence& bots) {
     for (py::handle bot : bots) {
-        if (py::len(bot.attr(player_attributes.hand.get())) == 0) return false;
+        if (py::len(bot.attr(bot_names.hand.get())) == 0) return false;
     }
     return true;
 }
@@ -63,7 +63,7 @@ NativeRules native_rules;
 bool is_native_bot(py::handle player) {
     if (py::type::handle_of(player).ptr() != native_rules.bot_class.ptr()) return false;
     PyObject** dict = _PyObject_GetDictPtr(player.ptr());
-    return dict == nullptr || *dict == nullptr || PyDict_GetItem(*dict, player_attributes.play.get().ptr()) == nullptr;
+    return dict == nullptr || *dict == nullptr || PyDict_GetItem(*dict, bot_names.play.get().ptr()) == nullptr;
 }
 
 bool plays_natively(const py::sequence& bots) {
@@ -71,7 +71,7 @@ bool plays_natively(const py::sequence& bots) {
     if (rule("calculate_score").ptr() != native_rules.calculate_score.ptr()) return false;
     if (rule("get_winner").ptr() != native_rules.get_winner.ptr()) return false;
     for (py::handle bot : bots) {
-        if (!is_native_bot(bot) || !PyList_Check(bot.attr(player_attributes.hand.get()).ptr())) return false;
+        if (!is_native_bot(bot) || !PyList_Check(bot.attr(bot_names.hand.get()).ptr())) return false;
     }
     return true;
 }
@@ -94,7 +94,7 @@ TrickPlay play_tricks_natively(const py::sequence& bots, const py::object& trump
         [&](core::LogSink& log) { return bots::play_tricks(seats, trump, starting_player, attackers, log); }, levels);
     for (int seat = 0; seat < kSeats; ++seat) {
         py::object bot = bots[static_cast<std::size_t>(seat)];
-        py::object hand = bot.attr(player_attributes.hand.get());
+        py::object hand = bot.attr(bot_names.hand.get());
         hand[py::slice(0, static_cast<py::ssize_t>(py::len(hand)), 1)] = cards_to_py(seats[static_cast<std::size_t>(seat)].hand);
         if (round.used_evaluator[static_cast<std::size_t>(seat)]) strategic_evaluator(bot);
     }
@@ -137,7 +137,7 @@ TrickPlay play_tricks_through_python(const py::sequence& bots, const py::object&
             } else {
                 cards_played = cards_played[py::slice(0, *expected_card_count, 1)];
             }
-            py::object hand = bot.attr(player_attributes.hand.get());
+            py::object hand = bot.attr(bot_names.hand.get());
             require_held(hand, cards_played, player);
             trick.append(py::make_tuple(player, cards_played));
             leaving.emplace_back(hand, cards_played);
@@ -159,11 +159,11 @@ int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_ra
                    py::object bottom_cards, int bottom_owner) {
     LogLevels levels;
     py::object owner = bots[static_cast<std::size_t>(bottom_owner)];
-    py::tuple picked = rule("pickup_bottom")(owner.attr(player_attributes.hand.get()), bottom_cards, py::arg("trump_suit") = trump_suit,
+    py::tuple picked = rule("pickup_bottom")(owner.attr(bot_names.hand.get()), bottom_cards, py::arg("trump_suit") = trump_suit,
                                              py::arg("trump_rank") = trump_rank);
     py::tuple discarded = rule("discard_bottom")(picked[0], py::arg("trump_suit") = trump_suit,
                                                  py::arg("trump_rank") = trump_rank, py::arg("is_baguo") = false);
-    owner.attr(player_attributes.hand.get()) = discarded[0];
+    owner.attr(bot_names.hand.get()) = discarded[0];
     py::object discards = discarded[1];
 
     py::list defense_team;
@@ -238,8 +238,8 @@ void play_game(int rounds) {
         for (int seat = 0; seat < kSeats; ++seat) {
             py::object bot = bots[static_cast<std::size_t>(seat)];
             py::object hand = hands[static_cast<std::size_t>(seat)];
-            bot.attr(player_attributes.hand.get()) = native_sort ? sorted_for_display(hand, trump) : sorted(hand, py::arg("key") = key);
-            levels.debug("Player %s Hand: %s", seat, bot.attr(player_attributes.hand.get()));
+            bot.attr(bot_names.hand.get()) = native_sort ? sorted_for_display(hand, trump) : sorted(hand, py::arg("key") = key);
+            levels.debug("Player %s Hand: %s", seat, bot.attr(bot_names.hand.get()));
         }
         rule("simulate_round")(bots, trump_suit, trump_rank, trump_owner, bottom, trump_owner);
     }

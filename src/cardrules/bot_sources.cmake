@@ -8,5 +8,5 @@ target_sources(cardrules PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bot_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bot_round_loop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deck_shuffle.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/player_attributes.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/bot_names.cpp)
 target_link_libraries(cardrules PRIVATE quorv_core_bots)

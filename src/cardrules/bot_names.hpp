@@ -1,11 +1,11 @@
 #pragma once
-// The player attributes the module reads and writes, and the keys of its per-suit records, as
-// interned names.
+// The names the bots' bindings use over and over, interned: the player attributes they read
+// and write, and the keys of the per-suit records.
 #include "toolkit/interned_name.hpp"
 
 namespace quorv::cardrules {
 
-struct PlayerAttributes {
+struct BotNames {
     toolkit::InternedName player_id{"player_id"};
     toolkit::InternedName partner_id{"partner_id"};
     toolkit::InternedName hand{"hand"};
@@ -21,11 +21,7 @@ struct PlayerAttributes {
     toolkit::InternedName total_attack_score{"total_attack_score"};
     toolkit::InternedName evaluator{"_evaluator"};
     toolkit::InternedName play{"play"};
-};
-extern PlayerAttributes player_attributes;
-
-// The keys "♠", "♥", "♣", "♦" of the per-suit records, then "BJ", "RJ" and "TRUMP".
-struct SuitKeys {
+    // The keys of the per-suit records: "♠", "♥", "♣", "♦", then "BJ", "RJ" and "TRUMP".
     toolkit::InternedName spades{"\u2660"};
     toolkit::InternedName hearts{"\u2665"};
     toolkit::InternedName clubs{"\u2663"};
@@ -34,6 +30,6 @@ struct SuitKeys {
     toolkit::InternedName red_joker{"RJ"};
     toolkit::InternedName trump{"TRUMP"};
 };
-extern SuitKeys suit_keys;
+extern BotNames bot_names;
 
 }  // namespace quorv::cardrules
