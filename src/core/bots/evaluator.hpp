@@ -75,12 +75,15 @@ private:
 
     // The score of one play, sharing the decision's work.
     [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context, FollowWork& work) const;
-    // The play's card counts; throws std::invalid_argument when the hand lacks a card of it.
-    [[nodiscard]] CardTally held_play_counts(std::span<const rules::Card> play) const;
+    // The play's card counts into `counts`; throws std::invalid_argument when the hand lacks a
+    // card of it.
+    void count_held_play(std::span<const rules::Card> play, CardTally& counts) const;
     // The two terms of a play already checked against the hand (its counts from held_play_counts).
     [[nodiscard]] double structure_preservation_score(std::span<const rules::Card> play,
                                                       const CardTally& played_counts) const;
     [[nodiscard]] double held_hand_shape_score(std::span<const rules::Card> play) const;
+    // The filler term from the filler's counts.
+    [[nodiscard]] double junk_filler_preservation_score(const CardTally& filler_counts) const;
 
     const BotView& bot_;
     mutable std::optional<HandFacts> hand_facts_;

@@ -18,13 +18,16 @@ bool is_ten_or_king(Rank rank) { return rank == Rank::Ten || rank == Rank::King;
 }  // namespace
 
 double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> filler_cards) const {
-    if (filler_cards.empty()) return 0.0;
+    return junk_filler_preservation_score(CardTally(filler_cards));
+}
+
+double StrategicEvaluator::junk_filler_preservation_score(const CardTally& filler_counts) const {
+    if (filler_counts.cards().empty()) return 0.0;
     const rules::TrumpRules& trump = bot_.trump;
     const HandFacts& hand = hand_facts();
     auto in_tractor = [&](Card card) { return hand.in_tractor[card.code()]; };
     auto in_ordinary_pair = [&](Card card) { return hand.is_pair[card.code()] && !hand.in_tractor[card.code()]; };
 
-    CardTally filler_counts(filler_cards);
     double score = 0.0;
     for (Card card : filler_counts.cards()) {
         int count = filler_counts.count(card);
@@ -72,7 +75,8 @@ double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> 
 }
 
 double StrategicEvaluator::hand_shape_score(std::span<const Card> play) const {
-    (void)held_play_counts(play);
+    CardTally played_counts;
+    count_held_play(play, played_counts);
     return held_hand_shape_score(play);
 }
 

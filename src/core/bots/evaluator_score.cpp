@@ -139,14 +139,15 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
         }
     }
     if (wins_now && !partner_winning) score -= winning_margin_penalty(play, context);
-    const CardTally played_counts = held_play_counts(play);
-    score += structure_preservation_score(play, played_counts);
+    count_held_play(play, work.play_counts);
+    score += structure_preservation_score(play, work.play_counts);
 
     if (context.matched_suit == rules::FollowTag::Shorter) {
         remove_cards_once(play, work.lead_suit_cards(), work.filler);
-        score += junk_filler_preservation_score(work.filler);
+        work.filler_counts.assign(work.filler);
+        score += junk_filler_preservation_score(work.filler_counts);
     } else if (context.matched_suit != rules::FollowTag::Enough && !wins_now) {
-        score += junk_filler_preservation_score(play);
+        score += junk_filler_preservation_score(work.play_counts);
     }
     score += held_hand_shape_score(play);
     return score;

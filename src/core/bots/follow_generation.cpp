@@ -233,6 +233,8 @@ PlayList generate_legal_follow_plays(const BotView& bot, std::span<const Card> c
     FollowLegality is_legal(bot, context, pool);
     std::uint64_t total = combination_count(pool.size(), static_cast<std::uint64_t>(required));
     if (total <= max_combinations) {
+        // Room for the usual few plays at once; a long list grows as it must.
+        legal.reserve(std::min<std::uint64_t>(total, 64), static_cast<std::size_t>(required));
         LegalFollowSearch(pool, required, is_legal, legal).run();
         return legal;
     }

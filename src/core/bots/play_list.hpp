@@ -16,6 +16,11 @@ public:
         ends_.push_back(cards_.size());
     }
 
+    void reserve(std::size_t plays, std::size_t cards_per_play) {
+        ends_.reserve(plays);
+        cards_.reserve(plays * cards_per_play);
+    }
+
     [[nodiscard]] std::size_t size() const { return ends_.size(); }
     [[nodiscard]] bool empty() const { return ends_.empty(); }
     [[nodiscard]] std::span<const rules::Card> operator[](std::size_t i) const {
