@@ -18,7 +18,7 @@ test: build fonts
 	@$(MAKE) --no-print-directory ctest pytest
 
 ctest:
-	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error --timeout 300 -j $(JOBS)
 
 pytest:
 	$(VPY) -m pytest $(PYTEST_ARGS)

@@ -29,6 +29,7 @@ from kivy.clock import Clock  # noqa: E402
 from kivy.core.window import Window  # noqa: E402
 from kivy.uix.boxlayout import BoxLayout  # noqa: E402
 from kivy.uix.gridlayout import GridLayout  # noqa: E402
+from kivy.resources import resource_add_path  # noqa: E402
 from kivy.uix.label import Label  # noqa: E402
 
 from QuorvCode import widgetset as ws  # noqa: E402
@@ -269,6 +270,41 @@ def entry_widgets(theme, icon):
     return column
 
 
+def code_entry_widgets(theme):
+    """Password fields masked and shown, code inputs empty, half typed (focused) and complete."""
+    column = BoxLayout(orientation="vertical", padding=24, spacing=12)
+    light = theme == "Light"
+    colours = ([0.86, 0.88, 0.95, 1], [0.1, 0.1, 0.2, 1]) if light else (None, None)
+
+    def themed(widget):
+        if colours[0]:
+            widget.set_bg_color(colours[0])
+            widget.set_text_color(colours[1])
+        return widget
+
+    column.add_widget(caption(f"{theme} theme: password field, masked and shown; recoloured eye button", theme))
+    masked = themed(ws.PasswordField(size=(280, 48)))
+    shown = themed(ws.PasswordField(size=(280, 48)))
+    recoloured = themed(ws.PasswordField(size=(280, 48)))
+    for field in (masked, shown, recoloured):
+        field.password_input.text = "hunter2!"
+    shown.toggle_visibility()
+    recoloured.set_btn_color([0.55, 0.2, 0.35, 1])
+    column.add_widget(row([masked, shown, recoloured], 56))
+    column.add_widget(caption("Verification code: empty, typed up to the focused third box, complete", theme))
+    codes = []
+    for digits in ("", "12", "\uff10\uff18\uff11\uff15\uff12\uff17"):  # the last one typed in full width
+        code = ws.VerificationCodeInput(size_hint=(None, None), size=(420, 64),
+                                        bg_color=colours[0], text_color=colours[1])
+        code.set_code_from_string(digits)
+        codes.append(code)
+        row_box = BoxLayout(size_hint_y=None, height=70)
+        row_box.add_widget(code)
+        column.add_widget(row_box)
+    column.add_widget(Label())
+    return column, codes[1]
+
+
 def render_pickers(out_dir, scratch, icon):
     folder = picker_folder(scratch, icon)
     for theme in ("Dark", "Light"):
@@ -279,6 +315,22 @@ def render_pickers(out_dir, scratch, icon):
         settle(0.6)
         path = os.path.join(out_dir, f"entries_{theme.lower()}.png")
         root.export_to_png(path)
+        Window.remove_widget(root)
+        print(path)
+
+        root = ws.AppBackground(theme=theme)
+        column, half_typed = code_entry_widgets(theme)
+        root.add_widget(column)
+        Window.add_widget(root)
+        settle(0.3)
+        half_typed.clear_code()  # focus moves from the first box to the first empty one, now shown
+        half_typed.set_code_from_string("12")
+        settle(0.3)
+        path = os.path.join(out_dir, f"code_entry_{theme.lower()}.png")
+        os.replace(Window.screenshot(path), path)
+        half_typed.clear_code()
+        for box in half_typed.boxes:
+            box.focus = False
         Window.remove_widget(root)
         print(path)
 
@@ -328,6 +380,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     EventLoop.ensure_window()
     use_app_fonts()
+    resource_add_path(os.path.join(ROOT, "QuorvCode"))  # the asset base: images/eye_open.png ...
     with tempfile.TemporaryDirectory() as scratch:
         icon = write_icon(os.path.join(scratch, "icon.png"))
         for theme in ("Dark", "Light"):

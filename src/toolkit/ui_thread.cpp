@@ -19,4 +19,15 @@ void post_to_ui(const py::object& callback) {
     schedule_once(bind_partial(dropping_dt(), callback), 0.0);
 }
 
+bool on_ui_thread() {
+    py::module_ threading = py::module_::import("threading");
+    return threading.attr("current_thread")().is(threading.attr("main_thread")());
+}
+
+bool handed_to_ui(const py::object& function, const py::args& args, const py::kwargs& kwargs) {
+    if (on_ui_thread()) return false;
+    post_to_ui(bind_partial(function, *args, **kwargs));
+    return true;
+}
+
 }  // namespace quorv::toolkit

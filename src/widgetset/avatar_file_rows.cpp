@@ -1,6 +1,5 @@
 // The avatar file test and FileRow, the tappable row of a folder or file in the picker's list.
 #include <cmath>
-#include <string>
 
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
@@ -22,14 +21,9 @@ bool is_supported_avatar_file(const py::object& path) {
     return module_global("AVATAR_EXTS").contains(ext);
 }
 
-py::object required(py::dict& kwargs, const char* name) {
-    if (!kwargs.contains(name)) throw py::type_error(std::string("FileRow() missing required argument '") + name + "'");
-    return kwargs.attr("pop")(name);
-}
-
 void init_row(py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
-    py::object path = required(kwargs, "path");
-    py::object callback = required(kwargs, "callback");
+    py::object path = pop_required(kwargs, "path", "FileRow");
+    py::object callback = pop_required(kwargs, "callback", "FileRow");
     py::object is_dir = tk::pop_keyword(kwargs, "is_dir", py::bool_(false));
     super_init(self, kwargs);
     self.attr("path") = path;

@@ -17,4 +17,7 @@ void declare_digit_box(py::module_& m);         // _DigitInner, DigitBox
 void declare_code_input(py::module_& m);        // VerificationCodeInput
 void declare_avatar_upload(py::module_& m);     // AvatarImageError, AvatarImageUpload
 
+// The code digits of a text, as ASCII (full-width digits converted, anything else dropped).
+py::str code_digits_of(const py::handle& text);
+
 }  // namespace quorv::widgetset

@@ -31,6 +31,17 @@ def test_event_arguments_come_first_then_the_extras(bind):
     assert calls == [(button, "CHN", 7)]
 
 
+def test_extra_keywords_reach_the_handler_at_every_run(bind, clock):
+    from kivy.uix.button import Button
+    button = Button()
+    calls = []
+    bind(button, "on_release", lambda *args, **keywords: calls.append((args, keywords)), 0.5, suit_ind=4)
+    button.dispatch("on_release")
+    clock.step(0.5)
+    button.dispatch("on_release")
+    assert calls == [((button,), {"suit_ind": 4})] * 2
+
+
 def test_second_press_inside_the_interval_is_dropped(bind, clock):
     from kivy.uix.button import Button
     button = Button()

@@ -73,10 +73,14 @@ def tokens(game_server, account):
     return Tokens(game_server.sign_in(account)[0])
 
 
-@pytest.fixture
-def api_client(game_server, tokens, monkeypatch):
-    """The server client double, its base pointed at the stand-in as a local run points it."""
+@pytest.fixture(autouse=True)
+def local_web_base(game_server, monkeypatch):
+    """The sockets follow the stand-in, as a local run points the application at it."""
     monkeypatch.setenv("QUORVAN_WEB_BASE", game_server.url)
+
+
+@pytest.fixture
+def api_client(game_server, tokens):
     return SimpleNamespace(base_url=game_server.api_url, token_manager=tokens)
 
 

@@ -8,8 +8,9 @@ import tempfile
 _xvfb = None
 
 
-def headless_environment():
-    """Set the variables Kivy reads when it is first imported; start Xvfb if there is no display."""
+def headless_environment(screen="1280x800"):
+    """Set the variables Kivy reads when it is first imported; start Xvfb of `screen` pixels if there
+    is no display."""
     global _xvfb
     kivy_home = tempfile.mkdtemp(prefix="quorv-kivy-home-")
     atexit.register(shutil.rmtree, kivy_home, ignore_errors=True)
@@ -27,7 +28,7 @@ def headless_environment():
         raise RuntimeError("Xvfb is not installed; run `make test`, which installs it")
     read_fd, write_fd = os.pipe()
     _xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     with os.fdopen(read_fd) as pipe:

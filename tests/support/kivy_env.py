@@ -17,8 +17,16 @@ class SteppedClock:
         self.frame()
 
     def restore(self):
+        """Hands the clock back. Time never runs backwards: when the steps went past the real
+        time, the clock goes on from the stepped time, so events scheduled on it (repeating
+        ones too, such as the image loader's) keep their places instead of waiting for the
+        real time to catch up."""
         del self._clock.time
         self._clock._max_fps = self._saved_fps
+        ahead = self.now - self._clock.time()
+        if ahead > 0:
+            real = type(self._clock).time
+            self._clock.time = lambda: real() + ahead
 
     def frame(self):
         """One frame at the current time: clock events, then the draw-time events."""

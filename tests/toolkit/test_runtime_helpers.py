@@ -27,6 +27,24 @@ def test_scheduled_callback_runs_when_the_clock_reaches_it(probe, clock):
     assert log == ["now", "late"]
 
 
+def test_a_repeating_event_keeps_running_after_the_stepped_clock_went_far_ahead(kivy_window):
+    from kivy.clock import Clock
+
+    from support.kivy_env import SteppedClock
+    runs = []
+    event = Clock.schedule_interval(lambda dt: runs.append(dt), 0)
+    try:
+        stepped = SteppedClock(Clock)
+        stepped.step(120)
+        stepped.restore()
+        assert Clock.time() >= stepped.now  # behind it, the next tick would wait two minutes
+        runs.clear()
+        Clock.tick()
+        assert runs
+    finally:
+        event.cancel()
+
+
 def test_posts_from_another_thread_arrive_in_order(probe, clock):
     log = []
     probe.post_from_thread(log, 50).join()

@@ -27,7 +27,8 @@ void run_handler(const py::object& state, const py::tuple& trigger_args) {
     py::list call_args;
     for (py::handle a : trigger_args) call_args.append(a);
     for (py::handle a : extra) call_args.append(a);
-    state.attr("callback")(*py::tuple(call_args));
+    py::dict keywords = state.attr("keywords");
+    state.attr("callback")(*py::tuple(call_args), **keywords);
 }
 
 void flush_pending(const py::object& state, const py::args&) {
@@ -63,10 +64,12 @@ bool names_property(const py::object& widget, const std::string& name) {
 }  // namespace
 
 void bind_debounced_once(const py::object& widget, const std::string& event_or_property,
-                         const py::object& callback, double min_interval, const py::args& extra) {
+                         const py::object& callback, double min_interval, const py::args& extra,
+                         const py::kwargs& keywords) {
     py::kwargs fields;
     fields["callback"] = callback;
     fields["extra"] = py::tuple(extra);
+    fields["keywords"] = py::dict(keywords);
     fields["interval"] = min_interval;
     fields["last_run"] = -std::numeric_limits<double>::infinity();
     fields["is_property"] = names_property(widget, event_or_property);

@@ -7,6 +7,9 @@
 // that arrives inside the interval is kept and delivered once the interval has passed,
 // so the handler always ends up with the value shown.
 //
+// The handler receives the trigger's own arguments, then the extra positional arguments
+// and the extra keywords given at binding.
+//
 // Intervals are measured on the steady clock, or on the module's `_clock` (a callable
 // returning seconds) when it is set.
 #include <pybind11/pybind11.h>
@@ -18,6 +21,7 @@ namespace py = pybind11;
 inline constexpr const char* kModuleName = "QuorvCode.quietbind";
 
 void bind_debounced_once(const py::object& widget, const std::string& event_or_property,
-                         const py::object& callback, double min_interval, const py::args& extra);
+                         const py::object& callback, double min_interval, const py::args& extra,
+                         const py::kwargs& keywords);
 
 }  // namespace quorv::quietbind

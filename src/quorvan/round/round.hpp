@@ -1,6 +1,10 @@
 #pragma once
-// The round flow: the human player and the round functions.
+// The round flow: the human player, the round reset and game start, saved-game loading, the
+// deal and the round engine.
 #include <pybind11/pybind11.h>
+
+#include <optional>
+#include <string>
 
 namespace quorv::quorvan::round {
 
@@ -8,6 +12,21 @@ namespace py = pybind11;
 
 void register_round(py::module_& m);
 
-void declare_human_player(py::module_& m);  // human_player.cpp
+void declare_human_player(py::module_& m);          // human_player.cpp
+void register_game_start(py::module_& m);           // game_start.cpp
+void register_saved_game_loading(py::module_& m);   // saved_game_loading.cpp
+void register_deal(py::module_& m);                 // deal.cpp
+void register_round_engine(py::module_& m);         // round_engine.cpp
+
+// Stops the running round and resets the live round's values (game_start.cpp).
+void clear_game_state();
+// A round thread whose whole work is play_game_with_gui(rounds=1) (game_start.cpp).
+py::object start_round();
+
+// The deal's claim of the trump call for `seat` and `suit`; false when a call stands (deal.cpp).
+bool claim_trump_call(const py::object& seat, const py::object& suit);
+
+// What is wrong with a saved round record, or nothing (saved_game_check.cpp).
+std::optional<std::string> saved_game_fault(const py::handle& saved_state);
 
 }  // namespace quorv::quorvan::round

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/round/round.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/threads.hpp"
@@ -121,14 +122,9 @@ void run_round(const py::int_& generation_value, const py::object& target, const
     }
 }
 
-py::object cached_function(py::object& slot, py::cpp_function function) {
-    if (!slot) slot = std::move(function);
-    return slot;
-}
-
 py::object posted_runner() {
-    static auto* slot = new py::object;
-    return cached_function(*slot, py::cpp_function(&run_posted, py::name("run_round_update")));
+    static auto* runner = new py::object(py::cpp_function(&run_posted, py::name("run_round_update")));
+    return *runner;
 }
 
 }  // namespace
@@ -179,10 +175,9 @@ py::object start_round_thread(const py::object& target, const py::tuple& args) {
         generation = control().current.load();
         control().live.insert(generation);
     }
-    static auto* slot = new py::object;
-    py::object runner = cached_function(*slot, py::cpp_function(&run_round, py::name("run_round")));
+    static auto* runner = new py::object(py::cpp_function(&run_round, py::name("run_round")));
     try {
-        return toolkit::start_thread(toolkit::bind_partial(runner, py::int_(generation), target, args), true);
+        return toolkit::start_thread(toolkit::bind_partial(*runner, py::int_(generation), target, args), true);
     } catch (...) {
         leave_round(generation);
         throw;
@@ -214,10 +209,9 @@ void post(const py::object& callback, double delay) {
                            std::max(0.0, delay) * pace());
 }
 
-void post_set(const py::object& widget, const char* attribute, py::object value) {
-    static auto* slot = new py::object;
-    py::object setter = cached_function(*slot, py::cpp_function(&set_attribute, py::name("set_widget_value")));
-    post(toolkit::bind_partial(setter, widget, py::str(attribute), std::move(value)));
+void post_set(const py::object& widget, const char* attribute, py::object value, double delay) {
+    static auto* setter = new py::object(py::cpp_function(&set_attribute, py::name("set_widget_value")));
+    post(toolkit::bind_partial(*setter, widget, py::str(attribute), std::move(value)), delay);
 }
 
 void set_pace(double factor) {
@@ -253,6 +247,7 @@ void register_round_control(py::module_& m) {
     sub.def("post", &post, py::arg("callback"), py::arg("delay") = 0.0);
     sub.def("set_pace", &set_pace, py::arg("factor"));
     sub.def("pace", &pace);
+    sub.def("claim_trump_call", &claim_trump_call, py::arg("seat"), py::arg("suit"));
 }
 
 }  // namespace quorv::quorvan::round

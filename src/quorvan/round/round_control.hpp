@@ -60,7 +60,7 @@ bool wait_event(const py::handle& event, double timeout);
 // callback are logged and go no further.
 void post(const py::object& callback, double delay = 0.0);
 // Posts `widget.<attribute> = value`: label texts and button states set from a round thread.
-void post_set(const py::object& widget, const char* attribute, py::object value);
+void post_set(const py::object& widget, const char* attribute, py::object value, double delay = 0.0);
 
 // The pace of every wait and post delay (1.0 normally); tests run rounds faster with less.
 void set_pace(double factor);

@@ -1,4 +1,19 @@
 list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/round.cpp
   ${CMAKE_CURRENT_LIST_DIR}/round_control.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/human_player.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/table_updates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/human_player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saved_game_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saved_game_loading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_start.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bottom_exchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/counter_calling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/partners.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resume.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/trick_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_score.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/end_of_round.cpp)

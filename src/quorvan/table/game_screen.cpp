@@ -2,6 +2,7 @@
 // of the round in play. Code reads and writes them on the class: GameScreen.host_player.
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table.hpp"
+#include "quorvan/table/table_operations.hpp"
 #include "toolkit/class_builder.hpp"
 
 namespace quorv::quorvan::table {
@@ -43,18 +44,63 @@ void add_shared_round_state(toolkit::ClassBuilder& builder) {
         .attribute("num_card_selected", py::int_(0));
 }
 
+// Class operations, called on GameScreen from any area and thread.
+void add_class_operations_before_handlers(toolkit::ClassBuilder& builder) {
+    builder.staticmethod("update_ui", &update_ui)
+        .staticmethod("update_player_local_display", &update_player_local_display, py::arg("player_id") = 0,
+                      py::arg("nickname") = py::none(), py::arg("avatar_file") = py::none(),
+                      py::arg("title_level") = py::none())
+        .staticmethod("update_bottom_display", &update_bottom_display, py::arg("show_bottom") = 0)
+        .staticmethod("update_hand_display", &update_hand_display);
+}
+
+// The handlers widgets call are bound to a table widget (or receive the pressed button as
+// their first argument); everything else stays a class operation.
+void add_handlers_and_checks(toolkit::ClassBuilder& builder) {
+    builder.method("toggle_card_selection", &toggle_card_selection, py::arg("self"), py::arg("widget"))
+        .method("calling_trump", &calling_trump, py::arg("self"), py::arg("suit_ind"))
+        .method("calling_trump_multi", &calling_trump_multi, py::arg("self"), py::arg("suit_ind"))
+        .staticmethod("anti_calling", &anti_calling, py::arg("bots"), py::arg("host_player"), py::arg("round") = 1)
+        .staticmethod("check_baguo", &check_baguo, py::arg("hand"), py::arg("called_suit"), py::arg("trump_rank"))
+        .method("confirm_assign", &confirm_assign, py::arg("self"), py::arg("instance") = py::none())
+        .method("confirm_play", &confirm_play, py::arg("self"), py::arg("instance") = py::none());
+}
+
+void add_indicators_tricks_and_flights(toolkit::ClassBuilder& builder) {
+    const double default_flight = 2 * global_as<double>("DEAL_WAIT_TIME");
+    builder.staticmethod("clear_host_label", &clear_host_label, py::arg("is_multi") = false)
+        .staticmethod("update_host_label", &update_host_label)
+        .staticmethod("update_player_score", &update_player_score, py::arg("scores") = py::none(),
+                      py::arg("clear_score") = false)
+        .staticmethod("clear_trick_display", &clear_trick_display)
+        .staticmethod("update_trick_display", &update_trick_display, py::arg("trick"), py::arg("player_id"),
+                      py::arg("called_card") = py::none(), py::arg("card_status") = py::none())
+        .staticmethod("replay_tricks", &replay_tricks, py::arg("trick_history"),
+                      py::arg("trick_in_progress") = py::none())
+        .staticmethod("update_score_display", &update_score_display, py::arg("score") = py::none())
+        .staticmethod("update_trump_display", &update_trump_display, py::arg("show_called"), py::arg("show_trump"))
+        .staticmethod("animate_complete", &animate_complete, py::arg("widget") = py::none())
+        .staticmethod("animate_pickup_bottom", &animate_pickup_bottom, py::arg("player_id"),
+                      py::arg("duration") = default_flight, py::arg("t_mode") = "in_back")
+        .staticmethod("animate_assign_bottom", &animate_assign_bottom, py::arg("player_id"));
+}
+
+void add_screen_switching(toolkit::ClassBuilder& builder) {
+    builder.staticmethod("screen_switch", &screen_switch, py::arg("single_to_multiple") = true)
+        .method("create_table_callback", &create_table_callback, py::arg("instance"),
+                py::arg("together_list") = py::none())
+        .method("join_table_callback", &join_table_callback, py::arg("instance"), py::arg("table_id") = py::none());
+}
+
 }  // namespace
 
 void declare_game_screen(py::module_&) {
     toolkit::ClassBuilder builder("GameScreen", kModuleName, {global("FloatLayout")});
     add_shared_round_state(builder);
-    // Members, after the shared state, in this order: update_ui, update_player_local_display,
-    // update_bottom_display, update_hand_display, toggle_card_selection, calling_trump,
-    // calling_trump_multi, anti_calling, check_baguo, confirm_assign, confirm_play,
-    // clear_host_label, update_host_label, update_player_score, clear_trick_display,
-    // update_trick_display, replay_tricks, update_score_display, update_trump_display,
-    // animate_complete, animate_pickup_bottom (duration defaults to 2 * DEAL_WAIT_TIME as it is
-    // now), animate_assign_bottom, screen_switch, create_table_callback, join_table_callback.
+    add_class_operations_before_handlers(builder);
+    add_handlers_and_checks(builder);
+    add_indicators_tricks_and_flights(builder);
+    add_screen_switching(builder);
     bind_class(builder.build());
 }
 

@@ -4,7 +4,7 @@ The upgrade must carry a valid access token (else 401), name a table that exists
 404) and come from a player seated there (else 403). Joining announces the seats; the
 players' actions go to the table's round (rounds.py).
 """
-from .sockets import WsPeer, bearer_token
+from .sockets import NORMAL, WsPeer, bearer_token
 
 
 def seats_record(world, table):
@@ -75,6 +75,23 @@ def install(server):
             if peers.get(user_id) is peer:
                 del peers[user_id]
 
+    def table_left(table, account, seat_no):
+        """After a leave: the host's ends the table ("table_dissolved", then a normal close of
+        every table socket); anyone else's is announced to the others."""
+        if table.table_id not in world.tables:
+            round_ = getattr(server, "rounds", {}).get(table.table_id)
+            if round_ is not None:
+                round_.stopped.set()
+            broadcast(table.table_id, "table_dissolved")
+            with world.lock:
+                peers = list(server.table_peers.get(table.table_id, {}).values())
+            for peer in peers:
+                peer.close(NORMAL, "table_dissolved")
+        elif seat_no is not None:
+            broadcast(table.table_id, "table_seat_update", nickname=account.nickname, action="left", seat_no=seat_no,
+                      new_host_seat_no=None)
+
+    server.table_left = table_left
     server.broadcast = broadcast
     server.announce = announce
     server.table_peer = table_peer

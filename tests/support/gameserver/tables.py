@@ -43,6 +43,10 @@ def install(server):
         table = Table(f"t{world.next_id()}", account.user_id, seats={account.user_id: 0},
                       invited=dict(body_of(request).get("together_list") or {}))
         world.tables[table.table_id] = table
+        for user_id in table.invited:
+            if str(user_id).isdigit():
+                server.notify(int(user_id), "table.invite", table_id=table.table_id, host_name=account.nickname,
+                              host_id=account.user_id)
         return answer(200, ok=True, table_id=table.table_id, seat_no=0)
 
     def join(request, account, table):
@@ -54,15 +58,17 @@ def install(server):
         return answer(200, ok=True, seat_no=table.seats[account.user_id])
 
     def leave(request, account, table):
-        table.seats.pop(account.user_id, None)
+        seat = table.seats.pop(account.user_id, None)
         if account.user_id == table.host_id:
             del world.tables[table.table_id]
+        server.table_left(table, account, seat)
         return answer(200, ok=True)
 
     def decline(request, account, table):
         body = body_of(request)
         table.declined.append({"user_id": account.user_id, "host_id": body.get("host_id"),
                                "user_nickname": body.get("user_nickname")})
+        server.notify(table.host_id, "invite.declined", user_nickname=body.get("user_nickname") or account.nickname)
         return answer(200, ok=True)
 
     def request_join(request, account, table):
@@ -71,6 +77,8 @@ def install(server):
         join_request = JoinRequest(f"r{world.next_id()}", table.table_id, account.user_id,
                                    body_of(request).get("nickname") or "Player")
         world.join_requests[join_request.request_id] = join_request
+        server.notify(table.host_id, "table.join_request", request_id=join_request.request_id,
+                      requester_nickname=join_request.nickname)
         return answer(200, ok=True, source=None, status="pending", request_id=join_request.request_id)
 
     def respond_join(request, account):
@@ -86,6 +94,11 @@ def install(server):
         join_request.decision = decision
         if decision == "approve":
             table.invited[str(join_request.user_id)] = join_request.nickname
+        # While a round runs the approved player waits; the round's end says when to come in.
+        join_request.waiting = decision == "approve" and table.playing
+        server.notify(join_request.user_id, "table.join_request_result", decision=decision,
+                      host_nickname=account.nickname, table_id=table.table_id,
+                      status=None if decision == "reject" else "waiting" if join_request.waiting else "approved")
         return answer(200, ok=True)
 
     def chat(request, account, table):
@@ -94,6 +107,8 @@ def install(server):
         body = body_of(request)
         table.chat.append({"user_id": account.user_id, "sender_nickname": body.get("sender_nickname"),
                            "message": body.get("message")})
+        server.announce(table.table_id, "table.chat_message", sender_name=body.get("sender_nickname") or account.nickname,
+                        message=body.get("message"))
         return answer(200, ok=True)
 
     def human_players(request, account, table):
@@ -105,6 +120,7 @@ def install(server):
             return answer(403, ok=False, muted=False, error="Only the host can mute players.")
         body = body_of(request)
         table.muted[body.get("muted_id")] = body.get("muted_name")
+        server.announce(table.table_id, "table.mute_message", muted_name=body.get("muted_name"))
         return answer(200, ok=True, muted=True)
 
     server.route("GET", "/leaderboard/", leaderboard(around_me=False), signed_in=True)

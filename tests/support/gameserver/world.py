@@ -71,6 +71,7 @@ class JoinRequest:
     user_id: int
     nickname: str
     decision: str = ""
+    waiting: bool = False  # approved during a round: told "table.join_request_ready" at its end
 
 
 class World:

@@ -1,0 +1,85 @@
+#include "quorvan/popups/popup_frame.hpp"
+
+#include "quorvan/module_state.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/metrics.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::popups {
+
+namespace {
+
+py::object font_size() { return screen_attr("font_size"); }
+
+py::tuple share(double width, double height) { return py::make_tuple(width, height); }
+
+}  // namespace
+
+double frame_spacing() {
+    return toolkit::dp(global("SPACING_SIZE").cast<double>() * screen_attr("scale").cast<double>());
+}
+
+py::dict centred(double center_y) {
+    py::dict hint;
+    hint["center_x"] = 0.5;
+    hint["center_y"] = center_y;
+    return hint;
+}
+
+py::object frame_content() {
+    const double spacing = frame_spacing();
+    return global("BoxLayout")(py::arg("orientation") = "vertical", py::arg("spacing") = spacing,
+                               py::arg("padding") = spacing);
+}
+
+py::object frame_label(const py::object& text, double height_share) {
+    return global("RoundedLabel")(py::arg("text") = text, py::arg("font_size") = font_size(),
+                                  py::arg("size_hint") = share(1, height_share),
+                                  py::arg("color") = global("bn_text_color"));
+}
+
+py::object frame_button_bar(double width_share, double height_share) {
+    const double spacing = frame_spacing();
+    py::object bar = global("BoxLayout")(py::arg("orientation") = "horizontal",
+                                         py::arg("size_hint") = share(width_share, height_share),
+                                         py::arg("spacing") = spacing, py::arg("padding") = 0.5 * spacing);
+    bar.attr("pos_hint") = centred();
+    return bar;
+}
+
+py::object frame_button(const py::object& text, double width_share) {
+    py::object button = global("RoundedButtonImg")(py::arg("text") = text, py::arg("size_hint") = share(width_share, 1),
+                                                   py::arg("font_size") = font_size());
+    button.attr("set_bg_color")(global("button_color"));
+    button.attr("set_text_color")(global("bn_text_color"));
+    button.attr("pos_hint") = centred();
+    return button;
+}
+
+py::object frame_popup(const py::object& title, const py::object& content, const py::object& size_hint) {
+    return global("Popup")(py::arg("title") = title, py::arg("title_color") = global("window_text_color"),
+                           py::arg("background") = "", py::arg("background_color") = global("background_color"),
+                           py::arg("title_align") = "center", py::arg("title_font") = global("font_bold"),
+                           py::arg("title_size") = font_size(), py::arg("content") = content,
+                           py::arg("size_hint") = size_hint);
+}
+
+py::tuple size_by_device(double width, double phone_height, double other_height) {
+    const bool phone = global("DEVICE_TYPE").equal(py::str("phone"));
+    return share(width, phone ? phone_height : other_height);
+}
+
+void close_on_release(const py::object& button, const py::object& popup) {
+    button.attr("bind")(py::arg("on_release") = toolkit::method_call(popup, "dismiss"));
+}
+
+void close_after(const py::object& popup, double seconds) {
+    toolkit::schedule_once(toolkit::method_call(popup, "dismiss"), seconds);
+}
+
+void bind_debounced(const py::object& widget, const char* event, const py::object& handler, double interval,
+                    const py::kwargs& keywords) {
+    global("bind_debounced_once")(widget, event, handler, interval, **keywords);
+}
+
+}  // namespace quorv::quorvan::popups

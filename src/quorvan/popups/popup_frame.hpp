@@ -1,0 +1,46 @@
+#pragma once
+// The common build of the module's small modal popups: a vertical content box, a message
+// label, a centred bar of buttons and a popup in the window's colours. Sizes and colours are
+// read from the module when a popup is built.
+#include <pybind11/pybind11.h>
+
+namespace quorv::quorvan::popups {
+
+namespace py = pybind11;
+
+// dp(SPACING_SIZE * GameScreen.scale): the frame's spacing and padding.
+double frame_spacing();
+
+// {"center_x": 0.5, "center_y": y}
+py::dict centred(double center_y = 0.5);
+
+// The vertical content box.
+py::object frame_content();
+
+// A RoundedLabel with `text` taking `height_share` of the content's height.
+py::object frame_label(const py::object& text, double height_share);
+
+// The horizontal, centred bar that holds the buttons.
+py::object frame_button_bar(double width_share, double height_share = 0.4);
+
+// A RoundedButtonImg in the button colours, centred, taking `width_share` of the bar.
+py::object frame_button(const py::object& text, double width_share);
+
+// The popup in the window's colours. The caller sets pos_hint and auto_dismiss, then opens it.
+py::object frame_popup(const py::object& title, const py::object& content, const py::object& size_hint);
+
+// (w, phone_h) on a phone, else (w, other_h).
+py::tuple size_by_device(double width, double phone_height, double other_height);
+
+// A plain on_release binding that closes `popup`.
+void close_on_release(const py::object& button, const py::object& popup);
+
+// Closes `popup` after `seconds`; the timer stays when the popup closes earlier, and closing
+// a closed popup does nothing.
+void close_after(const py::object& popup, double seconds);
+
+// bind_debounced_once(widget, event, handler, interval, **keywords).
+void bind_debounced(const py::object& widget, const char* event, const py::object& handler, double interval,
+                    const py::kwargs& keywords = {});
+
+}  // namespace quorv::quorvan::popups

@@ -1,0 +1,142 @@
+// Loading a saved round: the Load command checks the record, the sign-in and the server's
+// record of it, and only then stops the running round, restores the saved one and resumes it.
+#include <string>
+
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/round/py_values.hpp"
+#include "quorvan/round/round.hpp"
+#include "quorvan/round/round_control.hpp"
+#include "quorvan/round/table_updates.hpp"
+#include "quorvan/texts.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::round {
+
+namespace {
+
+constexpr Bilingual kNoSavedGame{"No saved game state found.", "没有存档资料."};
+constexpr Bilingual kLogInFirst{"Please log in first.", "请先登入账号."};
+constexpr Bilingual kDamaged{"The saved game state is damaged and cannot be loaded.", "存档资料已损坏，无法载入。"};
+constexpr Bilingual kVerifying{"Verifying saved game state...", "验证存档资料..."};
+constexpr Bilingual kCannotRetrieve{"Cannot retrieve saved game state.", "无法获取存档资料."};
+constexpr Bilingual kMismatch{"Game state does not match the saved one.", "存档资料不匹配."};
+constexpr Bilingual kCountNotStored{"Cannot update the saved game state on the server.", "无法在服务器上更新存档资料。"};
+constexpr Bilingual kRefusedTitle{"Cannot Load Saved Game", "无法载入存档"};
+
+// Loads beyond the limit are refused only past this many more.
+constexpr long kLoadLimitAllowance = 20;
+
+void set_message(const py::object& text) { quorvan::show_message(text); }
+
+py::object field(const py::dict& record, const char* key, py::object fallback) {
+    return record.contains(key) ? py::object(record[key]) : std::move(fallback);
+}
+
+long whole(const py::object& value) { return py::int_(value).cast<long>(); }
+
+std::string refusal_text(long loads) {
+    const std::string count = std::to_string(loads);
+    return is_chinese() ? "存档资料已被载入（" + count + "次），无法再载入。"
+                        : "The saved game state has been loaded " + count + " times, \nand cannot be loaded again.";
+}
+
+std::string accepted_text(long loads) {
+    const std::string count = std::to_string(loads);
+    return is_chinese() ? "存档资料已被载入（" + count + "次。" : "The saved game state has been loaded " + count + " times.";
+}
+
+void restore_round(const py::dict& saved, const py::dict& server) {
+    set_screen_attr("total_attack_score", field(server, "game_state_total_score", py::int_(0)));
+    set_screen_attr("is_called", field(saved, "is_called", py::bool_(false)));
+    set_global("called_suit", field(saved, "called_suit", py::none()));
+    set_screen_attr("host_player", field(saved, "host_player", py::none()));
+    set_global("is_anti_called", field(saved, "is_anti_called", py::bool_(false)));
+    set_global("anti_called_trump", field(saved, "anti_called_trump", py::none()));
+    set_screen_attr("bottom_cards", field(saved, "bottom_cards", py::list()));
+    set_screen_attr("trump_rank", field(saved, "trump_rank", py::str("7")));
+    set_screen_attr("trump_suit", field(saved, "trump_suit", py::none()));
+    set_global("saved_scores", field(saved, "saved_scores", py::list(py::make_tuple(0, 0, 0, 0))));
+    set_global("saved_hands", field(saved, "saved_hands", py::list()));
+    set_global("saved_partners", field(saved, "saved_partners", py::list()));
+    set_global("saved_teams", field(saved, "saved_teams", py::list()));
+    set_global("saved_trick_winner", field(saved, "saved_trick_winner", py::int_(0)));
+    set_global("trick_history", field(saved, "trick_history", py::list()));
+    set_global("is_partner_revealed", field(saved, "is_partner_revealed", py::bool_(false)));
+    set_global("suit_empty_players", field(saved, "suit_empty_players", py::dict()));
+}
+
+void start_resumed_round() { start_round(); }
+
+void check_and_load(const py::dict& saved) {
+    py::object local_id = field(saved, "game_state_id", py::none());
+    py::object server_state = global("api_client").attr("get_game_state")();
+    if (server_state.is_none()) return set_message(localized(kCannotRetrieve));
+    py::dict server = server_state.cast<py::dict>();
+    py::object server_id = field(server, "game_state_id", py::none());
+    // A record without an id was never registered: it matches nothing.
+    if (local_id.is_none() || !same_value(local_id, server_id)) return set_message(localized(kMismatch));
+    const long load_count = whole(field(server, "game_state_load_count", py::int_(0)));
+    const long limit = whole(global("MAX_LOAD_COUNT"));
+    toolkit::log_info("Saved game state has been loaded %s times, max load count is %s.", load_count, limit);
+    if (load_count > limit + kLoadLimitAllowance) {
+        py::tuple popup = py::make_tuple(localized(kRefusedTitle), py::str(refusal_text(load_count)));
+        toolkit::schedule_once(toolkit::bind_partial(py::cpp_function([](const py::tuple& args, const py::args&) {
+                                                         global("open_warning_popup")(*args);
+                                                     }),
+                                                     popup),
+                               0.1);
+        return;
+    }
+    set_message(py::str(accepted_text(load_count + 1)));
+    py::object stored = global("api_client").attr("update_game_state")(py::arg("load_count") = load_count + 1);
+    // The count must be stored, or the limit would not hold.
+    if (stored.is_none()) return set_message(localized(kCountNotStored));
+    global("clear_game_state")();
+    toolkit::log_info("Cleared previous game state.");
+    restore_round(saved, server);
+    post(py::cpp_function(&start_resumed_round, py::name("start_resumed_round")), 0.5);
+}
+
+
+}  // namespace
+
+void load_game(const py::object&) {
+    guarded("Loading the saved game", [] {
+        toolkit::log_info("Loading saved game state...");
+        py::object saved_state = global("load_game_state")();
+        if (saved_state.is_none()) return set_message(localized(kNoSavedGame));
+        if (!py::bool_(global("IS_LOGGED_IN"))) return set_message(localized(kLogInFirst));
+        if (auto fault = saved_game_fault(saved_state)) {
+            toolkit::log_warning("Saved game state refused: %s", *fault);
+            return set_message(localized(kDamaged));
+        }
+        set_message(localized(kVerifying));
+        toolkit::schedule_once(toolkit::bind_partial(py::cpp_function([](const py::object& saved, const py::args&) {
+                                                         global("start_load_game")(saved);
+                                                     }),
+                                                     saved_state),
+                               0.1);
+    });
+}
+
+void start_load_game(const py::object& saved_state) {
+    guarded("Loading the saved game", [&] {
+        if (auto fault = saved_game_fault(saved_state)) {
+            toolkit::log_warning("Saved game state refused: %s", *fault);
+            return set_message(localized(kDamaged));
+        }
+        check_and_load(saved_state.cast<py::dict>());
+    });
+}
+
+void register_saved_game_loading(py::module_& m) {
+    m.def("load_game", &load_game, py::arg("instance"), "The Load command: resumes the saved round after its checks.");
+    m.def("start_load_game", &start_load_game, py::arg("saved_state"),
+          "Checks a saved round record against the server and, when it may be loaded, resumes it.");
+}
+
+}  // namespace quorv::quorvan::round

@@ -1,0 +1,123 @@
+// The human's hand as a row of card buttons, and raising and lowering them.
+#include "core/table/hand_order.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/table/table_access.hpp"
+#include "quorvan/table/table_operations.hpp"
+#include "toolkit/metrics.hpp"
+
+namespace quorv::quorvan::table {
+
+namespace {
+
+constexpr double kCardPressInterval = 0.15;
+
+double lift_height() { return toolkit::dp(20 * screen_attr("scale_y").cast<double>()); }
+
+void move_card(const py::object& button, double dy) {
+    py::tuple pos = py::tuple(button.attr("pos"));
+    button.attr("pos") = py::make_tuple(pos[0], pos[1].cast<double>() + dy);
+}
+
+// Puts the trump-rank cards of the hand into their display order, in place.
+void sort_trump_rank_in_hand(const py::list& hand, const py::object& trump_rank, const py::object& trump_suit) {
+    py::object suit_index = global("suit_index");
+    std::vector<quorv::table::HandCard> cards;
+    for (py::handle card : hand) {
+        py::object rank = card[py::int_(0)];
+        py::object suit = card[py::int_(1)];
+        cards.push_back({rank.equal(trump_rank), suit.equal(trump_suit), suit_index.attr("get")(suit, 5).cast<int>()});
+    }
+    const bool joker_trump = py::list(global("JOKERS")).contains(trump_suit);
+    const auto order = quorv::table::trump_rank_display_order(cards, joker_trump);
+    py::list before = list_copy(hand);
+    for (std::size_t i = 0; i < order.size(); ++i) hand[i] = before[order[i]];
+}
+
+py::object card_button(const py::handle& card, const py::object& face, const py::object& root) {
+    py::object button = global("ImageButton")(py::arg("source") = face,
+                                              py::arg("size_hint") = py::make_tuple(1, 1),
+                                              py::arg("fit_mode") = "fill");
+    button.attr("card") = card;
+    button.attr("hover_enabled") = false;
+    global("bind_debounced_once")(button, "on_release", root.attr("toggle_card_selection"), kCardPressInterval);
+    return button;
+}
+
+// The new buttons of the selected cards, matched by card and copy, raised again.
+py::list carry_selection(const py::list& hand, const py::list& buttons, const py::list& selected) {
+    py::list cards_selected;
+    for (py::handle button : selected) cards_selected.append(button.attr("card"));
+    const auto matches = quorv::table::match_selection(card_keys(hand), card_keys(cards_selected));
+    py::list carried;
+    const double lift = lift_height();
+    for (const auto& match : matches) {
+        if (!match) continue;
+        py::object button = buttons[*match];
+        move_card(button, lift);
+        carried.append(button);
+    }
+    return carried;
+}
+
+}  // namespace
+
+void update_hand_display() {
+    py::object human = screen_attr("human_player");
+    if (human.is_none() || screen_attr("game_app").is_none()) return;
+    guarded("update_hand_display", [&] {
+        py::object root = table_root();
+        py::object hand_layout = root.attr("hand_layout");
+        if (hand_layout.is_none()) return;
+        py::object hand_value = human.attr("hand");
+        py::list selected = human.attr("selected_cards");
+        if (hand_value.is_none() || py::len(hand_value) == 0) {
+            hand_layout.attr("clear_widgets")();
+            selected.attr("clear")();
+            return;
+        }
+        py::list hand = hand_value;
+        sort_trump_rank_in_hand(hand, screen_attr("trump_rank"), screen_attr("trump_suit"));
+        py::list faces;
+        for (py::handle card : hand) faces.append(card_face_image(card));
+
+        const auto card = hand_card_extent();
+        const auto row = quorv::table::hand_row(py::len(hand), card, screen_attr("overlap_step_width").cast<double>(),
+                                                window_extent(), is_mobile());
+        py::object container = fixed_float_layout(row.size);
+        container.attr("pos") = py::make_tuple(row.origin.x, row.origin.y);
+        py::list buttons;
+        for (std::size_t i = 0; i < py::len(hand); ++i) {
+            py::object button = card_button(hand[i], faces[i], root);
+            const auto at = row.card(i);
+            py::object holder = global("RelativeLayout")(py::arg("size_hint") = py::make_tuple(py::none(), py::none()),
+                                                         py::arg("size") = py::make_tuple(card.width, card.height),
+                                                         py::arg("pos") = py::make_tuple(at.x, at.y));
+            holder.attr("add_widget")(button);
+            container.attr("add_widget")(holder);
+            buttons.append(button);
+        }
+        py::list carried = carry_selection(hand, buttons, selected);
+        hand_layout.attr("clear_widgets")();
+        selected[py::slice(0, static_cast<py::ssize_t>(py::len(selected)), 1)] = carried;
+        hand_layout.attr("add_widget")(container);
+    });
+}
+
+void toggle_card_selection(const py::object&, const py::object& widget) {
+    guarded("toggle_card_selection", [&] {
+        py::object human = screen_attr("human_player");
+        if (py::bool_(human.attr("ready_to_play").attr("is_set")())) return;
+        py::list selected = human.attr("selected_cards");
+        for (std::size_t i = 0; i < py::len(selected); ++i) {
+            if (py::object(selected[i]).is(widget)) {
+                selected.attr("pop")(i);
+                move_card(widget, -lift_height());
+                return;
+            }
+        }
+        selected.append(widget);
+        move_card(widget, lift_height());
+    });
+}
+
+}  // namespace quorv::quorvan::table

@@ -1,0 +1,111 @@
+// Moving between the single-player and the multiplayer table, and the friends panel's
+// callbacks that create or join an online table.
+#include "quorvan/module_state.hpp"
+#include "quorvan/table/table_access.hpp"
+#include "quorvan/table/table_operations.hpp"
+#include "quorvan/table/table_texts.hpp"
+
+namespace quorv::quorvan::table {
+
+namespace {
+
+constexpr double kSettleDelay = 0.1;
+
+void show_message(const py::object& text) { table_root().attr("message_label").attr("text") = text; }
+
+void clear_active_bottom_box() { table_root().attr("bottom_card_box").attr("clear_widgets")(); }
+
+void refresh_sizes() { table_operation("update_ui")(); }
+
+// Every themed widget of the table takes the current button colours.
+void retheme(const py::object& root) {
+    py::object text_color = global("bn_text_color");
+    py::object button_color = global("button_color");
+    for (py::handle widget : root.attr("walk")()) {
+        if (py::hasattr(widget, "set_text_color")) widget.attr("set_text_color")(text_color);
+        if (py::hasattr(widget, "set_bg_color")) widget.attr("set_bg_color")(button_color);
+    }
+}
+
+void slide_to(const py::object& manager, const char* direction, const char* screen_name) {
+    manager.attr("transition") = global("SlideTransition")(py::arg("direction") = direction);
+    manager.attr("current") = screen_name;
+}
+
+void to_multi_player(const py::object& app) {
+    py::object manager = app.attr("sm");
+    if (!py::hasattr(app, "multi_player_screen") || app.attr("multi_player_screen").is_none()) {
+        py::object screen = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
+        app.attr("multi_player_screen") = screen;
+        manager.attr("add_widget")(screen);
+    }
+    slide_to(manager, "up", "multi_player");
+    set_screen_attr("game_app", app.attr("multi_player_screen"));
+    py::object root = table_root();
+    root.attr("score_label_2").attr("font_size") = screen_attr("font_size");
+    global("hideshow_assign_button")(true);
+    global("on_theme_main_selected")(py::none(), py::arg("theme_main_name") = global("theme_main"));
+    retheme(root);
+    root.attr("score_label_2").attr("set_text_color")(global("score_label_color"));
+    table_operation("clear_host_label")(py::arg("is_multi") = true);
+    show_message(localized(kWaitingForFriends));
+}
+
+void to_single_player(const py::object& app) {
+    slide_to(app.attr("sm"), "down", "single_player");
+    set_screen_attr("game_app", app.attr("single_player_screen"));
+    table_operation("clear_host_label")(py::arg("is_multi") = false);
+    show_message(localized(kBackToSinglePlayer));
+}
+
+}  // namespace
+
+void screen_switch(bool single_to_multiple) {
+    guarded("screen_switch", [&] {
+        py::object app = global("App").attr("get_running_app")();
+        global("clear_game_state")();
+        table_operation("clear_trick_display")();
+        if (single_to_multiple) {
+            to_multi_player(app);
+        } else {
+            to_single_player(app);
+        }
+        post_table_call(kSettleDelay, py::cpp_function(&clear_active_bottom_box));
+        set_screen_attr("is_showing_bottom", py::int_(0));
+        post_table_call(kSettleDelay, py::cpp_function(&refresh_sizes));
+    });
+}
+
+void create_table_callback(const py::object&, const py::object& together_list) {
+    guarded("create_table_callback", [&] {
+        py::object friends = together_list.is_none() ? py::dict() : together_list;
+        if (py::len(friends) == 0) return;
+        global("on_enter_table")(py::arg("table_id") = py::none(), py::arg("is_host") = true,
+                                 py::arg("together_list") = friends);
+    });
+}
+
+void join_table_callback(const py::object&, const py::object& table_id) {
+    guarded("join_table_callback", [&] {
+        if (table_id.is_none()) return;
+        py::object nickname = global("params").attr("get")("nickname");
+        py::object answer = global("api_client").attr("request_join_game_table")(table_id, nickname);
+        if (!py::bool_(answer.attr("get")("ok"))) {
+            show_message(localized(kJoinFailed));
+            return;
+        }
+        if (answer.attr("get")("source").is_none()) {
+            show_message(localized(kJoinRequested));
+            return;
+        }
+        show_message(localized(kAlreadyInvited));
+        py::object status = answer.attr("get")("status", "unknown");
+        if (status.equal(py::str("approved"))) {
+            global("on_enter_table")(py::arg("table_id") = table_id, py::arg("is_host") = false);
+        } else if (status.equal(py::str("waiting"))) {
+            show_message(localized(kWaitingForRound));
+        }
+    });
+}
+
+}  // namespace quorv::quorvan::table

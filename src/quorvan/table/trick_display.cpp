@@ -1,0 +1,91 @@
+// A seat's trick box: its play in the trick, or a called card face down, face up or twice.
+// The cards are chosen on the caller's thread; the drawing runs on the UI thread.
+#include "quorvan/module_state.hpp"
+#include "quorvan/table/table_access.hpp"
+#include "quorvan/table/table_operations.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::quorvan::table {
+
+namespace {
+
+using quorv::table::Extent;
+
+// The play of `player_id` in the trick: the cards of its first (seat, cards) pair.
+py::list play_of(const py::object& trick, const py::object& player_id) {
+    for (py::handle entry : trick) {
+        py::tuple pair = py::tuple(py::reinterpret_borrow<py::object>(entry));
+        if (pair.size() != 2) throw py::value_error("a trick holds (seat, cards) pairs");
+        if (py::object(pair[0]).equal(player_id)) return list_copy(pair[1]);
+    }
+    return py::list();
+}
+
+py::list cards_to_show(const py::object& trick, const py::object& player_id, const py::object& called_card,
+                       const py::object& card_status) {
+    py::list cards;
+    if (!called_card.is_none()) {
+        if (card_status.equal(py::int_(0)) || card_status.equal(py::int_(1))) cards.append(called_card);
+        if (card_status.equal(py::int_(2))) {
+            cards.append(called_card);
+            cards.append(called_card);
+        }
+        return cards;
+    }
+    py::list play = play_of(trick, player_id);
+    if (py::len(play) < 2) return play;
+    py::object key = py::module_::import("functools").attr("partial")(
+        global("card_sort_key"), py::arg("trump_suit") = screen_attr("trump_suit"),
+        py::arg("trump_rank") = screen_attr("trump_rank"));
+    return py::module_::import("builtins").attr("sorted")(play, py::arg("key") = key);
+}
+
+quorv::table::TrickFrame trick_frame(const py::object& root) {
+    return {root.attr("bottom_card_box").attr("width").cast<double>(),
+            root.attr("top_bar").attr("height").cast<double>(),
+            root.attr("player2_trick_box").attr("height").cast<double>()};
+}
+
+void draw_trick(const py::object& player_id, const py::object& cards, bool face_down, double width,
+                double height) {
+    guarded("update_trick_display", [&] {
+        py::object root = table_root();
+        const Extent card{width, height};
+        const auto layout = py::isinstance<py::int_>(player_id)
+                                ? quorv::table::trick_layout(player_id.cast<int>(), py::len(cards), card,
+                                                             overlap_steps(), display_scale(), window_extent(),
+                                                             trick_frame(root))
+                                : std::nullopt;
+        if (!layout) {
+            toolkit::log_error("Invalid player id: %s. Cannot update trick display.", player_id);
+            return;
+        }
+        py::object container = fixed_float_layout(layout->container);
+        std::size_t index = 0;
+        for (py::handle entry : cards) {
+            py::object source = face_down ? global("CARD_BACK") : card_face_image(entry);
+            py::object image = card_image_widget(source, card, layout->cards[index++]);
+            image.attr("card") = entry;
+            container.attr("add_widget")(image);
+        }
+        py::object box = root.attr("player_trick_box")[player_id];
+        box.attr("clear_widgets")();
+        box.attr("add_widget")(container);
+    });
+}
+
+}  // namespace
+
+void update_trick_display(const py::object& trick, const py::object& player_id, const py::object& called_card,
+                          const py::object& card_status) {
+    if (called_card.is_none() && py::len(trick) == 0) return;
+    py::list cards = cards_to_show(trick, player_id, called_card, card_status);
+    if (called_card.is_none() && cards.empty()) return;
+    const bool face_down = !called_card.is_none() && card_status.equal(py::int_(0));
+    const double scale = display_scale();
+    const auto card = hand_card_extent();
+    post_table_call(0.0, py::cpp_function(&draw_trick), player_id, cards, face_down, card.width * scale,
+                    card.height * scale);
+}
+
+}  // namespace quorv::quorvan::table

@@ -1,0 +1,79 @@
+"""Fixtures for the tests of the module's popups.
+
+desk
+    The stepped clock, the debounced bindings measured on it, the window's popups and a table
+    screen whose message line the popups write. desk.popups() lists the open popups, newest
+    first; desk.settle() lets opening and closing animations end; desk.after(seconds) moves
+    the clock on. Popups left open are closed when the test ends.
+"""
+import types
+
+import pytest
+from kivy.uix.popup import Popup
+
+from support.kivy_env import tap  # noqa: F401  (re-exported for the tests)
+
+
+class Desk:
+    def __init__(self, quorvan, clock, window):
+        self.quorvan = quorvan
+        self.clock = clock
+        self.window = window
+        root = quorvan.GameScreen()
+        root.message_label = quorvan.RoundedLabel(text="")
+        self.table = root
+
+    def show_table(self):
+        self.quorvan.GameScreen.game_app = types.SimpleNamespace(root=self.table)
+        return self.table
+
+    @property
+    def message(self):
+        return self.table.message_label.text
+
+    def popups(self):
+        return [child for child in self.window.children if isinstance(child, Popup)]
+
+    def settle(self):
+        for _ in range(8):
+            self.clock.step(0.05)
+
+    def after(self, seconds):
+        self.clock.step(seconds)
+        self.settle()
+
+    def close_all(self):
+        for popup in self.popups():
+            popup.dismiss(animation=False)
+        self.clock.step(30)
+        self.clock.step(60)
+
+
+@pytest.fixture
+def desk(quorvan, clock, kivy_window, package_fonts, monkeypatch):
+    from QuorvCode import quietbind
+    monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)
+    quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
+    made = Desk(quorvan, clock, kivy_window)
+    made.show_table()
+    yield made
+    made.close_all()
+
+
+def texts_of(widget):
+    """Every text shown inside `widget`, in tree order."""
+    found = []
+
+    def walk(node):
+        text = getattr(node, "text", None)
+        if isinstance(text, str) and text:
+            found.append(text)
+        for child in reversed(node.children):
+            walk(child)
+    walk(widget)
+    return found
+
+
+def buttons_of(widget):
+    from QuorvCode.widgetset import RoundedButtonImg
+    return [node for node in widget.walk(restrict=True) if isinstance(node, RoundedButtonImg)]

@@ -1,0 +1,1 @@
+from quorvan.popup_desk import desk  # noqa: F401

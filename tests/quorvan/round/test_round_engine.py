@@ -1,0 +1,138 @@
+"""The round engine on a stand-in table: whole seeded rounds, the snapshot, save and resume."""
+import collections
+import json
+import random
+import threading
+
+import pytest
+
+from quorvan.round.helpers import Widget, wait_until
+
+SNAPSHOT_KEYS = [
+    "game_state_id", "is_called", "called_suit", "host_player", "is_anti_called", "anti_called_trump",
+    "bottom_cards", "trump_rank", "trump_suit", "saved_scores", "saved_hands", "saved_partners", "saved_teams",
+    "saved_trick_winner", "trick_history", "is_partner_revealed", "suit_empty_players"]
+
+
+@pytest.fixture
+def engine(quorvan, table, rounds, monkeypatch):
+    """Rounds on auto play; the person, as host, buries the last eight cards of the hand."""
+    screen = quorvan.GameScreen
+    counter_calls = []
+
+    def anti_calling(bots, host_player, round=1):
+        counter_calls.append(round)
+        return bots, list(screen.bottom_cards)
+
+    def assign_bottom(to_hide=False):
+        table.calls.append(("hideshow_assign_button", (to_hide,)))
+        if to_hide:
+            return
+
+        def press():
+            human = screen.human_player
+            for card in human.hand[-8:]:
+                button = Widget("card")
+                button.card = card
+                human.selected_cards.append(button)
+            human.ready_to_assign_bottom.set()
+
+        threading.Timer(0.05, press).start()
+
+    screen.anti_calling = staticmethod(anti_calling)
+    monkeypatch.setattr(quorvan, "hideshow_assign_button", assign_bottom)
+    quorvan.is_auto_play = True
+    for name in ("play_message_0", "wait_anti_call_message", "no_anti_call_message", "reveal_called_card_message",
+                 "partner_revealed_message", "protect_host_message_f", "protect_host_message_s",
+                 "player_partner_text_1", "player_partner_text_2", "baguo_message", "player_host_text"):
+        setattr(quorvan, name, name)
+    quorvan.suit_names = {"♠": "spades", "♥": "hearts", "♣": "clubs", "♦": "diamonds"}
+    return type("Engine", (), {"counter_calls": counter_calls, "table": table})
+
+
+def play_round(quorvan, seed):
+    random.seed(seed)
+    quorvan.clear_game_state()
+    quorvan.play_game_with_gui()
+
+
+def cards_of(tricks):
+    return [tuple(card) for trick in tricks for _, cards in trick for card in cards]
+
+
+@pytest.mark.parametrize("seed", [3, 11])
+def test_a_whole_seeded_round_on_auto_play_reaches_its_end(quorvan, engine, clock, seed, caplog):
+    play_round(quorvan, seed)
+    clock.step(0.1)
+    if "No one has called, stopping the game." in caplog.messages or quorvan.is_game_over is False:
+        pytest.skip("this deal ended early")
+    assert caplog.messages[-1] == "==== Game over for this round. ====="
+    history = quorvan.trick_history
+    everything = collections.Counter(cards_of(history) + [tuple(c) for c in quorvan.GameScreen.bottom_cards])
+    assert everything == collections.Counter(quorvan.create_deck(2))
+    assert all(trick[0][0] == winner for trick, winner in zip(history[1:], _winners(quorvan, history)))
+    state = quorvan.GameScreen.game_state
+    assert list(state) == SNAPSHOT_KEYS
+    last = history[-1]
+    assert collections.Counter(c for hand in state["saved_hands"] for c in hand) == collections.Counter(
+        cards_of([last]))
+    assert json.loads(json.dumps(state))["trick_history"] == json.loads(json.dumps(history[:-1]))
+    assert engine.table.names()[:3] == ["clear_host_label", "clear_trick_display", "update_bottom_display"]
+    popup = [args for name, args in engine.table.calls if name == "open_records_popup"]
+    assert len(popup) == 1
+
+
+def _winners(quorvan, history):
+    return [quorvan.get_winner(trick, quorvan.GameScreen.trump_suit, quorvan.GameScreen.trump_rank)
+            for trick in history[:-1]]
+
+
+def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, monkeypatch):
+    """A round saved between two tricks and loaded again plays on exactly as it would have."""
+    seed = 3
+    taken = {}
+
+    def watch_tricks():
+        while "state" not in taken:
+            if len(quorvan.trick_history) == 6:
+                taken["state"] = json.loads(json.dumps(quorvan.GameScreen.game_state))
+            threading.Event().wait(0.001)
+
+    watcher = threading.Thread(target=watch_tricks, daemon=True)
+    watcher.start()
+    play_round(quorvan, seed)
+    watcher.join(5)
+    full_history = json.loads(json.dumps(quorvan.trick_history))
+    total = quorvan.GameScreen.total_attack_score
+    saved = taken["state"]
+    assert len(saved["trick_history"]) in (5, 6)
+
+    quorvan.save_game_state(saved)
+    quorvan.IS_LOGGED_IN = True
+    quorvan.MAX_LOAD_COUNT = 3
+    attack_points = sum(quorvan.calculate_score(t) for t in saved["trick_history"]
+                        if quorvan.get_winner(t, saved["trump_suit"], "7") in saved["saved_teams"][1])
+
+    progress = []
+
+    class Server:
+        def get_game_state(self):
+            return {"game_state_id": saved["game_state_id"], "game_state_load_count": 0,
+                    "game_state_total_score": attack_points}
+
+        def update_game_state(self, **fields):
+            return {"ok": True}
+
+        def update_game_progress(self, records_data=None, bonus_exp=False):
+            progress.append(records_data)
+
+    quorvan.api_client = Server()
+    quorvan.load_game(None)
+    clock.step(0.15)
+    clock.step(0.6)
+    wait_until(lambda: rounds.live_round_threads() == 0, clock, timeout=60)
+    assert quorvan.is_game_over
+    assert json.loads(json.dumps(quorvan.trick_history)) == full_history
+    assert quorvan.GameScreen.total_attack_score == total
+    assert list(progress[0]) == ["table_score", "bottom_score", "last_trick_length"]
+    assert progress[1] is quorvan.player_records

@@ -1,0 +1,120 @@
+"""Moving between the single-player and the multiplayer table, and joining or creating tables."""
+import types
+
+import pytest
+
+
+@pytest.fixture
+def app(quorvan, table, build_table, calls, monkeypatch):
+    """A running application with its screen manager and the single-player screen on `table`."""
+    from kivy.uix.screenmanager import Screen, ScreenManager
+
+    def screen(name, root):
+        made = Screen(name=name)
+        made.root = root
+        return made
+
+    manager = ScreenManager()
+    single = screen("single_player", table)
+    manager.add_widget(single)
+    running = types.SimpleNamespace(sm=manager, single_player_screen=single)
+    monkeypatch.setattr(quorvan, "App", types.SimpleNamespace(get_running_app=lambda: running))
+    made = []
+
+    def multi_player_screen(name):
+        made.append(screen(name, build_table()))
+        return made[-1]
+    monkeypatch.setattr(quorvan, "MultiPlayerScreen", multi_player_screen, raising=False)
+    running.created = made
+    running.cleared = calls("clear_game_state")
+    running.switches = calls("hideshow_assign_button")
+    running.themes = calls("on_theme_main_selected")
+    quorvan.GameScreen.game_app = single
+    return running
+
+
+def test_the_first_switch_builds_the_multiplayer_screen_and_later_ones_reuse_it(quorvan, app, clock):
+    quorvan.GameScreen.screen_switch()
+    quorvan.GameScreen.screen_switch(False)
+    quorvan.GameScreen.screen_switch(True)
+    assert len(app.created) == 1 and app.multi_player_screen is app.created[0]
+    assert [s.name for s in app.sm.screens] == ["single_player", "multi_player"]
+    assert app.sm.current == "multi_player" and quorvan.GameScreen.game_app is app.multi_player_screen
+    assert len(app.cleared) == 3
+
+
+def test_towards_the_multiplayer_table(quorvan, table, app, clock, monkeypatch):
+    monkeypatch.setattr(quorvan, "theme_main", "Ocean")
+    monkeypatch.setattr(quorvan, "bn_text_color", [0.1, 0.2, 0.3, 1])
+    monkeypatch.setattr(quorvan, "button_color", [0.4, 0.5, 0.6, 1])
+    monkeypatch.setattr(quorvan, "score_label_color", [0.9, 0.8, 0.7, 1])
+    quorvan.GameScreen.update_trick_display([(1, [("A", "♠")])], 1)
+    clock.step(0)
+    quorvan.GameScreen.is_showing_bottom = 1
+    quorvan.GameScreen.screen_switch(True)
+    root = app.multi_player_screen.root
+    assert all(box.children == [] for box in table.player_trick_box)  # the table it left
+    assert app.sm.transition.direction == "up"
+    assert app.switches == [((True,), {})] and app.themes == [((None,), {"theme_main_name": "Ocean"})]
+    assert list(root.play_button.text_color) == [0.1, 0.2, 0.3, 1]
+    assert list(root.calling_buttons[3].bg_color_value) == [0.4, 0.5, 0.6, 1]
+    assert list(root.score_label_2.text_color) == [0.9, 0.8, 0.7, 1]
+    assert root.message_label.text == "Waiting for friends to join ..."
+    assert quorvan.GameScreen.is_showing_bottom == 0
+    from kivy.uix.widget import Widget
+    root.bottom_card_box.add_widget(Widget())  # a bottom left from an earlier round
+    clock.step(0.11)
+    assert root.bottom_card_box.children == []
+
+
+@pytest.mark.parametrize("language, text", [("ENG", "Returned to single player mode."), ("CHN", "回到单人模式。")])
+def test_back_to_the_single_player_table(quorvan, table, app, clock, monkeypatch, language, text):
+    refreshed = []
+    monkeypatch.setattr(quorvan.GameScreen, "update_ui", staticmethod(lambda: refreshed.append(1)))
+    quorvan.GameScreen.screen_switch(True)
+    monkeypatch.setattr(quorvan, "language", language)
+    table.save_button.disabled = False
+    quorvan.GameScreen.screen_switch(False)
+    assert app.sm.current == "single_player" and app.sm.transition.direction == "down"
+    assert quorvan.GameScreen.game_app is app.single_player_screen
+    assert table.message_label.text == text and table.save_button.disabled
+    clock.step(0.11)
+    assert refreshed == [1, 1]
+
+
+class TestTableCallbacks:
+    @pytest.fixture
+    def entered(self, calls):
+        return calls("on_enter_table")
+
+    @pytest.mark.parametrize("friends, expected", [
+        (None, []), ({}, []),
+        ({"u7": "Bo"}, [((), {"table_id": None, "is_host": True, "together_list": {"u7": "Bo"}})]),
+    ])
+    def test_creating_a_table_with_friends(self, quorvan, table, entered, friends, expected):
+        table.create_table_callback(together_list=friends)
+        assert entered == expected
+
+    @pytest.mark.parametrize("answer, message, enters", [
+        ({"ok": True, "source": None, "status": "approved"},
+         "Request submitted successfully, waiting for table host to repond ...", False),
+        ({"ok": True, "source": "invite", "status": "approved"},
+         "You are already on the invitation list for the table.", True),
+        ({"ok": True, "source": "invite", "status": "waiting"}, "Waiting for current game to finish...", False),
+        ({"ok": True, "source": "invite"}, "You are already on the invitation list for the table.", False),
+        ({"ok": False, "message": "", "error": "Failed to request join game table."},
+         "Failed to submit the request. Try again later.", False),
+    ])
+    def test_joining_a_table(self, quorvan, table, entered, monkeypatch, answer, message, enters):
+        asked = []
+        client = types.SimpleNamespace(request_join_game_table=lambda *a: asked.append(a) or answer)
+        monkeypatch.setattr(quorvan, "api_client", client)
+        monkeypatch.setitem(quorvan.params, "nickname", "Mei")
+        table.join_table_callback(table_id="t-42")
+        assert asked == [("t-42", "Mei")] and table.message_label.text == message
+        assert entered == ([((), {"table_id": "t-42", "is_host": False})] if enters else [])
+
+    def test_joining_without_a_table_id_does_nothing(self, quorvan, table, entered, monkeypatch):
+        monkeypatch.setattr(quorvan, "api_client", None)
+        table.join_table_callback()
+        assert entered == [] and table.message_label.text == ""

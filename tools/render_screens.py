@@ -1,0 +1,122 @@
+"""Renders the application's screens and popups to PNG files.
+
+    .venv/bin/python tools/render_screens.py [output folder] [scene name ...]   (default: build/render/screens)
+
+Every scene is rendered in English and Chinese at each window profile of
+tests/support/window_profiles.py (1280x720, 1920x1080, a 720x1600 phone at density 2 upright
+and turned), each profile and language in a fresh interpreter, since the window size and the
+pixel density are fixed when the toolkit loads. Files are named <scene>_<profile>_<eng|chn>.png.
+
+Scenes live in tools/screen_scenes/<area>.py: each module has SCENES, a list of
+Scene(name, show, table), where table(quorvan) builds the table screen the picture stands on
+(the single-player screen unless the scene says otherwise) and show(quorvan) opens what is to
+be seen over it. The driver builds a new table for every scene and closes every popup after
+each picture. The module is imported under a temporary HOME and offline (the built-in site
+address does not resolve). The tool starts its own Xvfb, large enough for every profile.
+"""
+import importlib
+import os
+import pkgutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [ROOT, os.path.join(ROOT, "tests"), os.path.join(ROOT, "tools")]
+
+from support.window_profiles import PROFILES  # noqa: E402
+
+LANGUAGES = ("ENG", "CHN")
+SCREEN = "2000x1700"  # the Xvfb screen: the largest profile fits on it
+
+
+def all_scenes():
+    import screen_scenes
+    scenes = []
+    for info in sorted(pkgutil.iter_modules(screen_scenes.__path__), key=lambda i: i.name):
+        scenes += importlib.import_module(f"screen_scenes.{info.name}").SCENES
+    return scenes
+
+
+def settle(seconds=0.5, loading=5.0):
+    """Runs frames for `seconds`, and on while the image loader still hands over pictures."""
+    from kivy.base import EventLoop
+    from kivy.clock import Clock
+    from kivy.loader import Loader
+    end, give_up = Clock.get_time() + seconds, time.monotonic() + loading
+    while Clock.get_time() < end or (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < give_up:
+        EventLoop.idle()
+
+
+def render_variant(profile, language, out_dir, names):
+    """In this interpreter: start the module at the profile and language, render each scene."""
+    from support.display import headless_environment
+    from support.window_profiles import apply_profile, before_kivy
+    headless_environment(SCREEN)
+    os.environ["HOME"] = tempfile.mkdtemp(prefix="quorv-render-home-")
+    os.environ["XDG_DATA_HOME"] = os.path.join(os.environ["HOME"], ".local", "share")
+    os.environ.pop("QUORVAN_WEB_BASE", None)
+    before_kivy(profile)
+    from kivy.base import EventLoop
+    from kivy.core.window import Window
+    from kivy.uix.modalview import ModalView
+
+    from QuorvCode import quorvan
+    EventLoop.ensure_window()
+    apply_profile(quorvan, profile)
+    quorvan.set_gui_language(language, True)
+    quorvan.language = language
+    settle(0.2)
+    quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
+    Window.clearcolor = quorvan.background_color
+    for scene in all_scenes():
+        if names and scene.name not in names:
+            continue
+        background = quorvan.AppBackground(theme=quorvan.theme_main)
+        screen = scene.table(quorvan)
+        background.add_widget(screen)
+        Window.add_widget(background)
+        quorvan.GameScreen.game_app = screen
+        scene.show(quorvan)
+        settle()
+        path = os.path.join(out_dir, f"{scene.name}_{profile}_{language.lower()}.png")
+        os.replace(Window.screenshot(path), path)  # the window numbers its screenshots
+        print(path, flush=True)
+        for child in list(Window.children):
+            if isinstance(child, ModalView):
+                child.dismiss(animation=False)
+        Window.remove_widget(background)
+        quorvan.GameScreen.game_app = None
+        settle(0.1)
+
+
+def main(argv):
+    if argv[:1] == ["--variant"]:
+        profile, language, out_dir, *names = argv[1:]
+        render_variant(profile, language, out_dir, names)
+        return 0
+    out_dir = argv.pop(0) if argv and not argv[0].isidentifier() else os.path.join(ROOT, "build", "render", "screens")
+    out_dir = os.path.abspath(out_dir)
+    os.makedirs(out_dir, exist_ok=True)
+    from support.display import headless_environment, stop_display
+    os.environ.pop("DISPLAY", None)
+    headless_environment(SCREEN)
+    failed = []
+    try:
+        for profile in PROFILES:
+            for language in LANGUAGES:
+                done = subprocess.run([sys.executable, __file__, "--variant", profile, language, out_dir, *argv],
+                                      env=dict(os.environ, PYTHONPATH=ROOT), capture_output=True, text=True)
+                print(done.stdout, end="")
+                if done.returncode != 0:
+                    failed.append(f"{profile} {language}:\n{done.stderr[-3000:]}")
+    finally:
+        stop_display()
+    for failure in failed:
+        print("FAILED", failure, file=sys.stderr)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
