@@ -34,14 +34,26 @@ def no_secret_in_log(caplog, secrets, site_server):
     assert not leaked, f"secrets in the log: {leaked}"
 
 
+HANDLER_START = {"flow_active": False, "mode": "code", "state_expected": None, "auth_code": None, "result": None,
+                 "auth_error": None}
+
+
 @pytest.fixture(autouse=True)
 def idle_signin(quorvan):
-    """No flow is held and no Apple sign-in pending before or after a test."""
-    quorvan.OAuth_Callback_Local_Handler.end_flow()
-    quorvan.IOSMobileOAuth._active_instance = None
+    """Each test starts and leaves the sign-in state as the start-up made it: no flow held,
+    no Apple sign-in pending, the server client signed out."""
+    handler, client = quorvan.OAuth_Callback_Local_Handler, quorvan.api_client
+    client_fields = {name: getattr(client, name) for name in ("access_token", "refresh_token") if hasattr(client, name)}
+    signed_out = not client.token_manager.access_token
     yield
-    quorvan.OAuth_Callback_Local_Handler.end_flow()
+    handler.end_flow()
+    for name, value in HANDLER_START.items():
+        setattr(handler, name, value)
     quorvan.IOSMobileOAuth._active_instance = None
+    if signed_out:
+        client.token_manager.clear_tokens()
+    for name, value in client_fields.items():
+        setattr(client, name, value)
 
 
 @pytest.fixture
