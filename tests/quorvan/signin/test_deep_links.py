@@ -7,7 +7,7 @@ from urllib.parse import urlsplit
 import pytest
 
 from quorvan.signin.flows import get, secret_values, table_screen
-from support.bridges import BrokenUri, Intent, NativeString
+from support.bridges import BrokenUri, FakeIntent, NativeString
 
 GOOGLE_PREFIX = "com.googleusercontent.apps."
 
@@ -94,50 +94,50 @@ def ios_listener(quorvan):
 def test_allowlist(quorvan, schemes, hosts, address, passes):
     receiver = quorvan.AndroidDeepLinkIntent(on_url=print, allowed_schemes=schemes, allowed_hosts=hosts)
     assert receiver._passes_allowlist(address) is passes
-    assert receiver._extract_url_from_intent(Intent(address)) == (address if passes else None)
+    assert receiver._extract_url_from_intent(FakeIntent(data=address)) == (address if passes else None)
 
 
 def test_intents_without_a_readable_address_are_ignored(quorvan, caplog):
     receiver = quorvan.AndroidDeepLinkIntent(on_url=print, debug=True)
     assert (receiver.allowed_schemes, receiver.allowed_hosts, receiver._bound) == (set(), set(), False)
     assert receiver._extract_url_from_intent(None) is None
-    assert receiver._extract_url_from_intent(Intent()) is None
-    assert receiver._extract_url_from_intent(Intent("")) is None
-    assert receiver._extract_url_from_intent(Intent(BrokenUri())) is None
-    assert receiver._extract_url_from_intent(Intent("https://any.example/x")) == "https://any.example/x"  # no lists
+    assert receiver._extract_url_from_intent(FakeIntent()) is None
+    assert receiver._extract_url_from_intent(FakeIntent(data="")) is None
+    assert receiver._extract_url_from_intent(FakeIntent(data=BrokenUri())) is None
+    assert receiver._extract_url_from_intent(FakeIntent(data="https://any.example/x")) == "https://any.example/x"  # no lists
     assert "[AndroidDeepLinkIntent] Failed to extract URL: java.lang.IllegalStateException" in caplog.messages
 
 
-def test_binding_on_android_delivers_the_launch_link_once_on_the_next_frame(quorvan, android_bridge, clock, caplog,
+def test_binding_on_android_delivers_the_launch_link_once_on_the_next_frame(quorvan, on_android, clock, caplog,
                                                                             secrets):
     secrets.add("t-1")
     delivered = Recorder()
-    android_bridge.launch_with("quorvan:/appleauth?apple_login_ticket=t-1&state=s-1")
+    on_android.launched_by("quorvan:/appleauth?apple_login_ticket=t-1&state=s-1")
     receiver = quorvan.AndroidDeepLinkIntent(on_url=delivered, allowed_schemes={"quorvan"}, allowed_hosts=set(),
                                              debug=True)
     receiver.bind()
-    assert delivered.calls == [] and receiver._bound and receiver._activity is android_bridge.activity
+    assert delivered.calls == [] and receiver._bound and receiver._activity is on_android.activity
     clock.step(0)
     assert delivered.calls == [(("quorvan:/appleauth?apple_login_ticket=t-1&state=s-1",), True)]
     receiver.bind()
     clock.step(0)
-    assert len(delivered.calls) == 1 and len(android_bridge.new_intent_callbacks) == 1
-    assert android_bridge.activity.intent.data.text.startswith("quorvan:")  # the launch intent is not consumed
+    assert len(delivered.calls) == 1 and len(on_android.new_intent_callbacks) == 1
+    assert on_android.activity.intent.data.text.startswith("quorvan:")  # the launch intent is not consumed
     assert [m for m in caplog.messages if m.startswith("[AndroidDeepLinkIntent]")] == [
         "[AndroidDeepLinkIntent] Dispatch URL: quorvan:/appleauth",
         "[AndroidDeepLinkIntent] Bound successfully.",
         "[AndroidDeepLinkIntent] Already bound; skipping."]
 
 
-def test_new_intents_reach_on_url_on_the_ui_thread(quorvan, android_bridge, clock, caplog, secrets):
+def test_new_intents_reach_on_url_on_the_ui_thread(quorvan, on_android, clock, caplog, secrets):
     secrets.add("c-2")
     delivered = Recorder()
     receiver = quorvan.AndroidDeepLinkIntent(on_url=delivered, allowed_schemes={"quorvan"}, debug=True)
     receiver.bind()
     clock.step(0)
     assert delivered.calls == []  # started from the launcher
-    android_bridge.deliver("https://evil.example/?code=c-2")
-    android_bridge.deliver("quorvan:/appleauth#code=c-2")
+    on_android.deliver("https://evil.example/?code=c-2")
+    on_android.deliver("quorvan:/appleauth#code=c-2")
     assert delivered.calls == []
     clock.step(0)
     assert delivered.calls == [(("quorvan:/appleauth#code=c-2",), True)]
@@ -156,7 +156,7 @@ def test_bind_elsewhere_does_nothing(quorvan, caplog, monkeypatch):
     assert caplog.messages == []
 
 
-def test_a_failing_link_callback_is_logged_and_the_clock_goes_on(quorvan, android_bridge, clock, caplog):
+def test_a_failing_link_callback_is_logged_and_the_clock_goes_on(quorvan, on_android, clock, caplog):
     def broken(url):
         raise KeyError(url)
     receiver = quorvan.AndroidDeepLinkIntent(on_url=broken)
@@ -244,7 +244,7 @@ def test_an_address_the_parser_refuses_does_not_end_the_game(quorvan, table, exc
 
 # --- iOS ------------------------------------------------------------------------------------
 
-def test_the_ios_window_event_routes_links(quorvan, ios_bridge, ios_listener, table, exchanges, fake_router, clock):
+def test_the_ios_window_event_routes_links(quorvan, on_ios, ios_listener, table, exchanges, fake_router, clock):
     fake_router.answers["g:/oauth2redirect?6"] = {"provider": "google", "code": "c"}
     quorvan.Window.dispatch("on_dropfile", b"g:/oauth2redirect?6")
     quorvan.Window.dispatch("on_dropfile", b"")
@@ -259,10 +259,10 @@ def test_the_ios_window_event_routes_links(quorvan, ios_bridge, ios_listener, ta
     ("quorvan:/appleauth?apple_login_ticket=t", True,
      "Sign in is canceled or failed. You can continue the game or try again.", "quorvan:/appleauth?apple_login_ticket=t"),
 ])
-def test_no_google_link_pending_shows_the_cancel_text(quorvan, ios_bridge, fake_router, stored, with_table, shown, kept,
+def test_no_google_link_pending_shows_the_cancel_text(quorvan, on_ios, fake_router, stored, with_table, shown, kept,
                                                       secrets):
     if stored:
-        ios_bridge.defaults.values["kivy_pending_deeplink_url"] = stored
+        on_ios.user_defaults.values["kivy_pending_deeplink_url"] = stored
     label = None
     if with_table:
         label = table_screen(quorvan)
@@ -271,23 +271,23 @@ def test_no_google_link_pending_shows_the_cancel_text(quorvan, ios_bridge, fake_
     quorvan.ios_consume_pending_deeplink("ios")
     if label is not None:
         assert label.text == shown
-    assert ios_bridge.defaults.values.get("kivy_pending_deeplink_url") == kept
-    assert [op for op, _ in ios_bridge.defaults.calls] == ["stringForKey_"]
+    assert on_ios.user_defaults.values.get("kivy_pending_deeplink_url") == kept
+    assert [op for op, _ in on_ios.user_defaults.calls] == ["stringForKey_"]
     assert fake_router.routed == []
 
 
-def test_a_pending_google_link_is_removed_before_it_is_routed(quorvan, ios_bridge, table, exchanges, fake_router, clock,
+def test_a_pending_google_link_is_removed_before_it_is_routed(quorvan, on_ios, table, exchanges, fake_router, clock,
                                                               monkeypatch):
     monkeypatch.setattr(quorvan, "language", "CHN")
     link = GOOGLE_PREFIX + "9:/oauth2redirect?code=c&state=s"
     fake_router.answers[link] = {"provider": "google", "code": "c"}
 
     def routed_after_removal(url):
-        assert "kivy_pending_deeplink_url" not in ios_bridge.defaults.values
-        assert ios_bridge.defaults.calls[-1] == ("synchronize", None)
+        assert "kivy_pending_deeplink_url" not in on_ios.user_defaults.values
+        assert on_ios.user_defaults.calls[-1] == ("synchronize", None)
         return fake_router.answers[url]
     quorvan.mobile_oauth.handle_redirect_url = routed_after_removal
-    ios_bridge.defaults.values["kivy_pending_deeplink_url"] = link
+    on_ios.user_defaults.values["kivy_pending_deeplink_url"] = link
     quorvan.ios_consume_pending_deeplink(platform="ios")
     quorvan.ios_consume_pending_deeplink(platform="ios")
     clock.step(0.11)
@@ -295,10 +295,10 @@ def test_a_pending_google_link_is_removed_before_it_is_routed(quorvan, ios_bridg
     assert table.text == "登录取消了或失败了。您可以继续游戏或再试一次。"  # the second check found nothing
 
 
-def test_pending_links_are_an_ios_matter(quorvan, ios_bridge, table):
-    ios_bridge.defaults.values["kivy_pending_deeplink_url"] = GOOGLE_PREFIX + "9:/oauth2redirect?code=c"
+def test_pending_links_are_an_ios_matter(quorvan, on_ios, table):
+    on_ios.user_defaults.values["kivy_pending_deeplink_url"] = GOOGLE_PREFIX + "9:/oauth2redirect?code=c"
     quorvan.ios_consume_pending_deeplink("android")
-    assert ios_bridge.defaults.calls == [] and table.history == []
+    assert on_ios.user_defaults.calls == [] and table.history == []
 
 
 # --- whole mobile sign-ins ------------------------------------------------------------------
@@ -312,7 +312,7 @@ def provider_redirect(address, secrets):
 
 
 @pytest.fixture
-def android_signin(quorvan, android_bridge, endpoints, secrets, monkeypatch):
+def android_signin(quorvan, on_android, endpoints, secrets, monkeypatch):
     """The Android start-up's sign-in objects over the fakes and the stand-ins."""
     opened = []
     monkeypatch.setattr(quorvan, "open_urls", lambda url: opened.append(url) or secrets.update(secret_values(url)),
@@ -323,7 +323,7 @@ def android_signin(quorvan, android_bridge, endpoints, secrets, monkeypatch):
         on_url=lambda url: quorvan.on_deep_link_url("android", str(url)),
         allowed_schemes={"quorvan", GOOGLE_PREFIX + client_id}, allowed_hosts=set())
     receiver.bind()
-    return types.SimpleNamespace(opened=opened, client_id=client_id, host=android_bridge)
+    return types.SimpleNamespace(opened=opened, client_id=client_id, host=on_android)
 
 
 def run_until(clock, done, seconds=10):
@@ -340,7 +340,7 @@ def test_google_on_android_ends_with_a_new_intent(quorvan, android_signin, table
     location = provider_redirect(android_signin.opened[0], secrets)
     assert location.startswith(GOOGLE_PREFIX + android_signin.client_id + ":/oauth2redirect?code=")
     secrets.add(quorvan.mobile_oauth.pending["code_verifier"])
-    android_signin.host.deliver(Intent(location))
+    android_signin.host.deliver(FakeIntent(data=location))
     run_until(clock, lambda: table.history[-1:] == ["Welcome back"])
     assert table.history == ["Login successful.", "Welcome back"]
     assert signed_in[0][2] == "oauth" and quorvan.mobile_oauth.pending is None
@@ -351,21 +351,21 @@ def test_apple_on_android_ends_with_a_new_intent(quorvan, android_signin, table,
     assert urlsplit(android_signin.opened[0]).path == "/account/apple/start/"
     location = provider_redirect(android_signin.opened[0], secrets)
     assert location.startswith("quorvan:/appleauth?apple_login_ticket=")
-    android_signin.host.deliver(Intent(location))
-    android_signin.host.deliver(Intent(location))  # a repeat starts no second exchange
+    android_signin.host.deliver(FakeIntent(data=location))
+    android_signin.host.deliver(FakeIntent(data=location))  # a repeat starts no second exchange
     run_until(clock, lambda: table.history[-1:] == ["Welcome back"])
     clock.step(0.2)
     assert table.history == ["Login successful.", "Welcome back"]
     assert len(signed_in) == 1
 
 
-def test_a_launch_redirect_before_the_first_screen(quorvan, android_bridge, endpoints, clock, secrets, monkeypatch):
+def test_a_launch_redirect_before_the_first_screen(quorvan, on_android, endpoints, clock, secrets, monkeypatch):
     """The app was ended while the browser was open: the relaunch carries the Apple redirect,
     which the new start's router cannot match. Its text waits for the first screen."""
     monkeypatch.setattr(quorvan, "mobile_oauth", quorvan.MobileOAuth(backend_base=endpoints.url), raising=False)
     quorvan.GameScreen.game_app = None
     secrets.add("old-ticket")
-    android_bridge.launch_with("quorvan:/appleauth?apple_login_ticket=old-ticket&state=old-state")
+    on_android.launched_by("quorvan:/appleauth?apple_login_ticket=old-ticket&state=old-state")
     receiver = quorvan.AndroidDeepLinkIntent(on_url=lambda url: quorvan.on_deep_link_url("android", url),
                                              allowed_schemes={"quorvan"})
     receiver.bind()

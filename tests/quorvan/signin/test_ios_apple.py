@@ -30,18 +30,18 @@ class Outcomes:
 
 
 @pytest.fixture
-def oauth(quorvan, ios_bridge, site_server):
+def oauth(quorvan, on_ios, site_server):
     return quorvan.IOSMobileOAuth(api_client=quorvan.api_client, language="zh-hans", install_id="install-1")
 
 
-def test_construction_loads_the_bridge(quorvan, ios_bridge, oauth):
-    assert ios_bridge.frameworks == ["/System/Library/Frameworks/AuthenticationServices.framework"]
-    assert (oauth.is_ios, oauth.AppleSignIn, oauth.callback) == (True, ios_bridge.apple, None)
+def test_construction_loads_the_bridge(quorvan, on_ios, oauth):
+    assert on_ios.frameworks == ["/System/Library/Frameworks/AuthenticationServices.framework"]
+    assert (oauth.is_ios, oauth.AppleSignIn, oauth.callback) == (True, on_ios.apple, None)
     assert (oauth.language, oauth.install_id) == ("zh-hans", "install-1")
 
 
-def test_without_the_bridge_a_start_finishes_at_once_on_a_timer_thread(quorvan, ios_bridge, caplog):
-    ios_bridge.bridge_missing = True
+def test_without_the_bridge_a_start_finishes_at_once_on_a_timer_thread(quorvan, on_ios, caplog):
+    on_ios.broken.add("QuorvanAppleSignInIOS")
     oauth = quorvan.IOSMobileOAuth()
     assert (oauth.is_ios, oauth.AppleSignIn, oauth.language) == (False, None, "en")
     assert any(r.getMessage().startswith("[IOSMobileOAuth] Apple Sign-In bridge unavailable: ")
@@ -69,17 +69,17 @@ def test_without_the_bridge_a_start_finishes_at_once_on_a_timer_thread(quorvan, 
     (("error", "The user canceled it-3"), None, (False, {"error": CANCEL_EN})),
     (("raise", RuntimeError("no key window")), None, (False, {"error": "no key window"})),
 ])
-def test_outcomes(quorvan, ios_bridge, oauth, site_server, secrets, answer, reply, expected):
+def test_outcomes(quorvan, on_ios, oauth, site_server, secrets, answer, reply, expected):
     secrets.update({"it-1", "it-2", "rt-2"})
     site_server.world.apple_tickets["it-1"] = "ios.player@example.com"
     if reply is not None:
         site_server.script("POST", "/auth/apple/mobile/", reply)
     before = len(site_server.requests_to("/auth/apple/mobile/"))
-    ios_bridge.apple.answer = answer
+    on_ios.apple.answer = answer
     outcomes = Outcomes()
     oauth.start_apple_login_ios(callback=outcomes)
     success, data = outcomes.wait()
-    ios_bridge.apple.wait()
+    on_ios.apple.wait()
     want_success, want_data = expected
     assert success is want_success
     if want_data == "tokens":
@@ -95,46 +95,46 @@ def test_outcomes(quorvan, ios_bridge, oauth, site_server, secrets, answer, repl
         body = json.loads(sent[0].body)
         assert (body["platform"], body["language"], body["install_id"]) == ("ios", "zh-hans", "install-1")
         assert body["id_token"].startswith("it-")
-    caller, native = threading.current_thread(), ios_bridge.apple.answer_threads
+    caller, native = threading.current_thread(), on_ios.apple.answer_threads
     assert outcomes.calls[0][2] is not caller and all(outcomes.calls[0][2] is not t for t in native)
     assert len(outcomes.calls) == 1 and quorvan.IOSMobileOAuth._active_instance is None
 
 
-def test_the_cancel_text_follows_the_interface_language(quorvan, ios_bridge, oauth, monkeypatch):
+def test_the_cancel_text_follows_the_interface_language(quorvan, on_ios, oauth, monkeypatch):
     monkeypatch.setattr(quorvan, "language", "CHN")
-    ios_bridge.apple.answer = ("error", "canceled")
+    on_ios.apple.answer = ("error", "canceled")
     outcomes = Outcomes()
     oauth.start_apple_login_ios(outcomes)
     assert outcomes.wait() == (False, {"error": CANCEL_CN})
 
 
-def test_without_a_server_client_the_credential_is_the_outcome(quorvan, ios_bridge):
+def test_without_a_server_client_the_credential_is_the_outcome(quorvan, on_ios):
     oauth = quorvan.IOSMobileOAuth()
-    ios_bridge.apple.answer = ("success", '{"identity_token": "x", "email": "e"}')
+    on_ios.apple.answer = ("success", '{"identity_token": "x", "email": "e"}')
     outcomes = Outcomes()
     oauth.start_apple_login_ios(outcomes)
     assert outcomes.wait() == (True, {"identity_token": "x", "email": "e"})
 
 
-def test_an_exchange_that_raises_is_logged_and_reported(quorvan, ios_bridge, caplog):
+def test_an_exchange_that_raises_is_logged_and_reported(quorvan, on_ios, caplog):
     def broken(**kwargs):
         raise ConnectionError("socket closed")
     oauth = quorvan.IOSMobileOAuth(api_client=types.SimpleNamespace(login_with_apple_backend=broken))
-    ios_bridge.apple.answer = ("success", '{"identity_token": "x"}')
+    on_ios.apple.answer = ("success", '{"identity_token": "x"}')
     outcomes = Outcomes()
     oauth.start_apple_login_ios(outcomes)
     assert outcomes.wait() == (False, {"error": "socket closed"})
-    ios_bridge.apple.wait()
+    on_ios.apple.wait()
     logged = [r for r in caplog.records if r.getMessage() == "[IOSMobileOAuth] Backend Apple login failed."]
     assert logged and logged[0].exc_info
 
 
-def test_a_late_or_repeated_answer_only_logs(quorvan, ios_bridge, oauth, caplog):
-    ios_bridge.apple.answer = ("error", "canceled")
+def test_a_late_or_repeated_answer_only_logs(quorvan, on_ios, oauth, caplog):
+    on_ios.apple.answer = ("error", "canceled")
     outcomes = Outcomes()
     oauth.start_apple_login_ios(outcomes)
     outcomes.wait()
-    ios_bridge.apple.wait()
+    on_ios.apple.wait()
     quorvan.IOSMobileOAuth.on_apple_signin_success('{"identity_token": "late"}')
     quorvan.IOSMobileOAuth.on_apple_signin_error("late error")
     assert len(outcomes.calls) == 1
@@ -143,7 +143,7 @@ def test_a_late_or_repeated_answer_only_logs(quorvan, ios_bridge, oauth, caplog)
     assert "[IOSMobileOAuth] Apple error received with no active instance: late error" in messages
 
 
-def test_a_new_start_replaces_the_pending_one(quorvan, ios_bridge, oauth):
+def test_a_new_start_replaces_the_pending_one(quorvan, on_ios, oauth):
     first, second = Outcomes(), Outcomes()
     oauth.start_apple_login_ios(first)
     oauth.start_apple_login_ios(second)
@@ -152,12 +152,12 @@ def test_a_new_start_replaces_the_pending_one(quorvan, ios_bridge, oauth):
     assert first.calls == []
 
 
-def test_apple_sign_in_on_ios_from_the_dialog_to_the_message_line(quorvan, ios_bridge, oauth, table, signed_in, clock,
+def test_apple_sign_in_on_ios_from_the_dialog_to_the_message_line(quorvan, on_ios, oauth, table, signed_in, clock,
                                                                   site_server, secrets, monkeypatch):
     monkeypatch.setattr(quorvan, "apple_oauth", oauth, raising=False)
     secrets.add("it-9")
     site_server.world.apple_tickets["it-9"] = "ios.player@example.com"
-    ios_bridge.apple.answer = ("success", '{"identity_token": "it-9"}')
+    on_ios.apple.answer = ("success", '{"identity_token": "it-9"}')
     quorvan.start_apple_login("ios")
     for _ in range(200):
         clock.step(0.01)
