@@ -9,8 +9,8 @@ import traceback
 
 from support.http_standin import StandinServer
 
-from . import (accounts, apple_start, friends, google_authorization, oauth, presence, profile, rounds,
-               site, table_socket, tables)
+from . import (accounts, apple_start, friends, google_authorization, oauth, password_reset, presence, profile,
+               rounds, site, table_socket, tables)
 from .replies import answer
 from .tokens import TokenIssuer
 from .world import World
@@ -24,7 +24,7 @@ class GameServer:
         self.http = StandinServer(ssl_context)
         self.world = World()
         self.tokens = TokenIssuer()
-        for area in (accounts, friends, oauth, profile, site, tables, presence, table_socket, rounds,
+        for area in (accounts, friends, oauth, password_reset, profile, site, tables, presence, table_socket, rounds,
                      google_authorization, apple_start):
             area.install(self)
 
