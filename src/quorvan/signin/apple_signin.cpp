@@ -3,7 +3,7 @@
 #include "core/oauth/pkce.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/loopback_flow.hpp"
-#include "quorvan/signin/message_line.hpp"
+#include "quorvan/signin/sign_in_outcome.hpp"
 #include "quorvan/signin/redirect_values.hpp"
 #include "quorvan/signin/signin.hpp"
 #include "quorvan/signin/signin_texts.hpp"
@@ -16,13 +16,13 @@ namespace {
 using toolkit::log_info;
 
 void on_apple_login_result(const py::object& success, const py::dict& data) {
-    py::object label = table_label();
+    require_table_screen();
     if (!py::bool_(success)) {
         py::object error = data.attr("get")("error");
-        show_text(label, error.is_none() ? py::str(kAppleLoginFailed) : error);
+        show_text(error.is_none() ? py::str(kAppleLoginFailed) : error);
         return;
     }
-    sign_in_with(label, data);
+    sign_in_with(data);
 }
 
 py::dict start_apple_login_desktop(const py::str& platform) {

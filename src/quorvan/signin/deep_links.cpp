@@ -6,7 +6,7 @@
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/kivy_callbacks.hpp"
-#include "quorvan/signin/message_line.hpp"
+#include "quorvan/signin/sign_in_outcome.hpp"
 #include "quorvan/signin/redirect_values.hpp"
 #include "quorvan/signin/signin.hpp"
 #include "quorvan/signin/signin_texts.hpp"
@@ -69,7 +69,7 @@ void run_exchange(const py::str& exchange, const py::object& platform, const py:
         }
         global(std::string(exchange).c_str())(platform, record);
     });
-    if (!done && table_screen_ready()) show_text(table_label(), localized(kLoginFailed));
+    if (!done && table_screen_ready()) show_text(localized(kLoginFailed));
 }
 
 void post_exchange(const char* exchange, const py::object& platform, const py::object& record) {

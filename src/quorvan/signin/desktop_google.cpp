@@ -6,7 +6,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/google_signin.hpp"
 #include "quorvan/signin/loopback_flow.hpp"
-#include "quorvan/signin/message_line.hpp"
+#include "quorvan/signin/sign_in_outcome.hpp"
 #include "quorvan/signin/redirect_values.hpp"
 #include "quorvan/signin/signin.hpp"
 #include "quorvan/signin/signin_texts.hpp"

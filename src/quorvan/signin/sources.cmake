@@ -1,7 +1,7 @@
 list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/signin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/redirect_values.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/message_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sign_in_outcome.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivy_callbacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/oauth_callback_local_handler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/loopback_flow.cpp

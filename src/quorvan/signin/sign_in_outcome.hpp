@@ -12,19 +12,19 @@ namespace quorv::quorvan::signin {
 
 namespace py = pybind11;
 
-// message_label of the active screen's table widget (GameScreen.game_app.root).
-py::object table_label();
+// Looks up the active screen's message label (GameScreen.game_app.root.message_label), the
+// first step of every outcome; raises while no table screen exists.
+void require_table_screen();
 
 // True once a screen with a table widget is active.
 bool table_screen_ready();
 
-// Sets the label's text now on the UI thread, else posts it there. A value that is not
-// text is shown as its text form.
-void show_text(const py::object& label, const py::object& text);
+// Shows the text on the message line; a value that is not text is shown as its text form.
+void show_text(const py::object& text);
 
 // A server answer with an access token signs the user in ("Login successful.", then
 // LOGGED_IN_METHOD "oauth", then on_login_success); any other answer shows "Login failed.".
-void sign_in_with(const py::object& label, const py::object& answer);
+void sign_in_with(const py::object& answer);
 
 // A sign-in result handed to the server exchange: the label is looked up first; a result
 // or an answer with "error" shows that value; any other answer goes to sign_in_with.
