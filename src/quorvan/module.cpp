@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 
 #include "quorvan/app/app.hpp"
+#include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/round/round.hpp"
@@ -60,7 +61,7 @@ PYBIND11_MODULE(quorvan, m) {
     // 24. progression/: records and level functions go here.
     // 24. settings/: settings and trick history functions go here.
     // 24. accounts/: account dialogs go here.
-    // 24. dashboard/: the dashboard goes here.
+    qv::dashboard::register_dashboard(m);   // 24. the friends panel opener and the dashboard
     qv::signin::register_signin(m);         // 25. sign-in classes
     // 25. app/: the sign-in objects of mobile devices go here.
     qv::tour::register_tour(m);             // 26. tour overlay and controller

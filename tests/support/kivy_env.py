@@ -1,5 +1,6 @@
 """Kivy fixtures: the window, and a clock that tests step instead of waiting."""
 import gc
+import time
 
 import pytest
 
@@ -94,6 +95,23 @@ def clock(kivy_window):
     yield stepped
     stepped.frame()
     stepped.restore()
+
+
+def drain_image_loader(seconds=10.0):
+    """Lets the image loader hand over what it has queued, so no loading is left for later tests."""
+    from kivy.clock import Clock
+    from kivy.loader import Loader
+    end = time.monotonic() + seconds
+    while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
+        time.sleep(0.005)
+        Clock.tick()
+
+
+def let_go_of_the_last_text_input():
+    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
+    so the input that called it last stays referenced; a fresh input takes its place."""
+    from kivy.uix.textinput import TextInput
+    TextInput()._adjust_viewport(0, 0)
 
 
 def collected(make):
