@@ -47,6 +47,16 @@ class SteppedClock:
             self.step(seconds / frames)
 
 
+def step_until(clock, condition, seconds=5.0):
+    """Steps the stepped clock while another thread works in real time, until `condition()`
+    holds; fails after `seconds` of real time."""
+    end = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < end, "timed out"
+        time.sleep(0.005)
+        clock.step(0.02)
+
+
 @pytest.fixture(scope="session")
 def kivy_window():
     from kivy.base import EventLoop

@@ -1,7 +1,7 @@
 """A whole seeded single-player round on the real single-player table, on auto play."""
+import json
 import logging
 import os
-import threading
 import time
 
 import pytest
@@ -52,23 +52,25 @@ def shoot(kivy_window, name):
 
 @pytest.mark.parametrize("seed", [7])
 def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, single_player_table, rounds, clock,
-                                                                  kivy_window, caplog, seed):
+                                                                  kivy_window, caplog, monkeypatch, seed):
     import random
     rounds.set_pace(0.05)
     random.seed(seed)
     quorvan.start_new_game(None)
-    quorvan.is_auto_play = True  # the reset of the table switched it off
     root = single_player_table.root
-    taken, deadline = set(), time.monotonic() + 240
+    taken, deadline, saved = set(), time.monotonic() + 240, {}
     while not quorvan.is_game_over or rounds.live_round_threads():
         assert time.monotonic() < deadline, "the round did not end"
         clock.step(0.05)
         time.sleep(0.002)
         if quorvan.GameScreen.human_player is not None and quorvan.GameScreen.is_called:
+            quorvan.is_auto_play = True  # once the table's reset for the round has switched it off
             press_assign_when_asked(quorvan)
         if "dealt" not in taken and quorvan.GameScreen.is_called and quorvan.saved_hands is not None:
             taken.add("dealt")
             shoot(kivy_window, "after_the_deal")
+        if not saved and len(quorvan.trick_history) == 6 and quorvan.GameScreen.game_state:
+            saved.update(json.loads(json.dumps(quorvan.GameScreen.game_state)))
         if "trick" not in taken and len(quorvan.GameScreen.trick_in_progress) == 3:
             taken.add("trick")
             shoot(kivy_window, "during_a_trick")
@@ -86,3 +88,27 @@ def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, singl
     assert sum(len(cards) for trick in quorvan.trick_history for _, cards in trick) == 100
     assert quorvan.GameScreen.is_showing_bottom == 2
     assert root.login_button.disabled is False and root.history_button.disabled is False
+    assert saved, "no snapshot was taken"
+
+    # The round saved at its sixth trick, loaded again, replays its tricks on the table and plays on.
+    quorvan.save_game_state(saved)
+    quorvan.IS_LOGGED_IN, quorvan.MAX_LOAD_COUNT = True, 3
+    quorvan.api_client = type("Server", (), {
+        "get_game_state": lambda self: {"game_state_id": saved["game_state_id"], "game_state_load_count": 0,
+                                        "game_state_total_score": 0},
+        "update_game_state": lambda self, **fields: {"ok": True},
+        "update_game_progress": lambda self, records_data=None, bonus_exp=False: None})()
+    monkeypatch.setattr(quorvan, "is_connected", lambda timeout=3: False)
+    quorvan.load_game(None)
+    deadline = time.monotonic() + 240
+    resumed = "------ Starting from saved game state. ------"
+    while resumed not in caplog.messages or not quorvan.is_game_over or rounds.live_round_threads():
+        assert time.monotonic() < deadline, "the resumed round did not end"
+        clock.step(0.05)
+        time.sleep(0.002)
+        if "resumed" not in taken and len(quorvan.trick_history) == len(saved["trick_history"]) + 1:
+            taken.add("resumed")
+            shoot(kivy_window, "resumed_round")
+    assert not [r for r in caplog.records if r.levelno >= logging.ERROR], \
+        [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR]
+    assert sum(len(cards) for trick in quorvan.trick_history for _, cards in trick) == 100

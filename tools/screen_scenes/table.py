@@ -1,0 +1,89 @@
+"""The game table in play: the hand with raised cards, the bottom, the trick boxes and labels."""
+import functools
+import random
+import threading
+import types
+
+from screen_scenes import Scene
+
+H, S, C, D = "♥", "♠", "♣", "♦"
+
+
+def _seat(quorvan, hand):
+    """The local seat as the table reads it."""
+    return types.SimpleNamespace(
+        player_id=0, hand=hand, selected_cards=[], has_anti_called=False, skip_anti_call=False,
+        is_flush_failed=False, flush_failed_cards=[], anti_suits=[], ready_to_play=threading.Event(),
+        ready_to_assign_bottom=threading.Event(), ready_to_show_trick_history=threading.Event())
+
+
+def _deal(quorvan, trump_suit, count):
+    deck = quorvan.create_deck(2)
+    random.Random(7).shuffle(deck)
+    key = functools.partial(quorvan.card_sort_key, trump_suit=trump_suit, trump_rank="7")
+    return sorted(deck[:count], key=key), deck[100:108]
+
+
+def _fresh_table(quorvan, trump_suit, host):
+    screen = quorvan.GameScreen
+    screen.clear_host_label()
+    screen.clear_trick_display()
+    screen.trump_suit, screen.trump_rank, screen.host_player = trump_suit, "7", host
+    quorvan.called_suit = trump_suit
+    for seat, name in enumerate(("Mei", "Bot 1", "Bot 2", "Bot 3")):
+        screen.update_player_local_display(seat, name, None, seat + 1)
+    return screen
+
+
+def mid_round(quorvan):
+    """A trick half played: the human raised a pair to follow the lead of seat 3."""
+    screen = _fresh_table(quorvan, H, 2)
+    hand, bottom = _deal(quorvan, H, 21)
+    screen.human_player = _seat(quorvan, hand)
+    screen.bottom_cards = bottom
+    screen.update_hand_display()
+    buttons = [holder.children[0] for holder in reversed(screen.game_app.root.hand_layout.children[0].children)]
+    for button in buttons[5:7]:
+        screen.toggle_card_selection(screen.game_app.root, button)
+    screen.is_showing_bottom = 1
+    screen.update_bottom_display(1)
+    trick = [(2, [("Q", S), ("Q", S)]), (3, [("5", S), ("9", S)])]
+    for seat, _ in trick:
+        screen.update_trick_display(trick, seat)
+    screen.update_host_label()
+    screen.update_player_score([15, 20, 0, 5])
+    screen.total_attack_score = 35
+    screen.update_score_display()
+    screen.update_trump_display(True, True)
+    screen.game_app.root.message_label.text = quorvan.play_message_0
+
+
+def counter_call(quorvan):
+    """After the round: the bottom face up, a joker counter-call and a called card face down."""
+    screen = _fresh_table(quorvan, "BJ", 0)
+    hand, bottom = _deal(quorvan, "BJ", 6)
+    screen.human_player = _seat(quorvan, hand)
+    screen.bottom_cards = bottom
+    screen.update_hand_display()
+    screen.update_bottom_display(2)
+    screen.update_trick_display([], 1, ("BJ", "BJ"), 2)
+    screen.update_trick_display([], 0, ("7", D), 0)
+    screen.update_trick_display([(3, [("K", C)])], 3)
+    screen.update_trick_display([(2, [("10", D), ("10", D), ("J", D), ("J", D)])], 2)
+    screen.update_host_label()
+    screen.update_trump_display(True, True)
+    screen.update_score_display(85)
+    screen.game_app.root.message_label.text = quorvan.wait_anti_call_message
+
+
+def _on_table(show):
+    """Draws once the freshly built screen is laid out: the trick boxes follow its bars."""
+    def later(quorvan):
+        if quorvan.GameScreen.game_app is None:  # no table screen to draw on
+            return
+        from kivy.clock import Clock
+        Clock.schedule_once(lambda dt: show(quorvan), 0.1)
+    return later
+
+
+SCENES = [Scene("table_mid_round", _on_table(mid_round)), Scene("table_counter_call", _on_table(counter_call))]
