@@ -22,7 +22,7 @@ bool is_chinese();
 // The row's text in the current `language`.
 py::str localized(const Bilingual& text);
 
-// The row's text in `language`, for texts that follow a language handed in ("CHN": Chinese).
-py::str localized_in(const Bilingual& text, const py::handle& language);
+// The row's text in `language` ("CHN" gives the Chinese one), for callers handed a language.
+py::str in_language(const Bilingual& text, const py::object& language);
 
 }  // namespace quorv::quorvan

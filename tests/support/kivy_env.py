@@ -108,7 +108,7 @@ def clock(kivy_window):
 
 
 def drain_image_loader(seconds=10.0):
-    """Lets the image loader hand over what it has queued, so no loading is left for later tests."""
+    """Hands over every picture queued on Kivy's image loader, so none is left for later tests."""
     from kivy.clock import Clock
     from kivy.loader import Loader
     end = time.monotonic() + seconds

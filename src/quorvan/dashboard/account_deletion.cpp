@@ -43,7 +43,7 @@ constexpr std::array<Reason, 8> kReasons{{
 // Shown text -> code, in the table's order, for the opening's language.
 py::dict delete_reasons(const py::object& language) {
     py::dict reasons;
-    for (const Reason& reason : kReasons) reasons[localized_in(reason.shown, language)] = reason.code;
+    for (const Reason& reason : kReasons) reasons[in_language(reason.shown, language)] = reason.code;
     return reasons;
 }
 
@@ -52,11 +52,11 @@ void on_deletion_answer(const py::object& deletion, const py::object& instance, 
     const py::object language = deletion.attr("language");
     guarded_action("The account deletion's answer", language, [&] {
         if (!status.equal(py::str(kDeletedStatus))) {
-            show_message(localized_in(text::kDeleteFailed, language));
+            show_message(in_language(text::kDeleteFailed, language));
             return;
         }
         if (py::bool_(global("IS_LOGGED_IN"))) global("on_logout_success")(instance, py::arg("account_deleted") = true);
-        show_message(localized_in(text::kDeleted, language));
+        show_message(in_language(text::kDeleted, language));
     });
 }
 
@@ -86,7 +86,7 @@ void on_delete(const py::object& deletion, const py::object& instance, const py:
         toolkit::start_thread(worker, true, py::make_tuple(deletion, instance, global("api_client"), request),
                               std::string("account-deletion"));
         deletion.attr("delete_popup").attr("dismiss")();
-        show_message(localized_in(text::kDeleting, language));
+        show_message(in_language(text::kDeleting, language));
         deletion.attr("dashboard").attr("dashboard_popup").attr("dismiss")();
     });
 }
@@ -108,7 +108,7 @@ void delete_account(const py::object& state, const py::object& /*instance*/) {
     const py::object language = state.attr("language");
     guarded_action("delete_account", language, [&] {
         py::object content = frame::frame_content();
-        py::object question = frame::frame_label(localized_in(text::kDeleteQuestion, language), 0.5);
+        py::object question = frame::frame_label(in_language(text::kDeleteQuestion, language), 0.5);
         question.attr("pos_hint") = frame::centred();
         content.attr("add_widget")(question);
 

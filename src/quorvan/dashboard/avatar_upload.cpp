@@ -33,7 +33,7 @@ void upload_avatar(const py::object& state, const py::object& /*instance*/) {
     guarded_action("upload_avatar", state.attr("language"), [&] {
         py::object picker = global("AvatarPicker")(
             py::arg("start_path") = global("must_find")(global("avatar_path")),
-            py::arg("title") = localized_in(text::kPickerTitle, state.attr("language")),
+            py::arg("title") = in_language(text::kPickerTitle, state.attr("language")),
             py::arg("language") = state.attr("language"), py::arg("title_color") = global("window_text_color"),
             py::arg("title_align") = "center", py::arg("title_font") = global("font_bold"),
             py::arg("title_size") = font_size(), py::arg("font_size") = font_size(), py::arg("size_hint") = share(0.6, 0.8));

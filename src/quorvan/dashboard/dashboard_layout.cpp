@@ -17,7 +17,7 @@ namespace frame = quorv::quorvan::popups;
 constexpr double kPanelInterval = 5.0;
 constexpr double kFormInterval = 2.0;
 
-py::str in_language(const py::object& state, const Bilingual& text) { return localized_in(text, state.attr("language")); }
+py::str opening_text(const py::object& state, const Bilingual& text) { return in_language(text, state.attr("language")); }
 
 py::object box(const char* orientation, py::tuple size_hint, double box_spacing, double padding) {
     return global("BoxLayout")(py::arg("orientation") = orientation, py::arg("size_hint") = std::move(size_hint),
@@ -56,13 +56,13 @@ py::object stats_box(const py::object& state) {
     auto value = [&records](const char* key) { return py::str(records[key]); };
     const bool mobile = py::bool_(global("IS_MOBILE"));
     const Bilingual& level_row = mobile ? text::kLevelTwoLines : text::kLevelOneLine;
-    const py::str level = in_language(state, level_row).format(value("current_level"), value("current_exp"));
-    const py::str title = in_language(state, text::kTitleLine)
+    const py::str level = opening_text(state, level_row).format(value("current_level"), value("current_exp"));
+    const py::str title = opening_text(state, text::kTitleLine)
                               .format(global("player_level_titles")[py::int_(screens::shown_title_level())]);
-    const py::str won = in_language(state, text::kWonLine).format(value("total_winning_rounds"));
-    const py::str lost = in_language(state, text::kLostLine).format(value("total_losing_rounds"));
-    const py::str best = in_language(state, text::kBestLine).format(value("best_winning_score"));
-    const py::str worst = in_language(state, text::kWorstLine).format(value("worst_losing_score"));
+    const py::str won = opening_text(state, text::kWonLine).format(value("total_winning_rounds"));
+    const py::str lost = opening_text(state, text::kLostLine).format(value("total_losing_rounds"));
+    const py::str best = opening_text(state, text::kBestLine).format(value("best_winning_score"));
+    const py::str worst = opening_text(state, text::kWorstLine).format(value("worst_losing_score"));
 
     py::object stats = grid(mobile ? 2 : 1, share(1, 1), spacing(), spacing());
     stats.attr("pos_hint") = frame::centred();
@@ -78,13 +78,13 @@ py::object stats_box(const py::object& state) {
 py::object friends_box(const py::object& state, const py::object& open_leaderboard_panel) {
     py::object friends = grid(2, share(1, 1), spacing(), spacing());
     friends.attr("pos_hint") = frame::centred();
-    friends.attr("add_widget")(global("RoundedLabel")(py::arg("text") = in_language(state, text::kFriendsFeatures),
+    friends.attr("add_widget")(global("RoundedLabel")(py::arg("text") = opening_text(state, text::kFriendsFeatures),
                                                       py::arg("font_size") = font_size(),
                                                       py::arg("size_hint") = share(0.6, 1), py::arg("halign") = "left",
                                                       py::arg("color") = global("bn_text_color")));
     py::object buttons = box("vertical", share(0.4, 1), spacing(), 0);
     auto add_button = [&](const Bilingual& label, const py::object& action, const py::kwargs& keywords) {
-        py::object button = global("RoundedButtonImg")(py::arg("text") = in_language(state, label),
+        py::object button = global("RoundedButtonImg")(py::arg("text") = opening_text(state, label),
                                                        py::arg("size_hint") = share(1, 0.3),
                                                        py::arg("font_size") = font_size(),
                                                        py::arg("color") = global("bn_text_color"));
@@ -105,7 +105,7 @@ py::object friends_box(const py::object& state, const py::object& open_leaderboa
 
 // Greeting, then the avatar with its upload button beside the language line and the delete button.
 void add_head(const py::object& state, const py::object& content) {
-    py::object welcome = global("Label")(py::arg("text") = in_language(state, text::kGreeting).format(state.attr("nick_name")),
+    py::object welcome = global("Label")(py::arg("text") = opening_text(state, text::kGreeting).format(state.attr("nick_name")),
                                          py::arg("font_size") = font_size(), py::arg("size_hint") = share(1, 0.07),
                                          py::arg("halign") = "left", py::arg("color") = global("window_text_color"),
                                          py::arg("markup") = false);
@@ -122,14 +122,14 @@ void add_head(const py::object& state, const py::object& content) {
     avatar.attr("source") = global("params")["avatar_files"][py::int_(0)];
     state.attr("avatar_img") = avatar;
     avatar_box.attr("add_widget")(avatar);
-    py::object upload = dashboard_button(in_language(state, text::kUploadAvatar), share(1, 0.25));
+    py::object upload = dashboard_button(opening_text(state, text::kUploadAvatar), share(1, 0.25));
     frame::bind_debounced(upload, "on_release", upload_avatar_action(state), kPanelInterval);
     avatar_box.attr("add_widget")(upload);
     info.attr("add_widget")(avatar_box);
 
     py::object label_box = box("vertical", share(0.65, 1), spacing(), 0);
     label_box.attr("pos_hint") = frame::centred();
-    py::object language_line = global("RoundedLabel")(py::arg("text") = in_language(state, text::kLanguageLine),
+    py::object language_line = global("RoundedLabel")(py::arg("text") = opening_text(state, text::kLanguageLine),
                                                       py::arg("font_size") = font_size(), py::arg("halign") = "left",
                                                       py::arg("size_hint") = share(1, 0.25),
                                                       py::arg("color") = global("bn_text_color"));
@@ -143,7 +143,7 @@ void add_head(const py::object& state, const py::object& content) {
                                                        py::arg("height") = toolkit::dp(2 * screen_attr("scale").cast<double>())));
 
     const Bilingual& delete_text = py::bool_(global("IS_IOS")) ? text::kDeleteOnIos : text::kDelete;
-    py::object delete_button = dashboard_button(in_language(state, delete_text), share(0.5, 0.25));
+    py::object delete_button = dashboard_button(opening_text(state, delete_text), share(0.5, 0.25));
     delete_button.attr("pos_hint") = screens::hints({{"right", 1.0}});
     frame::bind_debounced(delete_button, "on_release", delete_account_action(state), kFormInterval);
     label_box.attr("add_widget")(global("Widget")(py::arg("size_hint") = share(1, 0.5)));
@@ -152,8 +152,8 @@ void add_head(const py::object& state, const py::object& content) {
 
 void add_tabs(const py::object& state, const py::object& content) {
     py::list tabs;
-    tabs.append(in_language(state, text::kStatsTab));
-    tabs.append(in_language(state, text::kFriendsTab));
+    tabs.append(opening_text(state, text::kStatsTab));
+    tabs.append(opening_text(state, text::kFriendsTab));
     py::object custom_tabs = global("CustomTabbedPanel")(
         py::arg("tab_names") = tabs, py::arg("font_size") = font_size(),
         py::arg("tab_height") = font_size() * py::float_(1.5), py::arg("size_hint") = share(1, 0.5),
@@ -175,10 +175,10 @@ void add_button_row(const py::object& state, const py::object& content) {
     bar.attr("pos_hint") = frame::centred();
     const py::object method = global("LOGGED_IN_METHOD");
     const bool oauth = method.equal(py::str("oauth"));
-    py::object change_pass = dashboard_button(in_language(state, oauth ? text::kSetPassword : text::kChangePassword),
+    py::object change_pass = dashboard_button(opening_text(state, oauth ? text::kSetPassword : text::kChangePassword),
                                               share(0.5, 1));
-    py::object feedback = dashboard_button(in_language(state, text::kFeedback), share(0.3, 1));
-    py::object close = dashboard_button(in_language(state, text::kClose), share(0.2, 1));
+    py::object feedback = dashboard_button(opening_text(state, text::kFeedback), share(0.3, 1));
+    py::object close = dashboard_button(opening_text(state, text::kClose), share(0.2, 1));
     py::kwargs password_keywords;
     password_keywords["language"] = state.attr("language");
     password_keywords["login_method"] = method;
@@ -199,7 +199,7 @@ void add_button_row(const py::object& state, const py::object& content) {
 
 void build_and_open_dashboard(const py::object& state) {
     py::object content = frame::frame_content();
-    state.attr("title") = in_language(state, text::kPopupTitle);
+    state.attr("title") = opening_text(state, text::kPopupTitle);
     py::object popup = frame::frame_popup(state.attr("title"), content, frame::size_by_device(0.6, 1.0, 0.9));
     state.attr("dashboard_popup") = popup;
     add_head(state, content);

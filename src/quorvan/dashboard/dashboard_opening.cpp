@@ -39,14 +39,14 @@ py::object opening_state(const py::object& language) {
 bool opening_allowed(const py::object& state) {
     const py::object language = state.attr("language");
     if (!py::bool_(global("is_connected")())) {
-        state.attr("title") = localized_in(text::kNoNetworkTitle, language);
-        state.attr("message") = localized_in(text::kNoNetworkMessage, language);
+        state.attr("title") = in_language(text::kNoNetworkTitle, language);
+        state.attr("message") = in_language(text::kNoNetworkMessage, language);
         py::cpp_function warning(&show_no_network_warning, py::name("show_no_network_warning"));
         toolkit::schedule_once(toolkit::bind_partial(warning, state), kOpeningDelay);
         return false;
     }
     if (!py::bool_(global("IS_LOGGED_IN"))) {
-        show_message(localized_in(text::kSignInHint, language));
+        show_message(in_language(text::kSignInHint, language));
         toolkit::log_warning("You need to log in first to access the dashboard.");
         global("open_login_popup")(py::none());
         return false;

@@ -21,7 +21,7 @@ void wrap_to_size(const py::object& label) {
 
 py::object form_popup(const Bilingual& title, const py::object& language, const py::object& content, double width,
                       double phone_height, double other_height, double center_y) {
-    py::object popup = popups::frame_popup(localized_in(title, language), content,
+    py::object popup = popups::frame_popup(in_language(title, language), content,
                                            popups::size_by_device(width, phone_height, other_height));
     popup.attr("pos_hint") = popups::centred(center_y);
     return popup;
@@ -34,8 +34,8 @@ void add_form_buttons(const py::object& content, const py::object& popup, const 
     py::object bar = global("BoxLayout")(py::arg("orientation") = "horizontal", py::arg("size_hint") = share(0.6, bar_height),
                                          py::arg("spacing") = spacing(), py::arg("padding") = bar_padding);
     bar.attr("pos_hint") = popups::centred();
-    py::object confirm = popups::frame_button(localized_in(text::kConfirm, language), 0.4);
-    py::object other = popups::frame_button(localized_in(second_button, language), 0.4);
+    py::object confirm = popups::frame_button(in_language(text::kConfirm, language), 0.4);
+    py::object other = popups::frame_button(in_language(second_button, language), 0.4);
     popups::bind_debounced(confirm, "on_release", on_confirm, kConfirmInterval);
     popups::close_on_release(other, popup);
     bar.attr("add_widget")(confirm);
@@ -45,7 +45,7 @@ void add_form_buttons(const py::object& content, const py::object& popup, const 
 
 void report_failure(const char* what, const py::object& language, const char* error) {
     log_handler_error(what, error);
-    guarded("Showing the dashboard's failure", [&] { show_message(localized_in(text::kActionFailed, language)); });
+    guarded("Showing the dashboard's failure", [&] { show_message(in_language(text::kActionFailed, language)); });
 }
 
 }  // namespace quorv::quorvan::dashboard

@@ -23,7 +23,7 @@ void on_send(const py::object& form, const py::object& /*instance*/) {
         const py::str subject = stripped(form.attr("subject_input"));
         const py::str message = stripped(form.attr("message_input"));
         if (py::len(subject) == 0 || py::len(message) == 0) {
-            show_message(localized_in(text::kFeedbackEmpty, language));
+            show_message(in_language(text::kFeedbackEmpty, language));
             return;
         }
         py::dict answer = toolkit::as_record(global("api_client").attr("send_feedback")(
@@ -51,9 +51,9 @@ void send_feedback(const py::object& state, const py::object& /*instance*/, cons
     guarded_action("send_feedback", language, [&] {
         state.attr("dashboard_popup").attr("dismiss")();
         py::object content = frame::frame_content();
-        py::object subject = feedback_input(localized_in(text::kFeedbackSubject, language).format(py::str(my_nickname)),
+        py::object subject = feedback_input(in_language(text::kFeedbackSubject, language).format(py::str(my_nickname)),
                                             share(1, 0.2), false);
-        py::object message = feedback_input(localized_in(text::kFeedbackGreeting, language), share(1, 0.58), true);
+        py::object message = feedback_input(in_language(text::kFeedbackGreeting, language), share(1, 0.58), true);
         content.attr("add_widget")(subject);
         content.attr("add_widget")(message);
 

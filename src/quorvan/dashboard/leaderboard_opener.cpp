@@ -13,7 +13,7 @@ namespace quorv::quorvan::dashboard {
 namespace {
 
 void close_with_line(const py::object& state, const Bilingual& line) {
-    show_message(localized_in(line, state.attr("language")));
+    show_message(in_language(line, state.attr("language")));
     state.attr("dashboard_popup").attr("dismiss")();
 }
 

@@ -50,7 +50,7 @@ void on_pass_change(const py::object& form, const py::object& instance) {
     guarded_action("on_pass_change", language, [&] {
         py::object error_label = form.attr("error_label");
         if (const Bilingual* failure = failed_check(form)) {
-            error_label.attr("text") = localized_in(*failure, language);
+            error_label.attr("text") = in_language(*failure, language);
             return;
         }
         auto entry = [&form](const char* name) { return form.attr(name).attr("text").attr("strip")(); };
@@ -59,23 +59,23 @@ void on_pass_change(const py::object& form, const py::object& instance) {
             py::arg("confirm_password") = entry("confirm_pass_input"));
         const std::optional<py::object> body = toolkit::json_body(reply);
         if (!body || !py::isinstance<py::dict>(*body)) {
-            error_label.attr("text") = localized_in(text::kChangeFailed, language);
+            error_label.attr("text") = in_language(text::kChangeFailed, language);
             return;
         }
         const py::dict answer = body->cast<py::dict>();
         if (is_text_with_content(toolkit::record_field(answer, "message", py::none()))) {
             form.attr("change_pass_popup").attr("dismiss")();
             global("on_logout_success")(instance);
-            show_message(localized_in(text::kPasswordChanged, language));
+            show_message(in_language(text::kPasswordChanged, language));
             return;
         }
         const std::optional<py::str> refusal = refusal_text(answer);
-        error_label.attr("text") = refusal ? *refusal : localized_in(text::kChangeFailed, language);
+        error_label.attr("text") = refusal ? *refusal : in_language(text::kChangeFailed, language);
     });
 }
 
 py::object row_label(const Bilingual& text, const py::object& language) {
-    py::object label = global("RoundedLabel")(py::arg("text") = localized_in(text, language),
+    py::object label = global("RoundedLabel")(py::arg("text") = in_language(text, language),
                                               py::arg("font_size") = font_size(), py::arg("halign") = "left",
                                               py::arg("size_hint") = share(0.25, 0.2),
                                               py::arg("color") = global("bn_text_color"));

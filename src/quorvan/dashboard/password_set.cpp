@@ -1,8 +1,6 @@
 // The set-password request of an account that signs in only through Google or Apple: the
 // site mails a link for setting a password; on success the player is signed out. A notice
 // tells the outcome; a request that could not be made is only logged.
-#include <chrono>
-
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
 #include "quorvan/module_state.hpp"
@@ -15,8 +13,6 @@ namespace quorv::quorvan::dashboard {
 
 namespace {
 
-// The request blocks the UI thread: as long as any request of the server client, no longer.
-constexpr std::chrono::milliseconds kSetPasswordTimeout{10000};
 constexpr double kNoticeDelay = 0.1;
 
 void show_notice(const py::object& title, const py::object& message, const py::args&) {
@@ -32,19 +28,17 @@ void show_notice(const py::object& title, const py::object& message, const py::a
 
 void request_password_link(const py::object& state, const py::object& instance, const py::object& language) {
     try {
-        const py::str title = localized_in(text::kSetPassword, language);
-        py::dict body;
-        body["email"] = state.attr("user_email");
-        body["language"] = global("preferred_language");
-        const core::http::Response response = post_json_to_site("/auth/password-reset/", body, kSetPasswordTimeout);
+        const py::str title = in_language(text::kSetPassword, language);
+        const core::http::Response response =
+            post_password_reset(state.attr("user_email"), global("preferred_language"));
         py::str message;
         if (response.status == 200) {
             state.attr("dashboard_popup").attr("dismiss")();
             global("on_logout_success")(instance);
-            message = localized_in(text::kLinkSent, language);
+            message = in_language(text::kLinkSent, language);
             toolkit::log_info("Email for setting password sent successfully");
         } else {
-            message = localized_in(text::kLinkFailed, language);
+            message = in_language(text::kLinkFailed, language);
             toolkit::log_warning("Email for setting password failed: %s %s", response.status, body_text(response));
         }
         py::cpp_function notice(&show_notice, py::name("show_set_password_notice"));

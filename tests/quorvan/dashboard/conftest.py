@@ -6,7 +6,8 @@ player
     IS_LOGGED_IN is true. The outcomes of other areas are recorders: `on_logout_success`
     (player.sign_outs; it clears IS_LOGGED_IN and writes "Logged out.", as the real one does),
     `open_login_popup` (player.login_popups), `update_local_params` (player.profile_syncs) and
-    `start_avatar_processing` (player.avatar_uploads).
+    `start_avatar_processing` (player.avatar_uploads); the module's own sign-out stays at hand
+    as player.real_sign_out.
 requests_to
     requests_to(path): the requests the stand-in saw at that path under the API since the test
     began; requests_to(path, api=False) those at the site's own path.
@@ -33,11 +34,11 @@ def player(quorvan, desk, site_server):
         quorvan.IS_LOGGED_IN = False
         desk.table.message_label.text = "Logged out."
 
+    made.real_sign_out = quorvan.on_logout_success
     quorvan.on_logout_success = sign_out
     quorvan.open_login_popup = made.login_popups.append
     quorvan.update_local_params = lambda profile, client: made.profile_syncs.append((profile, client))
     quorvan.start_avatar_processing = made.avatar_uploads.append
-    desk.table.player0_img = quorvan.RobustImage()
     yield made
     desk.close_all()
     drain_image_loader()

@@ -62,11 +62,15 @@ def test_a_deleted_account_signs_out_once_the_server_has_answered(quorvan, playe
     assert desk.message == "Account deleted..."
 
 
-def test_the_account_is_gone_from_the_server(quorvan, player, desk, site_server):
+def test_the_account_is_gone_and_the_real_sign_out_leaves_nothing_of_it(quorvan, player, desk, site_server):
+    quorvan.on_logout_success = player.real_sign_out
+    quorvan.player_records["total_winning_rounds"] = 9
     _, confirmation = open_confirmation(quorvan, player, desk)
     press(button(confirmation, "Confirm"))
     wait_until(desk, lambda: settled(desk))
     assert player.account.user_id not in site_server.world.accounts
+    assert not quorvan.IS_LOGGED_IN and quorvan.token_manager.access_token == ""
+    assert quorvan.player_records == quorvan.player_records_default
     assert desk.message == "Account deleted..."
 
 

@@ -96,7 +96,8 @@ def test_a_panel_that_cannot_be_built_leaves_a_line_and_no_panel(quorvan, player
 
     def refuse(**kwargs):
         raise RuntimeError("no panel today")
+    children = list(desk.table.children)
     monkeypatch.setattr(friendpanel, "FriendsPanel", refuse)
     quorvan.initialize_friend_panel(None)
     desk.after(0.1)
-    assert panels_on(desk.table) == [] and desk.message == "Something went wrong. Please try again."
+    assert desk.table.children == children and desk.message == "Something went wrong. Please try again."

@@ -132,7 +132,7 @@ def set_password_button(dashboard):
 
 def test_a_set_password_link_is_mailed_and_the_player_signed_out(quorvan, without_password, desk, site_server,
                                                                  requests_to):
-    site_server.http.script("POST", "/auth/password-reset/", json={"message": "sent"})
+    mailed = len(site_server.world.password_reset_mails)
     dashboard = without_password.open_dashboard()
     closed = watch_closing(dashboard)
     pressed = set_password_button(dashboard)
@@ -140,6 +140,7 @@ def test_a_set_password_link_is_mailed_and_the_player_signed_out(quorvan, withou
     [request] = requests_to("/auth/password-reset/", api=False)
     assert json.loads(request.body) == {"email": "ada@example.com", "language": "zh-hans"}
     assert "authorization" not in request.headers
+    assert site_server.world.password_reset_mails[mailed:] == [("ada@example.com", "zh-hans")]
     assert closed and without_password.sign_outs == [(pressed, False)]
     assert popup_titled(desk, "Change Password") is None
     desk.after(0.1)

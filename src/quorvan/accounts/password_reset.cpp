@@ -1,0 +1,73 @@
+// "Forgot password": a direct POST to the site, which mails a reset link to a registered
+// address. The user gets one fixed answer whatever the site replies; only a request that
+// could not be sent shows the connection error. The outcome is logged.
+#include <optional>
+#include <string>
+
+#include "core/http/http_client.hpp"
+#include "quorvan/accounts/account_texts.hpp"
+#include "quorvan/accounts/accounts.hpp"
+#include "quorvan/accounts/form_support.hpp"
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/site_request.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::quorvan::accounts {
+
+namespace {
+
+namespace http = core::http;
+
+constexpr double kResetTimeoutSeconds = 10.0;
+
+void show(const py::object& state, const py::object& text) { state.attr("msg_label").attr("text") = text; }
+
+// Logs what the site answered; the body is never shown to the user.
+void log_answer(const http::Response& response) {
+    if (response.status != 200) {
+        toolkit::log_warning("Password reset failed: %s %s", response.status, body_text(response));
+        return;
+    }
+    try {
+        toolkit::log_info("Password reset email sent: %s", import_name("json", "loads")(py::bytes(response.body)));
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ValueError)) throw;
+        toolkit::log_error("Error: %s", error.value());
+    }
+}
+
+void on_forgot(py::object state, const py::args& /*button*/) {
+    guarded("on_forgot", [&] {
+        py::str email = stripped_text(state.attr("email_input"));
+        if (!plausible_email(email)) {
+            show(state, localized(text::kResetInvalidEmail));
+            return;
+        }
+        show(state, localized(text::kResetSent));
+        std::optional<http::Response> response;
+        std::string failure;
+        try {
+            response = post_password_reset(email, state.attr("preferred_language"));
+        } catch (const http::TransferError& error) {
+            failure = error.what();
+        }
+        if (!response) {
+            toolkit::log_error("Error: %s", py::str(failure));
+            show(state, localized(text::kNoConnection));
+            return;
+        }
+        log_answer(*response);
+    });
+}
+
+}  // namespace
+
+void define_password_reset_setting(py::module_& m) { m.attr("_PASSWORD_RESET_TIMEOUT") = kResetTimeoutSeconds; }
+
+py::object on_forgot_handler(const py::object& state) {
+    return toolkit::bind_partial(py::cpp_function(&on_forgot, py::name("on_forgot")), state);
+}
+
+}  // namespace quorv::quorvan::accounts
