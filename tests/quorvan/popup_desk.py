@@ -12,7 +12,7 @@ closed_dialog_collected
 import pytest
 from kivy.uix.popup import Popup
 
-from support.kivy_env import collected, tap  # noqa: F401  (tap re-exported for the tests)
+from support.kivy_env import collected, let_go_of_the_last_text_input, tap  # noqa: F401  (tap re-exported)
 
 
 class Desk:
@@ -63,16 +63,11 @@ def desk(quorvan, clock, kivy_window, package_fonts, monkeypatch):
 
 @pytest.fixture
 def closed_dialog_collected(desk):
-    """Kivy's TextInput keeps the last text input it laid out (its triggered viewport update
-    caches the instance), so a spare one takes that place first."""
-    from kivy.uix.textinput import TextInput
-
     def check(open_and_close):
         def make():
             popup = open_and_close()
-            spare = TextInput()
             desk.settle()
-            del spare
+            let_go_of_the_last_text_input()
             return popup
         return collected(make)
     return check

@@ -110,8 +110,6 @@ def clock(kivy_window):
 def drain_image_loader(seconds=10.0, frame=None):
     """Hands over every picture queued on Kivy's image loader, so none is left for later tests.
     `frame()` runs one frame: Clock.tick by default, a stepped clock's step while one is in place."""
-    import time
-
     from kivy.clock import Clock
     from kivy.loader import Loader
     frame = frame or Clock.tick
@@ -119,6 +117,13 @@ def drain_image_loader(seconds=10.0, frame=None):
     while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
         time.sleep(0.005)
         frame()
+
+
+def let_go_of_the_last_text_input():
+    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
+    so the input that called it last stays referenced; a fresh input takes its place."""
+    from kivy.uix.textinput import TextInput
+    TextInput()._adjust_viewport(0, 0)
 
 
 def collected(make):
