@@ -191,6 +191,14 @@ class TestPlayTurn:
         run_clock(clock, 0.5)
         assert sent(seated, "play_cards") == []
 
+    def test_a_failing_send_is_logged_and_the_clock_goes_on(self, quorvan, seated, clock, caplog):
+        self.start(quorvan, seated, clock)
+        quorvan.table_ws = None
+        seated.human.selected_cards.append(button(("2", C)))
+        seated.human.ready_to_play.set()
+        run_clock(clock, 0.3)
+        assert any(m.startswith("The play turn failed: ") for m in caplog.messages)
+
     def test_cards_raised_before_the_turn_are_lowered(self, quorvan, seated, clock):
         seated.human.selected_cards.append(button(("2", C)))
         self.start(quorvan, seated, clock)
