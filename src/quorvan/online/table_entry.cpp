@@ -65,8 +65,8 @@ void show_table_and_connect(const py::object& table_socket) {
         set_screen_attr("trump_suit", py::none());
         set_screen_attr("human_player",
                         global("HumanPlayer")(0, screen_attr("trump_suit"), screen_attr("trump_rank")));
-        table_socket.attr("start")();
     });
+    table_socket.attr("start")();
 }
 
 void on_enter_table(py::object table_id, const py::object& is_host, const py::object& together_list) {
