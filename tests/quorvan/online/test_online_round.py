@@ -246,7 +246,9 @@ def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, site
         until(clock, lambda: site_server.rounds.get(table_id) is not last, seconds=10)
         round_ = site_server.rounds[table_id]
         until(clock, lambda: not round_.thread.is_alive(), seconds=180, act=act)
-        run(clock, 3.0)  # the results' pause and posts
+        # The results reach the table in real time after the server's round has ended.
+        until(clock, lambda: len(progress_updates(site_server, token)) > before, seconds=30)
+        run(clock, 3.0)  # the results' pause and posts; a second update would come in here
         return len(progress_updates(site_server, token)) - before
 
     watcher = invited[0][1]
