@@ -26,7 +26,7 @@ BINDINGS = {
 # Handlers whose areas have not landed yet. Whoever lands one removes it here.
 STILL_MISSING = {
     "open_help_popup",
-    "on_leave_table", "open_chat_popup", "open_mute_popup",
+    "open_chat_popup", "open_mute_popup",
 }
 
 
