@@ -8,6 +8,7 @@ import shutil
 import pytest
 
 from quorvan.popup_desk import buttons_of
+from support.kivy_env import drain_image_loader
 
 
 def stored_avatars():
@@ -144,6 +145,8 @@ def test_an_avatar_gone_before_confirm_changes_nothing(quorvan, desk, avatar_fol
     before = list(quorvan.avatar_files), stored_avatars()
     _, popup = avatar_popup(1)
     popup.pick("avatar_mine.zip")
+    # A picture whose file goes while the image loader reads it is never handed over.
+    drain_image_loader(frame=lambda: desk.clock.step(0.05))
     os.remove(folder / "avatar_mine.zip")
     popup.press(popup.confirm)
     assert (list(quorvan.avatar_files), stored_avatars()) == before
