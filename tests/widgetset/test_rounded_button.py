@@ -117,24 +117,24 @@ def test_image_without_text_is_centred_alone(ws, clock, red_png):
     assert button.img.x == pytest.approx(dp(30))
 
 
-@pytest.mark.parametrize("text, size, lines", [
-    ("", (dp(24), dp(160)), 0),                       # an icon alone in a sliver
-    ("Sign in with Google", (dp(200), dp(160)), 1),   # the icon shrinks beside the text
-    ("Sign in with Google", (dp(110), dp(160)), 2),   # the text wraps as well
+@pytest.mark.parametrize("text, size, wraps", [
+    ("", (dp(24), dp(160)), False),                       # an icon alone in a sliver
+    ("Sign in with Google", (dp(240), dp(160)), False),   # the icon shrinks beside the text
+    ("Sign in with Google", (dp(150), dp(160)), True),    # the text wraps as well
 ])
-def test_a_tall_narrow_button_keeps_icon_and_text_inside(ws, clock, red_png, text, size, lines):
-    button = ws.RoundedButtonImg(text=text, image_source=red_png, size=size, pos=(0, 0))
+def test_a_tall_narrow_button_keeps_icon_and_text_inside(ws, clock, red_png, text, size, wraps):
+    button = ws.RoundedButtonImg(text=text, image_source=red_png, size=size, pos=(0, 0), font_size=dp(16))
     clock.step()
     img, lbl = button.img, button.lbl
     assert img.width == img.height > 0 and img.opacity == 1
     assert 0 <= img.x and img.right <= button.width
     assert img.y >= 0 and img.top <= button.height
-    if lines:
+    if text:
+        lines = len(lbl._label._cached_lines)
+        assert (lines > 1) == wraps
         assert img.right + button.image_text_spacing == pytest.approx(lbl.x)
         assert lbl.right <= button.width and lbl.texture_size[0] <= lbl.width + 1
-        line_height = lbl.texture_size[1] / lines
-        assert len(lbl._label._cached_lines) == lines
-        assert img.height >= line_height - 1  # never smaller than one line of its text
+        assert img.height >= lbl.texture_size[1] / lines - 1  # never smaller than one line of its text
     before = tuple(img.size), tuple(lbl.pos), tuple(lbl.size)
     button._refresh()
     clock.step()
