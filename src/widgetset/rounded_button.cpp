@@ -52,10 +52,12 @@ void layout_content(py::object self) {
     double text_w = item(texture_size, 0);
     double text_h = item(texture_size, 1);
     const double spacing = py::bool_(lbl.attr("text")) ? number_of(self, "image_text_spacing") : 0.0;
-    // The icon takes its share of the height, but the group keeps inside the width: on a
-    // narrow, tall button the icon shrinks (not below one text line) and the text wraps.
+    // A square scaled to the height, or to the width on a button taller than wide; beside a
+    // text the group keeps inside the width: the icon shrinks (not below one text line) and
+    // the text wraps where it must.
     const double room = std::max(0.0, number_of(self, "width") - spacing);
-    double img_h = std::min(number_of(self, "height") * number_of(self, "image_size_factor"), room);
+    const double side = std::min(number_of(self, "height"), number_of(self, "width"));
+    double img_h = std::min(side * number_of(self, "image_size_factor"), room);
     if (spacing > 0 && img_h + spacing + text_w > room) {
         img_h = std::max(std::min(img_h, room - spacing - text_w), std::min(img_h, text_h));
         const double text_room = std::max(0.0, room - img_h - spacing);
