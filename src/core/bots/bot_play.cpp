@@ -40,6 +40,7 @@ TrickAnalysis analyse_trick(const BotView& bot, const Trick& trick, core::LogSin
     }
     if (a.is_last_player && !a.not_to_beat) {
         Cards non_trumps;
+        non_trumps.reserve(bot.hand.size());
         for (Card card : bot.hand) {
             if (!trump.is_trump(card)) non_trumps.push_back(card);
         }
