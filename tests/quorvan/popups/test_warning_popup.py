@@ -165,3 +165,18 @@ def test_a_closed_popup_is_collected(quorvan, desk):
 
     assert collected(open_and_close)
     assert quorvan.warning_popup_OK is None
+
+
+def test_a_popup_closed_before_its_timer_is_collected_at_once(quorvan, desk):
+    def open_and_close():
+        quorvan.open_warning_popup("Title", "Text")  # the twenty-second timer
+        desk.settle()
+        popup = only_popup(desk)
+        tap(buttons_of(popup)[0])
+        desk.after(2)
+        return popup
+
+    assert collected(open_and_close)
+    desk.table.message_label.text = "Playing"
+    desk.after(30)  # the cancelled timers come due: nothing closes twice
+    assert desk.message == "Playing"
