@@ -154,9 +154,10 @@ def test_a_call_from_another_thread_opens_on_the_ui_thread(quorvan, desk):
     assert built_on == [threading.main_thread()]
 
 
-def test_a_closed_popup_is_collected(quorvan, desk):
+@pytest.mark.parametrize("timer", [{"dismiss_timer": 1}, {}], ids=["timer passed", "closed before its timer"])
+def test_a_closed_popup_is_collected(quorvan, desk, timer):
     def open_and_close():
-        quorvan.open_warning_popup("Title", "Text", dismiss_timer=1)
+        quorvan.open_warning_popup("Title", "Text", **timer)
         desk.settle()
         popup = only_popup(desk)
         tap(buttons_of(popup)[0])
@@ -165,18 +166,6 @@ def test_a_closed_popup_is_collected(quorvan, desk):
 
     assert collected(open_and_close)
     assert quorvan.warning_popup_OK is None
-
-
-def test_a_popup_closed_before_its_timer_is_collected_at_once(quorvan, desk):
-    def open_and_close():
-        quorvan.open_warning_popup("Title", "Text")  # the twenty-second timer
-        desk.settle()
-        popup = only_popup(desk)
-        tap(buttons_of(popup)[0])
-        desk.after(2)
-        return popup
-
-    assert collected(open_and_close)
     desk.table.message_label.text = "Playing"
-    desk.after(30)  # the cancelled timers come due: nothing closes twice
+    desk.after(30)  # every timer has come due: nothing closes twice
     assert desk.message == "Playing"
