@@ -45,6 +45,15 @@ def resident_kib():
     return 0
 
 
+def summary(stack):
+    """The innermost four frames, and the outermost one below the event loop's dispatch: the
+    clock callback, event handler or drawing step the frame time went to."""
+    loop = ("clock.py:", "base.py:", "app.py:", "app_session_bench.py:", "_event.pyx", "<frozen")
+    outer = next((name for name in reversed(stack[:-1]) if not name.startswith(loop)), "")
+    inner = " < ".join(stack[:4])
+    return inner if not outer or outer in stack[:4] else f"{inner} ... {outer}"
+
+
 class StackSampler(threading.Thread):
     """Samples the UI thread's Python stack every 2 ms, so a long frame can be explained."""
 
@@ -58,11 +67,11 @@ class StackSampler(threading.Thread):
         while self.running:
             frame = sys._current_frames().get(self.thread_id)
             stack = []
-            while frame is not None and len(stack) < 6:
+            while frame is not None:
                 code = frame.f_code
                 stack.append(f"{os.path.basename(code.co_filename)}:{code.co_name}")
                 frame = frame.f_back
-            self.samples.append((time.perf_counter(), " < ".join(stack)))
+            self.samples.append((time.perf_counter(), summary(stack)))
             time.sleep(0.002)
 
     def busy(self, start, end, shown=8):
