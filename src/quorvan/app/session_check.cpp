@@ -11,7 +11,6 @@
 #include <string>
 
 #include "quorvan/app/app.hpp"
-#include "quorvan/pending_areas.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/py_logger.hpp"
@@ -39,9 +38,7 @@ void show_signed_out() {
 }
 
 void redraw_own_seat() {
-    if (auto redraw = defined_member(game_screen(), "update_player_local_display")) {
-        (*redraw)(py::arg("player_id") = 0);
-    }
+    game_screen().attr("update_player_local_display")(py::arg("player_id") = 0);
 }
 
 // The check ends without a signed-in user; the tokens stay for the next check.

@@ -1,7 +1,6 @@
 // What sign-in needs before the window opens: the endpoint settings, and on Android and iOS
 // the objects that receive the redirects the browser or the system hands back.
 #include "quorvan/app/app.hpp"
-#include "quorvan/pending_areas.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/redirect_values.hpp"
 #include "quorvan/startup/deployment_settings.hpp"
@@ -39,7 +38,6 @@ void wire_android(py::module_& m) {
         m.attr("google_scheme") = signin::reversed_client_id(client_id);
         schemes.add(global("google_scheme"));
     }
-    if (!constructible("AndroidDeepLinkIntent")) return;
     m.attr("dl_intent") = global("AndroidDeepLinkIntent")(
         py::arg("on_url") = py::cpp_function(&route_android_link, py::name("on_url"), py::arg("url")),
         py::arg("allowed_schemes") = schemes, py::arg("allowed_hosts") = py::set(), py::arg("debug") = global("DEBUG"));
@@ -49,12 +47,9 @@ void wire_android(py::module_& m) {
 void consume_pending_link(const py::args&) { global("ios_consume_pending_deeplink")(py::arg("platform") = "ios"); }
 
 void wire_ios() {
-    auto bind_listener = defined_global("ios_bind_deeplink_listener");
-    if (bind_listener) (*bind_listener)();
-    if (defined_global("ios_consume_pending_deeplink")) {
-        toolkit::schedule_once(py::cpp_function(&consume_pending_link, py::name("consume_pending_link")),
-                               kPendingLinkDelay);
-    }
+    global("ios_bind_deeplink_listener")();
+    toolkit::schedule_once(py::cpp_function(&consume_pending_link, py::name("consume_pending_link")),
+                           kPendingLinkDelay);
 }
 
 }  // namespace
@@ -65,7 +60,7 @@ void wire_signin(py::module_& m) {
     m.attr("mobile_oauth") = py::none();
     const bool android = py::bool_(global("IS_ANDROID"));
     const bool ios = py::bool_(global("IS_IOS"));
-    if (py::bool_(global("IS_MOBILE")) && constructible("MobileOAuth")) {
+    if (py::bool_(global("IS_MOBILE"))) {
         m.attr("mobile_oauth") = global("MobileOAuth")(py::arg("backend_base") = global("SITE_BASE_URL"));
     }
     m.attr("_last_deeplink") = py::none();
@@ -76,7 +71,7 @@ void wire_signin(py::module_& m) {
     }
     m.attr("APPLE_WEB_START_ENDPOINT") = py::str(settings["product_site"]) + py::str("/account/apple/start/");
     m.attr("apple_oauth") = py::none();
-    if (ios && constructible("IOSMobileOAuth")) {
+    if (ios) {
         m.attr("apple_oauth") = global("IOSMobileOAuth")(py::arg("api_client") = global("api_client"),
                                                         py::arg("language") = global("preferred_language"),
                                                         py::arg("install_id") = global("INSTALL_ID"));

@@ -1,7 +1,6 @@
 // SplashScreen: shown while the application starts; the site link, the animated logo and
 // whether the server answered when the program loaded.
 #include "quorvan/app/app.hpp"
-#include "quorvan/pending_areas.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/class_builder.hpp"
@@ -42,7 +41,7 @@ py::object link_label(const py::object& dp) {
         py::arg("pos_hint") = centred_at(0.8));
     wrap_centred(label);
     py::object site = global("SITE_BASE_URL");
-    if (auto set_link_text = defined_member(label, "set_link_text")) (*set_link_text)(site, site);
+    label.attr("set_link_text")(site, site);
     return label;
 }
 

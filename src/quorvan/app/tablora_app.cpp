@@ -3,7 +3,6 @@
 // screen on the UI thread.
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/app_members.hpp"
-#include "quorvan/pending_areas.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
@@ -42,8 +41,6 @@ void adopt_device_language() {
 
 void add_tour_overlay(py::object& self, py::object& root_layout) {
     self.attr("tour_overlay") = py::none();
-    auto hide = defined_member(global("TourOverlay"), "hide");
-    if (!hide || !constructible("TourOverlay")) return;
     py::object overlay = global("TourOverlay")(py::arg("language") = global("language"));
     self.attr("tour_overlay") = overlay;
     root_layout.attr("add_widget")(overlay);
@@ -110,9 +107,7 @@ void initialize_game_screen(py::object self) {
 }
 
 void start_tour(const py::object& self, const py::args&) {
-    auto start = defined_global("start_single_player_tour");
-    if (!start) return;
-    (*start)(py::arg("overlay") = self.attr("tour_overlay"), py::arg("screen") = self.attr("single_player_screen"),
+    global("start_single_player_tour")(py::arg("overlay") = self.attr("tour_overlay"), py::arg("screen") = self.attr("single_player_screen"),
              py::arg("language") = global("language"));
 }
 
@@ -127,19 +122,17 @@ void load_gui_single(py::object self) {
     }
     sm.attr("current") = "single_player";
     set_screen_attr("game_app", self.attr("single_player_screen"));
-    if (auto apply_theme = defined_global("on_theme_selected")) (*apply_theme)(py::none(), global("background_theme"));
-    if (auto switch_buttons = defined_global("hideshow_assign_button")) (*switch_buttons)(true);
+    global("on_theme_selected")(py::none(), global("background_theme"));
+    global("hideshow_assign_button")(true);
     if (py::bool_(global("IS_FIRST_TIME_RUN"))) {
         toolkit::schedule_once(toolkit::bind_partial(py::cpp_function(&start_tour, py::name("start_tour")), self),
                                kTourDelay);
     }
     if (py::bool_(global("NO_AUDIO_DRIVER"))) {
-        if (auto warn = defined_global("open_warning_popup")) {
-            // This warning is in English only when the language is "ENG".
-            const bool english = global("language").equal(py::str("ENG"));
-            (*warn)(english ? kSoundDeviceTitle.eng : kSoundDeviceTitle.chn,
-                    english ? kSoundDeviceMessage.eng : kSoundDeviceMessage.chn);
-        }
+        // This warning is in English only when the language is "ENG".
+        const bool english = global("language").equal(py::str("ENG"));
+        global("open_warning_popup")(english ? kSoundDeviceTitle.eng : kSoundDeviceTitle.chn,
+                                     english ? kSoundDeviceMessage.eng : kSoundDeviceMessage.chn);
     }
 }
 
