@@ -39,7 +39,7 @@ PYBIND11_MODULE(quorvan, m) {
     // 17. popups/: check_ad_reward goes here.
     step::bind_toolkit_and_widget_kit(m);   // 18. toolkit names, then widgetset and cardrules
     step::setup_local_settings(m);          // 19. folders, themes, params and the round globals
-    // 19. app/: update_local_params and update_local_records go here.
+    qv::app::define_profile_sync(m);        // 19. update_local_params, update_local_records
     step::set_login_flags_and_language(m);  // 19. login flags and language
     step::set_tuning_globals(m);            // 19. tuning globals
     step::setup_server_objects(m);          // 20. addresses, reachability, token_manager, api_client
@@ -48,12 +48,12 @@ PYBIND11_MODULE(quorvan, m) {
     step::create_presence_manager(m);       // 21. ws_mgr, created but not started
     step::set_table_state(m);               // 21. table seats, seat mapping, table flags
     step::set_player_records(m);            // 22. player_records
-    // 22. app/: check_user_info goes here.
+    qv::app::define_session_check(m);       // 22. check_user_info
     step::define_gui_language(m);           // 22. set_gui_language
     step::apply_start_language(m);          // 22. the interface texts of `language`
     step::create_shutdown_flag(m);          // 23. shutdown_flag
     step::setup_card_images_and_display(m); // 23. card images, resize handler, display sizes
-    // 24. app/: open_urls goes here.
+    qv::app::define_web_pages(m);           // 24. open_urls, clean_env_for_external_gui
     qv::popups::register_popups(m);         // 24. popups
     qv::table::register_table(m);           // 24. GameScreen
     qv::round::register_round(m);           // 24. HumanPlayer and the round functions
@@ -62,7 +62,7 @@ PYBIND11_MODULE(quorvan, m) {
     // 24. accounts/: account dialogs go here.
     // 24. dashboard/: the dashboard goes here.
     qv::signin::register_signin(m);         // 25. sign-in classes
-    // 25. app/: the sign-in objects of mobile devices go here.
+    qv::app::wire_signin(m);                // 25. sign-in endpoints and the mobile redirect objects
     qv::tour::register_tour(m);             // 26. tour overlay and controller
     qv::app::register_splash(m);            // 26. SplashScreen
     qv::screens::register_screens(m);       // 26. MultiPlayerScreen, SinglePlayerScreen

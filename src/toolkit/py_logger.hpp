@@ -44,6 +44,12 @@ void log_error(const char* format, Args&&... args) {
     log_message(core::LogLevel::Error, format, py::make_tuple(std::forward<Args>(args)...));
 }
 
+// logger.error(format, *args, exc_info=error): the message followed by the error's traceback.
+template <typename... Args>
+void log_error_with_trace(const py::error_already_set& error, const char* format, Args&&... args) {
+    python_logger().attr("error")(format, std::forward<Args>(args)..., py::arg("exc_info") = error.value());
+}
+
 // repr(value) as UTF-8.
 std::string py_repr(const py::handle& value);
 

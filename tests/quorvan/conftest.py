@@ -3,8 +3,8 @@
 quorvan
     QuorvCode.quorvan, imported once per session with a temporary HOME, the package's own
     assets and the stand-in game server behind QUORVAN_WEB_BASE (so the reachability check
-    answers at once). After each test, the module's globals and GameScreen's class
-    attributes are put back as they were before it.
+    answers at once). After each test, the module's globals, GameScreen's class attributes
+    and the server client's language are put back as they were before it.
 site_server
     That session's stand-in game server (tests/support/gameserver). Its world lives for the
     session: script replies on it, or change server.world, and leave it as you found it.
@@ -86,7 +86,9 @@ def quorvan(_imported_quorvan):
     module = _imported_quorvan
     screen = module.GameScreen
     module_state, screen_state = _snapshot(module), _snapshot(screen)
+    client, client_language = module.api_client, module.api_client.language
     yield module
+    client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)
     _restore(module, module_state)
 

@@ -169,3 +169,13 @@ def test_ios_detection(quorvan, desktop, monkeypatch, languages, expected):
     monkeypatch.setattr(quorvan, "PLAT_FORM", "ios")
     monkeypatch.setattr(quorvan, "NSUserDefaults", FakeUserDefaults(languages), raising=False)
     assert quorvan.detect_default_language() == expected
+
+
+def test_the_server_client_speaks_the_language_of_a_switch(quorvan, site_server):
+    sent = []
+    for language, code in (("CHN", "zh-hans"), ("ENG", "en")):
+        quorvan.set_gui_language(language)
+        assert quorvan.api_client.language == code
+        quorvan.api_client.get_google_client_id("desktop")
+        sent.append(site_server.requests_to("/auth/gclientid/desktop/")[-1].headers["accept-language"])
+    assert sent == ["zh-hans", "en"]

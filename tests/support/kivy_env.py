@@ -1,5 +1,6 @@
 """Kivy fixtures: the window, and a clock that tests step instead of waiting."""
 import gc
+import time
 
 import pytest
 
@@ -44,6 +45,16 @@ class SteppedClock:
         frames = max(1, int(round(seconds * fps)))
         for _ in range(frames):
             self.step(seconds / frames)
+
+
+def step_until(clock, condition, seconds=5.0):
+    """Steps the stepped clock while another thread works in real time, until `condition()`
+    holds; fails after `seconds` of real time."""
+    end = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < end, "timed out"
+        time.sleep(0.005)
+        clock.step(0.02)
 
 
 @pytest.fixture(scope="session")

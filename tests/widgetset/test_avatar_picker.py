@@ -1,9 +1,10 @@
 """AvatarPicker: folder listing, preview information, confirming a choice, texts."""
 import os
-import time
 
 import pytest
 from PIL import Image
+
+from support.kivy_env import step_until
 
 
 def make_tree(root):
@@ -33,14 +34,6 @@ def tap(row):
     row.on_touch_down(Touch(row.center))
     row.on_touch_up(Touch(row.center))
 
-
-def wait_for(clock, condition, seconds=5.0):
-    """Steps the clock while the image loader's thread works, until `condition()` holds."""
-    end = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < end, "timed out"
-        time.sleep(0.005)
-        clock.step(0.02)
 
 
 @pytest.fixture
@@ -203,7 +196,7 @@ def test_dimensions_come_from_the_loaded_file_and_replace_the_line(ws, tree, clo
     from kivy.loader import Loader
     picker = ws.AvatarPicker(str(tree))
     picker._select_path(str(tree / "a.png"))
-    wait_for(clock, lambda: dimension_lines(picker))
+    step_until(clock, lambda: dimension_lines(picker))
     assert picker.info_text == "[b]a.png[/b]\n0 KB\n40x30 px"
 
     Loader.pause()  # b.jpg stays unloaded while the preview still holds a.png or the loading image
@@ -213,7 +206,7 @@ def test_dimensions_come_from_the_loaded_file_and_replace_the_line(ws, tree, clo
         assert dimension_lines(picker) == []
     finally:
         Loader.resume()
-    wait_for(clock, lambda: dimension_lines(picker))
+    step_until(clock, lambda: dimension_lines(picker))
     kilobytes = f"{os.path.getsize(tree / 'B.jpg') / 1024:.0f}"
     assert picker.info_text == f"[b]B.jpg[/b]\n{kilobytes} KB\n60x20 px"
 

@@ -1,13 +1,18 @@
 #pragma once
-// The application: its splash screen and the application class.
+// The application: its splash screen and class, the session check with the profile sync,
+// opening web pages, and the sign-in objects made at start-up.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quorvan::app {
 
 namespace py = pybind11;
 
-// The splash screen is declared before the table screens, the application class after them.
-void register_splash(py::module_& m);  // splash_screen.cpp
-void register_app(py::module_& m);     // tablora_app.cpp
+// In the order module.cpp calls them.
+void define_profile_sync(py::module_& m);   // profile_sync.cpp: update_local_params, update_local_records
+void define_session_check(py::module_& m);  // session_check.cpp: check_user_info
+void define_web_pages(py::module_& m);      // web_pages.cpp: open_urls, clean_env_for_external_gui
+void wire_signin(py::module_& m);           // signin_wiring.cpp: endpoints and the mobile redirect objects
+void register_splash(py::module_& m);       // splash_screen.cpp, before the table screens
+void register_app(py::module_& m);          // tablora_app.cpp, after them
 
 }  // namespace quorv::quorvan::app

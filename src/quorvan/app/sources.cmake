@@ -1,3 +1,10 @@
 list(APPEND QUORVAN_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/profile_sync.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/session_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/web_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signin_wiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splash_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/life_cycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablora_app.cpp)
+list(APPEND QUORVAN_LIBS quorv_core_launch)

@@ -1,6 +1,7 @@
 // Step 23: the suit and card pictures, the window's resize handler, the debounced binder
 // and the display sizes that follow the device profile.
 #include "quorvan/module_state.hpp"
+#include "quorvan/pending_areas.hpp"
 #include "quorvan/startup/steps.hpp"
 
 namespace quorv::quorvan::startup {
@@ -38,7 +39,7 @@ void set_fixed_images(py::module_& m) {
 // splash screen) has nothing to refresh.
 void refresh_table(const py::args&) {
     if (screen_attr("game_app").is_none()) return;
-    screen_attr("update_ui")();
+    if (auto update_ui = defined_member(game_screen(), "update_ui")) (*update_ui)();
 }
 
 // Rescales GameScreen's sizes from the load-time constants, then redraws the table a moment

@@ -106,7 +106,7 @@ py::object read_language_file(const py::object& path) {
 
 void set_gui_language(const py::object& to_language, const py::object& is_initialization) {
     const bool chinese = to_language.equal(py::str("CHN"));
-    set_global("preferred_language", py::str(chinese ? "zh-hans" : "en"));
+    set_preferred_language(chinese, global("api_client"));
     py::object texts = read_language_file(global(chinese ? "language_file_chn" : "language_file_eng"));
     for (const char* key : kEveryCallTexts) set_global(key, texts[key]);
     if (py::bool_(is_initialization)) {
@@ -118,6 +118,12 @@ void set_gui_language(const py::object& to_language, const py::object& is_initia
 }
 
 }  // namespace
+
+void set_preferred_language(bool chinese, const py::object& client) {
+    py::str code(chinese ? "zh-hans" : "en");
+    set_global("preferred_language", code);
+    client.attr("language") = code;
+}
 
 void define_language_detection(py::module_& m) {
     m.def("detect_default_language", &detect_default_language,

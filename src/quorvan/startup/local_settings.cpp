@@ -2,6 +2,7 @@
 // follows from them.
 #include <string>
 
+#include "quorvan/asset_paths.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
 #include "toolkit/python_errors.hpp"
@@ -68,7 +69,7 @@ void set_settings_defaults(py::module_& m) {
     for (const char* name : {"avatar_47.zip", "avatar_22.zip", "avatar_48.zip", "avatar_26.zip"}) avatars.append(name);
     m.attr("avatar_files_default") = avatars;
     m.attr("avatar_files") = deep_copy(avatars);
-    m.attr("music_file") = global("bgmusic_path") / (py::str("bg_music") + global("SOUND_FILE_EXT"));
+    m.attr("music_file") = asset_relative(global("bgmusic_path") / (py::str("bg_music") + global("SOUND_FILE_EXT")));
     m.attr("music_on") = false;
     m.attr("sound_effect_on") = true;
     for (const char* slot : {"bg_music", "sound_deal_cards", "sound_call", "sound_anti_call", "sound_won", "sound_lost",
@@ -143,6 +144,9 @@ void take_stored_settings(py::module_& m, const py::dict& stored, py::dict param
     py::list avatars = complete_avatar_list(stored_avatars);
     m.attr("avatar_files") = avatars;
     if (!avatars.is(stored_avatars)) params["avatar_files"] = avatars;
+    // Files of older versions hold the music as an absolute path; under the asset base it is
+    // kept relative from now on, so the next save stores it so.
+    if (params.contains("music_file")) params["music_file"] = asset_relative(params["music_file"]);
     for (const char* key : {"music_file", "music_on", "sound_effect_on"}) {
         m.attr(key) = params.attr("get")(key, global(key));
     }

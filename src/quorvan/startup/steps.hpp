@@ -56,6 +56,9 @@ void setup_server_objects(py::module_& m);
 void create_presence_manager(py::module_& m);
 
 // interface_language.cpp
+// preferred_language for Chinese or English, and the language that `client` (the server
+// client) sends with every request.
+void set_preferred_language(bool chinese, const py::object& client);
 void define_language_detection(py::module_& m);
 void define_gui_language(py::module_& m);
 void apply_start_language(py::module_& m);

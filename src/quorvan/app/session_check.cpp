@@ -1,0 +1,203 @@
+// check_user_info: resumes a stored sign-in at start-up and completes every sign-in. It opens
+// the server session, copies the profile into the local state, keeps the daily login streak,
+// and otherwise loads the guest's own records.
+//
+// Records at a sign-in: the guest file's records (the defaults when they are above
+// LOGIN_REMINDER_LEVEL) replace the server's only when they are higher, by level and then by
+// experience within the level; otherwise the server's records become player_records. So
+// no upload ever lowers the records the server holds.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "quorvan/app/app.hpp"
+#include "quorvan/pending_areas.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/texts.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::app {
+
+namespace {
+
+constexpr int kBonusPerDay = 100;
+constexpr int kBonusCap = 5000;
+
+bool is_empty(const py::object& value) { return value.is_none() || !py::bool_(value); }
+
+bool logged_in() { return py::bool_(global("IS_LOGGED_IN")); }
+
+// The signed-out look of the table screen shown now, as a sign-out leaves it.
+void show_signed_out() {
+    py::object screen = screen_attr("game_app");
+    if (screen.is_none()) return;
+    py::object table = screen.attr("root");
+    if (py::hasattr(table, "login_button")) table.attr("login_button").attr("text") = global("login_button_text");
+    if (py::hasattr(table, "dashboard_button")) table.attr("dashboard_button").attr("disabled") = true;
+}
+
+void redraw_own_seat() {
+    if (auto redraw = defined_member(game_screen(), "update_player_local_display")) {
+        (*redraw)(py::arg("player_id") = 0);
+    }
+}
+
+// The check ends without a signed-in user; the tokens stay for the next check.
+void count_as_signed_out() {
+    set_global("IS_LOGGED_IN", py::bool_(false));
+    toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
+}
+
+// The guest's records file, or none when it is missing, unreadable or empty.
+py::object guest_records(const py::object& token_manager) {
+    py::object path = global("PLAYER_RECORD_PATH");
+    if (!import_name("os.path", "exists")(path).cast<bool>()) return py::none();
+    py::object record = token_manager.attr("load_encrypted_local_json")(path);
+    return is_empty(record) ? py::none() : record;
+}
+
+void load_guest_records(const py::object& token_manager) {
+    if (logged_in()) return;
+    py::object record = guest_records(token_manager);
+    if (!record.is_none()) set_global("player_records", record);
+}
+
+// The session id, or nullopt when the server did not open a session.
+std::optional<py::object> activate(const py::object& api_client) {
+    try {
+        py::object reply = api_client.attr("activate_session")(py::arg("device_id") = global("INSTALL_ID"));
+        py::object body = reply.attr("json")();
+        if (py::isinstance<py::dict>(body) && body.attr("get")("ok").is(py::bool_(true))) {
+            return body.attr("get")("session_id");
+        }
+    } catch (py::error_already_set& error) {
+        if (!toolkit::is_ordinary_error(error)) throw;
+    }
+    return std::nullopt;
+}
+
+py::object today() {
+    py::object utc = import_name("datetime", "timezone").attr("utc");
+    return import_name("datetime", "datetime").attr("now")(utc).attr("date")();
+}
+
+py::object level_and_exp(const py::object& records) {
+    return py::make_tuple(records.attr("get")("current_level", 1), records.attr("get")("current_exp", 0));
+}
+
+// The daily streak: the day after the last sign-in raises it and earns the bonus, a gap of
+// two days or more resets it, the same day changes nothing.
+void keep_streak(const py::object& api_client, const py::object& profile, const py::object& last_login) {
+    py::object date = import_name("datetime", "datetime").attr("fromisoformat")(py::str(last_login)).attr("date")();
+    py::object now = today();
+    const long days = (now - date).attr("days").cast<long>();
+    toolkit::log_debug("Last login date: %s, today: %s, days diff: %s", date.attr("isoformat")(),
+                       now.attr("isoformat")(), days);
+    if (days >= 2) {
+        api_client.attr("update_profile_settings")(py::arg("last_login_date") = now.attr("isoformat")(),
+                                                   py::arg("consecutive_login_days") = 0);
+    } else if (days == 1) {
+        py::object count = profile.attr("get")("consecutive_login_days", 0) + py::int_(1);
+        api_client.attr("update_profile_settings")(py::arg("last_login_date") = now.attr("isoformat")(),
+                                                   py::arg("consecutive_login_days") = count);
+        api_client.attr("update_game_progress")(py::arg("bonus_exp") = "login");
+        const long bonus = std::min<long>(kBonusPerDay * count.cast<long>(), kBonusCap);
+        const std::string days_text = py::str(count);
+        const std::string bonus_text = std::to_string(bonus);
+        py::str notice(is_chinese() ? "连续登录 " + days_text + " 天，奖励 " + bonus_text + " 经验值！"
+                                    : "Consecutive login " + days_text + " days, bonus " + bonus_text +
+                                          " exp awarded!");
+        set_global("exp_award_msg", notice);
+        toolkit::log_info("%s", notice);
+    }
+}
+
+void first_recorded_sign_in(const py::object& token_manager, const py::object& api_client, const py::object& profile) {
+    api_client.attr("update_profile_settings")(py::arg("app_name") = global("APP_NAME"),
+                                               py::arg("last_login_date") = today().attr("isoformat")(),
+                                               py::arg("consecutive_login_days") = 0);
+    py::object guest = guest_records(token_manager);
+    if (!guest.is_none() && guest.attr("get")("current_level", 1) > global("LOGIN_REMINDER_LEVEL")) {
+        guest = deep_copy(global("player_records_default"));
+    }
+    py::object server = profile.attr("get")("current_level", 1);
+    if (!guest.is_none() && level_and_exp(guest) > py::make_tuple(server, profile.attr("get")("current_exp", 0))) {
+        set_global("player_records", guest);
+        api_client.attr("update_game_progress")(py::arg("records_data") = global("player_records"));
+    } else {
+        global("update_local_records")(profile);
+    }
+}
+
+void signed_in_with_profile(const py::object& token_manager, const py::object& api_client, const py::object& profile) {
+    set_global("IS_LOGGED_IN", py::bool_(true));
+    if (is_empty(profile.attr("get")("avatar"))) {
+        py::object avatars = global("params").attr("get")("avatar_files", global("avatar_files_default"));
+        api_client.attr("update_profile_settings")(py::arg("avatar") = avatars[py::int_(0)]);
+    }
+    global("update_local_params")(profile, api_client);
+    if (!screen_attr("game_app").is_none()) {
+        toolkit::post_to_ui(py::cpp_function(&redraw_own_seat, py::name("redraw_own_seat")));
+    }
+    toolkit::log_info("Logged in with valid token.");
+    py::object last_login = profile.attr("get")("last_login_date", "");
+    if (is_empty(last_login)) {
+        first_recorded_sign_in(token_manager, api_client, profile);
+        return;
+    }
+    try {
+        keep_streak(api_client, profile, last_login);
+    } catch (py::error_already_set& error) {
+        if (!toolkit::is_ordinary_error(error)) throw;
+        toolkit::log_warning("Login streak skipped: %s", error.value());
+    }
+    global("update_local_records")(api_client.attr("get_data_profile")());
+}
+
+void run_check(const py::object& token_manager, const py::object& api_client) {
+    if (is_empty(token_manager.attr("refresh_token"))) return;
+    if (token_manager.attr("is_expired")().cast<bool>() &&
+        !py::bool_(token_manager.attr("refresh_access_token")())) {
+        count_as_signed_out();
+        return;
+    }
+    const std::optional<py::object> session_id = activate(api_client);
+    if (!session_id) {
+        toolkit::log_warning("Failed to activate session with existing token.");
+        count_as_signed_out();
+        return;
+    }
+    py::object ws_mgr = global("ws_mgr");
+    ws_mgr.attr("_session_id") = *session_id;
+    ws_mgr.attr("start")();
+    api_client.attr("session_id") = *session_id;
+    py::object profile = api_client.attr("get_data_profile")();
+    if (is_empty(profile)) {
+        count_as_signed_out();
+        toolkit::log_warning("Failed to load user profile");
+        return;
+    }
+    signed_in_with_profile(token_manager, api_client, profile);
+}
+
+// Never raises: it runs on the start-up thread, which must go on to open the table.
+void check_user_info(const py::object& token_manager, const py::object& api_client) {
+    try {
+        run_check(token_manager, api_client);
+    } catch (py::error_already_set& error) {
+        if (!toolkit::is_ordinary_error(error)) throw;
+        toolkit::log_error_with_trace(error, "check_user_info failed: %s", error.value());
+    }
+    load_guest_records(token_manager);
+}
+
+}  // namespace
+
+void define_session_check(py::module_& m) {
+    m.def("check_user_info", &check_user_info, py::arg("token_manager"), py::arg("api_client"),
+          "Resumes a stored sign-in: session, profile, records and the daily login streak.");
+}
+
+}  // namespace quorv::quorvan::app

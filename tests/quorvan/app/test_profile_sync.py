@@ -1,0 +1,69 @@
+"""The profile copied into the local settings and records."""
+import pytest
+
+from quorvan.app.session_fakes import FakeClient
+
+RECORD_DEFAULTS = {"current_level": 1, "current_exp": 0, "next_level_exp": 150, "current_title_level": 0,
+                   "total_winning_rounds": 0, "total_losing_rounds": 0, "best_winning_score": 0,
+                   "worst_losing_score": 0}
+
+
+@pytest.fixture
+def saved(quorvan, monkeypatch):
+    record = []
+    monkeypatch.setattr(quorvan, "save_params", lambda params: record.append(dict(params)))
+    return record
+
+
+@pytest.mark.parametrize("profile_language, language, code", [("zh-hans", "CHN", "zh-hans"), ("en", "ENG", "en"),
+                                                               (None, "ENG", "en"), ("zh", "ENG", "en")])
+def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch, profile_language, language, code):
+    client = FakeClient([])
+    monkeypatch.setattr(quorvan, "api_client", client)
+    monkeypatch.setattr(quorvan, "language", "CHN" if language == "ENG" else "ENG")
+    profile = {"avatar": "avatar_22.zip", "nickname": "Ann"}
+    if profile_language is not None:
+        profile["language"] = profile_language
+    quorvan.update_local_params(profile, client)
+    assert (quorvan.language, quorvan.preferred_language, client.language) == (language, code, code)
+    assert saved[-1]["language"] == language
+
+
+@pytest.mark.parametrize("avatar, kept, sent", [
+    ("avatar_22.zip", "avatar_22.zip", []),
+    ("avatars/custom/avatar_9.zip", "avatar_9.zip", ["avatar_9.zip"]),
+    ("C:\\Users\\me\\pics\\face.png", "face.png", ["face.png"]),
+    ("C:\\temp\x07vatar.zip", "avatar.zip", ["avatar.zip"]),  # "\a" read as a control character once
+    ("https://cdn.example.org/avatars/u/7.png", "https://cdn.example.org/avatars/u/7.png", []),
+    (None, "avatar_48.zip", ["avatar_48.zip"]),
+    ("", "avatar_48.zip", ["avatar_48.zip"]),
+])
+def test_the_avatar_is_kept_as_a_file_name(quorvan, saved, monkeypatch, avatar, kept, sent):
+    client = FakeClient([])
+    monkeypatch.setitem(quorvan.params, "avatar_files", ["avatar_48.zip", "avatar_22.zip", "avatar_47.zip",
+                                                         "avatar_26.zip"])
+    seats = quorvan.avatar_files
+    quorvan.update_local_params({"avatar": avatar, "nickname": "Ann"}, client)
+    assert [fields["avatar"] for fields in client.sent("update_profile_settings")] == sent
+    assert quorvan.avatar_files is seats and seats[0] == kept
+    assert saved[-1]["avatar_files"][0] == kept
+
+
+@pytest.mark.parametrize("profile, nickname", [({"nickname": "Bo"}, "Bo"), ({}, ""), ({"nickname": None}, "")])
+def test_a_profile_without_a_nickname_gives_the_empty_text(quorvan, saved, profile, nickname):
+    quorvan.update_local_params({"avatar": "avatar_22.zip", **profile}, FakeClient([]))
+    assert quorvan.params["nickname"] == nickname and saved[-1]["nickname"] == nickname
+
+
+@pytest.mark.parametrize("profile", [None, {}])
+def test_no_profile_changes_nothing(quorvan, saved, profile):
+    records, params = dict(quorvan.player_records), dict(quorvan.params)
+    quorvan.update_local_params(profile, FakeClient([]))
+    quorvan.update_local_records(profile)
+    assert saved == [] and quorvan.params == params and quorvan.player_records == records
+
+
+def test_the_records_take_the_profile_fields_or_their_defaults(quorvan):
+    quorvan.update_local_records({"current_level": 7, "best_winning_score": 240, "nickname": "Ann"})
+    assert quorvan.player_records == {**RECORD_DEFAULTS, "current_level": 7, "best_winning_score": 240}
+    assert list(quorvan.player_records) == list(RECORD_DEFAULTS)
