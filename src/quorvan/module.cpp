@@ -2,6 +2,7 @@
 // below run once, in this order, and any error they raise fails the import.
 #include <pybind11/pybind11.h>
 
+#include "quorvan/accounts/accounts.hpp"
 #include "quorvan/app/app.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popups.hpp"
@@ -59,7 +60,7 @@ PYBIND11_MODULE(quorvan, m) {
     qv::round::register_round(m);           // 24. HumanPlayer and the round functions
     // 24. progression/: records and level functions go here.
     // 24. settings/: settings and trick history functions go here.
-    // 24. accounts/: account dialogs go here.
+    qv::accounts::register_accounts(m);     // 24. account dialogs, sign-in and sign-out outcomes
     // 24. dashboard/: the dashboard goes here.
     qv::signin::register_signin(m);         // 25. sign-in classes
     qv::app::wire_signin(m);                // 25. sign-in endpoints and the mobile redirect objects

@@ -12,11 +12,12 @@ Bridge = adgate.QuorvanAdMobBridge
 class NativeAds:
     def __init__(self):
         self.calls = []
+        self.answering_true = {"isRewardedShowing", "wasRewardEarned"}
 
     def __getattr__(self, name):
         def call(*args):
             self.calls.append((name, args))
-            return name in ("isRewardedShowing", "wasRewardEarned")
+            return name in self.answering_true
         return call
 
 
@@ -51,6 +52,16 @@ def test_calls_reach_the_native_class(on_platform, platform, native_class):
                             ("preloadInterstitial", ("unit-i",)), ("isRewardedShowing", ()),
                             ("wasRewardEarned", ()), ("resetRewardState", ())]
     assert set(looked_up) == {native_class}
+
+
+@pytest.mark.parametrize("answer", [True, False])
+def test_sign_in_housekeeping_calls_answer_as_the_native_class(on_platform, answer):
+    native, _ = on_platform("android")
+    native.answering_true = {"isInterstitialReady", "canRequestAds"} if answer else set()
+    assert Bridge.isInterstitialReady() is answer
+    Bridge.clearInterstitial()
+    assert Bridge.canRequestAds() is answer
+    assert native.calls == [("isInterstitialReady", ()), ("clearInterstitial", ()), ("canRequestAds", ())]
 
 
 def test_initialize_takes_its_switch_by_name_only(on_platform):

@@ -107,6 +107,18 @@ def clock(kivy_window):
     stepped.restore()
 
 
+def drain_image_loader(seconds=10.0):
+    """Hands over every picture queued on Kivy's image loader, so none is left for later tests."""
+    import time
+
+    from kivy.clock import Clock
+    from kivy.loader import Loader
+    end = time.monotonic() + seconds
+    while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
+        time.sleep(0.005)
+        Clock.tick()
+
+
 def collected(make):
     """True when the object made by `make()` is freed once dropped (after a warm-up object)."""
     import weakref

@@ -48,5 +48,11 @@ PYBIND11_MODULE(adgate, m) {
         .def_static("wasRewardEarned", [] { return py::bool_(forward("wasRewardEarned")); },
                     "True once the viewer has earned the reward of the last rewarded advertisement.")
         .def_static("resetRewardState", [] { return forward("resetRewardState"); },
-                    "Forgets the earned reward.");
+                    "Forgets the earned reward.")
+        .def_static("isInterstitialReady", [] { return py::bool_(forward("isInterstitialReady")); },
+                    "True while an interstitial advertisement is loaded.")
+        .def_static("clearInterstitial", [] { return forward("clearInterstitial"); },
+                    "Drops the loaded interstitial advertisement.")
+        .def_static("canRequestAds", [] { return py::bool_(forward("canRequestAds")); },
+                    "True when the viewer's consent allows advertisement requests.");
 }

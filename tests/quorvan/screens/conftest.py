@@ -7,18 +7,9 @@ build_screen
     queued on the image loader are handed over before the test ends, so no loading is
     left for later tests.
 """
-import time
-
 import pytest
 
-
-def drain_image_loader(seconds=10.0):
-    from kivy.clock import Clock
-    from kivy.loader import Loader
-    end = time.monotonic() + seconds
-    while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
-        time.sleep(0.005)
-        Clock.tick()
+from support.kivy_env import drain_image_loader
 
 
 @pytest.fixture

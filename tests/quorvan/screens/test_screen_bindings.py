@@ -27,7 +27,7 @@ BINDINGS = {
 STILL_MISSING = {
     "auto_play_toggle", "open_help_popup",
     "initialize_friend_panel", "open_settings_popup", "initialize_dashboard",
-    "change_gui_language", "open_login_popup", "save_game_state_local", "show_trick_history",
+    "change_gui_language", "save_game_state_local", "show_trick_history",
     "on_leave_table", "open_chat_popup", "open_mute_popup",
 }
 

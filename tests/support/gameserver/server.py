@@ -9,7 +9,7 @@ import traceback
 
 from support.http_standin import StandinServer
 
-from . import accounts, friends, oauth, presence, profile, rounds, site, table_socket, tables
+from . import accounts, friends, oauth, password_reset, presence, profile, rounds, site, table_socket, tables
 from .replies import answer
 from .tokens import TokenIssuer
 from .world import World
@@ -23,7 +23,7 @@ class GameServer:
         self.http = StandinServer(ssl_context)
         self.world = World()
         self.tokens = TokenIssuer()
-        for area in (accounts, friends, oauth, profile, site, tables, presence, table_socket, rounds):
+        for area in (accounts, friends, oauth, password_reset, profile, site, tables, presence, table_socket, rounds):
             area.install(self)
 
     @property

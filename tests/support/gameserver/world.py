@@ -80,6 +80,7 @@ class World:
         self.lock = threading.RLock()
         self.accounts = {}
         self.mail_codes = {}  # e-mail -> the last code mailed
+        self.password_reset_mails = []  # (e-mail, language) of each reset mail sent
         self.sessions = {}  # session id -> (user id, device id)
         self.feedback = []
         self.cancellations = []

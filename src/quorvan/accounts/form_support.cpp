@@ -1,0 +1,67 @@
+#include "quorvan/accounts/form_support.hpp"
+
+#include "core/accountform/form_checks.hpp"
+
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/module_state.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::accounts {
+
+namespace {
+
+void run_step(const std::string& what, const py::object& step, const py::tuple& args) {
+    guarded(what.c_str(), [&] { step(*args); });
+}
+
+}  // namespace
+
+bool truthy(const py::handle& value) {
+    const int truth = PyObject_IsTrue(value.ptr());
+    if (truth < 0) throw py::error_already_set();
+    return truth == 1;
+}
+
+bool plausible_email(const py::str& email) {
+    return core::accountform::looks_like_email(email.cast<std::string>());
+}
+
+bool long_enough_password(const py::str& password) {
+    return core::accountform::long_enough_password(password.cast<std::string>());
+}
+
+void open_code_dialog(const py::object& instance, const py::object& email, bool activation) {
+    global("open_verify_code_popup")(instance, py::arg("user_email") = email, py::arg("is_verify") = activation);
+}
+
+py::str stripped_text(const py::handle& widget) { return py::str(widget.attr("text")).attr("strip")(); }
+
+py::str reply_text(const py::handle& value) {
+    if (value.is_none()) return py::str("");
+    if (py::isinstance<py::str>(value)) return py::reinterpret_borrow<py::str>(value);
+    if (py::isinstance<py::dict>(value) || py::isinstance<py::list>(value)) {
+        return import_name("json", "dumps")(value, py::arg("ensure_ascii") = false);
+    }
+    return py::str(value);
+}
+
+py::object reply_field(const py::handle& record, const char* key) {
+    if (!py::isinstance<py::dict>(record)) return py::str("");
+    return record.attr("get")(key, py::str(""));
+}
+
+py::str in_language(const Bilingual& text, const py::handle& language) {
+    return py::str(py::reinterpret_borrow<py::object>(language).equal(py::str("CHN")) ? text.chn : text.eng);
+}
+
+void on_ui(const char* what, const py::cpp_function& step, const py::tuple& args) {
+    if (toolkit::on_ui_thread()) {
+        run_step(what, step, args);
+        return;
+    }
+    py::cpp_function runner(&run_step, py::name("accounts_ui_step"));
+    toolkit::post_to_ui(toolkit::bind_partial(runner, py::str(what), step, args));
+}
+
+}  // namespace quorv::quorvan::accounts

@@ -1,0 +1,41 @@
+#pragma once
+// Small pieces the account dialogs share: reading the form, showing replies, and doing
+// widget work on the UI thread.
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "quorvan/texts.hpp"
+
+namespace quorv::quorvan::accounts {
+
+namespace py = pybind11;
+
+// Python's truth value of `value`.
+bool truthy(const py::handle& value);
+
+// The widget's text with white space stripped at both ends (Python's str.strip).
+py::str stripped_text(const py::handle& widget);
+
+// The e-mail and password checks of the forms, on stripped texts.
+bool plausible_email(const py::str& email);
+bool long_enough_password(const py::str& password);
+
+// Opens the verification code dialog for `email` (activation mode after a registration).
+void open_code_dialog(const py::object& instance, const py::object& email, bool activation);
+
+// A reply's "message" or "error" as the form shows it: text as it is, records and lists as
+// JSON with their characters unescaped, nothing (None) as the empty text, anything else by str().
+py::str reply_text(const py::handle& value);
+
+// record[key], or the empty text when the record lacks it.
+py::object reply_field(const py::handle& record, const char* key);
+
+// The row's text in `language` ("CHN" or anything else), for texts fixed when a dialog opened.
+py::str in_language(const Bilingual& text, const py::handle& language);
+
+// Runs step(*args) now on the UI thread; from any other thread it is posted there, so steps
+// posted by one thread keep their order. An error inside the step is logged as `what`.
+void on_ui(const char* what, const py::cpp_function& step, const py::tuple& args);
+
+}  // namespace quorv::quorvan::accounts

@@ -1,0 +1,123 @@
+// on_login_success and on_logout_success: what changes once an account has signed in or out.
+//
+// Callers run on the UI thread, on sign-in workers, on a timer thread and on the presence
+// manager's thread. State and server calls stay on the caller's thread; widget changes run
+// on the UI thread (see on_ui), in the order below.
+#include "quorvan/accounts/account_texts.hpp"
+#include "quorvan/accounts/accounts.hpp"
+#include "quorvan/accounts/form_support.hpp"
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::quorvan::accounts {
+
+namespace {
+
+// Widget steps. `root` is the table widget of the active screen, or None before one exists.
+
+void show_signed_in_buttons(py::object root) {
+    if (root.is_none()) return;
+    root.attr("login_button").attr("text") = global("logout_button_text");
+    for (const char* name : {"dashboard_button", "save_button", "load_button"}) {
+        root.attr(name).attr("disabled") = false;
+    }
+}
+
+void show_signed_out_buttons(py::object root) {
+    if (root.is_none()) return;
+    root.attr("login_button").attr("text") = global("login_button_text");
+    root.attr("dashboard_button").attr("disabled") = true;
+}
+
+void show_line(py::object root, py::object text) {
+    if (!root.is_none()) root.attr("message_label").attr("text") = text;
+}
+
+void enable_history_button(py::object root) {
+    if (!root.is_none()) root.attr("history_button").attr("disabled") = false;
+}
+
+void enable_warning_ok() {
+    py::object ok_button = global("warning_popup_OK");
+    if (!ok_button.is_none()) ok_button.attr("disabled") = false;
+}
+
+void refresh_local_seat() { game_screen().attr("update_player_local_display")(py::arg("player_id") = 0); }
+
+// Sign-out steps take the table widget shown when they run.
+void show_signed_out_buttons_now() { show_signed_out_buttons(table_widget()); }
+void show_line_now(py::object text) { show_line(table_widget(), std::move(text)); }
+
+void prepare_ads_for_signed_in_player() {
+    py::object ads = global("AdMob");
+    if (truthy(ads.attr("isInterstitialReady")())) ads.attr("clearInterstitial")();
+    const char* platform = truthy(global("IS_ANDROID")) ? "android" : "ios";
+    py::object unit_id = global("game_params")["ad"][platform][global("rwd_id_str")];
+    if (truthy(ads.attr("canRequestAds")())) ads.attr("preloadRewarded")(unit_id);
+}
+
+void on_login_success(py::object response) {
+    if (!py::isinstance<py::dict>(response)) throw py::type_error("on_login_success takes the sign-in reply record");
+    py::object root = table_widget();
+    global("token_manager").attr("save_tokens")(response.attr("get")("access_token"), response.attr("get")("refresh_token"));
+    set_global("IS_LOGGED_IN", py::bool_(true));
+    on_ui("on_login_success", py::cpp_function(&show_signed_in_buttons), py::make_tuple(root));
+    // Only a bonus granted by this check is announced.
+    set_global("exp_award_msg", py::str(""));
+    global("check_user_info")(global("token_manager"), global("api_client"));
+    if (!truthy(global("IS_LOGGED_IN"))) {
+        // The tokens stay stored: the next session check may still succeed with them.
+        on_ui("on_login_success", py::cpp_function(&show_signed_out_buttons), py::make_tuple(root));
+        on_ui("on_login_success", py::cpp_function(&show_line), py::make_tuple(root, localized(text::kSignInIncomplete)));
+        toolkit::log_warning("Sign-in not completed: the session check left the player signed out.");
+        return;
+    }
+    py::object award = global("exp_award_msg");
+    on_ui("on_login_success", py::cpp_function(&show_line),
+          py::make_tuple(root, truthy(award) ? award : py::object(localized(text::kSignedIn))));
+    global("set_game_parameters")(py::arg("apiclient") = global("api_client"));
+    on_ui("on_login_success", py::cpp_function(&enable_history_button), py::make_tuple(root));
+    toolkit::log_info("Logged in successfully.");
+    on_ui("on_login_success", py::cpp_function(&enable_warning_ok), py::make_tuple());
+    if (truthy(global("IS_MOBILE"))) prepare_ads_for_signed_in_player();
+}
+
+void push_player_data() {
+    py::object api_client = global("api_client");
+    guarded("Sending the records at sign-out", [&] { api_client.attr("update_game_progress")(global("player_records")); });
+    guarded("Sending the profile at sign-out", [&] {
+        py::object settings = global("params");
+        api_client.attr("update_profile_settings")(py::arg("language") = global("preferred_language"),
+                                                   py::arg("avatar") = settings["avatar_files"][py::int_(0)],
+                                                   py::arg("nickname") = settings.attr("get")("nickname"));
+    });
+}
+
+// Every step that can fail is logged and passed over, so the tokens are always removed.
+void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
+    set_global("IS_LOGGED_IN", py::bool_(false));
+    guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
+    global("ws_mgr").attr("_session_id") = py::none();
+    on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
+    if (!account_deleted) push_player_data();
+    set_global("player_records", deep_copy(global("player_records_default")));
+    set_global("params", deep_copy(global("params_default")));
+    guarded("Saving the default settings at sign-out", [] { global("save_params")(global("params")); });
+    on_ui("on_logout_success", py::cpp_function(&refresh_local_seat), py::make_tuple());
+    global("api_client").attr("logout")();
+    toolkit::log_info("Logged out.");
+    on_ui("on_logout_success", py::cpp_function(&show_line_now), py::make_tuple(localized(text::kSignedOut)));
+}
+
+}  // namespace
+
+void define_outcomes(py::module_& m) {
+    m.def("on_login_success", &on_login_success, py::arg("response"),
+          "Completes a sign-in the server accepted: stores the tokens, checks the session and shows the signed-in state.");
+    m.def("on_logout_success", &on_logout_success, py::arg("instance") = py::none(), py::arg("account_deleted") = false,
+          "Signs the player out: pushes the player's data, resets the local data and ends the server session.");
+}
+
+}  // namespace quorv::quorvan::accounts

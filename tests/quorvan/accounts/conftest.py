@@ -1,0 +1,120 @@
+"""Fixtures of the account dialogs' tests.
+
+desk
+    The popup desk (tests/quorvan/popup_desk.py): stepped clock, debounced bindings on it, the
+    window's popups. `desk.table` is replaced here by the real single-player table widget.
+table
+    The single-player screen's table widget, shown as the active screen, with the sign-in
+    button, the dashboard, save, load and history buttons and the message line.
+account
+    A fresh e-mail account on the session's stand-in game server.
+signed_in
+    signed_in(account): stores a fresh token pair of the account in the module's token store.
+dialog
+    dialog.open() opens the sign-in dialog and returns it; dialog.button(text), dialog.type(
+    email, password), dialog.press(text) and dialog.status (the form's line) work on it.
+wait_for(condition)
+    Steps the clock until condition() holds (workers answer on their own time), or fails.
+"""
+import time
+import uuid
+
+import pytest
+
+from quorvan.popup_desk import buttons_of, desk, tap  # noqa: F401
+from support.kivy_env import collected, drain_image_loader
+
+
+@pytest.fixture
+def table(quorvan, desk, kivy_window):
+    quorvan.IS_LOGGED_IN = False
+    screen = quorvan.SinglePlayerScreen(name="single_player")
+    quorvan.GameScreen.game_app = screen
+    desk.table = screen.root
+    yield screen.root
+    drain_image_loader()
+
+
+@pytest.fixture
+def account(site_server):
+    made = site_server.add_account(f"{uuid.uuid4().hex[:10]}@example.com", "secret77", nickname="Lin")
+    yield made
+    with site_server.world.lock:
+        site_server.world.accounts.pop(made.user_id, None)
+
+
+@pytest.fixture
+def signed_in(quorvan, site_server):
+    def sign_in(account):
+        quorvan.token_manager.save_tokens(*site_server.sign_in(account))
+    yield sign_in
+    quorvan.token_manager.clear_tokens()
+
+
+@pytest.fixture
+def wait_for(desk):
+    def wait(condition, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            assert time.monotonic() < deadline, "condition not reached"
+            desk.clock.step(0.02)
+            time.sleep(0.005)
+    return wait
+
+
+class SignInDialog:
+    def __init__(self, quorvan, desk):
+        self.quorvan = quorvan
+        self.desk = desk
+        self.popup = None
+
+    def open(self, instance=None):
+        self.quorvan.open_login_popup(instance)
+        self.desk.settle()
+        self.popup = self.desk.popups()[0]
+        return self.popup
+
+    def button(self, text):
+        [found] = [b for b in buttons_of(self.popup) if b.text == text]
+        return found
+
+    def type(self, email="", password=""):
+        email_bar = self.popup.content.children[-1]
+        email_input, pass_input = email_bar.children[-1], email_bar.children[-2]
+        email_input.text, pass_input.password_input.text = email, password
+
+    def press(self, text, settle=True):
+        tap(self.button(text))
+        if settle:
+            self.desk.settle()
+
+    @property
+    def status(self):
+        return self.popup.content.children[-2].text
+
+    @property
+    def is_open(self):
+        return self.popup in self.desk.popups()
+
+
+@pytest.fixture
+def dialog(quorvan, desk, table):
+    return SignInDialog(quorvan, desk)
+
+
+@pytest.fixture
+def closed_dialog_collected(desk):
+    """closed_dialog_collected(open_and_close): True when the popup that open_and_close()
+    opens, closes and returns is freed. Kivy's TextInput keeps the last text input it laid out
+    (its triggered viewport update caches the instance), so a spare one takes that place first."""
+    from kivy.uix.textinput import TextInput
+
+    def check(open_and_close):
+        def make():
+            popup = open_and_close()
+            spare = TextInput()
+            desk.settle()
+            del spare
+            return popup
+        return collected(make)
+    return check
