@@ -6,6 +6,7 @@
 #include "quorvan/app/app.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popups.hpp"
+#include "quorvan/progression/progression.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/screens/screens.hpp"
 #include "quorvan/signin/signin.hpp"
@@ -58,7 +59,7 @@ PYBIND11_MODULE(quorvan, m) {
     qv::popups::register_popups(m);         // 24. popups
     qv::table::register_table(m);           // 24. GameScreen
     qv::round::register_round(m);           // 24. HumanPlayer and the round functions
-    // 24. progression/: records and level functions go here.
+    qv::progression::register_progression(m);  // 24. records, levels and their popups
     // 24. settings/: settings and trick history functions go here.
     qv::accounts::register_accounts(m);     // 24. account dialogs, sign-in and sign-out outcomes
     // 24. dashboard/: the dashboard goes here.

@@ -6,6 +6,10 @@ namespace quorv::quorvan {
 
 bool is_chinese() { return global("language").equal(py::str("CHN")); }
 
-py::str localized(const Bilingual& text) { return py::str(is_chinese() ? text.chn : text.eng); }
+py::str localized(const Bilingual& text) { return in_language(text, global("language")); }
+
+py::str in_language(const Bilingual& text, const py::object& language) {
+    return py::str(language.equal(py::str("CHN")) ? text.chn : text.eng);
+}
 
 }  // namespace quorv::quorvan

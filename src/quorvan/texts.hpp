@@ -22,4 +22,7 @@ bool is_chinese();
 // The row's text in the current `language`.
 py::str localized(const Bilingual& text);
 
+// The row's text in `language` ("CHN" gives the Chinese one), for callers handed a language.
+py::str in_language(const Bilingual& text, const py::object& language);
+
 }  // namespace quorv::quorvan

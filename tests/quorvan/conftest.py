@@ -3,8 +3,9 @@
 quorvan
     QuorvCode.quorvan, imported once per session with a temporary HOME, the package's own
     assets and the stand-in game server behind QUORVAN_WEB_BASE (so the reachability check
-    answers at once). After each test, the module's globals, GameScreen's class attributes
-    and the server client's language are put back as they were before it.
+    answers at once), with the popups' background colour the application sets when it builds.
+    After each test, the module's globals, GameScreen's class attributes and the server
+    client's language are put back as they were before it.
 site_server
     That session's stand-in game server (tests/support/gameserver). Its world lives for the
     session: script replies on it, or change server.world, and leave it as you found it.
@@ -50,6 +51,9 @@ def _imported_quorvan(tmp_path_factory, site_server, kivy_window):
                 os.environ.pop(name, None)
             else:
                 os.environ[name] = value
+    # TabloraApp.build sets the popups' background colour; tests open popups without the app.
+    if quorvan.background_color is None:
+        quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
     return quorvan
 
 

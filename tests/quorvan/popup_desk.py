@@ -1,13 +1,11 @@
 """Fixtures for the tests of the module's popups.
 
 desk
-    The stepped clock, the debounced bindings measured on it, the window's popups and a table
-    screen whose message line the popups write. desk.popups() lists the open popups, newest
+    The stepped clock, the debounced bindings measured on it, the window's popups and the
+    single-player screen (desk.table is its table widget), shown as the active table screen. desk.popups() lists the open popups, newest
     first; desk.settle() lets opening and closing animations end; desk.after(seconds) moves
     the clock on. Popups left open are closed when the test ends.
 """
-import types
-
 import pytest
 from kivy.uix.popup import Popup
 
@@ -19,12 +17,12 @@ class Desk:
         self.quorvan = quorvan
         self.clock = clock
         self.window = window
-        root = quorvan.GameScreen()
-        root.message_label = quorvan.RoundedLabel(text="")
-        self.table = root
+        self.screen = quorvan.SinglePlayerScreen(name="single_player")
+        self.table = self.screen.root
+        self.table.message_label.text = ""
 
     def show_table(self):
-        self.quorvan.GameScreen.game_app = types.SimpleNamespace(root=self.table)
+        self.quorvan.GameScreen.game_app = self.screen
         return self.table
 
     @property
@@ -53,8 +51,8 @@ class Desk:
 def desk(quorvan, clock, kivy_window, package_fonts, monkeypatch):
     from QuorvCode import quietbind
     monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)
-    quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
     made = Desk(quorvan, clock, kivy_window)
+    made.close_all()  # what earlier tests left open
     made.show_table()
     yield made
     made.close_all()

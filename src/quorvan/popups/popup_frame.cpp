@@ -64,9 +64,9 @@ py::object frame_popup(const py::object& title, const py::object& content, const
                            py::arg("size_hint") = size_hint);
 }
 
-py::tuple size_by_device(double width, double phone_height, double other_height) {
-    const bool phone = global("DEVICE_TYPE").equal(py::str("phone"));
-    return share(width, phone ? phone_height : other_height);
+py::tuple size_by_device(double phone_width, double phone_height, double other_width, double other_height) {
+    if (global("DEVICE_TYPE").equal(py::str("phone"))) return share(phone_width, phone_height);
+    return share(other_width, other_height);
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

@@ -1,0 +1,157 @@
+// The experience curve and the end-of-round update of player_records.
+#include "core/progression/experience.hpp"
+
+#include <string>
+
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/progression/progression.hpp"
+#include "quorvan/texts.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
+#include "toolkit/records.hpp"
+
+namespace quorv::quorvan::progression {
+
+namespace pg = core::progression;
+
+namespace {
+
+bool is_number(const py::handle& value) {
+    return (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) && !py::isinstance<py::bool_>(value);
+}
+
+pg::Exp whole(const py::handle& value) { return py::int_(py::reinterpret_borrow<py::object>(value)).cast<pg::Exp>(); }
+
+// BASE_LEVEL_EXP, or the built-in unit when the server's is not a positive whole number.
+pg::Exp level_unit() {
+    py::object configured = global("BASE_LEVEL_EXP");
+    const pg::Exp unit = is_number(configured) ? pg::usable_level_unit(whole(configured)) : pg::kDefaultLevelUnit;
+    if (!is_number(configured) || !configured.equal(py::int_(unit))) {
+        toolkit::log_warning("BASE_LEVEL_EXP %s is not a positive number; using %s", configured, unit);
+    }
+    return unit;
+}
+
+py::int_ calculate_next_level_exp(const py::object& current_level) {
+    return py::int_(pg::next_level_exp(whole(current_level), level_unit()));
+}
+
+py::int_ desired_levelup_rounds(const py::object& level) { return py::int_(pg::desired_levelup_rounds(whole(level))); }
+
+pg::Exp whole_or(const char* name, pg::Exp fallback) {
+    py::object value = global(name);
+    return is_number(value) ? whole(value) : fallback;
+}
+
+pg::Tuning current_tuning() {
+    pg::Tuning tuning;
+    tuning.level_unit = level_unit();
+    tuning.gain_cap = whole_or("EXP_ADDITIONAL_MAX", pg::kDefaultGainCap);
+    tuning.bonus = whole_or("EXP_BONUS", 0);
+    tuning.ad_bonus = whole_or("AD_BONUS_EXP", 0);
+    return tuning;
+}
+
+// The round total from the server's copy of the profile, which also replaces the local
+// records; the table's own total when there is no profile or it lacks the round's scores.
+py::object round_total_from_server() {
+    py::object profile = global("api_client").attr("get_data_profile")();
+    if (!py::isinstance<py::dict>(profile) || py::len(profile) == 0) {
+        toolkit::log_info("Failed to load profile. Cannot update player records to server.");
+        return screen_attr("total_attack_score");
+    }
+    global("update_local_records")(profile);
+    py::dict record = profile.cast<py::dict>();
+    for (const char* key : {"table_score", "bottom_score", "last_trick_length"}) {
+        if (!is_number(toolkit::record_field(record, key, py::none()))) {
+            toolkit::log_info("Profile has no %s; the round total is the table's own.", key);
+            return screen_attr("total_attack_score");
+        }
+    }
+    return global("calculate_total_score")(record["table_score"], record["bottom_score"], record["last_trick_length"]);
+}
+
+pg::Progress progress_of(const py::dict& records) {
+    py::dict defaults = global("player_records_default");
+    auto field = [&](const char* key) { return toolkit::record_field(records, key, defaults[key]); };
+    pg::Progress p;
+    p.level = whole(field("current_level"));
+    p.exp = whole(field("current_exp"));
+    p.next_level_exp = whole(field("next_level_exp"));
+    p.title_level = whole(field("current_title_level"));
+    p.winning_rounds = whole(field("total_winning_rounds"));
+    p.losing_rounds = whole(field("total_losing_rounds"));
+    p.best_winning_score = field("best_winning_score").cast<double>();
+    p.worst_losing_score = field("worst_losing_score").cast<double>();
+    return p;
+}
+
+void store_locally() {
+    auto failed = toolkit::unless_python_error([] {
+        return global("token_manager").attr("save_encrypted_local_json")(global("player_records"),
+                                                                         global("PLAYER_RECORD_PATH"));
+    });
+    if (!failed) toolkit::log_warning("Could not store the player records locally.");
+}
+
+constexpr Bilingual kGained{"You gained ", "你获得了 "};
+constexpr Bilingual kGainedEnd{" EXP!", " 经验值！"};
+constexpr Bilingual kReminder{"Your EXP has reached level ", "你的经验值已经达到第 "};
+constexpr Bilingual kReminderEnd{". Please sign in to save your progress!", " 级了！去注册登录保存游戏进度。"};
+
+py::str framed(const Bilingual& head, const py::object& number, const Bilingual& tail) {
+    return py::str(localized(head) + py::str(number) + localized(tail));
+}
+
+py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object total_score, const py::object& num_user) {
+    if (total_score.is_none()) total_score = round_total_from_server();
+    py::dict records = global("player_records");
+    const pg::Round round{is_in_winning_team, total_score.cast<double>(), is_1v3, whole(num_user)};
+    const pg::RoundUpdate update = pg::apply_round(progress_of(records), round, current_tuning());
+    set_global("AD_BONUS_EXP", py::int_(0));
+
+    const pg::Progress& p = update.progress;
+    records["current_exp"] = py::int_(p.exp);
+    records["current_level"] = py::int_(p.level);
+    records["next_level_exp"] = py::int_(p.next_level_exp);
+    records["current_title_level"] = py::int_(p.title_level);
+    records["total_winning_rounds"] = py::int_(p.winning_rounds);
+    records["total_losing_rounds"] = py::int_(p.losing_rounds);
+    if (update.best_raised) records["best_winning_score"] = total_score;
+    if (update.worst_raised) records["worst_losing_score"] = total_score;
+
+    py::object human = screen_attr("human_player");
+    if (!human.is_none()) human.attr("player_records") = records;
+
+    show_message(framed(kGained, py::int_(update.award), kGainedEnd));
+    if (p.level <= whole(global("LOGIN_REMINDER_LEVEL"))) {
+        store_locally();
+    } else if (!py::bool_(global("IS_LOGGED_IN"))) {
+        show_message(framed(kReminder, global("LOGIN_REMINDER_LEVEL"), kReminderEnd));
+    }
+    return py::make_tuple(update.level_up, update.title_up);
+}
+
+}  // namespace
+
+std::size_t shown_title_index(const py::handle& title_level) {
+    const std::size_t count = py::len(global("player_level_titles"));
+    const std::size_t shown = pg::shown_title_index(whole(title_level), count);
+    if (!py::int_(shown).equal(py::reinterpret_borrow<py::object>(title_level))) {
+        toolkit::log_warning("Title level %s is outside the %s titles; showing title %s", title_level, count, shown);
+    }
+    return shown;
+}
+
+void define_experience(py::module_& m) {
+    m.def("calculate_next_level_exp", &calculate_next_level_exp, py::arg("current_level"),
+          "The experience that completes the given level: BASE_LEVEL_EXP * (current_level + 1).");
+    m.def("desired_levelup_rounds", &desired_levelup_rounds, py::arg("level"),
+          "How many rounds a level is meant to take: int(level ** 0.6) + 10.");
+    m.def("update_player_records", &update_player_records, py::arg("is_in_winning_team") = false,
+          py::arg("is_1v3") = false, py::arg("total_score") = py::none(), py::arg("num_user") = 1,
+          "Adds a finished round to player_records; returns (is_level_up, is_title_level_up).");
+}
+
+}  // namespace quorv::quorvan::progression

@@ -1,0 +1,24 @@
+#pragma once
+// Player progression and records: experience, levels and titles, the records popup, the
+// skip-counter-call popup and the switch between the Assign and Play buttons.
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+
+namespace quorv::quorvan::progression {
+
+namespace py = pybind11;
+
+// Defines the area's functions on the module, in their order.
+void register_progression(py::module_& m);
+
+void define_experience(py::module_& m);      // experience.cpp
+void define_records_popup(py::module_& m);   // records_popup.cpp
+void define_anticall_popup(py::module_& m);  // anticall_popup.cpp
+void define_assign_switch(py::module_& m);   // assign_switch.cpp
+
+// player_level_titles' entry for a stored title level, clamped to the list (logged when it
+// had to be); records_popup.cpp and the title belt share it.
+std::size_t shown_title_index(const py::handle& title_level);
+
+}  // namespace quorv::quorvan::progression

@@ -1,0 +1,40 @@
+"""The records popup before and after a round, and the skip-counter-call popup."""
+import types
+
+from screen_scenes import Scene
+
+
+def records_before_round(quorvan):
+    quorvan.player_records = dict(quorvan.player_records_default, current_level=9, current_exp=1200,
+                                  total_winning_rounds=12, total_losing_rounds=7, best_winning_score=185,
+                                  worst_losing_score=75)
+    quorvan.open_records_popup(True, quorvan.language)
+
+
+def records_after_level_and_title_up(quorvan):
+    records_before_round(quorvan)
+    quorvan.player_records["current_exp"] = 1990
+    flags = quorvan.update_player_records(True, total_score=120)
+    quorvan.update_records_popup(*flags)
+    root = quorvan.GameScreen.game_app.root
+    quorvan.records_popup.content.add_widget(root.title_up_img)
+
+
+def records_lost_round(quorvan):
+    quorvan.player_records = dict(quorvan.player_records_default, current_level=57, current_exp=3100,
+                                  current_title_level=3, total_winning_rounds=310, total_losing_rounds=288,
+                                  best_winning_score=1360, worst_losing_score=75)
+    quorvan.open_records_popup(False, quorvan.language)
+
+
+def skip_counter_call(quorvan):
+    quorvan.GameScreen.human_player = types.SimpleNamespace(has_anti_called=False, skip_anti_call=False)
+    quorvan.open_anticall_popup()
+
+
+SCENES = [
+    Scene("records_popup_before_round", records_before_round),
+    Scene("records_popup_level_and_title_up", records_after_level_and_title_up),
+    Scene("records_popup_lost", records_lost_round),
+    Scene("anticall_popup", skip_counter_call),
+]
