@@ -69,6 +69,10 @@ py::tuple size_by_device(double phone_width, double phone_height, double other_w
     return share(other_width, other_height);
 }
 
+py::tuple size_by_device(double width, double phone_height, double other_height) {
+    return size_by_device(width, phone_height, width, other_height);
+}
+
 void close_on_release(const py::object& button, const py::object& popup) {
     button.attr("bind")(py::arg("on_release") = toolkit::method_call(popup, "dismiss"));
 }

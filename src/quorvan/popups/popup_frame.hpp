@@ -31,6 +31,8 @@ py::object frame_popup(const py::object& title, const py::object& content, const
 
 // The popup's size_hint: (phone_w, phone_h) on a phone, else (other_w, other_h).
 py::tuple size_by_device(double phone_width, double phone_height, double other_width, double other_height);
+// The same with one width: (w, phone_h) on a phone, else (w, other_h).
+py::tuple size_by_device(double width, double phone_height, double other_height);
 
 // A plain on_release binding that closes `popup`.
 void close_on_release(const py::object& button, const py::object& popup);

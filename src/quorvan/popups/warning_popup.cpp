@@ -36,7 +36,7 @@ void open_warning_popup(const py::object& title, const py::object& message, bool
     content.attr("add_widget")(frame_label(message, 0.6));
     py::object button_bar = frame_button_bar(0.4);
     py::object button_ok = frame_button(localized(kOk), 1);
-    py::object warning_popup = frame_popup(title, content, size_by_device(0.5, 0.5, 0.5, 0.4));
+    py::object warning_popup = frame_popup(title, content, size_by_device(0.5, 0.5, 0.4));
     close_on_release(button_ok, warning_popup);
     set_global("warning_popup_OK", button_ok);
     button_bar.attr("add_widget")(button_ok);

@@ -42,7 +42,7 @@ void open_anticall_popup(bool is_multi) {
     button_bar.attr("add_widget")(button_ok);
     button_bar.attr("add_widget")(button_cancel);
     content.attr("add_widget")(button_bar);
-    py::object popup = pf::frame_popup(localized(kTitle), content, pf::size_by_device(0.4, 0.4, 0.4, 0.3));
+    py::object popup = pf::frame_popup(localized(kTitle), content, pf::size_by_device(0.4, 0.4, 0.3));
     py::kwargs state_values;
     state_values["popup"] = popup;
     py::object state = toolkit::make_state(state_values);
