@@ -56,8 +56,10 @@ def test_game_screen_widget_slots_are_per_instance_properties(quorvan, kivy_wind
 
 def test_tour_overlay_properties_have_their_defaults_and_options(quorvan, kivy_window):
     one, other = quorvan.TourOverlay(), quorvan.TourOverlay()
-    assert (list(one.target_rect), one.text, one.visible, one.intercept_touches, one.panel_location, one.pad) == (
-        [0, 0, 0, 0], "", False, True, "bottom", 12)
+    assert (list(one.target_rect), one.text, one.visible, one.panel_location, one.pad) == (
+        [0, 0, 0, 0], "", False, "bottom", 12)
+    # A new overlay is hidden at once, which turns touch interception off.
+    assert quorvan.TourOverlay.intercept_touches.defaultvalue is True and one.intercept_touches is False
     one.panel_location = "top"
     assert other.panel_location == "bottom"
     with pytest.raises(ValueError):

@@ -1,5 +1,5 @@
 #pragma once
-// The first-run tour: its overlay and its controller.
+// The first-run tour: its overlay, its controller and the single-player tour's steps.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quorvan::tour {
@@ -10,5 +10,6 @@ void register_tour(py::module_& m);
 
 void declare_tour_overlay(py::module_& m);     // tour_overlay.cpp
 void declare_tour_controller(py::module_& m);  // tour_controller.cpp
+void define_single_player_tour(py::module_& m);  // single_player_tour.cpp
 
 }  // namespace quorv::quorvan::tour
