@@ -28,7 +28,7 @@ STILL_MISSING = {
     "auto_play_toggle", "open_help_popup",
     "open_settings_popup",
     "change_gui_language", "save_game_state_local", "show_trick_history",
-    "on_leave_table", "open_chat_popup", "open_mute_popup",
+    "open_chat_popup", "open_mute_popup",
 }
 
 
