@@ -39,9 +39,11 @@ def test_game_screen_holds_the_shared_round_state_as_class_attributes(quorvan):
     assert (screen.scale, screen.scale_x, screen.scale_y, screen.is_showing_bottom) == (1.0, 1.0, 1.0, 1)
     assert screen.deal_wait_time == quorvan.DEAL_WAIT_TIME == 0.2
     assert screen.trump_rank == quorvan.LEAD_RANK == "7"
-    for name in ("human_player", "host_player", "host_partner", "game_app", "game_state", "called_suit", "trump_suit"):
+    for name in ("human_player", "current_player", "host_player", "host_partner", "game_app", "game_state", "called_suit", "trump_suit"):
         assert getattr(screen, name) is None, name
-    assert (screen.trick_in_progress, screen.bottom_cards, screen.translatable_widgets) == ([], [], [])
+    assert (screen.trick_in_progress, screen.trick_history, screen.bottom_cards, screen.translatable_widgets) == (
+        [], [], [], [])
+    assert screen.trick_history is not quorvan.trick_history
     assert (screen.total_attack_score, screen.is_called, screen.is_baguo, screen.num_card_selected) == (0, False, False, 0)
     assert (screen.assign_bottom_msg, screen.flush_msg) == ("", "")
 
@@ -50,8 +52,9 @@ def test_game_screen_widget_slots_are_per_instance_properties(quorvan, kivy_wind
     first, second = quorvan.GameScreen(), quorvan.GameScreen()
     first.message_label = "a label"
     assert second.message_label is None
-    assert {"hand_layout", "play_button", "message_label", "score_label", "called_label",
+    assert {"hand_layout", "play_button", "message_label", "score_label", "bottom_label", "called_label",
             "trump_label"} <= set(first.properties())
+    assert first.bottom_label is None
 
 
 def test_tour_overlay_properties_have_their_defaults_and_options(quorvan, kivy_window):

@@ -56,13 +56,13 @@ bool human_buries(RoundContext& round, const py::object& host) {
     const std::string right = is_chinese() ? " 张牌，点击“确定”按钮将其放到底牌。"
                                            : " cards, click the 'Assign' button to put them to the bottom.";
     while (!round::wait_event(ready, 0.1)) {
+        // A refused Assign's reason stays until the next press clears it.
         py::object refusal = screen_attr("assign_bottom_msg");
         if (py::len(refusal) == 0) {
             show_message(round.table,
                          py::str(left + std::to_string(py::len(human.attr("selected_cards"))) + right));
         } else {
             show_message(round.table, refusal);
-            set_screen_attr("assign_bottom_msg", py::str(""));
         }
         if (shutdown_set()) return false;
     }

@@ -136,6 +136,8 @@ void deal_rest_at_once(const py::object& table, const py::list& deck, const py::
 // Nobody called in 25 deal rounds: the first seat, in seat order, with exactly one 7 of a suit.
 bool assign_host(const py::object& table, const py::list& bots, const py::object& human,
                  const py::object& trump_rank) {
+    // The person's calling window closes before a host is assigned.
+    disable_calling_buttons(table);
     for (auto seat_object : bots) {
         for (auto item : seat_object.attr("calling_card_counts").cast<py::dict>()) {
             if (!is_suit(item.first) || as_long(item.second) != 1) continue;

@@ -20,14 +20,17 @@ void add_shared_round_state(toolkit::ClassBuilder& builder) {
         .attribute("scale_y", py::float_(1.0))
         .attribute("is_showing_bottom", py::int_(1));
     // Per table widget: the widgets each screen places there.
-    for (const char* widget : {"hand_layout", "play_button", "message_label", "score_label", "called_label",
-                               "trump_label"}) {
+    // bottom_label is declared for callers that look it up; no screen places one.
+    for (const char* widget : {"hand_layout", "play_button", "message_label", "score_label", "bottom_label",
+                               "called_label", "trump_label"}) {
         builder.attribute(widget, kivy_property("ObjectProperty", py::none()));
     }
     builder.attribute("human_player", py::none())
+        .attribute("current_player", py::none())
         .attribute("host_player", py::none())
         .attribute("host_partner", py::none())
         .attribute("trick_in_progress", py::list())
+        .attribute("trick_history", py::list())  // the round's history is the module's trick_history
         .attribute("deal_wait_time", global("DEAL_WAIT_TIME"))
         .attribute("game_app", py::none())
         .attribute("game_state", py::none())

@@ -75,8 +75,9 @@ void update_hand_display() {
             selected.attr("clear")();
             return;
         }
-        py::list hand = hand_value;
-        sort_trump_rank_in_hand(hand, screen_attr("trump_rank"), screen_attr("trump_suit"));
+        sort_trump_rank_in_hand(hand_value, screen_attr("trump_rank"), screen_attr("trump_suit"));
+        // The game thread may change the hand while the buttons are made: draw one snapshot.
+        const py::list hand = list_copy(hand_value);
         py::list faces;
         for (py::handle card : hand) faces.append(card_face_image(card));
 

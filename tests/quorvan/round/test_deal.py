@@ -93,10 +93,22 @@ def test_a_forced_host_is_taken_in_seat_order_before_suit_order(quorvan, table, 
     deck = arrange(quorvan, {0: [("7", "♦")], 1: [("7", "♠")]},
                    bottom=[("7", "♦"), ("7", "♠"), ("7", "♥"), ("7", "♥"), ("7", "♣"), ("7", "♣"),
                            ("BJ", "BJ"), ("RJ", "RJ")])
+    diamonds = table.root.calling_buttons[3]
+    shown = table.messages
+
+    class Recorded(type(diamonds)):
+        def __setattr__(self, name, value):
+            if name == "disabled":
+                shown.append(("diamonds disabled", value))
+            object.__setattr__(self, name, value)
+
+    diamonds.__class__ = Recorded
     bots, (seats, bottom) = deal(deck)
     clock.step(0.2)
     assert quorvan.GameScreen.host_player == 0 and quorvan.called_suit == "♦"
     assert "You are assigned as the host of this round." in table.messages
+    # The person's calling window closes before the host is assigned.
+    assert shown.index(("diamonds disabled", True)) < shown.index("You are assigned as the host of this round.")
     assert "Player 0 is assigned to call the card: ♦" in caplog.messages
     assert ("update_trump_display", (True, False)) in table.calls
 

@@ -8,6 +8,7 @@ import pytest
 
 from quorvan.round.helpers import Widget, wait_until
 
+HUMAN_HOST_SEED = 2  # a deal in which the person becomes the host
 SNAPSHOT_KEYS = [
     "game_state_id", "is_called", "called_suit", "host_player", "is_anti_called", "anti_called_trump",
     "bottom_cards", "trump_rank", "trump_suit", "saved_scores", "saved_hands", "saved_partners", "saved_teams",
@@ -136,3 +137,45 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
     assert quorvan.GameScreen.total_attack_score == total
     assert list(progress[0]) == ["table_score", "bottom_score", "last_trick_length"]
     assert progress[1] is quorvan.player_records
+
+
+
+
+def test_a_refused_bottom_stays_on_the_message_line_until_the_next_press(quorvan, engine, clock, monkeypatch):
+    """The round shows a refused Assign's reason, not the card count, until the next press."""
+    screen = quorvan.GameScreen
+    sort_key = quorvan.card_sort_key
+    pressed = []
+
+    def call_at_the_first_card(card, trump_suit, trump_rank):
+        if not screen.is_called:
+            screen.calling_trump(None, 0)  # the person calls spades as the deal begins
+        return sort_key(card, trump_suit=trump_suit, trump_rank=trump_rank)
+
+    def assign_bottom(to_hide=False):
+        if to_hide:
+            return
+
+        def refuse_then_press():
+            screen.assign_bottom_msg = "refused"  # as a refused Assign leaves it
+            threading.Event().wait(0.05)  # many polls of the wait at this pace
+            screen.assign_bottom_msg = ""
+            human = screen.human_player
+            for card in human.hand[-8:]:
+                button = Widget("card")
+                button.card = card
+                human.selected_cards.append(button)
+            pressed.append(True)
+            human.ready_to_assign_bottom.set()
+
+        threading.Timer(0.05, refuse_then_press).start()
+
+    monkeypatch.setattr(quorvan, "card_sort_key", call_at_the_first_card)
+    monkeypatch.setattr(quorvan, "hideshow_assign_button", assign_bottom)
+    play_round(quorvan, 3)
+    clock.step(0.1)
+    assert pressed and screen.host_player == 0
+    shown = engine.table.messages
+    first = shown.index("refused")
+    after = next(text for text in shown[first:] if text != "refused")
+    assert not after.startswith("You've selected"), shown[first - 1:first + 3]

@@ -106,6 +106,22 @@ def test_a_redraw_drops_selected_cards_the_hand_no_longer_holds(quorvan, table, 
     assert table.hand_layout.children == [] and human.selected_cards == []
 
 
+def test_a_hand_changed_by_the_game_thread_during_a_redraw_is_drawn_as_it_was(quorvan, table, human, monkeypatch):
+    human.hand = [("A", S), ("K", S), ("Q", S)]
+    made = quorvan.ImageButton
+
+    def button_while_a_card_is_dealt(**kwargs):
+        if len(human.hand) == 3:
+            human.hand.append(("J", S))  # the deal, between two buttons of the redraw
+        return made(**kwargs)
+    monkeypatch.setattr(quorvan, "ImageButton", button_while_a_card_is_dealt)
+    quorvan.GameScreen.update_hand_display()
+    assert [b.card for b in card_buttons(table)] == [("A", S), ("K", S), ("Q", S)]
+    assert table.message_label.text == ""
+    quorvan.GameScreen.update_hand_display()  # the redraw the deal posts next
+    assert [b.card for b in card_buttons(table)] == human.hand == [("A", S), ("K", S), ("Q", S), ("J", S)]
+
+
 def test_a_missing_card_picture_is_shown_on_the_message_line_and_leaves_the_hand_drawn(quorvan, table, human):
     human.hand = [("A", S)]
     quorvan.GameScreen.update_hand_display()
