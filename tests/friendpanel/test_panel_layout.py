@@ -109,18 +109,11 @@ def test_backgrounds_follow_their_widgets(make_panel, on_window, clock):
     assert [*panel._list_bg_rect.pos, *panel._list_bg_rect.size] == pytest.approx([*container.pos, *container.size])
 
 
-def let_go_of_the_last_text_input():
-    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
-    so the input that called it last stays referenced; a fresh input takes its place."""
-    from kivy.uix.textinput import TextInput
-    TextInput()._adjust_viewport(0, 0)
-
-
 def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget, game_server, players, clock):
     import gc
     import weakref
 
-    from support.kivy_env import collected
+    from support.kivy_env import collected, let_go_of_the_last_text_input
     game_server.world.befriend(players["Ada"], players["Bo"])
     parent = table_widget()
 

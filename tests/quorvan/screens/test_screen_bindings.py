@@ -25,10 +25,10 @@ BINDINGS = {
 
 # Handlers whose areas have not landed yet. Whoever lands one removes it here.
 STILL_MISSING = {
-    "auto_play_toggle", "open_help_popup",
+    "auto_play_toggle",
     "initialize_friend_panel", "open_settings_popup", "initialize_dashboard",
     "change_gui_language", "save_game_state_local", "show_trick_history",
-    "on_leave_table", "open_chat_popup", "open_mute_popup",
+    "on_leave_table",
 }
 
 
