@@ -21,9 +21,13 @@ class Configuration:
 class Activity:
     def getResources(self):
         return types.SimpleNamespace(getConfiguration=lambda: Configuration())
+    def getIntent(self):
+        return types.SimpleNamespace(getData=lambda: None)
 classes = {{"org.kivy.android.PythonActivity": types.SimpleNamespace(mActivity=Activity()),
             "org.quorvan.ads.AdGate": ads}}
 module("jnius", autoclass=lambda name: classes[name])
+module("android")
+module("android.activity", bind=lambda on_new_intent=None: None)
 kivy.utils.platform = "android"
 """
 

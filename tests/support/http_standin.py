@@ -25,6 +25,7 @@ class Request:
     headers: dict  # lower-case names
     body: bytes
     params: dict = field(default_factory=dict)  # "<name>" segments of the matched route
+    raw_query: str = ""  # the query as sent, for checks of order and encoding
 
     def json(self):
         return json.loads(self.body.decode("utf-8"))
@@ -154,7 +155,7 @@ def _handler_for(standin):
             body = self.rfile.read(length) if length else b""
             parts = urlsplit(self.path)
             request = Request(self.command, parts.path, parse_qs(parts.query),
-                              {k.lower(): v for k, v in self.headers.items()}, body)
+                              {k.lower(): v for k, v in self.headers.items()}, body, raw_query=parts.query)
             reply = standin._answer(request)
             if reply.delay:
                 time.sleep(reply.delay)

@@ -7,7 +7,7 @@
 #include "core/http/http_client.hpp"
 #include "quorvan/app/app_members.hpp"
 #include "quorvan/module_state.hpp"
-#include "quorvan/startup/deployment_settings.hpp"
+#include "quorvan/signin/redirect_values.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
@@ -52,7 +52,7 @@ bool oauth_in_progress(const py::object& mobile_oauth) {
 
 void route_android_link(const py::object& link, const py::args&) {
     try {
-        global("on_deep_link_url")(link, "android");
+        global("on_deep_link_url")("android", link);
     } catch (py::error_already_set& error) {
         if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_error_with_trace(error, "on_deep_link_url failed: %s", error.value());
@@ -68,8 +68,7 @@ void recover_android_redirect() {
     py::object data = intent.attr("getData")();
     if (data.is_none()) return;
     py::object link = data.attr("toString")();
-    py::object prefix = startup::deployment_settings()["google_reversed_client_domain"];
-    if (!py::str(link).attr("startswith")(prefix).cast<bool>()) return;
+    if (!py::str(link).attr("startswith")(signin::google_redirect_prefix()).cast<bool>()) return;
     intent.attr("setData")(py::none());  // the same link is not taken twice
     activity.attr("setIntent")(intent);
     mobile_oauth.attr("_oauth_in_progress") = false;

@@ -3,6 +3,7 @@
 #include "quorvan/app/app.hpp"
 #include "quorvan/pending_areas.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/signin/redirect_values.hpp"
 #include "quorvan/startup/deployment_settings.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
@@ -17,7 +18,7 @@ constexpr double kPendingLinkDelay = 0.5;
 // The redirect callback of the Android receiver.
 void route_android_link(const py::object& link) {
     py::object text = py::isinstance<py::str>(link) ? link : py::str(link);
-    global("on_deep_link_url")(text, "android");
+    global("on_deep_link_url")("android", text);
 }
 
 // The Google client id from the server; none when it cannot be had.
@@ -28,22 +29,14 @@ py::object google_client_id() {
     return answer ? *answer : py::none();
 }
 
-// Google's redirect scheme for installed applications: its reversed client-id domain, a dot,
-// and the client id without its ".<client-id domain>" ending.
-py::str google_scheme_of(const py::object& client_id, const py::dict& settings) {
-    py::str ending = py::str(".") + py::str(settings["google_client_domain"]);
-    return py::str(py::str(settings["google_reversed_client_domain"]) + py::str(".") +
-                   py::str(client_id).attr("replace")(ending, ""));
-}
-
-void wire_android(py::module_& m, const py::dict& settings) {
+void wire_android(py::module_& m) {
     m.attr("google_client_id") = google_client_id();
     py::set schemes;
     schemes.add(py::str("quorvan"));
     m.attr("allowed_schemes") = schemes;
     py::object client_id = global("google_client_id");
     if (!client_id.is_none() && py::bool_(client_id)) {
-        m.attr("google_scheme") = google_scheme_of(client_id, settings);
+        m.attr("google_scheme") = signin::reversed_client_id(client_id);
         schemes.add(global("google_scheme"));
     }
     if (!constructible("AndroidDeepLinkIntent")) return;
@@ -77,7 +70,7 @@ void wire_signin(py::module_& m) {
     }
     m.attr("_last_deeplink") = py::none();
     if (android) {
-        wire_android(m, settings);
+        wire_android(m);
     } else if (ios) {
         wire_ios();
     }

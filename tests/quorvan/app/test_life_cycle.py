@@ -244,7 +244,7 @@ def test_android_resume_picks_up_a_google_redirect_once(quorvan, app, stop_world
         assert on_android.activity.calls == ["getIntent", "setIntent"]
         assert intent.getData() is None and on_android.activity.intent is intent
         assert oauth._oauth_in_progress is False
-        assert stop_world[-1] == ("on_deep_link_url", (GOOGLE_LINK, "android"), {})
+        assert stop_world[-1] == ("on_deep_link_url", ("android", GOOGLE_LINK), {})
     else:
         assert "setIntent" not in on_android.activity.calls
         assert oauth._oauth_in_progress is in_progress

@@ -10,7 +10,7 @@ for name in ("savedata", "resfinder", "widgetset", "cardrules", "layoutboot", "s
 from support.bridges import AndroidBridge
 bridge = AndroidBridge()
 bridge.classes["org.quorvan.ads.AdGate"] = types.SimpleNamespace(initialize=lambda debug_eea: None)
-sys.modules["jnius"] = types.SimpleNamespace(autoclass=bridge.autoclass)
+sys.modules.update(bridge.modules())
 kivy.utils.platform = "android"
 """
 

@@ -2,9 +2,18 @@
 
 A test makes a provider's result valid by entering it in world.google_codes (code -> e-mail)
 or world.apple_tickets (ticket or identity token -> e-mail)."""
+import base64
+import hashlib
+
 from .replies import answer, body_of
 
 PLATFORMS = ("desktop", "android", "ios")
+
+
+def s256(verifier):
+    """The PKCE challenge of a verifier (RFC 7636, S256)."""
+    digest = hashlib.sha256(str(verifier).encode("utf-8")).digest()
+    return base64.urlsafe_b64encode(digest).rstrip(b"=").decode("ascii")
 
 
 def install(server):
@@ -23,9 +32,14 @@ def install(server):
 
     def google(request):
         body = body_of(request)
-        email = world.google_codes.pop(body.get("code"), None)
+        code = body.get("code")
+        email = world.google_codes.pop(code, None)
         if email is None or not body.get("code_verifier") or not body.get("redirect_uri"):
             return answer(400, error="invalid_grant")
+        if code in world.google_challenges:  # issued by the stand-in authorization endpoint
+            challenge, redirect_uri = world.google_challenges.pop(code)
+            if s256(body["code_verifier"]) != challenge or body["redirect_uri"] != redirect_uri:
+                return answer(400, error="invalid_grant")
         access, refresh = tokens.pair(account_for(email).user_id)
         return answer(200, message="Signed in.", access_token=access, refresh_token=refresh)
 

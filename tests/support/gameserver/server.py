@@ -9,7 +9,8 @@ import traceback
 
 from support.http_standin import StandinServer
 
-from . import accounts, friends, oauth, password_reset, presence, profile, rounds, site, table_socket, tables
+from . import (accounts, apple_start, friends, google_authorization, oauth, password_reset, presence, profile,
+               rounds, site, table_socket, tables)
 from .replies import answer
 from .tokens import TokenIssuer
 from .world import World
@@ -23,7 +24,8 @@ class GameServer:
         self.http = StandinServer(ssl_context)
         self.world = World()
         self.tokens = TokenIssuer()
-        for area in (accounts, friends, oauth, password_reset, profile, site, tables, presence, table_socket, rounds):
+        for area in (accounts, friends, oauth, password_reset, profile, site, tables, presence, table_socket, rounds,
+                     google_authorization, apple_start):
             area.install(self)
 
     @property
@@ -33,6 +35,15 @@ class GameServer:
     @property
     def socket_url(self):
         return self.http.url.replace("http", "ws", 1)
+
+    @property
+    def google_auth_endpoint(self):
+        """The stand-in of Google's authorization endpoint."""
+        return self.http.url + google_authorization.PATH
+
+    @property
+    def apple_start_endpoint(self):
+        return self.http.url + apple_start.PATH
 
     @property
     def api_url(self):

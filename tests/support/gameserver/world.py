@@ -92,6 +92,11 @@ class World:
         self.google_codes = {}  # authorization code -> e-mail
         self.apple_tickets = {}  # login ticket or identity token -> e-mail
         self.apple_sends_refresh = True
+        # Who signs in at the provider pages (google_authorization, apple_start), or the error
+        # value those pages send back instead (the user cancelled).
+        self.provider_identity = "provider.user@example.com"
+        self.provider_refusal = None
+        self.google_challenges = {}  # authorization code -> (PKCE challenge, redirect address)
         self.game_params = {"ui": {"num_leaderboard_entries": 20}, "game": {"trump_rank": "7"}}
         self.server_version = "1.1"  # the site's published version text
         self._ids = itertools.count(1)
