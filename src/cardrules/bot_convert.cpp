@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cardrules/bot_names.hpp"
+
 namespace quorv::cardrules {
 
 namespace {
@@ -15,23 +17,25 @@ std::vector<long> seats_from_py(py::handle seats) {
 }  // namespace
 
 bots::BotView evaluator_view(py::handle player) {
+    BotNames& a = bot_names;
     bots::BotView view;
-    view.player_id = py::getattr(player, "player_id").cast<long>();
-    view.partner_id = seats_from_py(py::getattr(player, "partner_id"));
-    view.hand = cards_from_py(py::getattr(player, "hand"));
-    view.trump = rules::TrumpRules(trump_from_py(py::getattr(player, "trump_suit"), py::getattr(player, "trump_rank")));
+    view.player_id = player.attr(a.player_id.get()).cast<long>();
+    view.partner_id = seats_from_py(player.attr(a.partner_id.get()));
+    view.hand = cards_from_py(player.attr(a.hand.get()));
+    view.trump = rules::TrumpRules(trump_from_py(player.attr(a.trump_suit.get()), player.attr(a.trump_rank.get())));
     return view;
 }
 
 bots::BotView player_view(py::handle player) {
+    BotNames& a = bot_names;
     bots::BotView view = evaluator_view(player);
-    py::object voids = py::getattr(player, "suit_empty_players");
+    py::object voids = player.attr(a.suit_empty_players.get());
     for (py::handle key : voids) {
         py::object seats = voids[key];
         view.suit_empty_players.push_back({py::str(key).cast<std::string>(), seats_from_py(seats)});
     }
-    view.in_attack_team = py::bool_(py::getattr(player, "in_attack_team")).cast<bool>();
-    view.total_attack_score = py::getattr(player, "total_attack_score").cast<long>();
+    view.in_attack_team = py::bool_(player.attr(a.in_attack_team.get())).cast<bool>();
+    view.total_attack_score = player.attr(a.total_attack_score.get()).cast<long>();
     return view;
 }
 

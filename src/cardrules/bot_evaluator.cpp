@@ -36,10 +36,10 @@ py::object choose(const py::object& self, const py::object& legal_plays, const p
         throw py::value_error("StrategicEvaluator received no legal plays");
     }
     bots::BotView view = evaluator_view(self.attr("bot"));
-    std::vector<Cards> plays;
+    bots::PlayList plays;
     std::vector<py::object> originals;
     for (py::handle play : legal_plays) {
-        plays.push_back(cards_from_py(play));
+        plays.add(cards_from_py(play));
         originals.push_back(py::reinterpret_borrow<py::object>(play));
     }
     bots::FollowContext record = follow_context_to_core(context);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cardrules/bot_convert.hpp"
+#include "cardrules/exports.hpp"
 
 namespace quorv::cardrules {
 
@@ -10,9 +11,7 @@ namespace {
 
 constexpr std::size_t kFieldCount = kFollowContextFields.size();
 
-py::object follow_context_class() {
-    return py::module_::import("QuorvCode.cardrules").attr("FollowContext");
-}
+py::object follow_context_class() { return module_attr("FollowContext"); }
 
 }  // namespace
 

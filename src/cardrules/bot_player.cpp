@@ -10,6 +10,7 @@
 #include "cardrules/bot_follow_context.hpp"
 #include "cardrules/bot_log.hpp"
 #include "cardrules/exports.hpp"
+#include "cardrules/bot_names.hpp"
 #include "core/bots/bot_play.hpp"
 #include "core/bots/follow_generation.hpp"
 #include "toolkit/class_builder.hpp"
@@ -18,26 +19,30 @@ namespace quorv::cardrules {
 
 namespace {
 
-py::object cardrules_attr(const char* name) { return py::module_::import("QuorvCode.cardrules").attr(name); }
-
 void init_bot(py::object self, py::object player_id, py::object trump_suit, py::object trump_rank) {
-    self.attr("player_id") = player_id;
-    self.attr("partner_id") = py::list();
-    self.attr("hand") = py::list();
+    BotNames& a = bot_names;
+    const py::int_ zero(0);
+    self.attr(a.player_id.get()) = player_id;
+    self.attr(a.partner_id.get()) = py::list();
+    self.attr(a.hand.get()) = py::list();
     py::dict calling_card_counts;
-    for (const char* key : {"\u2660", "\u2665", "\u2663", "\u2666", "BJ", "RJ"}) calling_card_counts[key] = 0;
-    self.attr("calling_card_counts") = calling_card_counts;
-    self.attr("trump_suit") = trump_suit;
-    self.attr("trump_rank") = trump_rank;
-    self.attr("score") = 0;
+    for (toolkit::InternedName* key : {&a.spades, &a.hearts, &a.clubs, &a.diamonds, &a.black_joker, &a.red_joker}) {
+        calling_card_counts[key->get()] = zero;
+    }
+    self.attr(a.calling_card_counts.get()) = calling_card_counts;
+    self.attr(a.trump_suit.get()) = trump_suit;
+    self.attr(a.trump_rank.get()) = trump_rank;
+    self.attr(a.score.get()) = zero;
     py::dict suit_empty_players;
-    for (const char* key : {"\u2660", "\u2665", "\u2663", "\u2666", "TRUMP"}) suit_empty_players[key] = py::list();
-    self.attr("suit_empty_players") = suit_empty_players;
-    self.attr("is_flush_failed") = false;
-    self.attr("flush_failed_cards") = py::list();
-    self.attr("is_anti_called") = false;
-    self.attr("in_attack_team") = false;
-    self.attr("total_attack_score") = 0;
+    for (toolkit::InternedName* key : {&a.spades, &a.hearts, &a.clubs, &a.diamonds, &a.trump}) {
+        suit_empty_players[key->get()] = py::list();
+    }
+    self.attr(a.suit_empty_players.get()) = suit_empty_players;
+    self.attr(a.is_flush_failed.get()) = py::bool_(false);
+    self.attr(a.flush_failed_cards.get()) = py::list();
+    self.attr(a.is_anti_called.get()) = py::bool_(false);
+    self.attr(a.in_attack_team.get()) = py::bool_(false);
+    self.attr(a.total_attack_score.get()) = zero;
 }
 
 py::list play(py::object self, py::object trick) {
@@ -71,6 +76,12 @@ void check_follow_arguments(const py::kwargs& arguments) {
     }
 }
 
+py::list plays_to_py(const bots::PlayList& plays) {
+    py::list result;
+    for (std::size_t i = 0; i < plays.size(); ++i) result.append(cards_to_py(plays[i]));
+    return result;
+}
+
 py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
     check_follow_arguments(arguments);
     std::array<py::object, kFollowContextFields.size()> fields;
@@ -84,15 +95,14 @@ py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
     bots::FollowContext record = follow_context_to_core(context);
     bots::BotView view = evaluator_view(self);
     Cards candidate_cards = cards_from_py(candidate);
-    std::vector<Cards> legal = run_released([&](core::LogSink&) {
+    bots::PlayList legal = run_released([&](core::LogSink&) {
         return bots::generate_legal_follow_plays(view, candidate_cards, record);
     });
     if (legal.empty()) {
         return cards_to_py(run_released(
             [&](core::LogSink& log) { return bots::fallback_follow_play(view, record, candidate_cards, log); }));
     }
-    py::list plays;
-    for (const Cards& cards : legal) plays.append(cards_to_py(cards));
+    py::list plays = plays_to_py(legal);
     return strategic_evaluator(self).attr("choose")(plays, context);
 }
 
@@ -101,12 +111,9 @@ py::list generate_legal_follow_plays(py::object self, py::object candidate_pool,
     bots::BotView view = evaluator_view(self);
     bots::FollowContext record = follow_context_to_core(context);
     Cards pool = cards_from_py(candidate_pool);
-    std::vector<Cards> legal = run_released([&](core::LogSink&) {
+    return plays_to_py(run_released([&](core::LogSink&) {
         return bots::generate_legal_follow_plays(view, pool, record, max_combinations);
-    });
-    py::list result;
-    for (const Cards& cards : legal) result.append(cards_to_py(cards));
-    return result;
+    }));
 }
 
 py::list cards_not_already_in(py::object self, py::object selected) {
@@ -128,10 +135,10 @@ py::list multiset_play_key(py::object, py::object play) {
 }  // namespace
 
 py::object strategic_evaluator(py::object self) {
-    py::object evaluator = py::getattr(self, "_evaluator", py::none());
+    py::object evaluator = toolkit::attribute_or_none(self, bot_names.evaluator.get());
     if (evaluator.is_none()) {
-        evaluator = cardrules_attr("StrategicEvaluator")(self);
-        self.attr("_evaluator") = evaluator;
+        evaluator = module_attr("StrategicEvaluator")(self);
+        self.attr(bot_names.evaluator.get()) = evaluator;
     }
     return evaluator;
 }

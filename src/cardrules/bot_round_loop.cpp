@@ -10,8 +10,11 @@
 #include "cardrules/bot_bindings.hpp"
 #include "cardrules/bot_convert.hpp"
 #include "cardrules/bot_log.hpp"
+#include "cardrules/deck_shuffle.hpp"
 #include "cardrules/exports.hpp"
+#include "cardrules/bot_names.hpp"
 #include "core/bots/round_tricks.hpp"
+#include "toolkit/module_imports.hpp"
 
 namespace quorv::cardrules {
 
@@ -20,10 +23,13 @@ namespace {
 constexpr int kHandSize = 25;
 constexpr int kSeats = 4;
 
-py::object rule(const char* name) { return py::module_::import("QuorvCode.cardrules").attr(name); }
+py::object rule(const char* name) { return module_attr(name); }
+
+PYBIND11_CONSTINIT toolkit::HeldModule functools_module("functools");
+PYBIND11_CONSTINIT toolkit::HeldModule builtins_module("builtins");
 
 py::tuple deal_cards(py::object deck) {
-    py::module_::import("random").attr("shuffle")(deck);
+    shuffle_deck(deck);
     auto size = static_cast<py::ssize_t>(py::len(deck));
     py::list hands;
     for (int seat = 0; seat < kSeats; ++seat) {
@@ -37,7 +43,7 @@ py::tuple deal_cards(py::object deck) {
 
 bool every_hand_holds_cards(const py::sequence& bots) {
     for (py::handle bot : bots) {
-        if (py::len(bot.attr("hand")) == 0) return false;
+        if (py::len(bot.attr(bot_names.hand.get())) == 0) return false;
     }
     return true;
 }
@@ -57,7 +63,7 @@ NativeRules native_rules;
 bool is_native_bot(py::handle player) {
     if (py::type::handle_of(player).ptr() != native_rules.bot_class.ptr()) return false;
     PyObject** dict = _PyObject_GetDictPtr(player.ptr());
-    return dict == nullptr || *dict == nullptr || PyDict_GetItemString(*dict, "play") == nullptr;
+    return dict == nullptr || *dict == nullptr || PyDict_GetItem(*dict, bot_names.play.get().ptr()) == nullptr;
 }
 
 bool plays_natively(const py::sequence& bots) {
@@ -65,7 +71,7 @@ bool plays_natively(const py::sequence& bots) {
     if (rule("calculate_score").ptr() != native_rules.calculate_score.ptr()) return false;
     if (rule("get_winner").ptr() != native_rules.get_winner.ptr()) return false;
     for (py::handle bot : bots) {
-        if (!is_native_bot(bot) || !PyList_Check(py::getattr(bot, "hand").ptr())) return false;
+        if (!is_native_bot(bot) || !PyList_Check(bot.attr(bot_names.hand.get()).ptr())) return false;
     }
     return true;
 }
@@ -78,18 +84,17 @@ struct TrickPlay {
 // Four of the module's own bots: the whole trick play runs in the core with the GIL released,
 // then the log lines are written in order and each hand keeps what its seat did not play.
 TrickPlay play_tricks_natively(const py::sequence& bots, const py::object& trump_suit, const py::object& trump_rank,
-                               int starting_player, const py::list& attack_team) {
+                               int starting_player, const py::list& attack_team, const LogLevels& levels) {
     std::array<bots::BotView, kSeats> seats;
     for (int seat = 0; seat < kSeats; ++seat) seats[static_cast<std::size_t>(seat)] = player_view(bots[static_cast<std::size_t>(seat)]);
     std::vector<long> attackers;
     for (py::handle seat : attack_team) attackers.push_back(seat.cast<long>());
     rules::TrumpRules trump = trump_rules(trump_suit, trump_rank);
-    bots::RoundTricks round = run_released([&](core::LogSink& log) {
-        return bots::play_tricks(seats, trump, starting_player, attackers, log);
-    });
+    bots::RoundTricks round = run_released(
+        [&](core::LogSink& log) { return bots::play_tricks(seats, trump, starting_player, attackers, log); }, levels);
     for (int seat = 0; seat < kSeats; ++seat) {
         py::object bot = bots[static_cast<std::size_t>(seat)];
-        py::object hand = bot.attr("hand");
+        py::object hand = bot.attr(bot_names.hand.get());
         hand[py::slice(0, static_cast<py::ssize_t>(py::len(hand)), 1)] = cards_to_py(seats[static_cast<std::size_t>(seat)].hand);
         if (round.used_evaluator[static_cast<std::size_t>(seat)]) strategic_evaluator(bot);
     }
@@ -132,7 +137,7 @@ TrickPlay play_tricks_through_python(const py::sequence& bots, const py::object&
             } else {
                 cards_played = cards_played[py::slice(0, *expected_card_count, 1)];
             }
-            py::object hand = bot.attr("hand");
+            py::object hand = bot.attr(bot_names.hand.get());
             require_held(hand, cards_played, player);
             trick.append(py::make_tuple(player, cards_played));
             leaving.emplace_back(hand, cards_played);
@@ -154,11 +159,11 @@ int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_ra
                    py::object bottom_cards, int bottom_owner) {
     LogLevels levels;
     py::object owner = bots[static_cast<std::size_t>(bottom_owner)];
-    py::tuple picked = rule("pickup_bottom")(owner.attr("hand"), bottom_cards, py::arg("trump_suit") = trump_suit,
+    py::tuple picked = rule("pickup_bottom")(owner.attr(bot_names.hand.get()), bottom_cards, py::arg("trump_suit") = trump_suit,
                                              py::arg("trump_rank") = trump_rank);
     py::tuple discarded = rule("discard_bottom")(picked[0], py::arg("trump_suit") = trump_suit,
                                                  py::arg("trump_rank") = trump_rank, py::arg("is_baguo") = false);
-    owner.attr("hand") = discarded[0];
+    owner.attr(bot_names.hand.get()) = discarded[0];
     py::object discards = discarded[1];
 
     py::list defense_team;
@@ -173,7 +178,7 @@ int simulate_round(py::sequence bots, py::object trump_suit, py::object trump_ra
     levels.debug("Defense: Players %s, Attack: Players %s", defense_team, attack_team);
 
     TrickPlay round = plays_natively(bots)
-                          ? play_tricks_natively(bots, trump_suit, trump_rank, starting_player, attack_team)
+                          ? play_tricks_natively(bots, trump_suit, trump_rank, starting_player, attack_team, levels)
                           : play_tricks_through_python(bots, trump_suit, trump_rank, starting_player, attack_team, levels);
     int attack_score = round.attack_score;
     if (attack_team.contains(round.last_winner)) {
@@ -211,8 +216,8 @@ py::list sorted_for_display(const py::object& hand, const rules::TrumpRules& tru
 void play_game(int rounds) {
     py::object bot_class = rule("RuleBasedBot");
     py::object sort_key = rule("card_sort_key");
-    py::object partial = py::module_::import("functools").attr("partial");
-    py::object sorted = py::module_::import("builtins").attr("sorted");
+    py::object partial = functools_module.get().attr("partial");
+    py::object sorted = builtins_module.get().attr("sorted");
     for (int rnd = 0; rnd < rounds; ++rnd) {
         LogLevels levels;
         levels.info("\n=== Round %s ===", rnd + 1);
@@ -233,8 +238,8 @@ void play_game(int rounds) {
         for (int seat = 0; seat < kSeats; ++seat) {
             py::object bot = bots[static_cast<std::size_t>(seat)];
             py::object hand = hands[static_cast<std::size_t>(seat)];
-            bot.attr("hand") = native_sort ? sorted_for_display(hand, trump) : sorted(hand, py::arg("key") = key);
-            levels.debug("Player %s Hand: %s", seat, bot.attr("hand"));
+            bot.attr(bot_names.hand.get()) = native_sort ? sorted_for_display(hand, trump) : sorted(hand, py::arg("key") = key);
+            levels.debug("Player %s Hand: %s", seat, bot.attr(bot_names.hand.get()));
         }
         rule("simulate_round")(bots, trump_suit, trump_rank, trump_owner, bottom, trump_owner);
     }
@@ -247,6 +252,7 @@ void register_round_loop(py::module_& m) {
     // Held for the life of the process, like the module's functions themselves.
     auto keep = [&](const char* name) { return py::object(m.attr(name)).release(); };
     native_rules = {keep("card_sort_key"), keep("calculate_score"), keep("get_winner"), keep("RuleBasedBot")};
+    keep_stock_random();
     def_public(m, "deal_cards", &deal_cards, py::arg("deck"),
                "Shuffles the deck in place; (hands, bottom): four hands of 25 cards and the rest.");
     def_public(m, "simulate_round", &simulate_round, py::arg("bots"), py::arg("trump_suit"), py::arg("trump_rank"),

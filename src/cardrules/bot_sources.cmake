@@ -6,5 +6,7 @@ target_sources(cardrules PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/bot_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bot_module.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bot_player.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bot_round_loop.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/bot_round_loop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deck_shuffle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bot_names.cpp)
 target_link_libraries(cardrules PRIVATE quorv_core_bots)

@@ -1,6 +1,7 @@
 #include "cardrules/card_convert.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace quorv::cardrules {
@@ -10,6 +11,27 @@ namespace {
 // Tuples are immutable, so one object per card serves every thread and every result. The
 // references are held for the life of the process.
 std::array<PyObject*, rules::kCardKinds> card_objects{};
+
+// The shared tuples by address, so a card the module handed out is known without reading
+// its texts: open addressing over 128 slots.
+struct SharedCardSlot {
+    PyObject* object = nullptr;
+    std::uint8_t code = 0;
+};
+constexpr std::size_t kSharedCardSlots = 128;
+std::array<SharedCardSlot, kSharedCardSlots> shared_cards{};
+
+std::size_t shared_card_slot(PyObject* object) {
+    return (reinterpret_cast<std::uintptr_t>(object) >> 4) % kSharedCardSlots;
+}
+
+std::optional<Card> shared_card(PyObject* object) {
+    for (std::size_t slot = shared_card_slot(object);; slot = (slot + 1) % kSharedCardSlots) {
+        const SharedCardSlot& entry = shared_cards[slot];
+        if (entry.object == object) return Card::from_code(entry.code);
+        if (entry.object == nullptr) return std::nullopt;
+    }
+}
 
 [[noreturn]] void throw_not_a_card(py::handle value) {
     throw py::value_error("not a card: " + py::repr(value).cast<std::string>());
@@ -31,12 +53,17 @@ void init_card_objects() {
         std::string_view rank = rules::rank_text(card.rank());
         std::string_view suit = rules::card_suit_text(card);
         py::tuple pair = py::make_tuple(py::str(rank.data(), rank.size()), py::str(suit.data(), suit.size()));
-        card_objects[static_cast<std::size_t>(code)] = pair.release().ptr();
+        PyObject* object = pair.release().ptr();
+        card_objects[static_cast<std::size_t>(code)] = object;
+        std::size_t slot = shared_card_slot(object);
+        while (shared_cards[slot].object != nullptr) slot = (slot + 1) % kSharedCardSlots;
+        shared_cards[slot] = {object, static_cast<std::uint8_t>(code)};
     }
 }
 
 std::optional<Card> parse_card(py::handle value) {
     PyObject* object = value.ptr();
+    if (std::optional<Card> shared = shared_card(object)) return shared;
     PyObject* rank = nullptr;
     PyObject* suit = nullptr;
     if (PyTuple_Check(object) && PyTuple_GET_SIZE(object) == 2) {

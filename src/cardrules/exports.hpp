@@ -9,6 +9,12 @@ namespace quorv::cardrules {
 
 namespace py = pybind11;
 
+// Keeps the module object being initialised, for module_attr.
+void hold_module(const py::module_& m);
+
+// The module's attribute `name`, read now (callers and tests may rebind it).
+py::object module_attr(const char* name);
+
 // Appends `name` to the module's `__all__`.
 void publish(py::module_& m, const char* name);
 

@@ -2,6 +2,7 @@
 
 #include "cardrules/bot_bindings.hpp"
 #include "cardrules/card_convert.hpp"
+#include "cardrules/exports.hpp"
 #include "cardrules/registration.hpp"
 
 namespace py = pybind11;
@@ -9,6 +10,7 @@ namespace py = pybind11;
 PYBIND11_MODULE(cardrules, m) {
     m.doc() = "Card rules of the two-deck trump game: cards, patterns, legality, winner, scoring, bottom, trump calls.";
     m.attr("__all__") = py::list();
+    quorv::cardrules::hold_module(m);
     quorv::cardrules::init_card_objects();
     quorv::cardrules::register_card_model(m);
     quorv::cardrules::register_scoring(m);

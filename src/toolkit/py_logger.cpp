@@ -1,10 +1,16 @@
 #include "toolkit/py_logger.hpp"
 
+#include "toolkit/module_imports.hpp"
+
 namespace quorv::toolkit {
 
-py::object python_logger(const char* name) {
-    return py::module_::import("logging").attr("getLogger")(name);
-}
+namespace {
+
+PYBIND11_CONSTINIT HeldModule logging_module("logging");
+
+}  // namespace
+
+py::object python_logger(const char* name) { return logging_module.get().attr("getLogger")(name); }
 
 int python_level(core::LogLevel level) {
     switch (level) {

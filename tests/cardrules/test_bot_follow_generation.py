@@ -1,5 +1,7 @@
 """Legal follow generation: pool completion, the exhaustive/bounded switch, dedupe, legality, fallback."""
 import logging
+import random
+from itertools import combinations
 from math import comb
 
 import pytest
@@ -177,3 +179,49 @@ class TestChooseFollowPlay:
             bot._choose_follow_play(*self.arguments().values())
         with pytest.raises(TypeError, match="extra"):
             bot._choose_follow_play(extra=1, **self.arguments())
+
+
+class TestExhaustiveAgainstEveryCombination:
+    """The exhaustive generation is every combination of pool positions in lexicographic order,
+    each multiset kept at its first appearance when the one-play legality test passes it."""
+
+    @staticmethod
+    def stated(bot, pool, ctx):
+        required = ctx.required_count
+        if len(pool) < required:
+            pool = pool + bot._cards_not_already_in(pool)
+        seen, plays = set(), []
+        for play in combinations(pool, required):
+            key = tuple(sorted(play))
+            if key not in seen:
+                seen.add(key)
+                if bot._is_generated_follow_play_legal(list(play), ctx, pool):
+                    plays.append(list(play))
+        return plays
+
+    def test_seeded_pools_and_contexts(self):
+        rng = random.Random(20260611)
+        deck = cardrules.create_deck()
+        tags = {"enough": 0, "shorter": 0, None: 0}
+        for _ in range(700):
+            suits = rng.sample("♠♥♣♦", 2)
+            hand = rng.sample([c for c in deck if c[1] in suits or c[0] in ("7", "BJ", "RJ")], rng.randint(4, 14))
+            trump_suit = rng.choice("♠♥♣♦")
+            bot = make_bot(hand, trump_suit=trump_suit)
+            pool = rng.sample(hand, rng.randint(1, len(hand)))
+            if rng.random() < 0.2:
+                pool.append(rng.choice(deck))                      # a card the hand may lack
+            matched_suit = rng.choice(["enough", "shorter", None])
+            required = rng.randint(1, 5)
+            # Mostly the suit of a held card, so that follows in the lead's suit exist.
+            lead_suit = cardrules.get_card_suit(rng.choice(hand), trump_suit, "7") if rng.random() < 0.8 else \
+                rng.choice(["♠", "♥", "♣", "♦", "TRUMP"])
+            ctx = context(lead_suit=lead_suit, required_count=required,
+                          lead_pattern=rng.choice(["single", "pairs", "tractor", "flush_singles_only"]),
+                          matched_suit=matched_suit, matched_pattern=rng.choice([True, False, 0, 2]))
+            plays = generate(bot, pool, lead_suit=ctx.lead_suit, required_count=required,
+                             lead_pattern=ctx.lead_pattern, matched_suit=matched_suit,
+                             matched_pattern=ctx.matched_pattern)
+            assert plays == self.stated(bot, pool, ctx), (hand, pool, ctx)
+            tags[matched_suit] += bool(plays)
+        assert min(tags.values()) > 40      # each tag gave legal plays often enough to mean something

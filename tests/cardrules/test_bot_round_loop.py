@@ -44,6 +44,62 @@ class TestDeal:
         random.seed(11)
         assert cardrules.deal_cards(cardrules.create_deck()) == first
 
+    @pytest.mark.parametrize("size", [0, 1, 2, 3, 108, 1000])
+    def test_shuffles_as_random_shuffle_does(self, size):
+        for seed in range(30):
+            random.seed(seed)
+            expected = list(range(size))
+            random.shuffle(expected)
+            after_shuffle = random.getstate()
+            random.seed(seed)
+            deck = list(range(size))
+            cardrules.deal_cards(deck)
+            assert deck == expected, f"seed {seed}"
+            assert random.getstate() == after_shuffle, f"seed {seed}: the generator moved on differently"
+
+    def test_a_rebound_shuffle_is_the_one_called(self, monkeypatch):
+        seen = []
+        monkeypatch.setattr(random, "shuffle", lambda deck: (seen.append(list(deck)), deck.reverse()))
+        deck = list(range(108))
+        hands, bottom = cardrules.deal_cards(deck)
+        assert seen == [list(range(108))] and deck == list(range(107, -1, -1)) and bottom == list(range(7, -1, -1))
+
+    @pytest.mark.parametrize("owner, name, replacement", [
+        ("generator", "getrandbits", lambda k: 0),
+        ("generator", "_randbelow", lambda n: n - 1),
+        ("class", "_randbelow", lambda self, n: 0),
+    ])
+    def test_rebound_draws_are_used(self, owner, name, replacement):
+        target = random._inst if owner == "generator" else random.Random
+        saved = vars(target).get(name)
+        setattr(target, name, replacement)
+        try:
+            random.seed(3)
+            expected = list(range(108))
+            random.shuffle(expected)
+            random.seed(3)
+            deck = list(range(108))
+            cardrules.deal_cards(deck)
+        finally:
+            # Put back exactly what was there: the instance had no attribute of its own.
+            if saved is None:
+                delattr(target, name)
+            else:
+                setattr(target, name, saved)
+        assert deck == expected
+
+    def test_the_generator_of_a_rebound_shuffle_draws(self, monkeypatch):
+        expected = list(range(108))
+        random.Random(5).shuffle(expected)
+        monkeypatch.setattr(random, "shuffle", random.Random(5).shuffle)
+        deck = list(range(108))
+        cardrules.deal_cards(deck)
+        assert deck == expected
+
+    def test_a_deck_that_is_not_a_list_meets_random_shuffle(self):
+        with pytest.raises(TypeError, match="does not support item assignment"):
+            cardrules.deal_cards(tuple(cardrules.create_deck()))
+
     def test_hundred_cards_leave_no_bottom(self):
         hands, bottom = cardrules.deal_cards(cardrules.create_deck()[:100])
         assert [len(h) for h in hands] == [25] * 4 and bottom == []

@@ -135,3 +135,26 @@ def test_candidates_equal_the_stated_enumeration_on_random_deals():
             assert (matched, candidates) == ((True, expected + non_trumps) if expected else (False, hand))
         seen.add((tag, matched))
     assert {("enough", True), ("enough", False), (None, True), (None, False)} <= seen
+
+
+@pytest.mark.parametrize("lead", [
+    "9♣ 9♣", "9♣ 9♣ 8♣ 8♣", "K♣ K♣ Q♣ Q♣ J♣ J♣",           # a pair, tractors of two and three
+    "9♣ 9♣ 9♣", "9♣ 9♣ 9♣ 8♣ 8♣ 8♣",                        # more copies than two decks hold
+    "BJ BJ", "RJ RJ BJ BJ", "7♥ 7♥ 7♠ 7♠",                    # trump pairs; two trump sevens
+])
+def test_pair_and_tractor_leads_find_the_stated_combinations(lead):
+    import random
+    source = random.Random(lead)
+    lead = cards(lead)
+    # Hands of few ranks with up to three copies, so pairs, runs and near-runs are common.
+    kinds = cards("A♣ K♣ Q♣ J♣ 10♣ 9♣ 8♣ 6♣ 7♣ 7♠ 7♥ 2♥ 3♥ A♥ BJ RJ")
+    for _ in range(150):
+        hand = [card for card in source.sample(kinds, source.randint(3, 9)) for _ in range(source.randint(1, 3))]
+        source.shuffle(hand)
+        tag, matched, candidates = cr.find_matching_pattern(hand, lead, "♥", "7")
+        if tag != "enough":
+            continue
+        lead_suit = cr.get_card_suit(lead[0], "♥", "7")
+        same = [c for c in hand if cr.get_card_suit(c, "♥", "7") == lead_suit]
+        expected = reference_combinations(same, lead, "♥", "7")
+        assert (matched, candidates) == ((True, expected) if expected else (False, same)), hand

@@ -16,6 +16,13 @@ public:
         for (rules::Card card : cards) add(card);
     }
 
+    // The tally of `cards` instead, clearing only what the last tally held.
+    void assign(std::span<const rules::Card> cards) {
+        for (std::size_t i = 0; i < distinct_; ++i) counts_[order_[i].code()] = 0;
+        distinct_ = 0;
+        for (rules::Card card : cards) add(card);
+    }
+
     void add(rules::Card card, int copies = 1) {
         if (counts_[card.code()] == 0) order_[distinct_++] = card;
         counts_[card.code()] = static_cast<std::int16_t>(counts_[card.code()] + copies);

@@ -12,6 +12,7 @@
 #include "core/bots/card_tally.hpp"
 #include "core/bots/evaluator_follow_work.hpp"
 #include "core/bots/follow_context.hpp"
+#include "core/bots/play_list.hpp"
 #include "core/log/log_sink.hpp"
 #include "core/rules/pairs.hpp"
 
@@ -28,7 +29,7 @@ public:
 
     // The position of the best of `legal_plays`. Throws std::invalid_argument for an empty
     // list. Writes the ranked plays to `log` at debug level.
-    [[nodiscard]] std::size_t choose(std::span<const rules::Cards> legal_plays, const FollowContext& context,
+    [[nodiscard]] std::size_t choose(const PlayList& legal_plays, const FollowContext& context,
                                      core::LogSink& log) const;
     [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context) const;
 
@@ -61,20 +62,28 @@ private:
     // does not change while plays are judged.
     struct HandFacts {
         rules::PairStructure structure;          // its pairs and tractors
+        int pairs_in_tractors = 0;               // of the structure
         CardTally counts;                        // how often it holds each card
         std::array<int, 5> suit_counts{};        // its cards per effective suit
+        std::array<bool, rules::kCardKinds> is_pair{};     // per card code
+        std::array<bool, rules::kCardKinds> in_tractor{};  // per card code
     };
     [[nodiscard]] const HandFacts& hand_facts() const;
 
     // The debug line of the ten best plays.
-    void log_ranked_plays(std::span<const rules::Cards> legal_plays, std::span<const double> scores,
-                          core::LogSink& log) const;
-    [[nodiscard]] const rules::PairStructure& hand_structure() const { return hand_facts().structure; }
+    void log_ranked_plays(const PlayList& legal_plays, std::span<const double> scores, core::LogSink& log) const;
 
     // The score of one play, sharing the decision's work.
     [[nodiscard]] double score(std::span<const rules::Card> play, const FollowContext& context, FollowWork& work) const;
-    // The play's card counts; throws std::invalid_argument when the hand lacks a card of it.
-    [[nodiscard]] CardTally held_play_counts(std::span<const rules::Card> play) const;
+    // The play's card counts into `counts`; throws std::invalid_argument when the hand lacks a
+    // card of it.
+    void count_held_play(std::span<const rules::Card> play, CardTally& counts) const;
+    // The two terms of a play already checked against the hand (its counts from held_play_counts).
+    [[nodiscard]] double structure_preservation_score(std::span<const rules::Card> play,
+                                                      const CardTally& played_counts) const;
+    [[nodiscard]] double held_hand_shape_score(std::span<const rules::Card> play) const;
+    // The filler term from the filler's counts.
+    [[nodiscard]] double junk_filler_preservation_score(const CardTally& filler_counts) const;
 
     const BotView& bot_;
     mutable std::optional<HandFacts> hand_facts_;

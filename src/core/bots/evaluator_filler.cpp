@@ -18,13 +18,16 @@ bool is_ten_or_king(Rank rank) { return rank == Rank::Ten || rank == Rank::King;
 }  // namespace
 
 double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> filler_cards) const {
-    if (filler_cards.empty()) return 0.0;
-    const rules::TrumpRules& trump = bot_.trump;
-    const rules::PairStructure& structure = hand_structure();
-    auto in_tractor = [&](Card card) { return structure.in_tractor(card); };
-    auto in_ordinary_pair = [&](Card card) { return structure.is_pair(card) && !structure.in_tractor(card); };
+    return junk_filler_preservation_score(CardTally(filler_cards));
+}
 
-    CardTally filler_counts(filler_cards);
+double StrategicEvaluator::junk_filler_preservation_score(const CardTally& filler_counts) const {
+    if (filler_counts.cards().empty()) return 0.0;
+    const rules::TrumpRules& trump = bot_.trump;
+    const HandFacts& hand = hand_facts();
+    auto in_tractor = [&](Card card) { return hand.in_tractor[card.code()]; };
+    auto in_ordinary_pair = [&](Card card) { return hand.is_pair[card.code()] && !hand.in_tractor[card.code()]; };
+
     double score = 0.0;
     for (Card card : filler_counts.cards()) {
         int count = filler_counts.count(card);
@@ -72,9 +75,14 @@ double StrategicEvaluator::junk_filler_preservation_score(std::span<const Card> 
 }
 
 double StrategicEvaluator::hand_shape_score(std::span<const Card> play) const {
+    CardTally played_counts;
+    count_held_play(play, played_counts);
+    return held_hand_shape_score(play);
+}
+
+double StrategicEvaluator::held_hand_shape_score(std::span<const Card> play) const {
     const rules::TrumpRules& trump = bot_.trump;
     const HandFacts& hand = hand_facts();
-    (void)held_play_counts(play);
     const std::array<int, 5>& before_suits = hand.suit_counts;
     std::array<int, 5> after_suits = before_suits;
     for (Card card : play) --after_suits[static_cast<std::size_t>(trump.effective_suit(card))];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bots/bot_view.hpp"
+#include "core/bots/card_tally.hpp"
 #include "core/bots/follow_context.hpp"
 #include "core/rules/winner.hpp"
 
@@ -20,7 +21,9 @@ public:
     // The hand's cards of the lead's suit, in hand order: what a shorter follow must play.
     [[nodiscard]] const rules::Cards& lead_suit_cards() const { return lead_suit_cards_; }
 
-    rules::Cards filler;  // buffer: the judged play without the lead-suit cards
+    rules::Cards filler;       // buffer: the judged play without the lead-suit cards
+    CardTally play_counts;     // buffer: the judged play's counts
+    CardTally filler_counts;   // buffer: its filler's counts
 
 private:
     const BotView& bot_;

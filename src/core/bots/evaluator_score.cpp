@@ -22,13 +22,13 @@ struct RankedPlay {
 
 }  // namespace
 
-std::size_t StrategicEvaluator::choose(std::span<const Cards> legal_plays, const FollowContext& context,
+std::size_t StrategicEvaluator::choose(const PlayList& legal_plays, const FollowContext& context,
                                        core::LogSink& log) const {
     if (legal_plays.empty()) throw std::invalid_argument("StrategicEvaluator received no legal plays");
     FollowWork work(bot_, context);
     std::vector<double> scores;
     scores.reserve(legal_plays.size());
-    for (const Cards& play : legal_plays) scores.push_back(score(play, context, work));
+    for (std::size_t i = 0; i < legal_plays.size(); ++i) scores.push_back(score(legal_plays[i], context, work));
     if (log.enabled(core::LogLevel::Debug)) log_ranked_plays(legal_plays, scores, log);
     // The first of the plays that rank highest by (score, key); a key is needed only to
     // part equal scores.
@@ -51,7 +51,7 @@ std::size_t StrategicEvaluator::choose(std::span<const Cards> legal_plays, const
     return best;
 }
 
-void StrategicEvaluator::log_ranked_plays(std::span<const Cards> legal_plays, std::span<const double> scores,
+void StrategicEvaluator::log_ranked_plays(const PlayList& legal_plays, std::span<const double> scores,
                                           core::LogSink& log) const {
     std::vector<RankedPlay> ranked;
     ranked.reserve(legal_plays.size());
@@ -139,15 +139,17 @@ double StrategicEvaluator::score(std::span<const Card> play, const FollowContext
         }
     }
     if (wins_now && !partner_winning) score -= winning_margin_penalty(play, context);
-    score += structure_preservation_score(play);
+    count_held_play(play, work.play_counts);
+    score += structure_preservation_score(play, work.play_counts);
 
     if (context.matched_suit == rules::FollowTag::Shorter) {
         remove_cards_once(play, work.lead_suit_cards(), work.filler);
-        score += junk_filler_preservation_score(work.filler);
+        work.filler_counts.assign(work.filler);
+        score += junk_filler_preservation_score(work.filler_counts);
     } else if (context.matched_suit != rules::FollowTag::Enough && !wins_now) {
-        score += junk_filler_preservation_score(play);
+        score += junk_filler_preservation_score(work.play_counts);
     }
-    score += hand_shape_score(play);
+    score += held_hand_shape_score(play);
     return score;
 }
 

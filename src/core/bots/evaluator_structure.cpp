@@ -37,21 +37,37 @@ double StrategicEvaluator::hand_structure_value(std::span<const Card> cards) con
 // kept in the hand's display order. Cards of equal display key have equal value and suit,
 // so how many pairs lie in tractors comes out as from the hand after the play itself.
 double StrategicEvaluator::structure_preservation_score(std::span<const Card> play) const {
+    CardTally played_counts;
+    count_held_play(play, played_counts);
+    return structure_preservation_score(play, played_counts);
+}
+
+double StrategicEvaluator::structure_preservation_score(std::span<const Card> play,
+                                                        const CardTally& played_counts) const {
     const HandFacts& hand = hand_facts();
-    CardTally played_counts = held_play_counts(play);
     const rules::PairStructure& before_structure = hand.structure;
-    std::array<Card, rules::kCardKinds> pairs_left;
-    std::size_t pair_count = 0;
-    for (Card pair : before_structure.pairs()) {
-        if (hand.counts.count(pair) - played_counts.count(pair) >= 2) pairs_left[pair_count++] = pair;
+    // A pair goes only when the play takes its card below two copies; while every pair stays,
+    // so do the hand's own tractors.
+    auto stays = [&](Card pair) { return hand.counts.count(pair) - played_counts.count(pair) >= 2; };
+    bool every_pair_stays = true;
+    for (Card card : played_counts.cards()) every_pair_stays = every_pair_stays && (!hand.is_pair[card.code()] || stays(card));
+    std::size_t pair_count = before_structure.pairs().size();
+    int tractor_pairs = hand.pairs_in_tractors;
+    if (!every_pair_stays) {
+        std::array<Card, rules::kCardKinds> pairs_left;
+        pair_count = 0;
+        for (Card pair : before_structure.pairs()) {
+            if (stays(pair)) pairs_left[pair_count++] = pair;
+        }
+        tractor_pairs = rules::pairs_in_tractors_of({pairs_left.data(), pair_count}, bot_.trump);
     }
-    int tractor_pairs = rules::pairs_in_tractors_of({pairs_left.data(), pair_count}, bot_.trump);
     std::size_t cards_left = bot_.hand.size() - play.size();
     double score = structure_value(static_cast<int>(pair_count), tractor_pairs, cards_left) -
-                   structure_value(before_structure, bot_.hand.size());
+                   structure_value(static_cast<int>(before_structure.pairs().size()), hand.pairs_in_tractors,
+                                   bot_.hand.size());
 
     int played = static_cast<int>(play.size());
-    int broken_tractor_cards = before_structure.pairs_in_tractors() - tractor_pairs - played;
+    int broken_tractor_cards = hand.pairs_in_tractors - tractor_pairs - played;
     int broken_pair_cards = static_cast<int>(before_structure.pairs().size()) - static_cast<int>(pair_count) - played;
     if (broken_tractor_cards < 0) broken_tractor_cards = 0;
     if (broken_pair_cards < 0) broken_pair_cards = 0;
@@ -64,20 +80,24 @@ double StrategicEvaluator::structure_preservation_score(std::span<const Card> pl
     return score;
 }
 
-CardTally StrategicEvaluator::held_play_counts(std::span<const Card> play) const {
+void StrategicEvaluator::count_held_play(std::span<const Card> play, CardTally& counts) const {
     const CardTally& hand = hand_facts().counts;
-    CardTally played(play);
-    for (Card card : played.cards()) {
+    counts.assign(play);
+    for (Card card : counts.cards()) {
         // As taking the play out of the hand card by card would fail.
-        if (played.count(card) > hand.count(card)) throw std::invalid_argument("list.remove(x): x not in list");
+        if (counts.count(card) > hand.count(card)) throw std::invalid_argument("list.remove(x): x not in list");
     }
-    return played;
 }
 
 const StrategicEvaluator::HandFacts& StrategicEvaluator::hand_facts() const {
     if (!hand_facts_) {
         HandFacts& facts = hand_facts_.emplace();
         facts.structure = rules::find_pairs_tractors(bot_.hand, bot_.trump);
+        facts.pairs_in_tractors = facts.structure.pairs_in_tractors();
+        for (Card pair : facts.structure.pairs()) facts.is_pair[pair.code()] = true;
+        for (rules::Tractor tractor : facts.structure.tractors()) {
+            for (Card pair : facts.structure.cards_of(tractor)) facts.in_tractor[pair.code()] = true;
+        }
         facts.counts = CardTally(bot_.hand);
         for (Card card : bot_.hand) ++facts.suit_counts[static_cast<std::size_t>(bot_.trump.effective_suit(card))];
     }

@@ -27,52 +27,6 @@ std::string multiset_key(std::span<const Card> play) {
     return key;
 }
 
-// Visits each distinct multiset of `required` pool cards once, in the order the multisets
-// first appear among the combinations of pool positions in lexicographic order, and as that
-// first combination. The first combination of a multiset takes the earliest copies of its
-// cards, so the search only ever picks the next unpicked copy of a card: no combination is
-// built twice and none needs to be looked up as seen.
-class DistinctCombinations {
-public:
-    DistinctCombinations(std::span<const Card> pool, int required) : pool_(pool), required_(required) {
-        std::array<int, rules::kCardKinds> copies_before{};
-        copy_index_.reserve(pool.size());
-        for (Card card : pool) copy_index_.push_back(copies_before[card.code()]++);
-        play_.reserve(static_cast<std::size_t>(std::max(required, 0)));
-    }
-
-    template <typename Visit>
-    void for_each(Visit&& visit) {
-        if (required_ < 0 || required_ > static_cast<int>(pool_.size())) return;
-        extend(0, visit);
-    }
-
-private:
-    template <typename Visit>
-    void extend(std::size_t from, Visit& visit) {
-        if (static_cast<int>(play_.size()) == required_) {
-            visit(std::span<const Card>(play_));
-            return;
-        }
-        std::size_t still_needed = static_cast<std::size_t>(required_) - play_.size();
-        for (std::size_t position = from; position + still_needed <= pool_.size(); ++position) {
-            Card card = pool_[position];
-            if (picked_[card.code()] != copy_index_[position]) continue;  // an earlier copy is unpicked
-            ++picked_[card.code()];
-            play_.push_back(card);
-            extend(position + 1, visit);
-            play_.pop_back();
-            --picked_[card.code()];
-        }
-    }
-
-    std::span<const Card> pool_;
-    int required_;
-    std::vector<int> copy_index_;  // per pool position: how many copies of its card come before it
-    std::array<int, rules::kCardKinds> picked_{};
-    Cards play_;
-};
-
 }  // namespace
 
 std::uint64_t combination_count(std::uint64_t n, std::uint64_t k) {
@@ -95,6 +49,7 @@ Cards cards_not_already_in(const BotView& bot, std::span<const Card> selected) {
 namespace {
 
 // The legality test of one follow, with what it needs of the hand and the pool worked out once.
+// Some rules bind each card as it joins a play (admits); the rest only the whole play (completes).
 class FollowLegality {
 public:
     FollowLegality(const BotView& bot, const FollowContext& context, std::span<const Card> candidate_pool)
@@ -106,44 +61,114 @@ public:
         }
         if (context.matched_suit == rules::FollowTag::Shorter) {
             mandatory_ = CardTally(trump_.cards_in_suit(bot.hand, context.lead_suit));
+            for (Card card : mandatory_.cards()) mandatory_total_ += mandatory_.count(card);
         }
+    }
+
+    // Whether a play may hold `copies` copies of `card`: the hand holds that many, and a follow
+    // in the lead's suit takes only cards of that suit. Once false, more copies stay false.
+    [[nodiscard]] bool admits(Card card, int copies) const {
+        if (copies > hand_.count(card)) return false;
+        return context_.matched_suit != rules::FollowTag::Enough || trump_.effective_suit(card) == context_.lead_suit;
+    }
+
+    // The rules of a whole play whose every card is admitted: `count(card)` is how often the play
+    // holds a card, `pair_cards` two for each card it holds at least twice.
+    template <typename Count>
+    [[nodiscard]] bool completes(std::span<const Card> play, Count&& count, int pair_cards) const {
+        if (context_.matched_suit == rules::FollowTag::Enough) {
+            if (context_.matched_pattern) return rules::detect_pattern(play, trump_) == context_.lead_pattern;
+            if (required_pair_cards_ > 0) return pair_cards >= required_pair_cards_;
+            return true;
+        }
+        for (Card card : mandatory_.cards()) {
+            if (count(card) < mandatory_.count(card)) return false;
+        }
+        return true;
     }
 
     bool operator()(std::span<const Card> play) const {
         if (static_cast<int>(play.size()) != context_.required_count) return false;
         CardTally played(play);
+        int pair_cards = 0;
         for (Card card : played.cards()) {
-            if (played.count(card) > hand_.count(card)) return false;
+            if (!admits(card, played.count(card))) return false;
+            pair_cards += played.count(card) >= 2 ? 2 : 0;
         }
-        if (context_.matched_suit == rules::FollowTag::Enough) {
-            for (Card card : play) {
-                if (trump_.effective_suit(card) != context_.lead_suit) return false;
-            }
-            if (context_.matched_pattern) return rules::detect_pattern(play, trump_) == context_.lead_pattern;
-            if (required_pair_cards_ > 0) return pair_card_count(played) >= required_pair_cards_;
-            return true;
-        }
-        if (context_.matched_suit == rules::FollowTag::Shorter) {
-            for (Card card : mandatory_.cards()) {
-                if (played.count(card) < mandatory_.count(card)) return false;
-            }
-        }
-        return true;
+        return completes(play, [&](Card card) { return played.count(card); }, pair_cards);
     }
+
+    // A shorter follow must play every card of the lead's suit in the hand: how many copies of
+    // `card`, and of all of them.
+    [[nodiscard]] int mandatory(Card card) const { return mandatory_.count(card); }
+    [[nodiscard]] int mandatory_total() const { return mandatory_total_; }
 
 private:
-    // The length of pairs_duplicated(play): two cards for each card played at least twice.
-    static int pair_card_count(const CardTally& played) {
-        int count = 0;
-        for (Card card : played.cards()) count += played.count(card) >= 2 ? 2 : 0;
-        return count;
-    }
-
     const rules::TrumpRules& trump_;
     const FollowContext& context_;
     CardTally hand_;
     CardTally mandatory_;
+    int mandatory_total_ = 0;
     int required_pair_cards_ = 0;
+};
+
+// Adds each distinct multiset of `required` pool cards that is a legal follow, once, in the
+// order the multisets first appear among the combinations of pool positions in lexicographic
+// order, and as that first combination. The first combination of a multiset takes the earliest
+// copies of its cards, so the search only ever picks the next unpicked copy of a card: no
+// combination is built twice and none needs to be looked up as seen. A card the legality test
+// refuses as it joins ends its branch, and so does a shorter follow left without room for the
+// lead-suit cards it must still play: every play below would be refused.
+class LegalFollowSearch {
+public:
+    LegalFollowSearch(std::span<const Card> pool, int required, const FollowLegality& legality, PlayList& legal)
+        : pool_(pool), required_(static_cast<std::size_t>(required)), legality_(legality), legal_(legal),
+          missing_mandatory_(legality.mandatory_total()) {
+        std::array<int, rules::kCardKinds> copies_before{};
+        copy_index_.reserve(pool.size());
+        for (Card card : pool) copy_index_.push_back(copies_before[card.code()]++);
+        play_.reserve(required_);
+    }
+
+    void run() {
+        if (required_ <= pool_.size()) extend(0);
+    }
+
+private:
+    void extend(std::size_t from) {
+        std::size_t still_needed = required_ - play_.size();
+        if (missing_mandatory_ > static_cast<int>(still_needed)) return;
+        if (still_needed == 0) {
+            if (legality_.completes(play_, [&](Card card) { return picked_[card.code()]; }, pair_cards_)) legal_.add(play_);
+            return;
+        }
+        for (std::size_t position = from; position + still_needed <= pool_.size(); ++position) {
+            Card card = pool_[position];
+            int& picked = picked_[card.code()];
+            if (picked != copy_index_[position]) continue;  // an earlier copy is unpicked
+            if (!legality_.admits(card, picked + 1)) continue;
+            bool fills_mandatory = picked < legality_.mandatory(card);
+            ++picked;
+            pair_cards_ += picked == 2 ? 2 : 0;
+            missing_mandatory_ -= fills_mandatory ? 1 : 0;
+            play_.push_back(card);
+            extend(position + 1);
+            play_.pop_back();
+            missing_mandatory_ += fills_mandatory ? 1 : 0;
+            pair_cards_ -= picked == 2 ? 2 : 0;
+            --picked;
+        }
+    }
+
+    std::span<const Card> pool_;
+    std::size_t required_;
+    const FollowLegality& legality_;
+    PlayList& legal_;
+    std::vector<int> copy_index_;  // per pool position: how many copies of its card come before it
+    std::array<int, rules::kCardKinds> picked_{};
+    int pair_cards_ = 0;
+    int missing_mandatory_;
+    Cards play_;
 };
 
 }  // namespace
@@ -195,27 +220,27 @@ std::vector<Cards> bounded_candidate_subsets(const BotView& bot, std::span<const
     return produced;
 }
 
-std::vector<Cards> generate_legal_follow_plays(const BotView& bot, std::span<const Card> candidate_pool,
-                                               const FollowContext& context, std::uint64_t max_combinations) {
+PlayList generate_legal_follow_plays(const BotView& bot, std::span<const Card> candidate_pool,
+                                     const FollowContext& context, std::uint64_t max_combinations) {
     int required = context.required_count;
     Cards pool(candidate_pool.begin(), candidate_pool.end());
     if (static_cast<int>(pool.size()) < required) {
         Cards rest = cards_not_already_in(bot, pool);
         pool.insert(pool.end(), rest.begin(), rest.end());
     }
-    std::vector<Cards> legal;
+    PlayList legal;
     if (required < 0 || static_cast<int>(pool.size()) < required) return legal;
     FollowLegality is_legal(bot, context, pool);
     std::uint64_t total = combination_count(pool.size(), static_cast<std::uint64_t>(required));
     if (total <= max_combinations) {
-        DistinctCombinations(pool, required).for_each([&](std::span<const Card> play) {
-            if (is_legal(play)) legal.emplace_back(play.begin(), play.end());
-        });
+        // Room for the usual few plays at once; a long list grows as it must.
+        legal.reserve(std::min<std::uint64_t>(total, 64), static_cast<std::size_t>(required));
+        LegalFollowSearch(pool, required, is_legal, legal).run();
         return legal;
     }
     std::unordered_set<std::string> seen;
     for (const Cards& play : bounded_candidate_subsets(bot, pool, required)) {
-        if (seen.insert(multiset_key(play)).second && is_legal(play)) legal.push_back(play);
+        if (seen.insert(multiset_key(play)).second && is_legal(play)) legal.add(play);
     }
     return legal;
 }
@@ -231,9 +256,10 @@ Cards fallback_follow_play(const BotView& bot, const FollowContext& context, std
 
 FollowChoice choose_follow_play(const BotView& bot, const FollowContext& context, std::span<const Card> candidate,
                                 core::LogSink& log) {
-    std::vector<Cards> legal_plays = generate_legal_follow_plays(bot, candidate, context);
+    PlayList legal_plays = generate_legal_follow_plays(bot, candidate, context);
     if (legal_plays.empty()) return {fallback_follow_play(bot, context, candidate, log), false};
-    return {legal_plays[StrategicEvaluator(bot).choose(legal_plays, context, log)], true};
+    std::span<const Card> chosen = legal_plays[StrategicEvaluator(bot).choose(legal_plays, context, log)];
+    return {Cards(chosen.begin(), chosen.end()), true};
 }
 
 }  // namespace quorv::bots

@@ -6,6 +6,7 @@
 
 #include "core/bots/bot_view.hpp"
 #include "core/bots/follow_context.hpp"
+#include "core/bots/play_list.hpp"
 #include "core/log/log_sink.hpp"
 
 namespace quorv::bots {
@@ -29,9 +30,9 @@ rules::Cards fallback_follow_play(const BotView& bot, const FollowContext& conte
 // The distinct legal follows drawn from the pool (completed from the hand when short), in
 // the order their multisets first appear: every combination when there are at most
 // `max_combinations`, else the bounded subsets.
-std::vector<rules::Cards> generate_legal_follow_plays(const BotView& bot, std::span<const rules::Card> candidate_pool,
-                                                      const FollowContext& context,
-                                                      std::uint64_t max_combinations = kMaxFollowCombinations);
+PlayList generate_legal_follow_plays(const BotView& bot, std::span<const rules::Card> candidate_pool,
+                                     const FollowContext& context,
+                                     std::uint64_t max_combinations = kMaxFollowCombinations);
 
 bool is_generated_follow_play_legal(const BotView& bot, std::span<const rules::Card> play,
                                     const FollowContext& context, std::span<const rules::Card> candidate_pool);

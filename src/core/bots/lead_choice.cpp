@@ -48,8 +48,9 @@ std::optional<Cards> lead_aces(std::span<const Card> non_trumps) {
 }
 
 std::optional<Cards> lead_tractor_or_pair(const BotView& bot, std::span<const Card> cards) {
-    if (auto tractor = try_play_pattern(bot, strongest_first(bot.trump, cards), Pattern::Tractor)) return tractor;
-    return try_play_pattern(bot, strongest_first(bot.trump, cards), Pattern::Pairs);
+    Cards strongest = strongest_first(bot.trump, cards);
+    if (auto tractor = try_play_pattern(bot, strongest, Pattern::Tractor)) return tractor;
+    return try_play_pattern(bot, strongest, Pattern::Pairs);
 }
 
 // The cards a suit key of suit_empty_players selects: "TRUMP" and the trump suit give every

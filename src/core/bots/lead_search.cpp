@@ -1,8 +1,6 @@
 #include "core/bots/lead_search.hpp"
 
-#include <vector>
-
-#include "core/bots/card_tally.hpp"
+#include "core/rules/pair_search.hpp"
 
 namespace quorv::bots {
 
@@ -29,56 +27,6 @@ bool is_joker_combination_allowed(const BotView& bot, std::span<const Card> comb
     return true;
 }
 
-// Walks the combinations of one size in lexicographic order of positions. A prefix whose
-// cards already span two effective suits, or (for tractors) hold a card three times, has no
-// qualifying completion, so it is passed over whole; the first hit stays the same.
-class CombinationSearch {
-public:
-    CombinationSearch(const BotView& bot, std::span<const Card> candidates, Pattern pattern, std::size_t size)
-        : bot_(bot), candidates_(candidates), pattern_(pattern), size_(size) {
-        chosen_.reserve(size);
-    }
-
-    std::optional<Cards> run() {
-        if (extend(0)) return chosen_;
-        return std::nullopt;
-    }
-
-private:
-    bool extend(std::size_t from) {
-        if (chosen_.size() == size_) return qualifies();
-        std::size_t missing = size_ - chosen_.size();
-        for (std::size_t i = from; i + missing <= candidates_.size(); ++i) {
-            Card card = candidates_[i];
-            if (!chosen_.empty() && bot_.trump.effective_suit(card) != bot_.trump.effective_suit(chosen_.front())) {
-                continue;
-            }
-            if (pattern_ == Pattern::Tractor && copies_chosen(card) >= 2) continue;
-            chosen_.push_back(card);
-            if (extend(i + 1)) return true;
-            chosen_.pop_back();
-        }
-        return false;
-    }
-
-    [[nodiscard]] int copies_chosen(Card card) const {
-        int copies = 0;
-        for (Card c : chosen_) copies += c == card ? 1 : 0;
-        return copies;
-    }
-
-    [[nodiscard]] bool qualifies() const {
-        return rules::detect_pattern(chosen_, bot_.trump) == pattern_ &&
-               is_joker_combination_allowed(bot_, chosen_, pattern_, candidates_.size());
-    }
-
-    const BotView& bot_;
-    std::span<const Card> candidates_;
-    Pattern pattern_;
-    std::size_t size_;
-    Cards chosen_;
-};
-
 }  // namespace
 
 std::optional<Cards> try_play_pattern(const BotView& bot, std::span<const Card> candidates, Pattern pattern) {
@@ -86,7 +34,17 @@ std::optional<Cards> try_play_pattern(const BotView& bot, std::span<const Card> 
         // A pair has two cards and a tractor at least four: other sizes never qualify.
         if (pattern == Pattern::Pairs && size != 2) continue;
         if (pattern == Pattern::Tractor && size < 4) continue;
-        if (auto found = CombinationSearch(bot, candidates, pattern, size).run()) return found;
+        // Two copies of a card at most, as a hand of two decks holds them.
+        std::optional<Cards> found;
+        rules::PairSearch(candidates, size, pattern, 2, bot.trump).run([&](std::span<const Card> combination) {
+            if (rules::detect_pattern(combination, bot.trump) != pattern ||
+                !is_joker_combination_allowed(bot, combination, pattern, candidates.size())) {
+                return false;
+            }
+            found.emplace(combination.begin(), combination.end());
+            return true;
+        });
+        if (found) return found;
     }
     return std::nullopt;
 }

@@ -5,10 +5,10 @@
 namespace quorv::bots {
 
 long trick_winner(std::span<const TrickEntry> trick, const rules::TrumpRules& trump) {
-    std::vector<rules::Cards> plays;
-    plays.reserve(trick.size());
-    for (const TrickEntry& entry : trick) plays.push_back(entry.cards);
-    return trick[rules::winning_play(plays, trump)].player;
+    if (trick.empty()) throw rules::RuleError("a trick without plays has no winner");
+    rules::TrickStanding standing(trick.front().cards, trump);
+    for (const TrickEntry& entry : trick.subspan(1)) standing.add(entry.cards);
+    return trick[standing.best()].player;
 }
 
 int trick_points(std::span<const TrickEntry> trick) {

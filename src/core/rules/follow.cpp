@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/rules/pair_search.hpp"
+
 namespace quorv::rules {
 
 namespace {
@@ -15,6 +17,9 @@ struct HandSplit {
 
 HandSplit split_hand(std::span<const Card> hand, EffectiveSuit lead_suit, const TrumpRules& rules) {
     HandSplit split;
+    split.same_suit.reserve(hand.size());
+    split.trumps.reserve(hand.size());
+    split.non_trumps.reserve(hand.size());
     for (Card card : hand) {
         if (rules.effective_suit(card) == lead_suit) split.same_suit.push_back(card);
         (rules.is_trump(card) ? split.trumps : split.non_trumps).push_back(card);
@@ -48,12 +53,12 @@ FollowMatch fill_short_trump_follow(const HandSplit& split, std::size_t required
 
 // Combinations of `pool` tagged `tag`; without one, `fallback` is the candidate list.
 FollowMatch combinations_or(FollowTag tag, std::span<const Card> pool, std::size_t required,
-                            const ExactMatcher& matcher, Cards fallback) {
+                            const ExactMatcher& matcher, std::span<const Card> fallback) {
     FollowMatch result;
     result.tag = tag;
     result.candidates = matching_combinations(pool, required, matcher);
     result.matched = !result.candidates.empty();
-    if (!result.matched) result.candidates = std::move(fallback);
+    if (!result.matched) result.candidates.assign(fallback.begin(), fallback.end());
     return result;
 }
 
@@ -63,6 +68,18 @@ Cards matching_combinations(std::span<const Card> pool, std::size_t count, const
     Cards joined;
     const std::size_t n = pool.size();
     if (count == 0 || count > n) return joined;
+    // Only combinations that may form a pair or a tractor can match such a lead. (A card
+    // without a value would make the test of some combinations throw: those are all tested.)
+    std::optional<Pattern> lead = matcher.lead_pattern();
+    const TrumpRules& rules = matcher.rules();
+    if ((lead == Pattern::Pairs || lead == Pattern::Tractor) && PairSearch::covers(count) &&
+        std::all_of(pool.begin(), pool.end(), [&](Card card) { return rules.has_value(card); })) {
+        PairSearch(pool, count, *lead, static_cast<int>(count), rules).run([&](std::span<const Card> choice) {
+            if (matcher.matches(choice)) joined.insert(joined.end(), choice.begin(), choice.end());
+            return false;
+        });
+        return joined;
+    }
     std::vector<std::size_t> positions(count);
     Cards choice(count);
     for (std::size_t i = 0; i < count; ++i) positions[i] = i;
@@ -100,9 +117,8 @@ FollowMatch find_matching_pattern(std::span<const Card> hand, std::span<const Ca
         return combinations_or(FollowTag::Enough, split.trumps, required, matcher, split.trumps);
     }
     if (split.same_suit.empty()) {
-        Cards whole_hand(hand.begin(), hand.end());
-        if (split.trumps.size() < required) return FollowMatch{FollowTag::None, false, 0, whole_hand};
-        FollowMatch result = combinations_or(FollowTag::None, split.trumps, required, matcher, std::move(whole_hand));
+        if (split.trumps.size() < required) return FollowMatch{FollowTag::None, false, 0, Cards(hand.begin(), hand.end())};
+        FollowMatch result = combinations_or(FollowTag::None, split.trumps, required, matcher, hand);
         if (result.matched) {
             result.candidates.insert(result.candidates.end(), split.non_trumps.begin(), split.non_trumps.end());
         }

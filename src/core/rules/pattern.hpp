@@ -45,6 +45,8 @@ public:
     ExactMatcher(std::optional<Pattern> lead_pattern, std::span<const Card> lead, const TrumpRules& rules);
     // Throws RuleError when the lead and the response are both empty.
     [[nodiscard]] bool matches(std::span<const Card> response) const;
+    [[nodiscard]] std::optional<Pattern> lead_pattern() const { return lead_pattern_; }
+    [[nodiscard]] const TrumpRules& rules() const { return rules_; }
 
 private:
     [[nodiscard]] bool matches_structure(std::span<const Card> response) const;

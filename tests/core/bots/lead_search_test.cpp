@@ -73,7 +73,7 @@ TEST(LeadSearch, AgreesWithTheStatedSearchOnDealtCards) {
     std::mt19937 random(20261215);
     int tractors = 0;
     int pairs = 0;
-    for (int deal = 0; deal < 300; ++deal) {
+    for (int deal = 0; deal < 900; ++deal) {
         rules::Cards deck = rules::create_deck();
         std::shuffle(deck.begin(), deck.end(), random);
         bool no_trump_suit = deal % 5 == 0;
@@ -90,15 +90,18 @@ TEST(LeadSearch, AgreesWithTheStatedSearchOnDealtCards) {
             }
         }
         std::sort(candidates.begin(), candidates.end());
-        rules::Cards ordered = deal % 2 ? strongest_first(view.trump, candidates) : weakest_first(view.trump, candidates);
+        // The bot's two orders, and one by card code that keeps neither values nor suits together.
+        rules::Cards ordered = deal % 3 == 0   ? strongest_first(view.trump, candidates)
+                               : deal % 3 == 1 ? weakest_first(view.trump, candidates)
+                                               : candidates;
         for (Pattern pattern : {Pattern::Tractor, Pattern::Pairs}) {
             std::optional<rules::Cards> found = try_play_pattern(view, ordered, pattern);
             EXPECT_EQ(found, stated_search(view, ordered, pattern)) << deal;
             if (found) ++(pattern == Pattern::Tractor ? tractors : pairs);
         }
     }
-    EXPECT_GT(tractors, 10);
-    EXPECT_GT(pairs, 50);
+    EXPECT_GT(tractors, 30);
+    EXPECT_GT(pairs, 150);
 }
 
 TEST(FollowGeneration, CombinationCounts) {

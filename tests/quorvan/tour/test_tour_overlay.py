@@ -198,7 +198,7 @@ def test_the_zero_target_on_a_tall_overlay(board):
 
 
 TOUCH_CASES = [
-    # visible, intercept_touches, where -> consumed by the overlay, callback run, floor reached
+    # visible, intercept_touches, where -> callback run, floor reached
     (True, True, "skip", "skip", False),
     (True, True, "next", "next", False),
     (True, True, "elsewhere", None, False),
@@ -206,8 +206,11 @@ TOUCH_CASES = [
     (True, False, "skip", None, True),
     (True, False, "next", None, True),
     (True, False, "elsewhere", None, True),
+    (True, False, "outside", None, True),
     (False, False, "skip", None, True),
+    (False, False, "next", None, True),
     (False, False, "elsewhere", None, True),
+    (False, False, "outside", None, True),
     (False, True, "next", None, True),
 ]
 
