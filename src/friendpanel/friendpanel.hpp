@@ -13,9 +13,13 @@ namespace quorv::friendpanel {
 namespace py = pybind11;
 
 inline constexpr const char* kModuleName = "QuorvCode.friendpanel";
+inline constexpr const char* kDownloadPageSetting = "download_page";
 
 // The toolkit, widget kit, platform, logger and binder names the module binds when it loads.
 void take_module_names(py::module_& m);
+
+// DOWNLOAD_PAGE_URL: the deployment settings' "download_page"; ValueError when it is missing.
+py::str download_page(const py::module_& m);
 
 void declare_friend_row(py::module_& m);     // FriendRow
 void declare_table_row(py::module_& m);      // TableRow

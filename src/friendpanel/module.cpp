@@ -1,7 +1,10 @@
 // QuorvCode.friendpanel: the friends panel over the game table, its rows and the referral mail.
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 #include "friendpanel/friendpanel.hpp"
+#include "toolkit/deployment_file.hpp"
 #include "toolkit/module_imports.hpp"
 
 namespace quorv::friendpanel {
@@ -55,6 +58,17 @@ void take_module_names(py::module_& m) {
     m.attr("bind_debounced_once") = toolkit::import_sibling(m, "quietbind").attr("bind_debounced_once");
 }
 
+// The page the referral mail points to, a deployment setting; the Chinese mail adds "/?lang=zh-hans".
+py::str download_page(const py::module_& m) {
+    py::dict settings = toolkit::read_deployment_file(toolkit::import_sibling(m, "resfinder").attr("must_find"));
+    py::object page = settings.attr("get")(kDownloadPageSetting);
+    if (!PyUnicode_Check(page.ptr()) || py::len(page) == 0) {
+        throw py::value_error(std::string(toolkit::kDeploymentFile) + " needs the download page address under \"" +
+                              kDownloadPageSetting + "\"");
+    }
+    return page;
+}
+
 }  // namespace quorv::friendpanel
 
 PYBIND11_MODULE(friendpanel, m) {
@@ -64,7 +78,6 @@ PYBIND11_MODULE(friendpanel, m) {
     fp::declare_friend_row(m);
     fp::declare_table_row(m);
     fp::declare_friends_panel(m);
-    // The page the referral mail points to; the Chinese mail adds "/?lang=zh-hans".
-    m.attr("DOWNLOAD_PAGE_URL") = "https://quorvan.example/download";
+    m.attr("DOWNLOAD_PAGE_URL") = fp::download_page(m);
     fp::declare_referral_mail(m);
 }

@@ -4,6 +4,7 @@
 
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/app/app.hpp"
+#include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/progression/progression.hpp"
@@ -62,7 +63,7 @@ PYBIND11_MODULE(quorvan, m) {
     qv::progression::register_progression(m);  // 24. records, levels and their popups
     // 24. settings/: settings and trick history functions go here.
     qv::accounts::register_accounts(m);     // 24. account dialogs, sign-in and sign-out outcomes
-    // 24. dashboard/: the dashboard goes here.
+    qv::dashboard::register_dashboard(m);   // 24. the friends panel opener and the dashboard
     qv::signin::register_signin(m);         // 25. sign-in classes
     qv::app::wire_signin(m);                // 25. sign-in endpoints and the mobile redirect objects
     qv::tour::register_tour(m);             // 26. tour overlay and controller

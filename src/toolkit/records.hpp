@@ -2,6 +2,8 @@
 // Reading string-keyed records (JSON objects) that may be missing or of another kind.
 #include <pybind11/pybind11.h>
 
+#include <optional>
+
 namespace quorv::toolkit {
 
 namespace py = pybind11;
@@ -11,5 +13,8 @@ py::dict as_record(const py::handle& value);
 
 // record[key] when the key is there (a null stays null), else `fallback`.
 py::object record_field(const py::dict& record, const char* key, py::object fallback);
+
+// reply.json() of an HTTP reply, or none when its body is no JSON (the ValueError json raises).
+std::optional<py::object> json_body(const py::object& reply);
 
 }  // namespace quorv::toolkit

@@ -32,7 +32,10 @@ void layout_content(py::object self) {
         lbl.attr("valign") = "middle";
         return;
     }
-    const double img_h = number_of(self, "height") * number_of(self, "image_size_factor");
+    // A square scaled to the height, or to the width on a button taller than wide, so that an
+    // icon never spills over onto its neighbours in a narrow cell.
+    const double side = std::min(number_of(self, "height"), number_of(self, "width"));
+    const double img_h = side * number_of(self, "image_size_factor");
     const double img_w = img_h;
     // Measure the text at its natural size, not in the box of the previous layout.
     lbl.attr("text_size") = py::make_tuple(py::none(), py::none());

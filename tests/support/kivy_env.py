@@ -109,14 +109,19 @@ def clock(kivy_window):
 
 def drain_image_loader(seconds=10.0):
     """Hands over every picture queued on Kivy's image loader, so none is left for later tests."""
-    import time
-
     from kivy.clock import Clock
     from kivy.loader import Loader
     end = time.monotonic() + seconds
     while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
         time.sleep(0.005)
         Clock.tick()
+
+
+def let_go_of_the_last_text_input():
+    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
+    so the input that called it last stays referenced; a fresh input takes its place."""
+    from kivy.uix.textinput import TextInput
+    TextInput()._adjust_viewport(0, 0)
 
 
 def collected(make):

@@ -109,12 +109,18 @@ def test_image_and_text_form_one_centred_group(ws, clock, red_png):
     assert button.img.source == red_png
 
 
-def test_image_without_text_is_centred_alone(ws, clock, red_png):
-    button = ws.RoundedButtonImg(image_source=red_png, size=(dp(100), dp(50)), pos=(0, 0))
+@pytest.mark.parametrize("size, side, left", [
+    ((dp(100), dp(50)), dp(40), dp(30)),  # wider than tall: the height sets the icon
+    ((dp(50), dp(50)), dp(40), dp(5)),
+    ((dp(25), dp(120)), dp(20), dp(2.5)),  # a narrow cell: the icon stays inside its button
+])
+def test_image_without_text_is_centred_alone(ws, clock, red_png, size, side, left):
+    button = ws.RoundedButtonImg(image_source=red_png, size=size, pos=(0, 0))
     clock.step()
     assert button.lbl.texture_size[0] == 0
-    assert tuple(button.img.size) == pytest.approx((dp(40), dp(40)))
-    assert button.img.x == pytest.approx(dp(30))
+    assert tuple(button.img.size) == pytest.approx((side, side))
+    assert button.img.x == pytest.approx(left)
+    assert button.img.center_y == pytest.approx(button.center_y)
 
 
 def test_blank_image_source_is_no_image(ws, clock):

@@ -38,22 +38,13 @@ std::optional<py::str> server_text(const py::handle& body) {
     return std::nullopt;
 }
 
-std::optional<py::object> json_body(const py::object& reply) {
-    try {
-        return reply.attr("json")();
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError)) throw;
-        return std::nullopt;
-    }
-}
-
 Answer call(const py::object& self, const char* method, const char* path, const py::object& body = py::object()) {
     py::object client = self.attr("api_client");
     py::dict options;
     if (body) options["json"] = body;
     py::object reply = client.attr("request")(method, path, **options);
     const long status = py::int_(reply.attr("status_code")).cast<long>();
-    std::optional<py::object> decoded = json_body(reply);
+    std::optional<py::object> decoded = toolkit::json_body(reply);
     if (status >= 200 && status < 300 && decoded && py::isinstance<py::dict>(*decoded)) {
         return {true, py::reinterpret_borrow<py::dict>(*decoded)};
     }

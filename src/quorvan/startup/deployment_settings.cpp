@@ -3,12 +3,12 @@
 #include <string>
 
 #include "quorvan/module_state.hpp"
+#include "toolkit/deployment_file.hpp"
 
 namespace quorv::quorvan::startup {
 
 namespace {
 
-constexpr const char* kSettingsAsset = "data/deployment.json";
 constexpr const char* kWebBaseOverride = "QUORVAN_WEB_BASE";
 
 // "https://host" -> "wss://host", "http://host" -> "ws://host"; the socket paths begin with "/ws/".
@@ -20,18 +20,7 @@ std::string socket_base_of(const std::string& web_base) {
 }
 
 py::dict read_settings() {
-    py::object path = global("must_find")(kSettingsAsset);
-    py::object file = import_name("builtins", "open")(path, py::arg("encoding") = "utf-8");
-    py::object settings;
-    try {
-        settings = import_name("json", "load")(file);
-    } catch (...) {
-        file.attr("close")();
-        throw;
-    }
-    file.attr("close")();
-    if (!py::isinstance<py::dict>(settings)) throw py::value_error(std::string(kSettingsAsset) + " must hold a JSON object");
-    py::dict record = settings;
+    py::dict record = toolkit::read_deployment_file(global("must_find"));
     py::object override_base = import_name("os", "environ").attr("get")(kWebBaseOverride);
     if (!override_base.is_none() && py::len(override_base) > 0) {
         record["web_base"] = override_base;

@@ -26,7 +26,7 @@ BINDINGS = {
 # Handlers whose areas have not landed yet. Whoever lands one removes it here.
 STILL_MISSING = {
     "auto_play_toggle",
-    "initialize_friend_panel", "open_settings_popup", "initialize_dashboard",
+    "open_settings_popup",
     "change_gui_language", "save_game_state_local", "show_trick_history",
     "on_leave_table",
 }

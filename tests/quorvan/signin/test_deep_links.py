@@ -246,11 +246,14 @@ def test_an_address_the_parser_refuses_does_not_end_the_game(quorvan, table, exc
 
 def test_the_ios_window_event_routes_links(quorvan, on_ios, ios_listener, table, exchanges, fake_router, clock):
     fake_router.answers["g:/oauth2redirect?6"] = {"provider": "google", "code": "c"}
+    fake_router.answers["quorvan:/appleauth?7"] = {"provider": "apple", "apple_login_ticket": "t"}
     quorvan.Window.dispatch("on_dropfile", b"g:/oauth2redirect?6")
     quorvan.Window.dispatch("on_dropfile", b"")
+    quorvan.Window.dispatch("on_drop_file", b"quorvan:/appleauth?7", 0, 0)  # what the window sends now
     clock.step(0.11)
     assert exchanges.google.calls == [(("ios", {"provider": "google", "code": "c"}), True)]
-    assert fake_router.routed == ["g:/oauth2redirect?6"]
+    assert exchanges.apple.calls == [(("ios", {"provider": "apple", "apple_login_ticket": "t"}), True)]
+    assert fake_router.routed == ["g:/oauth2redirect?6", "quorvan:/appleauth?7"]
 
 
 @pytest.mark.parametrize("stored, with_table, shown, kept", [

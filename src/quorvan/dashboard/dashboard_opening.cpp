@@ -1,0 +1,104 @@
+// initialize_dashboard and open_dashboard_popup: the loading line, then the connection,
+// sign-in, token and profile checks of an opening, and its state.
+#include "quorvan/dashboard/dashboard.hpp"
+#include "quorvan/dashboard/dashboard_support.hpp"
+#include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/records.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::dashboard {
+
+namespace {
+
+constexpr double kOpeningDelay = 0.1;
+
+void show_no_network_warning(const py::object& state, const py::args&) {
+    guarded_action("The dashboard's warning", state.attr("language"),
+                   [&] { global("open_warning_popup")(state.attr("title"), state.attr("message")); });
+}
+
+// The values of one opening that its actions share; the popup's widgets join it as they are built.
+py::object opening_state(const py::object& language) {
+    py::kwargs fields;
+    fields["language"] = language;
+    fields["title"] = py::str("");
+    fields["message"] = py::str("");
+    fields["dashboard_popup"] = py::none();
+    fields["avatar_img"] = py::none();
+    fields["my_user_id"] = py::none();
+    fields["user_email"] = py::none();
+    fields["nick_name"] = py::str("Player ");
+    return toolkit::make_state(fields);
+}
+
+// The checks before the popup; false when one of them ended the opening.
+bool opening_allowed(const py::object& state) {
+    const py::object language = state.attr("language");
+    if (!py::bool_(global("is_connected")())) {
+        state.attr("title") = in_language(text::kNoNetworkTitle, language);
+        state.attr("message") = in_language(text::kNoNetworkMessage, language);
+        py::cpp_function warning(&show_no_network_warning, py::name("show_no_network_warning"));
+        toolkit::schedule_once(toolkit::bind_partial(warning, state), kOpeningDelay);
+        return false;
+    }
+    if (!py::bool_(global("IS_LOGGED_IN"))) {
+        show_message(in_language(text::kSignInHint, language));
+        toolkit::log_warning("You need to log in first to access the dashboard.");
+        global("open_login_popup")(py::none());
+        return false;
+    }
+    if (!py::bool_(global("token_manager").attr("access_token"))) {
+        toolkit::log_warning("No access token.");
+        return false;
+    }
+    return true;
+}
+
+// Takes the profile's values into the opening and LOGGED_IN_METHOD.
+void take_profile(const py::object& state, const py::dict& profile) {
+    state.attr("user_email") = toolkit::record_field(profile, "email", py::none());
+    state.attr("my_user_id") = toolkit::record_field(profile, "user_id", py::none());
+    state.attr("nick_name") = toolkit::record_field(profile, "nickname", py::str("Player "));
+    const bool usable_password = py::bool_(toolkit::record_field(profile, "has_usable_password_flag", py::bool_(true)));
+    set_global("LOGGED_IN_METHOD", py::str(usable_password ? "pass" : "oauth"));
+}
+
+void open_dashboard_popup(const py::object& language) {
+    guarded_action("open_dashboard_popup", language, [&] {
+        py::object state = opening_state(language);
+        if (!opening_allowed(state)) return;
+        py::object profile = global("api_client").attr("get_data_profile")();
+        if (profile.is_none()) {
+            toolkit::log_warning("Failed to load user profile for dashboard.");
+            return;
+        }
+        take_profile(state, toolkit::as_record(profile));
+        global("update_local_params")(profile, global("api_client"));
+        build_and_open_dashboard(state);
+        show_message(py::str(""));
+    });
+}
+
+void open_dashboard_later(const py::args&) { global("open_dashboard_popup")(global("language")); }
+
+void initialize_dashboard(const py::object& /*instance*/) {
+    guarded_action("initialize_dashboard", global("language"), [] {
+        show_message(localized(text::kLoading));
+        toolkit::schedule_once(py::cpp_function(&open_dashboard_later, py::name("open_dashboard_later")), kOpeningDelay);
+    });
+}
+
+}  // namespace
+
+void define_dashboard_opening(py::module_& m) {
+    m.def("initialize_dashboard", &initialize_dashboard, py::arg("instance"),
+          "Shows the loading line and opens the dashboard 0.1 s later.");
+    m.def("open_dashboard_popup", &open_dashboard_popup, py::arg("language") = "ENG",
+          "Opens the dashboard after the connection, sign-in, token and profile checks.");
+}
+
+}  // namespace quorv::quorvan::dashboard

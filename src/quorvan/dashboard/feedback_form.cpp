@@ -1,0 +1,81 @@
+// The dashboard's feedback form: a prefilled subject and message sent to the server; the
+// verdict goes to the table's message line.
+#include "quorvan/dashboard/dashboard.hpp"
+#include "quorvan/dashboard/dashboard_support.hpp"
+#include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/records.hpp"
+
+namespace quorv::quorvan::dashboard {
+
+namespace {
+
+namespace frame = quorv::quorvan::popups;
+
+py::str stripped(const py::object& input) { return input.attr("text").attr("strip")(); }
+
+void on_send(const py::object& form, const py::object& /*instance*/) {
+    const py::object language = form.attr("language");
+    guarded_action("on_send", language, [&] {
+        const py::str subject = stripped(form.attr("subject_input"));
+        const py::str message = stripped(form.attr("message_input"));
+        if (py::len(subject) == 0 || py::len(message) == 0) {
+            show_message(in_language(text::kFeedbackEmpty, language));
+            return;
+        }
+        py::dict answer = toolkit::as_record(global("api_client").attr("send_feedback")(
+            py::arg("language") = global("preferred_language"), py::arg("subject") = subject,
+            py::arg("message") = message, py::arg("app_ver") = global("APP_VERSION"),
+            py::arg("platform") = global("PLAT_FORM")));
+        py::object thanks = toolkit::record_field(answer, "message", py::none());
+        const bool accepted = PyUnicode_Check(thanks.ptr()) && py::len(thanks) > 0;
+        show_message(accepted ? thanks : toolkit::record_field(answer, "error", py::str("")));
+        form.attr("feedback_popup").attr("dismiss")();
+    });
+}
+
+py::object feedback_input(const py::str& text, py::tuple size_hint, bool multiline) {
+    py::object input = global("RoundedInput")(py::arg("text") = text, py::arg("size_hint") = std::move(size_hint),
+                                              py::arg("font_size") = font_size(), py::arg("multiline") = multiline,
+                                              py::arg("flat_bg") = true);
+    input.attr("set_bg_color")(global("input_bg_color"));
+    input.attr("set_text_color")(global("input_text_color"));
+    return input;
+}
+
+void send_feedback(const py::object& state, const py::object& /*instance*/, const py::object& language,
+                   const py::object& my_nickname) {
+    guarded_action("send_feedback", language, [&] {
+        state.attr("dashboard_popup").attr("dismiss")();
+        py::object content = frame::frame_content();
+        py::object subject = feedback_input(in_language(text::kFeedbackSubject, language).format(py::str(my_nickname)),
+                                            share(1, 0.2), false);
+        py::object message = feedback_input(in_language(text::kFeedbackGreeting, language), share(1, 0.58), true);
+        content.attr("add_widget")(subject);
+        content.attr("add_widget")(message);
+
+        py::object popup = form_popup(text::kFeedbackTitle, language, content, 0.4, 0.8, 0.6, 0.65);
+        py::kwargs fields;
+        fields["language"] = language;
+        fields["subject_input"] = subject;
+        fields["message_input"] = message;
+        fields["feedback_popup"] = popup;
+        py::cpp_function handler(&on_send, py::name("on_send"));
+        add_form_buttons(content, popup, toolkit::bind_partial(handler, toolkit::make_state(fields)), text::kCancel,
+                         language, 0.2, 0);
+        popup.attr("open")();
+    });
+}
+
+}  // namespace
+
+py::object send_feedback_action(const py::object& state) {
+    py::cpp_function action(&send_feedback, py::name("send_feedback"), py::arg("state"), py::arg("instance"),
+                            py::arg("language") = "ENG", py::arg("my_nickname") = "");
+    return toolkit::bind_partial(action, state);
+}
+
+}  // namespace quorv::quorvan::dashboard

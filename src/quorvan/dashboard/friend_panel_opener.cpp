@@ -1,0 +1,78 @@
+// initialize_friend_panel and on_open_friend_panel: a new friends service and a new friends
+// panel over the table for every opening by a signed-in player.
+#include "quorvan/dashboard/dashboard.hpp"
+#include "quorvan/dashboard/dashboard_support.hpp"
+#include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/kivy_values.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::dashboard {
+
+namespace {
+
+constexpr double kOpeningDelay = 0.1;
+
+// The opener's notice is English only for "ENG"; any other language reads Chinese.
+py::str english_or_chinese(const Bilingual& text) {
+    return py::str(global("language").equal(py::str("ENG")) ? text.eng : text.chn);
+}
+
+void show_sign_in_notice(const py::object& title, const py::object& message, const py::args&) {
+    guarded_action("The friends panel's notice", global("language"),
+                   [&] { global("open_warning_popup")(title, message); });
+}
+
+void open_panel_later(const py::object& service, const py::args&) {
+    guarded_action("Opening the friends panel", global("language"), [&] { global("on_open_friend_panel")(service); });
+}
+
+void initialize_friend_panel(const py::object& /*instance*/, const py::object& popup) {
+    guarded_action("initialize_friend_panel", global("language"), [&] {
+        if (!py::bool_(global("IS_LOGGED_IN"))) {
+            py::cpp_function notice(&show_sign_in_notice, py::name("show_sign_in_notice"));
+            toolkit::schedule_once(toolkit::bind_partial(notice, english_or_chinese(text::kFriendFeatureTitle),
+                                                         english_or_chinese(text::kFriendFeatureSignIn)),
+                                   kOpeningDelay);
+            return;
+        }
+        py::object friend_link = import_name("QuorvCode.services.friendlink", "FriendLink");
+        py::object service = friend_link(global("api_client"));
+        if (!popup.is_none()) popup.attr("dismiss")();
+        py::cpp_function open(&open_panel_later, py::name("open_friend_panel_later"));
+        toolkit::schedule_once(toolkit::bind_partial(open, service), kOpeningDelay);
+    });
+}
+
+void on_open_friend_panel(const py::object& friend_service) {
+    py::object friends_panel = import_name("QuorvCode.friendpanel", "FriendsPanel");
+    py::object params = global("params");
+    py::object panel = friends_panel(py::arg("service") = friend_service, py::arg("language") = global("language"),
+                                     py::arg("my_nickname") = params["nickname"],
+                                     py::arg("btn_bg_color") = global("button_color"),
+                                     py::arg("btn_text_color") = global("bn_text_color"));
+    panel.attr("pos_hint") = popups::centred();
+    panel.attr("size_hint") = share(1.0, 0.9);
+    panel.attr("bg_color") = toolkit::opaque_colour(0.06, 0.07, 0.09);
+    panel.attr("font_name") = global("font_regular");
+    panel.attr("font_sp") = font_size();
+    panel.attr("top_bar_ratio") = 0.06;
+    panel.attr("info_bar_ratio") = 0.06;
+    panel.attr("list_ratio") = 0.85;
+    panel.attr("apply_theme")();
+    table_widget().attr("add_widget")(panel);
+}
+
+}  // namespace
+
+void define_friend_panel_opener(py::module_& m) {
+    m.def("initialize_friend_panel", &initialize_friend_panel, py::arg("instance"), py::arg("popup") = py::none(),
+          "Opens a friends panel over the table for a signed-in player, closing `popup` first.");
+    m.def("on_open_friend_panel", &on_open_friend_panel, py::arg("friend_service"),
+          "Lays a new friends panel on `friend_service` over the table of the active screen.");
+}
+
+}  // namespace quorv::quorvan::dashboard

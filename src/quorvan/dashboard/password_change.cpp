@@ -1,0 +1,146 @@
+// The dashboard's password button: for an account with a password, a form that changes it on
+// the server and signs the player out; for one without, the mailed link to set a password.
+#include <optional>
+
+#include "quorvan/dashboard/dashboard.hpp"
+#include "quorvan/dashboard/dashboard_support.hpp"
+#include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/records.hpp"
+
+namespace quorv::quorvan::dashboard {
+
+namespace {
+
+namespace frame = quorv::quorvan::popups;
+
+bool is_text_with_content(const py::handle& value) { return PyUnicode_Check(value.ptr()) && py::len(value) > 0; }
+
+// The refusal's text: a plain "error", or the first of its "non_field_errors"; none when the
+// reply says nothing readable.
+std::optional<py::str> refusal_text(const py::dict& body) {
+    py::object error = toolkit::record_field(body, "error", py::none());
+    if (py::isinstance<py::dict>(error)) {
+        py::object reasons = toolkit::record_field(error.cast<py::dict>(), "non_field_errors", py::none());
+        if (!py::isinstance<py::list>(reasons) || py::len(reasons) == 0) return std::nullopt;
+        return py::str(reasons[py::int_(0)]);
+    }
+    if (!py::bool_(error)) return std::nullopt;
+    return py::str(error);
+}
+
+// The first check the entries fail, in the form's order.
+const Bilingual* failed_check(const py::object& form) {
+    if (!py::bool_(global("IS_LOGGED_IN"))) return &text::kSignedOut;
+    for (const char* entry : {"current_pass_input", "new_pass_input", "confirm_pass_input"}) {
+        if (py::len(form.attr(entry).attr("text").attr("strip")()) == 0) return &text::kAllRequired;
+    }
+    if (!form.attr("new_pass_input").attr("text").equal(form.attr("confirm_pass_input").attr("text"))) {
+        return &text::kMismatch;
+    }
+    return nullptr;
+}
+
+void on_pass_change(const py::object& form, const py::object& instance) {
+    const py::object language = form.attr("language");
+    guarded_action("on_pass_change", language, [&] {
+        py::object error_label = form.attr("error_label");
+        if (const Bilingual* failure = failed_check(form)) {
+            error_label.attr("text") = in_language(*failure, language);
+            return;
+        }
+        auto entry = [&form](const char* name) { return form.attr(name).attr("text").attr("strip")(); };
+        py::object reply = global("api_client").attr("change_password")(
+            py::arg("current_password") = entry("current_pass_input"), py::arg("new_password") = entry("new_pass_input"),
+            py::arg("confirm_password") = entry("confirm_pass_input"));
+        const std::optional<py::object> body = toolkit::json_body(reply);
+        if (!body || !py::isinstance<py::dict>(*body)) {
+            error_label.attr("text") = in_language(text::kChangeFailed, language);
+            return;
+        }
+        const py::dict answer = body->cast<py::dict>();
+        if (is_text_with_content(toolkit::record_field(answer, "message", py::none()))) {
+            form.attr("change_pass_popup").attr("dismiss")();
+            global("on_logout_success")(instance);
+            show_message(in_language(text::kPasswordChanged, language));
+            return;
+        }
+        const std::optional<py::str> refusal = refusal_text(answer);
+        error_label.attr("text") = refusal ? *refusal : in_language(text::kChangeFailed, language);
+    });
+}
+
+py::object row_label(const Bilingual& text, const py::object& language) {
+    py::object label = global("RoundedLabel")(py::arg("text") = in_language(text, language),
+                                              py::arg("font_size") = font_size(), py::arg("halign") = "left",
+                                              py::arg("size_hint") = share(0.25, 0.2),
+                                              py::arg("color") = global("bn_text_color"));
+    label.attr("set_bg_color")(global("button_color"));
+    wrap_to_size(label);
+    return label;
+}
+
+py::object password_entry() {
+    py::object entry = global("PasswordField")(py::arg("size_hint") = share(0.75, 0.33), py::arg("font_size") = font_size());
+    entry.attr("set_bg_color")(global("input_bg_color"));
+    entry.attr("set_text_color")(global("input_text_color"));
+    return entry;
+}
+
+void open_change_form(const py::object& state, const py::object& language) {
+    state.attr("dashboard_popup").attr("dismiss")();
+    py::object content = frame::frame_content();
+    py::object grid = global("GridLayout")(py::arg("cols") = 2, py::arg("size_hint") = share(1, 0.7),
+                                           py::arg("spacing") = spacing(), py::arg("padding") = 0);
+    py::kwargs fields;
+    fields["language"] = language;
+    for (auto [label, entry] : {std::pair{&text::kCurrentPassword, "current_pass_input"},
+                                std::pair{&text::kNewPassword, "new_pass_input"},
+                                std::pair{&text::kConfirmPassword, "confirm_pass_input"}}) {
+        grid.attr("add_widget")(row_label(*label, language));
+        py::object input = password_entry();
+        grid.attr("add_widget")(input);
+        fields[entry] = input;
+    }
+    content.attr("add_widget")(grid);
+
+    // Server texts are shown as they came: no markup.
+    py::object error_label = global("Label")(py::arg("text") = "", py::arg("font_size") = font_size(),
+                                             py::arg("size_hint") = share(1, 0.1),
+                                             py::arg("color") = py::make_tuple(1, 0, 0, 1), py::arg("markup") = false);
+    content.attr("add_widget")(error_label);
+    fields["error_label"] = error_label;
+
+    py::object popup = form_popup(text::kChangePassword, language, content, 0.5, 0.8, 0.55, 0.65);
+    fields["change_pass_popup"] = popup;
+    py::cpp_function handler(&on_pass_change, py::name("on_pass_change"));
+    add_form_buttons(content, popup, toolkit::bind_partial(handler, toolkit::make_state(fields)), text::kClose,
+                     language, 0.25, 0);
+    popup.attr("open")();
+}
+
+void change_password(const py::object& state, const py::object& instance, const py::object& language,
+                     const py::object& login_method) {
+    guarded_action("change_password", language, [&] {
+        toolkit::log_info("Changing password for : %s", state.attr("user_email"));
+        if (login_method.equal(py::str("oauth"))) {
+            request_password_link(state, instance, language);
+        } else {
+            open_change_form(state, language);
+        }
+    });
+}
+
+}  // namespace
+
+py::object change_password_action(const py::object& state) {
+    py::cpp_function action(&change_password, py::name("change_password"), py::arg("state"), py::arg("instance"),
+                            py::arg("language") = "ENG", py::arg("login_method") = "pass");
+    return toolkit::bind_partial(action, state);
+}
+
+}  // namespace quorv::quorvan::dashboard

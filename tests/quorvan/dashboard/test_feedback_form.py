@@ -1,0 +1,92 @@
+"""The dashboard's feedback form: its prefilled texts, the empty checks, what is sent, and the
+verdict on the message line."""
+import pytest
+
+from quorvan.dashboard.helpers import button, dashboard_of, popup_titled, press, watch_closing
+from support.http_standin import unused_port
+
+
+def open_form(quorvan, player, desk, nickname=None):
+    if nickname is not None:
+        player.account.nickname = nickname
+    dashboard = player.open_dashboard()
+    closed = watch_closing(dashboard)
+    press(button(dashboard, "反馈意见" if quorvan.language == "CHN" else "Feedback"))
+    assert closed
+    desk.settle()
+    form = popup_titled(desk, "反馈意见" if quorvan.language == "CHN" else "Send Feedback")
+    subject, message = [w for w in form.walk() if isinstance(w, quorvan.RoundedInput)]
+    return form, subject, message
+
+
+@pytest.mark.parametrize("language, nickname, subject, message, buttons", [
+    ("ENG", "Ada", "Feedback from Ada", "Hello! I have some feedback regarding the Quorvan poker card game.\n",
+     ("Confirm", "Cancel")),
+    ("ENG", "", "Feedback from ", "Hello! I have some feedback regarding the Quorvan poker card game.\n",
+     ("Confirm", "Cancel")),
+    ("CHN", "Ada", "来自Ada的反馈", "您好！我对岚樽扑克牌游戏有一些反馈意见。\n", ("确定", "取消")),
+])
+def test_the_form_opens_prefilled_in_place_of_the_dashboard(quorvan, player, desk, language, nickname, subject,
+                                                            message, buttons):
+    quorvan.language = language
+    form, subject_input, message_input = open_form(quorvan, player, desk, nickname)
+    assert dashboard_of(desk) is None
+    assert (subject_input.text, message_input.text) == (subject, message)
+    assert (subject_input.multiline, message_input.multiline) == (False, True)
+    for text in buttons:
+        button(form, text)
+    assert form.pos_hint == {"center_x": 0.5, "center_y": 0.65}
+
+
+@pytest.mark.parametrize("device, size", [("phone", (0.4, 0.8)), ("tablet", (0.4, 0.6))])
+def test_the_form_size_by_device(quorvan, player, desk, device, size):
+    quorvan.DEVICE_TYPE = device
+    form, _, _ = open_form(quorvan, player, desk)
+    assert tuple(form.size_hint) == size
+
+
+@pytest.mark.parametrize("subject, message", [("   ", "Good game"), ("Bug", " \n\t "), ("", "")])
+def test_an_empty_field_is_refused_and_the_form_stays(quorvan, player, desk, requests_to, subject, message):
+    form, subject_input, message_input = open_form(quorvan, player, desk)
+    subject_input.text, message_input.text = subject, message
+    press(button(form, "Confirm"))
+    desk.settle()
+    assert desk.message == "Subject and message cannot be empty."
+    assert popup_titled(desk, "Send Feedback") is form and requests_to("/feedback/") == []
+    assert (subject_input.text, message_input.text) == (subject, message)
+
+
+def test_the_prefilled_texts_are_sent_stripped_and_thanked_for(quorvan, player, desk, site_server, requests_to):
+    quorvan.preferred_language = "en"
+    form, _, _ = open_form(quorvan, player, desk, nickname="")
+    confirm = button(form, "Confirm")
+    press(confirm)
+    press(confirm)
+    desk.settle()
+    assert len(requests_to("/feedback/")) == 1
+    [sent] = [f for f in site_server.world.feedback if f["user_id"] == player.account.user_id]
+    assert sent == {"user_id": player.account.user_id, "language": "en", "subject": "Feedback from",
+                    "message": "Hello! I have some feedback regarding the Quorvan poker card game.",
+                    "app_ver": quorvan.APP_VERSION, "platform": quorvan.PLAT_FORM}
+    assert desk.message == "Thank you for your feedback! "
+    assert popup_titled(desk, "Send Feedback") is None
+
+
+@pytest.mark.parametrize("answer", ["refused", "offline"])
+def test_a_failed_sending_shows_the_failure_and_closes_the_form(quorvan, player, desk, site_server, answer):
+    form, _, _ = open_form(quorvan, player, desk)
+    if answer == "refused":
+        site_server.script("POST", "/feedback/", status=400, json={"ok": False, "error": "no"})
+    else:
+        quorvan.api_client.base_url = f"http://127.0.0.1:{unused_port()}/api"
+    press(button(form, "Confirm"))
+    desk.settle()
+    assert desk.message == "Feedback submission failed. "
+    assert popup_titled(desk, "Send Feedback") is None
+
+
+def test_cancel_sends_nothing(quorvan, player, desk, requests_to):
+    form, _, _ = open_form(quorvan, player, desk)
+    press(button(form, "Cancel"))
+    desk.settle()
+    assert popup_titled(desk, "Send Feedback") is None and requests_to("/feedback/") == []

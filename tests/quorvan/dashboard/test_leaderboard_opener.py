@@ -1,0 +1,56 @@
+"""The dashboard's Leaderboard and Around Me buttons: the request, the panel over the table, and
+the lines for a failed or empty answer; the dashboard closes in every case."""
+import pytest
+
+from quorvan.dashboard.helpers import button, press, watch_closing
+
+
+def friends_tab(quorvan, popup):
+    [tabs] = [w for w in popup.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
+    tabs.select_tab(1)
+    return popup
+
+
+def panels_on(table):
+    from QuorvCode.rankboard import LeaderBoardPanel
+    return [child for child in table.children if isinstance(child, LeaderBoardPanel)]
+
+
+@pytest.mark.parametrize("label, path", [("Leaderboard", "/leaderboard/"), ("Around Me", "/leaderboard/aroundme/")])
+def test_the_panel_shows_the_asked_list(quorvan, player, desk, requests_to, label, path):
+    quorvan.game_params["ui"]["num_leaderboard_entries"] = 7
+    popup = friends_tab(quorvan, player.open_dashboard())
+    closed = watch_closing(popup)
+    closed_before_adding = []
+    add_widget = desk.table.add_widget
+    desk.table.add_widget = lambda widget, *args, **kwargs: (closed_before_adding.append(bool(closed)),
+                                                             add_widget(widget, *args, **kwargs))
+    press(button(popup, label))
+    [request] = requests_to(path)
+    assert request.query == {"num_to_show": ["7"]}
+    [panel] = panels_on(desk.table)
+    assert closed_before_adding == [True]
+    assert (panel.num_to_show, panel.my_user_id, panel.language) == (7, player.account.user_id, "ENG")
+    assert player.account.user_id in [entry["user_id"] for entry in panel.lst_players["all"]]
+    assert (panel.pos_hint, tuple(panel.size_hint)) == ({"center_x": 0.5, "center_y": 0.5}, (0.6, 0.85))
+    assert (panel.font_name, panel.font_sp) == (quorvan.font_regular, quorvan.GameScreen.font_size)
+    assert (panel.btn_bg_color, panel.btn_text_color) == (quorvan.button_color, quorvan.bn_text_color)
+
+
+@pytest.mark.parametrize("reply, language, line", [
+    ({"status": 200, "json": {"error": "busy", "results_by_category": {"all": [{"rank": 1}]}}}, "ENG",
+     "Failed to load data."),
+    ({"status": 500, "json": {"detail": "down"}}, "ENG", "Failed to load data."),
+    ({"status": 500, "json": {"detail": "down"}}, "CHN", "无法加载数据。"),
+    ({"status": 200, "json": {"results_by_category": {}}}, "ENG", "Data is empty."),
+    ({"status": 200, "json": {}}, "ENG", "Data is empty."),
+    ({"status": 200, "json": {}}, "CHN", "数据为空。"),
+])
+def test_a_failed_or_empty_answer_closes_the_dashboard_with_a_line(quorvan, player, desk, site_server, reply,
+                                                                   language, line):
+    quorvan.language = language
+    popup = friends_tab(quorvan, player.open_dashboard())
+    closed = watch_closing(popup)
+    site_server.script("GET", "/leaderboard/", **reply)
+    press(button(popup, "排行榜" if language == "CHN" else "Leaderboard"))
+    assert (desk.message, bool(closed), panels_on(desk.table)) == (line, True, [])
