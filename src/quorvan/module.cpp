@@ -6,6 +6,7 @@
 #include "quorvan/app/app.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/online.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/progression/progression.hpp"
 #include "quorvan/round/round.hpp"
@@ -47,7 +48,7 @@ PYBIND11_MODULE(quorvan, m) {
     step::set_tuning_globals(m);            // 19. tuning globals
     step::setup_server_objects(m);          // 20. addresses, reachability, token_manager, api_client
     step::define_set_game_parameters(m);    // 20. set_game_parameters
-    // 21. online/: on_ws_status, on_ws_event, on_ws_kicked and the table handlers go here.
+    qv::online::register_online(m);         // 21. table entry, socket handlers, turns, round results
     step::create_presence_manager(m);       // 21. ws_mgr, created but not started
     step::set_table_state(m);               // 21. table seats, seat mapping, table flags
     step::set_player_records(m);            // 22. player_records

@@ -32,18 +32,44 @@ void layout_content(py::object self) {
         lbl.attr("valign") = "middle";
         return;
     }
-    // A square scaled to the height, or to the width on a button taller than wide, so that an
-    // icon never spills over onto its neighbours in a narrow cell.
-    const double side = std::min(number_of(self, "height"), number_of(self, "width"));
-    const double img_h = side * number_of(self, "image_size_factor");
-    const double img_w = img_h;
+    // Measuring the text changes the label's texture size, which lays the button out again:
+    // that nested call is skipped.
+    if (py::bool_(self.attr("_laying_out"))) return;
+    self.attr("_laying_out") = true;
+    struct Reset {
+        py::object button;
+        ~Reset() {
+            try {
+                button.attr("_laying_out") = false;
+            } catch (py::error_already_set&) {
+            }
+        }
+    } reset{self};
     // Measure the text at its natural size, not in the box of the previous layout.
     lbl.attr("text_size") = py::make_tuple(py::none(), py::none());
     lbl.attr("texture_update")();
     py::object texture_size = lbl.attr("texture_size");
-    const double text_w = item(texture_size, 0);
-    const double text_h = item(texture_size, 1);
+    double text_w = item(texture_size, 0);
+    double text_h = item(texture_size, 1);
     const double spacing = py::bool_(lbl.attr("text")) ? number_of(self, "image_text_spacing") : 0.0;
+    // A square scaled to the height, or to the width on a button taller than wide; beside a
+    // text the group keeps inside the width: the icon shrinks (not below one text line) and
+    // the text wraps where it must.
+    const double room = std::max(0.0, number_of(self, "width") - spacing);
+    const double side = std::min(number_of(self, "height"), number_of(self, "width"));
+    double img_h = std::min(side * number_of(self, "image_size_factor"), room);
+    if (spacing > 0 && img_h + spacing + text_w > room) {
+        img_h = std::max(std::min(img_h, room - spacing - text_w), std::min(img_h, text_h));
+        const double text_room = std::max(0.0, room - img_h - spacing);
+        if (text_w > text_room) {
+            lbl.attr("text_size") = py::make_tuple(text_room, py::none());
+            lbl.attr("texture_update")();
+            texture_size = lbl.attr("texture_size");
+            text_w = std::min(item(texture_size, 0), text_room);
+            text_h = item(texture_size, 1);
+        }
+    }
+    const double img_w = img_h;
     const double start_x = number_of(self, "center_x") - (img_w + spacing + text_w) / 2;
     const double center_y = number_of(self, "center_y");
     img.attr("opacity") = 1;
@@ -162,6 +188,7 @@ void init_button(py::object self, py::dict kwargs, const tk::SuperInit& super_in
     self.attr("flat_bg_alpha") = flat_bg_alpha;
     self.attr("flat_disabled_color") = flat_disabled_color;
     self.attr("_custom_bg") = py::none();
+    self.attr("_laying_out") = false;
 
     py::object none = py::none();
     if (!kwargs.contains("size_hint")) self.attr("size_hint") = py::make_tuple(none, none);

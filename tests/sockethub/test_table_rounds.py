@@ -1,89 +1,15 @@
 """The stand-in's table rounds, played through the real managers by four scripted players
 that choose their cards with the `cardrules` bot."""
-import threading
-from types import SimpleNamespace
-
 import pytest
 
+from support.gameserver.players import ScriptedPlayer
 from support.gameserver.world import Table
 
 from .conftest import Recorder, Tokens
 
 
-class ScriptedPlayer:
-    """One seat: a presence and a table manager; answers every turn with the bot's choice
-    unless `passive`, and can be told to play a card it does not hold."""
-
-    def __init__(self, sockethub, server, account, table_id, seat, passive=False):
-        from QuorvCode import cardrules
-        self.rules, self.seat, self.passive = cardrules, seat, passive
-        self.cheat = False
-        self.counter = False  # counter-calls whenever offered
-        self.public, self.private, self.statuses = [], [], []
-        self.results = []
-        self.answers = []
-        self.trump = None
-        self.lock = threading.Lock()
-        client = SimpleNamespace(base_url=server.api_url, token_manager=Tokens(server.sign_in(account)[0]))
-        device = f"device-{account.user_id}"
-        self.presence = sockethub.PresenceWebSocketManager(api_client=client, device_id=device, ping_interval=5,
-                                                           on_event=self.on_private)
-        self.presence._session_id = server.open_session(account, device)
-        self.table = sockethub.GameTableWebSocketManager(
-            api_client=client, table_id=table_id, ws_path_tpl=f"/ws/gametable/{table_id}/", ping_interval=5,
-            on_status=self.statuses.append, on_event=self.on_public)
-
-    def start(self, table=True):
-        self.presence.start()
-        if table:
-            self.table.start()
-
-    def stop(self):
-        self.presence.stop()
-        self.table.disconnect()
-
-    def on_public(self, ev):
-        with self.lock:
-            self.public.append((ev.type, ev.data))
-        if ev.data.get("event") == "called_card.reveal":
-            self.trump = ev.data["trump_suit"]
-
-    def on_private(self, ev):
-        data, rules = ev.data, self.rules
-        name = data["event"]
-        with self.lock:
-            self.private.append(name)
-        if name == "round.result":
-            self.results.append(data)
-        if name == "table.join_request_result":
-            self.answers.append(data)
-        if self.passive:
-            return
-        if name in ("card.bottom", "anti_call.called"):
-            counts = data["calling_card_counts"]
-            baguo = bool(data.get("is_baguo"))
-            called = next((s for s in rules.SUITS if counts.get(s) == 2), None) if baguo else None
-            _, buried = rules.discard_bottom(rules.freeze_cards(data["hand"]), None, "7", baguo, called)
-            self.table.put_down_bottom(data.get("is_baguo", False), buried, data["calling_card_counts"])
-        elif name == "anti_call.calling":
-            self.table.anti_call(data["anti_suits"][0] if self.counter else None)
-        elif name == "card.play":
-            trick = [(player, rules.freeze_cards(cards)) for player, cards in data["trick"]]
-            if self.cheat:
-                self.table.play_cards([("RJ", "RJ")] * 5)
-                return
-            bot = rules.RuleBasedBot(self.seat, self.trump, "7")
-            bot.hand = rules.freeze_cards(data["saved_hands"][self.seat])
-            cards = list(bot.play(trick))
-            self.table.play_cards(cards[:len(trick[0][1])] if trick else cards)
-
-    def events(self):
-        with self.lock:
-            return [data.get("event", kind) if kind == "notify" else kind for kind, data in self.public]
-
-
 @pytest.fixture
-def seated(sockethub, game_server):
+def seated(game_server):
     """Four players seated at table "t1", seat n for player n; the host is player 0."""
     made = []
 
@@ -92,7 +18,7 @@ def seated(sockethub, game_server):
         with game_server.world.lock:
             game_server.world.tables["t1"] = Table("t1", accounts[0].user_id,
                                                    seats={a.user_id: n for n, a in enumerate(accounts)})
-        players = [ScriptedPlayer(sockethub, game_server, a, "t1", n, passive=n in passive)
+        players = [ScriptedPlayer(game_server, a, "t1", n, passive=n in passive)
                    for n, a in enumerate(accounts)]
         made.extend(players)
         for player in players:
@@ -222,10 +148,10 @@ def test_a_counter_call_takes_the_bottom_and_sets_the_trump(game_server, seated)
     assert caller.results[-1]["num_user"] == 4  # the round still ran to its result
 
 
-def test_join_requests_invitations_and_chat_reach_their_people(game_server, seated, netclient_for, sockethub):
+def test_join_requests_invitations_and_chat_reach_their_people(game_server, seated, netclient_for):
     accounts, players = seated()
     eve = game_server.add_account("eve@example.com", "correct horse", nickname="Eve")
-    outsider = ScriptedPlayer(sockethub, game_server, eve, "t1", None)
+    outsider = ScriptedPlayer(game_server, eve)
     outsider.start(table=False)
     try:
         assert Recorder.wait(lambda: eve.user_id in game_server.presence)

@@ -123,6 +123,37 @@ def test_image_without_text_is_centred_alone(ws, clock, red_png, size, side, lef
     assert button.img.center_y == pytest.approx(button.center_y)
 
 
+@pytest.mark.parametrize("text, size, wraps", [
+    ("", (dp(24), dp(160)), False),                       # an icon alone in a sliver
+    ("Sign in with Google", (dp(240), dp(160)), False),   # the icon shrinks beside the text
+    ("Sign in with Google", (dp(150), dp(160)), True),    # the text wraps as well
+])
+def test_a_tall_narrow_button_keeps_icon_and_text_inside(ws, clock, red_png, text, size, wraps):
+    button = ws.RoundedButtonImg(text=text, image_source=red_png, size=size, pos=(0, 0), font_size=dp(16))
+    clock.step()
+    img, lbl = button.img, button.lbl
+    assert img.width == img.height > 0 and img.opacity == 1
+    assert 0 <= img.x and img.right <= button.width
+    assert img.y >= 0 and img.top <= button.height
+    if text:
+        lines = len(lbl._label._cached_lines)
+        assert (lines > 1) == wraps
+        assert img.right + button.image_text_spacing == pytest.approx(lbl.x)
+        assert lbl.right <= button.width and lbl.texture_size[0] <= lbl.width + 1
+        assert img.height >= lbl.texture_size[1] / lines - 1  # never smaller than one line of its text
+    before = tuple(img.size), tuple(lbl.pos), tuple(lbl.size)
+    button._refresh()
+    clock.step()
+    assert (tuple(img.size), tuple(lbl.pos), tuple(lbl.size)) == before  # laying out again changes nothing
+
+
+def test_a_wide_enough_button_keeps_the_icon_at_its_height_share(ws, clock, red_png):
+    button = ws.RoundedButtonImg(text="Sign in with Google", image_source=red_png, size=(dp(400), dp(60)), pos=(0, 0))
+    clock.step()
+    assert button.img.height == pytest.approx(dp(48))
+    assert len(button.lbl._label._cached_lines) == 1
+
+
 def test_blank_image_source_is_no_image(ws, clock):
     button = ws.RoundedButtonImg(text="Play", image_source="   ", size=(80, 30), pos=(5, 5))
     clock.step()

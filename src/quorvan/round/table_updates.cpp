@@ -15,7 +15,9 @@ void call_screen(const py::str& method, const py::tuple& args, const py::dict& l
     game_screen().attr(method)(*py::tuple(arguments));
 }
 
-void call_module(const py::str& function, const py::tuple& args) { global(function.cast<std::string>().c_str())(*args); }
+void call_module(const py::str& function, const py::tuple& args, const py::dict& kwargs) {
+    global(function.cast<std::string>().c_str())(*args, **kwargs);
+}
 
 }  // namespace
 
@@ -27,9 +29,9 @@ void post_screen(const char* method, py::tuple args, double delay,
     post(toolkit::bind_partial(*runner, py::str(method), std::move(args), late_attributes), delay);
 }
 
-void post_module(const char* function, py::tuple args, double delay) {
+void post_module(const char* function, py::tuple args, double delay, py::dict kwargs) {
     static auto* runner = new py::object(py::cpp_function(&call_module, py::name("call_quorvan")));
-    post(toolkit::bind_partial(*runner, py::str(function), std::move(args)), delay);
+    post(toolkit::bind_partial(*runner, py::str(function), std::move(args), std::move(kwargs)), delay);
 }
 
 void post_method(const py::object& target, const char* method, py::tuple args, double delay) {

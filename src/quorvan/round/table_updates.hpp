@@ -18,8 +18,8 @@ namespace py = pybind11;
 void post_screen(const char* method, py::tuple args = py::tuple(), double delay = 0.1,
                  std::initializer_list<std::pair<int, const char*>> late = {});
 
-// quorvan.<function>(*args) on the UI thread after `delay`, the function read when it runs.
-void post_module(const char* function, py::tuple args = py::tuple(), double delay = 0.1);
+// quorvan.<function>(*args, **kwargs) on the UI thread after `delay`, the function read when it runs.
+void post_module(const char* function, py::tuple args = py::tuple(), double delay = 0.1, py::dict kwargs = py::dict());
 
 // target.<method>(*args) on the UI thread after `delay`.
 void post_method(const py::object& target, const char* method, py::tuple args = py::tuple(), double delay = 0.1);

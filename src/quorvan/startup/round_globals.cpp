@@ -83,7 +83,7 @@ void set_trick_globals(py::module_& m) {
 
 void set_table_state(py::module_& m) {
     m.attr("table_seats_default") = default_seats();
-    m.attr("table_seats") = deep_copy(global("table_seats_default"));
+    m.attr("table_seats") = global("table_seats_default");  // the very object: "table_dissolved" puts it back
     m.attr("my_seat_no") = py::none();
     m.attr("is_table_host") = false;
     m.def("seat_no_to_player_no", &seat_no_to_player_no, py::arg("seat_no"),

@@ -4,21 +4,13 @@
 
 namespace quorv::quorvan::startup {
 
-namespace {
-
-// The online area binds the presence handlers before this step; a build without that
-// area hands the manager none, which it never calls before start().
-py::object handler(const char* name) { return has_global(name) ? global(name) : py::none(); }
-
-}  // namespace
-
 void create_presence_manager(py::module_& m) {
     take_names(m, "QuorvCode.services.sockethub", {"PresenceWebSocketManager", "GameTableWebSocketManager"});
     m.attr("ws_mgr") = global("PresenceWebSocketManager")(
         py::arg("api_client") = global("api_client"), py::arg("device_id") = global("INSTALL_ID"),
         py::arg("ws_path") = "/ws/presence/", py::arg("ping_interval") = 30,
-        py::arg("on_status") = handler("on_ws_status"), py::arg("on_event") = handler("on_ws_event"),
-        py::arg("on_kicked") = handler("on_ws_kicked"));
+        py::arg("on_status") = global("on_ws_status"), py::arg("on_event") = global("on_ws_event"),
+        py::arg("on_kicked") = global("on_ws_kicked"));
     m.attr("table_ws") = py::none();
 }
 

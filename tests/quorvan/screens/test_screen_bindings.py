@@ -28,7 +28,6 @@ STILL_MISSING = {
     "auto_play_toggle",
     "open_settings_popup",
     "change_gui_language", "save_game_state_local", "show_trick_history",
-    "on_leave_table",
 }
 
 

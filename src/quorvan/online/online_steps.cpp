@@ -1,0 +1,118 @@
+#include "quorvan/online/online_steps.hpp"
+
+#include <string>
+
+#include "quorvan/module_state.hpp"
+#include "quorvan/round/round_control.hpp"
+#include "quorvan/round/table_updates.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::quorvan::online {
+
+namespace {
+
+py::object deal_sound() { return has_global("sound_deal_cards") ? global("sound_deal_cards") : py::none(); }
+
+bool is_playing(const py::object& sound) { return is_text(py::getattr(sound, "state", py::none()), "play"); }
+
+// A file name with no folder part, as the avatars folder holds them.
+bool bare_name(const std::string& text) {
+    return !text.empty() && text.front() != '.' && text.find_first_of("/\\") == std::string::npos;
+}
+
+py::object host_of(const py::object& address) {
+    py::object parts = import_name("urllib.parse", "urlsplit")(address);
+    py::object host = parts.attr("hostname");
+    return host.is_none() ? host : host.attr("lower")();
+}
+
+bool known_avatar(const py::str& avatar) {
+    const std::string text = avatar.cast<std::string>();
+    if (bare_name(text)) return py::bool_((global("avatar_path") / avatar).attr("is_file")());
+    py::object parts = import_name("urllib.parse", "urlsplit")(avatar);
+    if (!is_text(parts.attr("scheme"), "https")) return false;
+    py::object host = host_of(avatar);
+    return !host.is_none() && host.equal(host_of(global("SITE_BASE_URL")));
+}
+
+}  // namespace
+
+py::object field(const py::object& payload, const char* key, py::object fallback) {
+    return payload.attr("get")(key, std::move(fallback));
+}
+
+bool is_text(const py::object& value, const char* name) {
+    return py::isinstance<py::str>(value) && value.equal(py::str(name));
+}
+
+py::list frozen(const py::object& cards) { return global("freeze_cards")(cards); }
+
+py::list sorted_hand(const py::object& cards, const py::object& trump_suit) {
+    py::object key = import_name("functools", "partial")(global("card_sort_key"), py::arg("trump_suit") = trump_suit,
+                                                         py::arg("trump_rank") = screen_attr("trump_rank"));
+    return import_name("builtins", "sorted")(cards, py::arg("key") = key);
+}
+
+py::object player_no(const py::object& seat) { return global("seat_no_to_player_no")(seat); }
+
+py::str suit_name(const py::object& suit, const py::object& fallback) {
+    return py::str(global("suit_names").attr("get")(suit, fallback));
+}
+
+void pause(double seconds) { round::sleep(seconds); }
+
+void show_line(const py::object& root, const py::object& text) { round::show_message(root, text); }
+
+void post_disabled(const py::handle& widget, bool disabled, double delay) {
+    round::post_set(py::reinterpret_borrow<py::object>(widget), "disabled", py::bool_(disabled), delay);
+}
+
+void start_deal_sound() {
+    py::object sound = deal_sound();
+    if (!py::bool_(global("sound_effect_on")) || sound.is_none() || is_playing(sound)) return;
+    sound.attr("loop") = true;
+    sound.attr("play")();
+}
+
+void stop_deal_sound_playing() {
+    py::object sound = deal_sound();
+    if (!sound.is_none() && is_playing(sound)) sound.attr("stop")();
+}
+
+void end_deal(const py::object& root) {
+    py::object sound = deal_sound();
+    if (!sound.is_none()) {
+        sound.attr("loop") = false;
+        if (is_playing(sound)) sound.attr("stop")();
+    }
+    if (!root.is_none() && py::hasattr(root, "leave_button")) post_disabled(root.attr("leave_button"), false);
+}
+
+void reset_round_for_deal() {
+    set_screen_attr("is_called", py::bool_(false));
+    set_screen_attr("host_player", py::none());
+    set_screen_attr("host_partner", py::none());
+    set_screen_attr("is_baguo", py::bool_(false));
+    set_screen_attr("trump_suit", py::none());
+    set_screen_attr("called_suit", py::none());
+    set_global("called_suit", py::none());
+    set_global("saved_hands", py::none());
+    set_screen_attr("trick_in_progress", py::list());
+    set_screen_attr("bottom_cards", py::list());
+    py::object human = screen_attr("human_player");
+    if (human.is_none()) return;
+    human.attr("has_anti_called") = false;
+    human.attr("anti_suits") = py::list();
+    human.attr("is_flush_failed") = false;
+    human.attr("flush_failed_cards") = py::list();
+}
+
+py::object shown_avatar(const py::object& avatar, const py::object& player_no) {
+    if (avatar.is_none()) return avatar;
+    if (py::isinstance<py::str>(avatar) && known_avatar(avatar)) return avatar;
+    toolkit::log_warning("The avatar %r of player %s is not one the table shows; the default is shown.", avatar,
+                         player_no);
+    return global("avatar_files_default")[player_no];
+}
+
+}  // namespace quorv::quorvan::online

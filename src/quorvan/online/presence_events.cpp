@@ -1,0 +1,104 @@
+// The presence socket's handler: the envelope, and the invitations and join requests.
+#include "quorvan/module_state.hpp"
+#include "quorvan/online/event_tables.hpp"
+#include "quorvan/online/online.hpp"
+#include "quorvan/online/online_steps.hpp"
+#include "quorvan/online/online_texts.hpp"
+#include "quorvan/round/table_updates.hpp"
+
+namespace quorv::quorvan::online {
+
+namespace {
+
+// payload[key], or `fallback` when it is missing, none or empty.
+py::object name_or(const py::object& data, const char* key, const char* fallback) {
+    py::object name = field(data, key);
+    return py::bool_(name) ? name : py::str(fallback);
+}
+
+void table_invite(const Message& m) {
+    py::dict keywords;
+    keywords["host_id"] = field(m.data, "host_id");
+    keywords["host_name"] = name_or(m.data, "host_name", kDefaultHostName);
+    keywords["table_id"] = field(m.data, "table_id");
+    round::post_module("on_table_invite_popup", py::tuple(), 0.0, keywords);
+}
+
+void invite_declined(const Message& m) {
+    show_line(m.root, py::str(field(m.data, "user_nickname")) + localized(kInviteDeclined));
+}
+
+void join_request(const Message& m) {
+    py::object request_id = field(m.data, "request_id");
+    if (!py::bool_(request_id)) return;
+    py::dict keywords;
+    keywords["request_id"] = request_id;
+    keywords["requester_nickname"] = name_or(m.data, "requester_nickname", kDefaultRequesterName);
+    round::post_module("on_join_request_popup", py::tuple(), 0.0, keywords);
+}
+
+void join_request_result(const Message& m) {
+    py::object decision = field(m.data, "decision");
+    py::str host_nickname(field(m.data, "host_nickname"));
+    if (is_text(decision, "reject")) {
+        show_line(m.root, host_nickname + localized(kJoinRejected));
+        return;
+    }
+    if (!is_text(decision, "approve")) return;
+    py::object table_id = field(m.data, "table_id");
+    show_line(m.root, host_nickname + localized(kJoinAccepted));
+    if (is_text(field(m.data, "status"), "approved")) {
+        global("on_enter_table")(table_id);
+        return;
+    }
+    show_line(m.root, localized(kWaitingForRound));
+    post_disabled(m.root.attr("new_button"), true);
+}
+
+void join_request_ready(const Message& m) {
+    py::object table_id = field(m.data, "table_id");
+    show_line(m.root, localized(kJoiningTable));
+    global("on_enter_table")(table_id);
+}
+
+void on_ws_status(const py::object&) {}
+
+void on_ws_event(const py::object& ev) {
+    if (!is_text(ev.attr("type"), "notify")) return;
+    py::object data = ev.attr("data");
+    if (data.is_none() || !py::bool_(data)) data = py::dict();
+    py::object name = field(data, "event");
+    const Message message{screen_attr("game_app").attr("root"), data};
+    if (!run_branch(social_branches(), name, message)) run_branch(private_round_branches(), name, message);
+}
+
+}  // namespace
+
+bool run_branch(const std::vector<Branch>& branches, const py::object& name, const Message& message) {
+    for (const Branch& branch : branches) {
+        if (is_text(name, branch.name)) {
+            branch.run(message);
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<Branch>& social_branches() {
+    static const std::vector<Branch> branches{
+        {"table.invite", &table_invite},
+        {"invite.declined", &invite_declined},
+        {"table.join_request", &join_request},
+        {"table.join_request_result", &join_request_result},
+        {"table.join_request_ready", &join_request_ready},
+    };
+    return branches;
+}
+
+void define_presence_events(py::module_& m) {
+    m.def("on_ws_status", &on_ws_status, py::arg("status"), "The presence socket's status: changes nothing.");
+    m.def("on_ws_event", &on_ws_event, py::arg("ev"),
+          "The presence socket's messages: invitations, join requests and the user's side of a round.");
+}
+
+}  // namespace quorv::quorvan::online

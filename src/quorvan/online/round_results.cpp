@@ -1,0 +1,91 @@
+// The end of an online round for the user: the win or loss sound, the records update, the
+// records popup with the level-up and title-up pictures, and the records sent to the server.
+//
+// Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
+// go on drawing meanwhile.
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/online/online.hpp"
+#include "quorvan/round/round_control.hpp"
+#include "quorvan/round/table_updates.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::online {
+
+namespace {
+
+constexpr double kShowDelay = 0.1;
+constexpr double kRecordsPause = 1.0;
+constexpr double kLevelUpShown = 1.5;
+constexpr double kTitleUpShown = 2.0;
+constexpr int kCardBacks = 1;
+
+const char* outcome_sound(bool won) { return won ? "sound_won" : "sound_lost"; }
+
+// The records popup's content, read when the post runs.
+void add_to_popup(const py::object& picture) { global("records_popup").attr("content").attr("add_widget")(picture); }
+void remove_from_popup(const py::object& picture) {
+    global("records_popup").attr("content").attr("remove_widget")(picture);
+}
+
+void show_in_popup(const py::object& picture, double shown_for, bool won) {
+    round::post(toolkit::bind_partial(py::cpp_function(&add_to_popup, py::name("add_to_records_popup")), picture),
+                kShowDelay);
+    if (py::bool_(global("sound_effect_on"))) {
+        round::stop_sound(outcome_sound(won));
+        round::play_sound("sound_level_up", true);
+    }
+    round::post(toolkit::bind_partial(py::cpp_function(&remove_from_popup, py::name("remove_from_records_popup")),
+                                      picture),
+                shown_for);
+}
+
+void after_the_pause(const py::object& state) {
+    guarded("The round results", [&] {
+        const bool won = py::bool_(state.attr("is_in_winning_team"));
+        const bool level_up = py::bool_(state.attr("is_level_up"));
+        const bool title_up = py::bool_(state.attr("is_title_level_up"));
+        py::object root = state.attr("root");
+        round::post_module("update_records_popup", py::make_tuple(level_up, title_up), kShowDelay);
+        round::post_screen("update_bottom_display", py::make_tuple(kCardBacks), kShowDelay);
+        if (level_up) show_in_popup(root.attr("level_up_img"), kLevelUpShown, won);
+        if (title_up) show_in_popup(root.attr("title_up_img"), kTitleUpShown, won);
+        global("api_client").attr("update_game_progress")(global("player_records"));
+    });
+}
+
+void on_round_results(const py::object& is_in_winning_team, const py::object& is_1v3, const py::object& total_score,
+                      const py::object& num_user) {
+    guarded("on_round_results", [&] {
+        py::object root = screen_attr("game_app").attr("root");
+        const bool won = py::bool_(is_in_winning_team);
+        round::post(toolkit::bind_partial(py::cpp_function([](const py::object& in_winning_team) {
+                        global("open_records_popup")(in_winning_team, global("language"));
+                    }, py::name("open_records_popup_now")), is_in_winning_team),
+                    kShowDelay);
+        round::play_sound(outcome_sound(won));
+        py::tuple raised = global("update_player_records")(is_in_winning_team, is_1v3, total_score, num_user);
+        py::kwargs values;
+        values["root"] = root;
+        values["is_in_winning_team"] = is_in_winning_team;
+        values["is_level_up"] = raised[0];
+        values["is_title_level_up"] = raised[1];
+        // The records go to the server even when the table is left during the pause.
+        toolkit::schedule_once(
+            toolkit::bind_partial(py::cpp_function([](const py::object& state, const py::args&) { after_the_pause(state); },
+                                                   py::name("round_results_after_pause")),
+                                  toolkit::make_state(values)),
+            kRecordsPause * round::pace());
+    });
+}
+
+}  // namespace
+
+void define_round_results(py::module_& m) {
+    m.def("on_round_results", &on_round_results, py::arg("is_in_winning_team") = false, py::arg("is_1v3") = false,
+          py::arg("total_score") = py::none(), py::arg("num_user") = 1,
+          "Closes an online round for the user: sound, records, the records popup and the records sent.");
+}
+
+}  // namespace quorv::quorvan::online

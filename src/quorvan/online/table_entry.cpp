@@ -1,0 +1,143 @@
+// Taking a seat at an online table and leaving it, and the presence socket's kick.
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/online/live_turns.hpp"
+#include "quorvan/online/online.hpp"
+#include "quorvan/online/online_steps.hpp"
+#include "quorvan/online/online_texts.hpp"
+#include "quorvan/round/table_updates.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::online {
+
+namespace {
+
+constexpr int kTablePingInterval = 70;
+
+void open_warning(const Bilingual& title, const Bilingual& message) {
+    if (toolkit::on_ui_thread()) {
+        global("open_warning_popup")(localized(title), localized(message));
+    } else {
+        round::post_module("open_warning_popup", py::make_tuple(localized(title), localized(message)), 0.0);
+    }
+}
+
+// The server's seat for the user, or none when it refused (logged, and for a join shown).
+std::optional<py::object> ask_for_seat(py::object& table_id, const py::object& is_host,
+                                       const py::object& together_list) {
+    py::object client = global("api_client");
+    if (py::bool_(is_host)) {
+        py::object answer = client.attr("create_game_table")(together_list);
+        py::object ok = field(answer, "ok");
+        if (!ok.is_none() && ok.equal(py::bool_(false))) {
+            toolkit::log_error("Failed to create table: %s", field(answer, "error"));
+            return std::nullopt;
+        }
+        table_id = field(answer, "table_id");
+        if (table_id.is_none()) {
+            toolkit::log_error("Failed to get table_id from response: %s", answer);
+            return std::nullopt;
+        }
+        return field(answer, "seat_no");
+    }
+    py::object answer = client.attr("join_game_table")(py::arg("table_id") = table_id);
+    if (!field(answer, "ok").is(py::bool_(true))) {
+        toolkit::log_warning("Failed to join table %s.", table_id);
+        open_warning(kJoinTableTitle, kUnableToJoin);
+        return std::nullopt;
+    }
+    return field(answer, "seat_no");
+}
+
+// The multi-player table for the new seat, then its socket: the table's first messages
+// land on the screen that shows it.
+void show_table_and_connect(const py::object& table_socket) {
+    guarded("Entering the table", [&] {
+        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = true);
+        py::object root = screen_attr("game_app").attr("root");
+        const bool guest = !py::bool_(global("is_table_host"));
+        root.attr("start_button").attr("disabled") = guest;
+        root.attr("mute_button").attr("disabled") = guest;
+        set_screen_attr("trump_rank", py::str("7"));
+        set_screen_attr("trump_suit", py::none());
+        set_screen_attr("human_player",
+                        global("HumanPlayer")(0, screen_attr("trump_suit"), screen_attr("trump_rank")));
+    });
+    table_socket.attr("start")();
+}
+
+void on_enter_table(py::object table_id, const py::object& is_host, const py::object& together_list) {
+    std::optional<py::object> seat = ask_for_seat(table_id, is_host, together_list);
+    if (!seat) return;
+    set_global("my_seat_no", *seat);
+    set_global("is_table_host", py::bool_(is_host));
+    py::object replaced = global("table_ws");
+    if (!replaced.is_none()) replaced.attr("disconnect")();
+    end_all_turns();
+    py::object path = py::str("/ws/gametable/") + py::str(table_id) + py::str("/");
+    py::object table_socket = global("GameTableWebSocketManager")(
+        py::arg("api_client") = global("api_client"), py::arg("table_id") = table_id, py::arg("ws_path_tpl") = path,
+        py::arg("ping_interval") = kTablePingInterval, py::arg("on_status") = global("on_table_ws_status"),
+        py::arg("on_event") = global("on_table_ws_event"));
+    set_global("table_ws", table_socket);
+    static auto* show = new py::object(py::cpp_function(&show_table_and_connect, py::name("show_table_and_connect")));
+    if (toolkit::on_ui_thread()) {
+        (*show)(table_socket);
+    } else {
+        toolkit::post_to_ui(toolkit::bind_partial(*show, table_socket));
+    }
+}
+
+void on_leave_table(const py::object&) {
+    guarded("Leaving the table", [] {
+        set_global("is_table_host", py::bool_(false));
+        py::object table_socket = global("table_ws");
+        if (!table_socket.is_none()) {
+            global("api_client").attr("leave_game_table")(py::arg("table_id") = table_socket.attr("table_id"));
+            table_socket.attr("disconnect")();
+            set_global("table_ws", py::none());
+        }
+        end_all_turns();
+        end_deal(table_widget());
+        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = false);
+        set_screen_attr("human_player", py::none());
+    });
+}
+
+void handle_kick() {
+    guarded("Signing out after a login elsewhere", [] {
+        py::str title = localized(kMultipleLoginTitle);
+        py::str message = localized(kLoggedOutElsewhere);
+        global("on_leave_table")(py::none());
+        global("on_logout_success")();
+        global("open_warning_popup")(title, message);
+    });
+}
+
+// The presence manager calls this on its own thread: the whole handling goes to the UI
+// thread, so the manager is never stopped from inside its own callback.
+void on_ws_kicked(const py::object&, const py::object&) {
+    static auto* handle = new py::object(py::cpp_function(&handle_kick, py::name("handle_kick")));
+    if (toolkit::on_ui_thread()) {
+        (*handle)();
+    } else {
+        toolkit::post_to_ui(*handle);
+    }
+}
+
+}  // namespace
+
+void define_table_entry(py::module_& m) {
+    m.def("on_enter_table", &on_enter_table, py::arg("table_id") = py::none(), py::arg("is_host") = false,
+          py::arg("together_list") = py::none(),
+          "Takes a seat at a new table (is_host) or at table_id, opens its socket and shows the table.");
+    m.def("on_leave_table", &on_leave_table, py::arg("instance"),
+          "Leaves the table: tells the server, closes the table socket, back to the single-player table.");
+    m.def("on_ws_kicked", &on_ws_kicked, py::arg("reason"), py::arg("code"),
+          "The presence socket's kick: leaves the table, signs out and says why.");
+}
+
+}  // namespace quorv::quorvan::online

@@ -1,0 +1,183 @@
+"""Fixtures of the online tables' tests.
+
+tables
+    A running application double with the real single-player screen shown and the real
+    multi-player screen built on the first switch (GameScreen.screen_switch runs for real;
+    clear_game_state is a recorder, so a switch costs no pause). tables.to_multi() seats the
+    user: the multi-player screen is the active table and a fresh HumanPlayer sits at it.
+shown
+    Replaces the GameScreen operations that draw by recorders: shown.calls lists (name, args,
+    clock time) in the order they ran, shown.of(name) the arguments of one of them.
+module_calls
+    module_calls(*names) replaces module functions of other areas (popups, turns, records)
+    by recorders into the same list as `shown`.
+socket
+    A table socket stand-in set as table_ws: its sends are recorded in socket.sent.
+seat_user
+    seat_user(seat, host, *recorded): the user seated at the multi-player table (through
+    tables.to_multi), settled, with the module functions `recorded` replaced by recorders;
+    returns (root, calls, human, socket, sounds) as a namespace, the calls made so far cleared.
+sounds
+    A fake sound in every sound slot with the effects switched on; sounds.events lists
+    (slot, "play" | "stop") in order.
+"""
+import threading
+import types
+
+import pytest
+
+DRAWING = ("update_hand_display", "update_bottom_display", "update_trick_display", "clear_trick_display",
+           "clear_host_label", "update_trump_display", "update_score_display", "update_player_score",
+           "update_player_local_display", "animate_pickup_bottom", "animate_assign_bottom")
+SOUNDS = ("sound_deal_cards", "sound_call", "sound_anti_call", "sound_play_card", "sound_flush", "sound_tractor",
+          "sound_won", "sound_lost", "sound_level_up")
+
+
+class Calls:
+    def __init__(self, clock):
+        self.clock = clock
+        self.calls = []
+
+    def recorder(self, name):
+        def record(*args, **kwargs):
+            self.calls.append((name, args + tuple(kwargs.items()), self.clock.now))
+        return record
+
+    def of(self, name):
+        return [args for called, args, _ in self.calls if called == name]
+
+    def names(self):
+        return [name for name, _, _ in self.calls]
+
+    def draw_for_real(self, name):
+        """Puts the real GameScreen operation `name` back."""
+        from QuorvCode import quorvan
+        setattr(quorvan.GameScreen, name, self.real[name])
+
+    def times(self, name):
+        return [at for called, _, at in self.calls if called == name]
+
+
+@pytest.fixture(autouse=True)
+def late_updates_dropped(quorvan):
+    """What a test's handlers posted and the test did not wait for is dropped afterwards."""
+    yield
+    quorvan._round_control.stop_rounds()
+
+
+@pytest.fixture
+def shown(quorvan, clock):
+    calls = Calls(clock)
+    calls.real = {name: quorvan.GameScreen.__dict__[name] for name in DRAWING}
+    for name in DRAWING:
+        setattr(quorvan.GameScreen, name, staticmethod(calls.recorder(name)))
+    return calls
+
+
+@pytest.fixture
+def module_calls(quorvan, shown, monkeypatch):
+    def replace(*names):
+        for name in names:
+            monkeypatch.setattr(quorvan, name, shown.recorder(name), raising=False)
+        return shown
+    return replace
+
+
+class Tables:
+    def __init__(self, quorvan, single, manager, running):
+        self.quorvan, self.single, self.manager, self.running = quorvan, single, manager, running
+
+    @property
+    def multi(self):
+        return getattr(self.running, "multi_player_screen", None)
+
+    def to_multi(self, seat=0, host=True):
+        q = self.quorvan
+        q.my_seat_no, q.is_table_host = seat, host
+        q.GameScreen.screen_switch(True)
+        q.GameScreen.human_player = q.HumanPlayer(0, None, "7")
+        return self.multi.root
+
+
+@pytest.fixture
+def tables(quorvan, on_window, monkeypatch, shown):
+    from kivy.uix.screenmanager import ScreenManager
+    manager = on_window(ScreenManager(size=(1280, 720)))
+    single = quorvan.SinglePlayerScreen(name="single_player")
+    manager.add_widget(single)
+    running = types.SimpleNamespace(sm=manager, single_player_screen=single, multi_player_screen=None)
+    monkeypatch.setattr(quorvan, "App", types.SimpleNamespace(get_running_app=lambda: running))
+    monkeypatch.setattr(quorvan, "clear_game_state", shown.recorder("clear_game_state"))
+    monkeypatch.setattr(quorvan, "hideshow_assign_button", lambda to_hide=False: None, raising=False)
+    monkeypatch.setattr(quorvan, "on_theme_main_selected", lambda *a, **k: None, raising=False)
+    quorvan.GameScreen.game_app = single
+    return Tables(quorvan, single, manager, running)
+
+
+class TableSocket:
+    def __init__(self, table_id="t7"):
+        self.table_id = table_id
+        self.sent = []
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        return lambda *args: self.sent.append((name, args))
+
+
+@pytest.fixture
+def socket(quorvan):
+    made = TableSocket()
+    quorvan.table_ws = made
+    return made
+
+
+@pytest.fixture
+def seat_user(quorvan, tables, module_calls, socket, sounds, clock):
+    def seat(seat_no, host, *recorded):
+        root = tables.to_multi(seat=seat_no, host=host)
+        clock.step(0.2)
+        calls = module_calls(*recorded)
+        calls.calls.clear()
+        return types.SimpleNamespace(root=root, calls=calls, human=quorvan.GameScreen.human_player, socket=socket,
+                                     sounds=sounds)
+    return seat
+
+
+class FakeSound:
+    def __init__(self, slot, events):
+        self.slot, self.events = slot, events
+        self.loop, self.state = False, "stop"
+
+    def play(self):
+        self.state = "play"
+        self.events.append((self.slot, "play"))
+
+    def stop(self):
+        self.state = "stop"
+        self.events.append((self.slot, "stop"))
+
+
+@pytest.fixture
+def sounds(quorvan):
+    events = []
+    made = types.SimpleNamespace(events=events)
+    for slot in SOUNDS:
+        setattr(made, slot, FakeSound(slot, events))
+        setattr(quorvan, slot, getattr(made, slot))
+    quorvan.sound_effect_on = True
+    return made
+
+
+def run_clock(clock, seconds, step=0.05):
+    """Steps the clock frame by frame, as a running application would, for `seconds`."""
+    for _ in range(int(round(seconds / step))):
+        clock.step(step)
+
+
+def on_thread(work, *args):
+    """Runs work(*args) on a thread of its own, as a socket's delivery thread would."""
+    thread = threading.Thread(target=work, args=args)
+    thread.start()
+    thread.join(30)
+    assert not thread.is_alive()

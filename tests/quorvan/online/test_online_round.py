@@ -1,0 +1,289 @@
+"""Two rounds at one online table on loopback: the application, signed in on the stand-in game
+server, hosts a table with three invited friends, scripted players with real socket managers
+and the `cardrules` bot. The test plays the user's part through the table's own buttons: it
+buries the bottom, skips counter-calls in the popup, selects cards and presses Play; in the
+second round the user calls the trump during the deal."""
+import collections
+import logging
+import os
+import time
+import uuid
+
+import pytest
+
+from support.gameserver.players import ScriptedPlayer
+
+SHOTS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "build", "render", "online")
+
+
+# Areas that may not have landed yet; the table calls them by name.
+STAND_INS = {"on_theme_main_selected": lambda instance=None, theme_main_name=None: None}
+
+
+def shoot(kivy_window, name):
+    from kivy.base import EventLoop
+    os.makedirs(SHOTS, exist_ok=True)
+    EventLoop.idle()
+    path = os.path.abspath(os.path.join(SHOTS, f"{name}.png"))
+    os.replace(kivy_window.screenshot(path), path)
+
+
+@pytest.fixture
+def application(quorvan, kivy_window, site_server, clock, monkeypatch):
+    """TabloraApp built and showing its single-player table, the sockets on the stand-in."""
+    from kivy.app import App
+    from QuorvCode import quietbind
+    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)
+    monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)  # presses are debounced on the stepped clock
+    monkeypatch.setattr(quorvan, "IS_FIRST_TIME_RUN", False)
+    monkeypatch.setattr(quorvan, "NO_AUDIO_DRIVER", True)
+    monkeypatch.setattr(quorvan, "open_warning_popup", lambda *a, **k: None)
+    for name, stand_in in STAND_INS.items():
+        if not hasattr(quorvan, name):
+            monkeypatch.setattr(quorvan, name, stand_in, raising=False)
+    settings = site_server.round_settings
+    saved = vars(settings).copy()
+    size, colour = kivy_window.size, kivy_window.clearcolor
+    app = quorvan.TabloraApp()
+    root = app.build()
+    kivy_window.add_widget(root)
+    until(clock, lambda: app.sm.current == "single_player" and quorvan.GameScreen.game_app is not None)
+    yield app
+    try:
+        if quorvan.table_ws is not None:
+            quorvan.on_leave_table(None)
+        if quorvan.IS_LOGGED_IN:
+            quorvan.on_logout_success()
+        run(clock, 1.0)
+    finally:
+        vars(settings).update(saved)
+        quorvan.token_manager.clear_tokens()
+        kivy_window.remove_widget(root)
+        from kivy.uix.modalview import ModalView
+        for child in list(kivy_window.children):
+            if isinstance(child, ModalView):
+                child.dismiss(animation=False)
+        App._running_app = None
+        kivy_window.size, kivy_window.clearcolor = size, colour
+
+
+def until(clock, condition, seconds=60.0, act=None):
+    """Steps the clock as a running application would until condition() holds, calling act()
+    between frames; the sockets work meanwhile in real time."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        if act is not None:
+            act()
+        time.sleep(0.004)
+        clock.step(0.02)
+
+
+def run(clock, seconds):
+    end = clock.now + seconds
+    until(clock, lambda: clock.now >= end)
+
+
+@pytest.fixture
+def friends(site_server):
+    made = []
+
+    def invite(count=3):
+        for n in range(count):
+            account = site_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse",
+                                              nickname=f"Friend{n + 1}")
+            player = ScriptedPlayer(site_server, account, join_on_invite=True)
+            player.start()
+            made.append((account, player))
+        until_real(lambda: all(a.user_id in site_server.presence for a, _ in made))
+        return made
+    yield invite
+    for _, player in made:
+        player.stop()
+
+
+def until_real(condition, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        time.sleep(0.01)
+
+
+class User:
+    """The person at the table: reads the table widget and presses its buttons."""
+
+    def __init__(self, quorvan, clock):
+        self.q, self.clock = quorvan, clock
+        self.rules = quorvan
+        self.assigned = set()
+        self.plays = []
+        self.calls = []
+        self.skipped = 0
+        self.shot = None
+        self.round = 0
+        self.pressed = 0.0
+
+    @property
+    def root(self):
+        return self.q.GameScreen.game_app.root
+
+    def card_buttons(self):
+        holders = self.root.hand_layout.children[0].children if self.root.hand_layout.children else []
+        return list(reversed([holder.children[0] for holder in holders]))
+
+    def select(self, cards):
+        """Presses the card buttons of `cards`, one button per copy."""
+        wanted = collections.Counter(tuple(card) for card in cards)
+        for button in self.card_buttons():
+            if wanted[button.card] > 0:
+                wanted[button.card] -= 1
+                self.root.toggle_card_selection(button)
+        return not +wanted
+
+    def act(self):
+        screen, human = self.q.GameScreen, self.q.GameScreen.human_player
+        if human is None:
+            return
+        self.skip_counter_call()
+        self.bury(screen, human)
+        self.play(screen, human)
+
+    def skip_counter_call(self):
+        from kivy.core.window import Window
+        from kivy.uix.modalview import ModalView
+        for popup in [c for c in Window.children if isinstance(c, ModalView)]:
+            for widget in popup.walk():
+                if getattr(widget, "text", None) == "Skip Anti-call":
+                    widget.dispatch("on_release")
+                    self.skipped += 1
+                    return
+
+    def bury(self, screen, human):
+        if len(human.hand) != 33 or screen.host_player != 0 or human.ready_to_assign_bottom.is_set():
+            return
+        if self.root.assign_button.disabled or human.selected_cards or len(self.card_buttons()) != 33:
+            return
+        counts = human.calling_card_counts
+        called = screen.called_suit
+        _, buried = self.q.discard_bottom(list(human.hand), screen.trump_suit or called, "7", screen.is_baguo,
+                                          called)
+        if self.select(buried):
+            self.root.assign_button.dispatch("on_release")
+            self.assigned.add(id(counts))
+
+    def play(self, screen, human):
+        from kivy.core.window import Window
+        root = self.root
+        if root.play_button.disabled or human.ready_to_play.is_set() or screen.trump_suit is None:
+            return
+        if len(self.card_buttons()) != len(human.hand) or human.selected_cards:
+            return
+        if self.clock.now - self.pressed < 0.6:  # Play takes one press within its interval
+            return
+        trick = list(screen.trick_in_progress)
+        bot = self.q.RuleBasedBot(0, screen.trump_suit, "7")
+        bot.hand = list(human.hand)
+        cards = list(bot.play(trick))
+        if trick:
+            cards = cards[:len(trick[0][1])]
+        if not self.select(cards):
+            return
+        if self.shot is None and len(trick) >= 2 and self.trick_cards_shown() >= sum(len(c) for _, c in trick):
+            self.shot = self.round
+            shoot(Window, "table_mid_trick")
+        root.play_button.dispatch("on_release")
+        self.pressed = self.clock.now
+        if human.ready_to_play.is_set():
+            self.plays.append((trick, cards))
+        else:
+            for button in list(human.selected_cards):
+                root.toggle_card_selection(button)
+
+    def trick_cards_shown(self):
+        from kivy.uix.image import Image
+        return sum(isinstance(w, Image) for box in self.root.player_trick_box[1:] for w in box.walk(restrict=True))
+
+    def call_when_offered(self):
+        buttons = self.root.calling_buttons
+        for index, button in enumerate(buttons[:4]):
+            if not button.disabled and not self.q.GameScreen.is_called:
+                button.dispatch("on_release")
+                self.calls.append(self.q.suit_and_jokers[index])
+                return
+
+
+def progress_updates(site_server, token):
+    return [r for r in site_server.requests_to("/profile/progress/")
+            if r.method == "PATCH" and r.headers.get("authorization") == f"Bearer {token}"]
+
+
+def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, site_server, clock, kivy_window, caplog):
+    settings = site_server.round_settings
+    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 20.0, 0.0, 0.0
+    email = f"{uuid.uuid4().hex[:8]}@example.com"
+    me = site_server.add_account(email, "secret77", nickname="Mei")
+    quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
+    until(clock, lambda: me.user_id in site_server.presence)
+    invited = friends()
+    single = quorvan.GameScreen.game_app
+
+    # The table with the three friends.
+    single.root.create_table_callback(together_list={str(a.user_id): a.nickname for a, _ in invited})
+    assert quorvan.GameScreen.game_app is application.multi_player_screen and quorvan.is_table_host
+    table_id = quorvan.table_ws.table_id
+    until(clock, lambda: all(seat["user_id"] is not None for seat in quorvan.table_seats.values()))
+    root = quorvan.GameScreen.game_app.root
+    until(clock, lambda: {label.text for label in root.player_name_label[1:]} == {"Friend1", "Friend2", "Friend3"})
+    assert root.start_button.disabled is False and root.mute_button.disabled is False
+    token = quorvan.token_manager.access_token
+    user = User(quorvan, clock)
+
+    def play_round(number, act):
+        before = len(progress_updates(site_server, token))
+        user.round = number
+        last = site_server.rounds.get(table_id)
+        root.start_button.dispatch("on_release")
+        until(clock, lambda: site_server.rounds.get(table_id) is not last, seconds=10)
+        round_ = site_server.rounds[table_id]
+        until(clock, lambda: not round_.thread.is_alive(), seconds=180, act=act)
+        # The results reach the table in real time after the server's round has ended.
+        until(clock, lambda: len(progress_updates(site_server, token)) > before, seconds=30)
+        run(clock, 3.0)  # the results' pause and posts; a second update would come in here
+        return len(progress_updates(site_server, token)) - before
+
+    watcher = invited[0][1]
+
+    def tricks_so_far():
+        return watcher.events().count("trick.started")
+
+    def own_plays_so_far():
+        seat = quorvan.my_seat_no
+        with watcher.lock:
+            return [[tuple(c) for c in d["played_cards"]] for _, d in watcher.public
+                    if d.get("event") == "card.played" and d["player"] == seat]
+
+    # Round one: dealt at once and the trump assigned; the user plays every turn.
+    sent = play_round(1, user.act)
+    assert sent == 1
+    first_plays = len(user.plays)
+    assert first_plays == tricks_so_far() and user.shot == 1
+    assert own_plays_so_far() == [cards for _, cards in user.plays]  # the server played none for the user
+    assert quorvan.GameScreen.human_player.hand == []
+    assert quorvan.player_records["total_winning_rounds"] + quorvan.player_records["total_losing_rounds"] == 1
+
+    # Round two: dealt slowly, and the user calls the first suit it may call.
+    settings.deal_pause = 0.03
+
+    def act_and_call():
+        user.call_when_offered()
+        user.act()
+    sent = play_round(2, act_and_call)
+    assert sent == 1
+    assert len(user.calls) == 1 and quorvan.GameScreen.host_player == 0
+    called = [data for _, player in invited for kind, data in player.public if data.get("event") == "card.called"]
+    assert [(c["host_player"], c["called_suit"]) for c in called[-3:]] == [(quorvan.my_seat_no, user.calls[0])] * 3
+    assert len(user.plays) == tricks_so_far()
+    assert own_plays_so_far() == [cards for _, cards in user.plays]
+    assert quorvan.player_records["total_winning_rounds"] + quorvan.player_records["total_losing_rounds"] == 2
+    # No handler, turn or posted update failed (the bots may log their own fallbacks).
+    assert not [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR and "failed" in r.getMessage()]

@@ -1,0 +1,90 @@
+"""The end of an online round: sounds, records, the records popup and the records sent."""
+import types
+
+import pytest
+
+from .conftest import run_clock
+
+
+@pytest.fixture
+def results(quorvan, seat_user, clock, monkeypatch):
+    """The multi-player table with the records functions recorded; update_player_records
+    answers `raised` (level up, title up)."""
+    from kivy.uix.boxlayout import BoxLayout
+    state = seat_user(0, True, "open_records_popup", "update_records_popup")
+    state.raised, state.content = (False, False), []
+    root, calls = state.root, state.calls
+    popup = types.SimpleNamespace(content=BoxLayout())
+    quorvan.records_popup = popup
+    state.popup = popup
+
+    def update_player_records(*args):
+        calls.calls.append(("update_player_records", args, clock.now))
+        return state.raised
+    monkeypatch.setattr(quorvan, "update_player_records", update_player_records, raising=False)
+    client = types.SimpleNamespace(update_game_progress=lambda *a, **k: calls.calls.append(
+        ("update_game_progress", a + tuple(k.items()), clock.now)))
+    monkeypatch.setattr(quorvan, "api_client", client)
+    for picture in (root.level_up_img, root.title_up_img):
+        picture.bind(parent=lambda image, parent: state.content.append(
+            (image is root.level_up_img and "level_up" or "title_up", parent is not None, round(clock.now - start[0], 2))))
+    start = [clock.now]
+    state.start = start
+    return state
+
+
+def relative(results, clock):
+    return [(name, round(at - results.start[0], 2)) for name, _, at in results.calls.calls]
+
+
+def test_a_lost_round_without_a_level_change(quorvan, results, clock):
+    quorvan.on_round_results(False, False, 42, 3)
+    assert results.sounds.events == [("sound_lost", "play")]
+    assert results.calls.of("update_player_records") == [(False, False, 42, 3)]
+    run_clock(clock, 1.5)
+    assert relative(results, clock) == [("update_player_records", 0), ("open_records_popup", 0.1),
+                                        ("update_game_progress", 1.0), ("update_records_popup", 1.1),
+                                        ("update_bottom_display", 1.1)]
+    assert results.calls.of("open_records_popup") == [(False, "ENG")]
+    assert results.calls.of("update_records_popup") == [(False, False)]
+    assert results.calls.of("update_bottom_display") == [(1,)]
+    assert results.calls.of("update_game_progress") == [(quorvan.player_records,)]
+    assert results.content == [] and results.sounds.events == [("sound_lost", "play")]
+
+
+def test_a_level_up_in_a_won_round(quorvan, results, clock):
+    results.raised = (True, False)
+    quorvan.on_round_results(True, False, 120, 4)
+    run_clock(clock, 3)
+    assert results.sounds.events == [("sound_won", "play"), ("sound_won", "stop"), ("sound_level_up", "play")]
+    assert results.content == [("level_up", True, 1.1), ("level_up", False, 1.5 + 1.0)]
+    assert results.calls.of("update_records_popup") == [(True, False)]
+
+
+def test_a_level_and_a_title_up_show_both_pictures_for_their_times(quorvan, results, clock):
+    results.raised = (True, True)
+    quorvan.on_round_results(False, True, 30, 2)
+    run_clock(clock, 3.5)
+    assert results.sounds.events == [("sound_lost", "play"), ("sound_lost", "stop"), ("sound_level_up", "play"),
+                                     ("sound_lost", "stop"), ("sound_level_up", "play")]
+    assert sorted(results.content) == [("level_up", False, 2.5), ("level_up", True, 1.1),
+                                       ("title_up", False, 3.0), ("title_up", True, 1.1)]
+    assert len(results.calls.of("update_game_progress")) == 1
+
+
+def test_without_sound_effects_nothing_plays_and_the_rest_is_the_same(quorvan, results, clock, monkeypatch):
+    monkeypatch.setattr(quorvan, "sound_effect_on", False)
+    results.raised = (True, False)
+    quorvan.on_round_results()
+    run_clock(clock, 3)
+    assert results.sounds.events == []
+    assert results.calls.of("update_player_records") == [(False, False, None, 1)]
+    assert results.content[0] == ("level_up", True, 1.1)
+
+
+def test_the_records_go_to_the_server_even_when_the_table_is_left_meanwhile(quorvan, results, clock):
+    quorvan.on_round_results(True, False, 90, 4)
+    clock.step(0.1)
+    quorvan._round_control.stop_rounds()  # leaving the table drops the round's late updates
+    run_clock(clock, 1.5)
+    assert len(results.calls.of("update_game_progress")) == 1

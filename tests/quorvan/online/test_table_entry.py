@@ -1,0 +1,215 @@
+"""Taking a seat at a table, leaving it, and the kick of a login elsewhere."""
+import logging
+import threading
+import types
+
+import pytest
+
+from .conftest import on_thread
+
+
+class FakeTableManager:
+    """GameTableWebSocketManager as on_enter_table builds it; `made` keeps every one, and
+    `log` every start and disconnect with the screen shown at that moment."""
+
+    made = []
+    log = []
+
+    def __init__(self, **keywords):
+        self.keywords = keywords
+        self.table_id = keywords["table_id"]
+        FakeTableManager.made.append(self)
+
+    def start(self):
+        from QuorvCode import quorvan
+        FakeTableManager.log.append(("start", self, quorvan.GameScreen.game_app.name))
+
+    def disconnect(self):
+        FakeTableManager.log.append(("disconnect", self, None))
+
+
+class Server:
+    """The server client's table calls, answering from `answers` and noting each call."""
+
+    def __init__(self, **answers):
+        self.answers, self.calls = answers, []
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+
+        def call(*args, **kwargs):
+            self.calls.append((name, args, kwargs))
+            return self.answers.get(name, {"ok": True})
+        return call
+
+
+@pytest.fixture
+def managers(quorvan, monkeypatch):
+    FakeTableManager.made, FakeTableManager.log = [], []
+    monkeypatch.setattr(quorvan, "GameTableWebSocketManager", FakeTableManager)
+    return FakeTableManager
+
+
+@pytest.fixture
+def warnings(module_calls):
+    return module_calls("open_warning_popup")
+
+
+def serve(quorvan, monkeypatch, **answers):
+    server = Server(**answers)
+    monkeypatch.setattr(quorvan, "api_client", server)
+    return server
+
+
+class TestEntering:
+    @pytest.mark.parametrize("answer, seat", [
+        ({"ok": True, "table_id": 17, "seat_no": 0}, 0),
+        ({"table_id": 17, "seat_no": 2}, 2),  # an answer without "ok" is no refusal
+        ({"ok": True, "table_id": 17}, None),
+    ])
+    def test_a_created_table_opens_its_socket_and_seats_the_host(self, quorvan, tables, managers, monkeypatch,
+                                                                 answer, seat):
+        server = serve(quorvan, monkeypatch, create_game_table=answer)
+        quorvan.on_enter_table(table_id=None, is_host=True, together_list={"u7": "Bo"})
+        assert server.calls == [("create_game_table", ({"u7": "Bo"},), {})]
+        (manager,) = managers.made
+        assert manager.keywords == {"api_client": server, "table_id": 17, "ws_path_tpl": "/ws/gametable/17/",
+                                    "ping_interval": 70, "on_status": quorvan.on_table_ws_status,
+                                    "on_event": quorvan.on_table_ws_event}
+        assert list(manager.keywords) == ["api_client", "table_id", "ws_path_tpl", "ping_interval", "on_status",
+                                          "on_event"]
+        assert quorvan.table_ws is manager and (quorvan.my_seat_no, quorvan.is_table_host) == (seat, True)
+        root = quorvan.GameScreen.game_app.root
+        assert quorvan.GameScreen.game_app is tables.multi
+        assert (root.start_button.disabled, root.mute_button.disabled) == (False, False)
+        human = quorvan.GameScreen.human_player
+        assert isinstance(human, quorvan.HumanPlayer) and human.player_id == 0 and human.hand == []
+        assert (quorvan.GameScreen.trump_suit, quorvan.GameScreen.trump_rank) == (None, "7")
+        # The socket opens once the table that shows its messages is up.
+        assert managers.log == [("start", manager, "multi_player")]
+
+    @pytest.mark.parametrize("answer, line", [
+        ({"ok": False, "message": "", "error": "Failed to create game table."},
+         "Failed to create table: Failed to create game table."),
+        ({"ok": 0, "table_id": 5}, "Failed to create table: None"),
+        ({"ok": True, "seat_no": 0}, "Failed to get table_id from response: {'ok': True, 'seat_no': 0}"),
+    ])
+    def test_a_refused_creation_is_logged_and_changes_nothing(self, quorvan, tables, managers, monkeypatch, caplog,
+                                                              answer, line):
+        serve(quorvan, monkeypatch, create_game_table=answer)
+        quorvan.on_enter_table(is_host=True, together_list={"u7": "Bo"})
+        assert managers.made == [] and quorvan.table_ws is None
+        assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
+        assert quorvan.GameScreen.game_app is tables.single
+        assert [(r.levelname, r.getMessage()) for r in caplog.records if r.name == "quorvan"] == [("ERROR", line)]
+
+    def test_a_guest_takes_the_seat_it_was_given_and_cannot_start_or_mute(self, quorvan, tables, managers,
+                                                                          monkeypatch):
+        server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 3})
+        quorvan.on_enter_table("t-9")
+        assert server.calls == [("join_game_table", (), {"table_id": "t-9"})]
+        assert managers.made[0].keywords["ws_path_tpl"] == "/ws/gametable/t-9/"
+        assert (quorvan.my_seat_no, quorvan.is_table_host) == (3, False)
+        root = tables.multi.root
+        assert (root.start_button.disabled, root.mute_button.disabled) == (True, True)
+
+    @pytest.mark.parametrize("language, title, message", [("ENG", "Join Table", "Unable to join table."),
+                                                          ("CHN", "加入牌桌", "无法加入牌桌.")])
+    @pytest.mark.parametrize("answer", [{"ok": 1, "seat_no": 1}, {"ok": False, "message": "", "error": "full"},
+                                        {"seat_no": 1}])
+    def test_a_join_without_a_true_ok_is_refused_with_a_warning(self, quorvan, tables, managers, warnings,
+                                                                monkeypatch, caplog, answer, language, title,
+                                                                message):
+        monkeypatch.setattr(quorvan, "language", language)
+        serve(quorvan, monkeypatch, join_game_table=answer)
+        quorvan.on_enter_table(table_id="t-9", is_host=False)
+        assert managers.made == [] and quorvan.my_seat_no is None
+        assert warnings.of("open_warning_popup") == [(title, message)]
+        assert "Failed to join table t-9." in caplog.messages
+
+    def test_a_refused_join_from_the_presence_thread_warns_on_the_ui_thread(self, quorvan, tables, managers,
+                                                                          warnings, monkeypatch, clock):
+        serve(quorvan, monkeypatch, join_game_table={"ok": False})
+        on_thread(quorvan.on_enter_table, "t-9")
+        assert warnings.of("open_warning_popup") == []
+        clock.step(0)
+        assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
+
+    def test_from_the_presence_thread_the_table_is_shown_on_the_ui_thread(self, quorvan, tables, managers,
+                                                                         monkeypatch, clock):
+        serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
+        on_thread(quorvan.on_enter_table, "t-3")
+        (manager,) = managers.made
+        assert quorvan.table_ws is manager and quorvan.my_seat_no == 1  # set on the calling thread
+        assert quorvan.GameScreen.game_app is tables.single and managers.log == []
+        clock.step(0)
+        assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
+        assert isinstance(quorvan.GameScreen.human_player, quorvan.HumanPlayer)
+
+    def test_a_seated_user_entering_another_table_leaves_the_old_socket(self, quorvan, tables, managers,
+                                                                       monkeypatch):
+        serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
+        quorvan.on_enter_table("t-1")
+        quorvan.on_enter_table("t-2")
+        first, second = managers.made
+        assert [(what, made) for what, made, _ in managers.log] == [("start", first), ("disconnect", first),
+                                                                     ("start", second)]
+        assert quorvan.table_ws is second
+
+
+class TestLeaving:
+    def test_leaving_tells_the_server_closes_the_socket_and_returns(self, quorvan, tables, managers, monkeypatch):
+        server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2})
+        quorvan.on_enter_table(is_host=True, together_list={"u7": "Bo"})
+        (manager,) = managers.made
+        quorvan.on_leave_table(None)
+        assert server.calls[-1] == ("leave_game_table", (), {"table_id": 17})
+        assert managers.log[-1] == ("disconnect", manager, None)
+        assert quorvan.table_ws is None and quorvan.is_table_host is False
+        assert quorvan.GameScreen.human_player is None and quorvan.my_seat_no == 2
+        assert quorvan.GameScreen.game_app is tables.single
+        assert tables.single.root.message_label.text == "Returned to single player mode."
+
+    def test_leaving_without_a_socket_asks_no_server(self, quorvan, tables, monkeypatch):
+        server = serve(quorvan, monkeypatch)
+        tables.to_multi()
+        quorvan.on_leave_table(None)
+        assert server.calls == [] and quorvan.GameScreen.game_app is tables.single
+        assert quorvan.GameScreen.human_player is None
+
+    def test_leaving_during_the_deal_stops_the_deal_sound_and_frees_leave(self, quorvan, tables, sounds, socket,
+                                                                          monkeypatch, clock):
+        serve(quorvan, monkeypatch)
+        root = tables.to_multi()
+        root.leave_button.disabled = True
+        sounds.sound_deal_cards.loop = True
+        sounds.sound_deal_cards.play()
+        quorvan.on_leave_table(root.leave_button)
+        clock.step(0)
+        assert sounds.sound_deal_cards.loop is False and sounds.sound_deal_cards.state == "stop"
+        assert root.leave_button.disabled is False
+
+
+class TestKick:
+    @pytest.mark.parametrize("language, title, message", [
+        ("ENG", "Multiple Login", "You have been logged out due to \nlatest login from another device or browser."),
+        ("CHN", "多次登录", "你已被登出,因为你 \n已在其他设备或浏览器上登录。"),
+    ])
+    def test_a_kick_leaves_signs_out_and_says_why_on_the_ui_thread(self, quorvan, tables, module_calls, clock,
+                                                                   monkeypatch, language, title, message):
+        calls = module_calls("on_leave_table", "on_logout_success", "open_warning_popup")
+        monkeypatch.setattr(quorvan, "language", language)
+        on_thread(quorvan.on_ws_kicked, "signed_in_elsewhere", 4001)
+        assert calls.names() == []
+        clock.step(0)
+        assert [(name, args) for name, args, _ in calls.calls] == [
+            ("on_leave_table", (None,)), ("on_logout_success", ()), ("open_warning_popup", (title, message))]
+
+    def test_a_kick_while_playing_alone_still_signs_out(self, quorvan, tables, module_calls, monkeypatch):
+        calls = module_calls("on_logout_success", "open_warning_popup")
+        serve(quorvan, monkeypatch)
+        quorvan.on_ws_kicked("signed_in_elsewhere", 4001)
+        assert quorvan.GameScreen.game_app is tables.single
+        assert [name for name in calls.names() if name not in ("clear_trick_display", "clear_host_label")] == [
+            "clear_game_state", "on_logout_success", "open_warning_popup"]
