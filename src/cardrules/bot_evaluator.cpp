@@ -21,7 +21,8 @@ template <typename Judge>
 auto judge_play(const py::object& self, const py::object& play, const py::object& context, Judge&& judge) {
     bots::BotView view = evaluator_view(self.attr("bot"));
     Cards cards = cards_from_py(play);
-    bots::FollowContext record = follow_context_to_core(context);
+    const CoreFollowContext core_context(context);
+    const bots::FollowContext& record = core_context.record();
     return judge(StrategicEvaluator(view), cards, record);
 }
 
@@ -42,7 +43,8 @@ py::object choose(const py::object& self, const py::object& legal_plays, const p
         plays.add(cards_from_py(play));
         originals.push_back(py::reinterpret_borrow<py::object>(play));
     }
-    bots::FollowContext record = follow_context_to_core(context);
+    const CoreFollowContext core_context(context);
+    const bots::FollowContext& record = core_context.record();
     std::size_t best = run_released(
         [&](core::LogSink& log) { return StrategicEvaluator(view).choose(plays, record, log); });
     return list_copy(originals[best]);

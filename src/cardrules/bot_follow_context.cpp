@@ -27,26 +27,28 @@ py::object make_follow_context(const std::array<py::object, kFieldCount>& fields
     return follow_context_class()(**kwargs);
 }
 
-bots::FollowContext follow_context_to_core(const py::handle& context) {
+CoreFollowContext::CoreFollowContext(const py::handle& context) {
     auto get = [&](const char* name) { return py::getattr(context, name); };
-    bots::FollowContext c;
-    c.trick = trick_from_py(get("trick"));
+    bots::FollowContext& c = record_;
+    trick_ = trick_from_py(get("trick"));
+    c.trick = trick_;
     c.lead_player = get("lead_player").cast<int>();
-    c.lead_cards = cards_from_py(get("lead_cards"));
+    lead_cards_ = cards_from_py(get("lead_cards"));
+    c.lead_cards = lead_cards_;
     c.lead_pattern = pattern_from_py(get("lead_pattern"));
     c.lead_suit = effective_suit_from_py(get("lead_suit"));
     c.required_count = get("required_count").cast<int>();
     c.matched_suit = follow_tag_from_py(get("matched_suit"));
     c.matched_pattern = py::bool_(get("matched_pattern")).cast<bool>();
     c.current_winner = get("current_winner").cast<int>();
-    c.current_winner_cards = cards_from_py(get("current_winner_cards"));
+    current_winner_cards_ = cards_from_py(get("current_winner_cards"));
+    c.current_winner_cards = current_winner_cards_;
     c.current_trick_score = get("current_trick_score").cast<int>();
     c.is_last_player = py::bool_(get("is_last_player")).cast<bool>();
     c.partner_is_strong = py::bool_(get("partner_is_strong")).cast<bool>();
     c.partner_is_lead = py::bool_(get("partner_is_lead")).cast<bool>();
     c.has_strong_lead = py::bool_(get("has_strong_lead")).cast<bool>();
     c.must_beat = py::bool_(get("must_beat")).cast<bool>();
-    return c;
 }
 
 void register_follow_context(py::module_& m) {

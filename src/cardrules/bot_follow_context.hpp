@@ -28,8 +28,22 @@ struct PyFollowContext {
 // Builds a Python FollowContext from the C++ record's source values.
 py::object make_follow_context(const std::array<py::object, kFollowContextFields.size()>& fields);
 
-// The C++ record of a Python FollowContext (or of any object with the sixteen fields).
-bots::FollowContext follow_context_to_core(const py::handle& context);
+// The C++ record of a Python FollowContext (or of any object with the sixteen fields),
+// with the trick and cards it views. It stays where it is built.
+class CoreFollowContext {
+public:
+    explicit CoreFollowContext(const py::handle& context);
+    CoreFollowContext(const CoreFollowContext&) = delete;
+    CoreFollowContext& operator=(const CoreFollowContext&) = delete;
+
+    [[nodiscard]] const bots::FollowContext& record() const { return record_; }
+
+private:
+    bots::Trick trick_;
+    rules::Cards lead_cards_;
+    rules::Cards current_winner_cards_;
+    bots::FollowContext record_;
+};
 
 void register_follow_context(py::module_& m);
 

@@ -92,7 +92,8 @@ py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
     }
     py::object candidate = arguments["candidate"];
     py::object context = make_follow_context(fields);
-    bots::FollowContext record = follow_context_to_core(context);
+    const CoreFollowContext core_context(context);
+    const bots::FollowContext& record = core_context.record();
     bots::BotView view = evaluator_view(self);
     Cards candidate_cards = cards_from_py(candidate);
     bots::PlayList legal = run_released([&](core::LogSink&) {
@@ -109,7 +110,8 @@ py::list choose_follow_play(py::object self, const py::kwargs& arguments) {
 py::list generate_legal_follow_plays(py::object self, py::object candidate_pool, py::object context,
                                      std::uint64_t max_combinations) {
     bots::BotView view = evaluator_view(self);
-    bots::FollowContext record = follow_context_to_core(context);
+    const CoreFollowContext core_context(context);
+    const bots::FollowContext& record = core_context.record();
     Cards pool = cards_from_py(candidate_pool);
     return plays_to_py(run_released([&](core::LogSink&) {
         return bots::generate_legal_follow_plays(view, pool, record, max_combinations);
@@ -168,7 +170,8 @@ void register_rule_based_bot(py::module_& m) {
         "_is_generated_follow_play_legal",
         [](py::object self, py::object play, py::object context, py::object candidate_pool) {
             return bots::is_generated_follow_play_legal(evaluator_view(self), cards_from_py(play),
-                                                        follow_context_to_core(context), cards_from_py(candidate_pool));
+                                                        CoreFollowContext(context).record(),
+                                                        cards_from_py(candidate_pool));
         },
         py::arg("self"), py::arg("play"), py::arg("context"), py::arg("candidate_pool"));
     builder.method(

@@ -40,6 +40,7 @@ TrickAnalysis analyse_trick(const BotView& bot, const Trick& trick, core::LogSin
     }
     if (a.is_last_player && !a.not_to_beat) {
         Cards non_trumps;
+        non_trumps.reserve(bot.hand.size());
         for (Card card : bot.hand) {
             if (!trump.is_trump(card)) non_trumps.push_back(card);
         }
@@ -88,7 +89,7 @@ FollowContext ordinary_follow_context(const BotView& bot, const Trick& trick, co
                                       const rules::FollowMatch& match) {
     bool partner_is_lead = bot.is_partner(a.lead_player);
     bool strong_lead = partner_is_lead && lead_strong_cards(bot, a.lead_cards);
-    Cards current_winner_cards;
+    std::span<const Card> current_winner_cards;
     for (const TrickEntry& entry : trick) {
         if (entry.player == a.current_trick_winner) {
             current_winner_cards = entry.cards;
@@ -108,14 +109,14 @@ FollowContext ordinary_follow_context(const BotView& bot, const Trick& trick, co
     FollowContext context;
     context.trick = trick;
     context.lead_player = a.lead_player;
-    context.lead_cards = a.lead_cards;
+    context.lead_cards = trick.front().cards;  // what the analysis copied
     context.lead_pattern = a.lead_pattern;
     context.lead_suit = a.lead_suit;
     context.required_count = a.required_count;
     context.matched_suit = match.tag;
     context.matched_pattern = match.tag == rules::FollowTag::Shorter ? match.count != 0 : match.matched;
     context.current_winner = a.current_trick_winner;
-    context.current_winner_cards = std::move(current_winner_cards);
+    context.current_winner_cards = current_winner_cards;
     context.current_trick_score = a.current_trick_score;
     context.is_last_player = a.is_last_player;
     context.partner_is_strong = partner_is_strong;

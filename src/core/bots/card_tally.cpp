@@ -16,10 +16,14 @@ Cards remove_cards_once(std::span<const Card> cards, std::span<const Card> remov
 
 void remove_cards_once(std::span<const Card> cards, std::span<const Card> removed, Cards& result) {
     result.assign(cards.begin(), cards.end());
+    remove_cards_once_in_place(result, removed);
+}
+
+void remove_cards_once_in_place(Cards& cards, std::span<const Card> removed) {
     for (Card card : removed) {
-        auto it = std::find(result.begin(), result.end(), card);
-        if (it == result.end()) throw std::invalid_argument("list.remove(x): x not in list");
-        result.erase(it);
+        auto it = std::find(cards.begin(), cards.end(), card);
+        if (it == cards.end()) throw std::invalid_argument("list.remove(x): x not in list");
+        cards.erase(it);
     }
 }
 

@@ -45,6 +45,9 @@ rules::Cards remove_cards_once(std::span<const rules::Card> cards, std::span<con
 void remove_cards_once(std::span<const rules::Card> cards, std::span<const rules::Card> removed,
                        rules::Cards& result);
 
+// The same in `cards` itself; on the error `cards` may have lost the cards before the missing one.
+void remove_cards_once_in_place(rules::Cards& cards, std::span<const rules::Card> removed);
+
 // `cards` with the first copy of each card of `removed` taken out where one is left;
 // missing cards are passed over.
 rules::Cards remove_present_cards(std::span<const rules::Card> cards, std::span<const rules::Card> removed);

@@ -6,7 +6,7 @@ FollowWork::FollowWork(const BotView& bot, const FollowContext& context)
     : bot_(bot), context_(context), lead_suit_cards_(bot.trump.cards_in_suit(bot.hand, context.lead_suit)) {}
 
 bool FollowWork::wins(std::span<const rules::Card> play) {
-    const Trick& trick = context_.trick;
+    std::span<const TrickEntry> trick = context_.trick;
     // Before anyone plays, the play is the lead and takes the trick (an empty one is refused).
     if (trick.empty()) return rules::TrickStanding(play, bot_.trump).best() == 0;
     if (!standing_) {

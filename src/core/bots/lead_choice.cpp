@@ -91,6 +91,8 @@ Cards choose_lead(const BotView& bot, core::LogSink& log) {
     const rules::TrumpRules& trump = bot.trump;
     Cards non_trumps;
     Cards trumps;
+    non_trumps.reserve(bot.hand.size());
+    trumps.reserve(bot.hand.size());
     for (Card card : bot.hand) (trump.is_trump(card) ? trumps : non_trumps).push_back(card);
 
     if (auto aces = lead_aces(non_trumps)) return *aces;

@@ -26,7 +26,8 @@ struct TrickAnalysis {
 // The trick analysis every follow starts with; writes its debug line.
 TrickAnalysis analyse_trick(const BotView& bot, const Trick& trick, core::LogSink& log);
 
-// The follow context of an ordinary (not flush) lead, from the analysis and the hand's match.
+// The follow context of an ordinary (not flush) lead, from the analysis and the hand's match;
+// it views `trick`.
 FollowContext ordinary_follow_context(const BotView& bot, const Trick& trick, const TrickAnalysis& analysis,
                                       const rules::FollowMatch& match);
 

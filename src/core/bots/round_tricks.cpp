@@ -37,7 +37,7 @@ RoundTricks play_tricks(std::span<BotView, kTableSeats> seats, const rules::Trum
                 choice.cards.resize(trick.front().cards.size());
             }
             round.used_evaluator[static_cast<std::size_t>(player)] |= choice.used_evaluator;
-            seat.hand = remove_cards_once(seat.hand, choice.cards);  // the first copy of each
+            remove_cards_once_in_place(seat.hand, choice.cards);  // the first copy of each
             log_lazily(log, core::LogLevel::Debug, [&] {
                 return "Player " + std::to_string(player) + " plays: " + rules::cards_repr(choice.cards);
             });

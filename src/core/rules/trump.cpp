@@ -71,6 +71,7 @@ SortKey TrumpRules::sort_key(Card card) const {
 
 Cards TrumpRules::cards_in_suit(std::span<const Card> cards, EffectiveSuit suit) const {
     Cards selected;
+    selected.reserve(cards.size());
     for (Card card : cards) {
         if (effective_suit(card) == suit) selected.push_back(card);
     }

@@ -78,7 +78,9 @@ void close_on_release(const py::object& button, const py::object& popup) {
 }
 
 void close_after(const py::object& popup, double seconds) {
-    toolkit::schedule_once(toolkit::method_call(popup, "dismiss"), seconds);
+    py::object timer = toolkit::schedule_once(toolkit::method_call(popup, "dismiss"), seconds);
+    // Closed sooner, the popup takes its timer with it: the clock would hold it until then.
+    popup.attr("bind")(py::arg("on_dismiss") = toolkit::method_call(timer, "cancel"));
 }
 
 void bind_debounced(const py::object& widget, const char* event, const py::object& handler, double interval,

@@ -37,8 +37,8 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 // A plain on_release binding that closes `popup`.
 void close_on_release(const py::object& button, const py::object& popup);
 
-// Closes `popup` after `seconds`; the timer stays when the popup closes earlier, and closing
-// a closed popup does nothing.
+// Closes `popup` after `seconds`; closing it earlier cancels the timer, so nothing holds the
+// closed popup.
 void close_after(const py::object& popup, double seconds);
 
 // bind_debounced_once(widget, event, handler, interval, **keywords).

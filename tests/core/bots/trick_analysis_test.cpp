@@ -100,7 +100,7 @@ TEST(OrdinaryFollowContext, PartnerWinningWithAQueenIsNotStrongUnlessLast) {
     FollowContext context = ordinary_follow_context(view, third, analyse_trick(view, third, quiet), no_match());
     EXPECT_FALSE(context.partner_is_strong);
     EXPECT_EQ(context.current_winner, 2);
-    EXPECT_EQ(context.current_winner_cards, testing::cards("Q♣"));
+    EXPECT_EQ(rules::Cards(context.current_winner_cards.begin(), context.current_winner_cards.end()), testing::cards("Q♣"));
 
     Trick fourth = trick({{1, "2♣"}, {2, "Q♣"}, {3, "3♣"}});
     EXPECT_TRUE(ordinary_follow_context(view, fourth, analyse_trick(view, fourth, quiet), no_match()).partner_is_strong);

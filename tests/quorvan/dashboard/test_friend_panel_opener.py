@@ -101,3 +101,19 @@ def test_a_panel_that_cannot_be_built_leaves_a_line_and_no_panel(quorvan, player
     quorvan.initialize_friend_panel(None)
     desk.after(0.1)
     assert desk.table.children == children and desk.message == "Something went wrong. Please try again."
+
+
+def test_the_panels_and_the_friends_service_load_only_when_first_used(run_startup):
+    run = run_startup(
+        "import sys\n"
+        "names = ('QuorvCode.friendpanel', 'QuorvCode.services.friendlink', 'QuorvCode.rankboard')\n"
+        "report(at_import=[n for n in names if n in sys.modules])\n"
+        "quorvan.IS_LOGGED_IN = False\n"
+        "quorvan.initialize_friend_panel(None)\n"
+        "report(signed_out_press=[n for n in names if n in sys.modules])\n"
+        "quorvan.IS_LOGGED_IN = True\n"
+        "quorvan.initialize_friend_panel(None)\n"
+        "report(signed_in_press=[n for n in names if n in sys.modules])\n")
+    assert run.returncode == 0, run.stderr
+    assert (run["at_import"], run["signed_out_press"]) == ([], [])
+    assert run["signed_in_press"] == ["QuorvCode.services.friendlink"]

@@ -150,9 +150,10 @@ def test_a_call_from_another_thread_opens_on_the_ui_thread(quorvan, desk):
     assert built_on == [threading.main_thread()]
 
 
-def test_a_closed_popup_is_collected(quorvan, desk):
+@pytest.mark.parametrize("timer", [{"dismiss_timer": 1}, {}], ids=["timer passed", "closed before its timer"])
+def test_a_closed_popup_is_collected(quorvan, desk, timer):
     def open_and_close():
-        quorvan.open_warning_popup("Title", "Text", dismiss_timer=1)
+        quorvan.open_warning_popup("Title", "Text", **timer)
         desk.settle()
         popup = only_popup(desk)
         tap(buttons_of(popup)[0])
@@ -161,3 +162,6 @@ def test_a_closed_popup_is_collected(quorvan, desk):
 
     assert collected(open_and_close)
     assert quorvan.warning_popup_OK is None
+    desk.table.message_label.text = "Playing"
+    desk.after(30)  # every timer has come due: nothing closes twice
+    assert desk.message == "Playing"
