@@ -8,10 +8,10 @@ and turned), each profile and language in a fresh interpreter, since the window 
 pixel density are fixed when the toolkit loads. Files are named <scene>_<profile>_<eng|chn>.png.
 
 Scenes live in tools/screen_scenes/<area>.py: each module has SCENES, a list of
-Scene(name, show, table), where table(quorvan) builds the table screen the picture stands on
-(the single-player screen unless the scene says otherwise) and show(quorvan) opens what is to
-be seen over it. The driver builds a new table for every scene and closes every popup after
-each picture. The module is imported under a temporary HOME and offline (the built-in site
+Scene(name, show, table, after), where table(quorvan) builds the table screen the picture stands
+on (the single-player screen unless the scene says otherwise), show(quorvan) opens what is to
+be seen over it and after(quorvan) puts back module state that show changed. The driver builds
+a new table for every scene and closes every popup after each picture. The module is started in the variant's language under a temporary HOME and offline (the built-in site
 address does not resolve). The tool starts its own Xvfb, large enough for every profile.
 """
 import importlib
@@ -49,6 +49,18 @@ def settle(seconds=0.5, loading=5.0):
         EventLoop.idle()
 
 
+def store_start_language(language):
+    """Leaves a settings file with `language` in the fresh HOME, so the module starts in it and
+    every text made at start-up (the offline notice among them) is in that language. The first
+    ensure_dir of a process fixes the data folder, so the module reads the file written here."""
+    import json
+
+    from QuorvCode import savedata
+    folder = savedata.ensure_dir(None)
+    with open(folder / "params.dat", "w", encoding="utf-8") as stored:
+        json.dump({"language": language}, stored)
+
+
 def render_variant(profile, language, out_dir, names):
     """In this interpreter: start the module at the profile and language, render each scene."""
     from support.display import headless_environment
@@ -58,6 +70,7 @@ def render_variant(profile, language, out_dir, names):
     os.environ["XDG_DATA_HOME"] = os.path.join(os.environ["HOME"], ".local", "share")
     os.environ.pop("QUORVAN_WEB_BASE", None)
     before_kivy(profile)
+    store_start_language(language)
     from kivy.base import EventLoop
     from kivy.core.window import Window
     from kivy.uix.modalview import ModalView
@@ -65,8 +78,6 @@ def render_variant(profile, language, out_dir, names):
     from QuorvCode import quorvan
     EventLoop.ensure_window()
     apply_profile(quorvan, profile)
-    quorvan.set_gui_language(language, True)
-    quorvan.language = language
     settle(0.2)
     quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
     Window.clearcolor = quorvan.background_color
@@ -86,6 +97,7 @@ def render_variant(profile, language, out_dir, names):
         for child in list(Window.children):
             if isinstance(child, ModalView):
                 child.dismiss(animation=False)
+        scene.after(quorvan)
         Window.remove_widget(background)
         quorvan.GameScreen.game_app = None
         settle(0.1)

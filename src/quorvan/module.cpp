@@ -11,6 +11,7 @@
 #include "quorvan/progression/progression.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/screens/screens.hpp"
+#include "quorvan/settings/settings.hpp"
 #include "quorvan/signin/signin.hpp"
 #include "quorvan/startup/steps.hpp"
 #include "quorvan/table/table.hpp"
@@ -62,7 +63,7 @@ PYBIND11_MODULE(quorvan, m) {
     qv::table::register_table(m);           // 24. GameScreen
     qv::round::register_round(m);           // 24. HumanPlayer and the round functions
     qv::progression::register_progression(m);  // 24. records, levels and their popups
-    // 24. settings/: settings and trick history functions go here.
+    qv::settings::register_settings(m);     // 24. settings and trick history
     qv::accounts::register_accounts(m);     // 24. account dialogs, sign-in and sign-out outcomes
     qv::dashboard::register_dashboard(m);   // 24. the friends panel opener and the dashboard
     qv::signin::register_signin(m);         // 25. sign-in classes

@@ -49,9 +49,10 @@ def test_calls_reach_the_native_class(on_platform, platform, native_class):
     Bridge.showRewarded()
     assert Bridge.isRewardedShowing() is True and Bridge.wasRewardEarned() is True
     Bridge.resetRewardState()
+    Bridge.showPrivacyOptionsForm()
     assert native.calls == [("initialize", (False,)), ("preloadRewarded", ("unit-r",)),
                             ("preloadInterstitial", ("unit-i",)), ("showRewarded", ()), ("isRewardedShowing", ()),
-                            ("wasRewardEarned", ()), ("resetRewardState", ())]
+                            ("wasRewardEarned", ()), ("resetRewardState", ()), ("showPrivacyOptionsForm", ())]
     assert set(looked_up) == {native_class}
 
 

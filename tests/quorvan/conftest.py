@@ -9,6 +9,9 @@ quorvan
 site_server
     That session's stand-in game server (tests/support/gameserver). Its world lives for the
     session: script replies on it, or change server.world, and leave it as you found it.
+sound_loader
+    The module's SoundLoader replaced by a recorder: load(path) gives a FakeSound (none for
+    the paths in `undecodable`), and loads, plays, stops and unloads go to `events` in order.
 run_startup
     run_startup(code="", before_import="", env=None, web_base=...) starts a fresh interpreter
     that imports the module and runs `code`; see startup_runner.StartupRun for what it gives
@@ -95,6 +98,42 @@ def quorvan(_imported_quorvan):
     client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)
     _restore(module, module_state)
+
+
+class FakeSound:
+    """A loaded sound: what the application sets and calls on it goes to `events`."""
+
+    def __init__(self, path, events):
+        self.path, self.events = path, events
+        self.loop, self.volume = False, 1.0
+
+    def play(self):
+        self.events.append(("play", self.path))
+
+    def stop(self):
+        self.events.append(("stop", self.path))
+
+    def unload(self):
+        self.events.append(("unload", self.path))
+
+
+class FakeSoundLoader:
+    """SoundLoader.load: a FakeSound for every path, none for the paths in `undecodable`."""
+
+    def __init__(self):
+        self.events = []
+        self.undecodable = set()
+
+    def load(self, filename):
+        self.events.append(("load", filename))
+        return None if filename in self.undecodable else FakeSound(filename, self.events)
+
+
+@pytest.fixture
+def sound_loader(quorvan, monkeypatch):
+    loader = FakeSoundLoader()
+    monkeypatch.setattr(quorvan, "SoundLoader", loader)
+    return loader
 
 
 @pytest.fixture

@@ -10,11 +10,14 @@ desk
 sign_in
     sign_in(account) signs the module's server client in as an account of the stand-in game
     server and takes the account's nickname into the settings.
+closed_dialog_collected
+    closed_dialog_collected(open_and_close): True when the popup that open_and_close() opens,
+    closes and returns is freed.
 """
 import pytest
 from kivy.uix.popup import Popup
 
-from support.kivy_env import tap  # noqa: F401  (re-exported for the tests)
+from support.kivy_env import collected, let_go_of_the_last_text_input, tap  # noqa: F401  (tap re-exported)
 
 
 class Desk:
@@ -84,6 +87,18 @@ def sign_in(quorvan, client_for):
         quorvan.IS_LOGGED_IN = True
         quorvan.params["nickname"] = account.nickname
     return sign
+
+
+@pytest.fixture
+def closed_dialog_collected(desk):
+    def check(open_and_close):
+        def make():
+            popup = open_and_close()
+            desk.settle()
+            let_go_of_the_last_text_input()
+            return popup
+        return collected(make)
+    return check
 
 
 def texts_of(widget):

@@ -107,14 +107,16 @@ def clock(kivy_window):
     stepped.restore()
 
 
-def drain_image_loader(seconds=10.0):
-    """Hands over every picture queued on Kivy's image loader, so none is left for later tests."""
+def drain_image_loader(seconds=10.0, frame=None):
+    """Hands over every picture queued on Kivy's image loader, so none is left for later tests.
+    `frame()` runs one frame: Clock.tick by default, a stepped clock's step while one is in place."""
     from kivy.clock import Clock
     from kivy.loader import Loader
+    frame = frame or Clock.tick
     end = time.monotonic() + seconds
     while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
         time.sleep(0.005)
-        Clock.tick()
+        frame()
 
 
 def let_go_of_the_last_text_input():

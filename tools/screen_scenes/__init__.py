@@ -16,3 +16,4 @@ class Scene:
     name: str
     show: Callable = nothing_over_the_table  # show(quorvan): opens what the picture shows
     table: Callable = single_player_table  # table(quorvan): the table screen beneath, built anew
+    after: Callable = nothing_over_the_table  # after(quorvan): puts back what show changed for later scenes

@@ -56,5 +56,7 @@ PYBIND11_MODULE(adgate, m) {
         .def_static("clearInterstitial", [] { return forward("clearInterstitial"); },
                     "Drops the loaded interstitial advertisement.")
         .def_static("canRequestAds", [] { return py::bool_(forward("canRequestAds")); },
-                    "True when the viewer's consent allows advertisement requests.");
+                    "True when the viewer's consent allows advertisement requests.")
+        .def_static("showPrivacyOptionsForm", [] { return forward("showPrivacyOptionsForm"); },
+                    "Brings up the platform's privacy options form for advertisements.");
 }

@@ -53,7 +53,7 @@ void open_logout_confirmation(const py::object& state) {
     add_all(button_bar, {button_yes, button_no});
     content.attr("add_widget")(button_bar);
     py::object logout_popup =
-        frame::frame_popup(localized(text::kLogoutTitle), content, frame::size_by_device(0.5, 0.5, 0.4));
+        frame::frame_popup(localized(text::kLogoutTitle), content, frame::size_by_device(0.5, 0.5, 0.5, 0.4));
     frame::close_on_release(button_no, logout_popup);
     state.attr("logout_popup") = logout_popup;
     logout_popup.attr("open")();
@@ -139,7 +139,7 @@ void open_sign_in_form(const py::object& state) {
     add_all(button_bar, {button_how, button_terms, button_delete, button_close});
     content.attr("add_widget")(button_bar);
 
-    const py::tuple size_popup = frame::size_by_device(0.7, 0.85, 0.6);
+    const py::tuple size_popup = frame::size_by_device(0.7, 0.85, 0.7, 0.6);
     py::object login_popup = frame::frame_popup(localized(text::kLoginTitle), content, size_popup);
     // Centred at 0.65 of the height, lowered where the taller phone size would push the title out.
     const double height_share = size_popup[1].cast<double>();

@@ -74,7 +74,7 @@ void open_verify_code_popup(const py::object& /*instance*/, const py::object& us
     content.attr("add_widget")(button_bar);
 
     py::object title = localized(activation ? text::kVerifyTitleActivate : text::kVerifyTitleSignIn);
-    py::object verify_code_popup = frame::frame_popup(title, content, frame::size_by_device(0.5, 0.5, 0.4));
+    py::object verify_code_popup = frame::frame_popup(title, content, frame::size_by_device(0.5, 0.5, 0.5, 0.4));
     py::object state = toolkit::make_state();
     state.attr("user_email") = user_email;
     state.attr("msg_label") = msg_label;

@@ -1,5 +1,6 @@
 // Step 19: asset folders, the colour themes and the local settings `params` with what
 // follows from them.
+#include <cmath>
 #include <string>
 
 #include "quorvan/asset_paths.hpp"
@@ -14,7 +15,15 @@ namespace {
 constexpr const char* kDefaultAvatar = "avatar_47.zip";
 constexpr int kSeats = 4;
 
-py::tuple colour(double r, double g, double b, double a) { return py::make_tuple(r, g, b, a); }
+// Whole components stay integers, so a colour prints as written: (0.4, 0.4, 0.3, 1).
+py::object component(double value) {
+    if (value == std::floor(value)) return py::int_(static_cast<long>(value));
+    return py::float_(value);
+}
+
+py::tuple colour(double r, double g, double b, double a) {
+    return py::make_tuple(component(r), component(g), component(b), component(a));
+}
 
 py::dict button_theme(py::tuple button_bg, py::tuple text_colour) {
     py::dict theme;

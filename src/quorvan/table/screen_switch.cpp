@@ -1,6 +1,7 @@
 // Moving between the single-player and the multiplayer table, and the friends panel's
 // callbacks that create or join an online table.
 #include "quorvan/module_state.hpp"
+#include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 #include "quorvan/table/table_texts.hpp"
@@ -16,16 +17,6 @@ void show_message(const py::object& text) { table_root().attr("message_label").a
 void clear_active_bottom_box() { table_root().attr("bottom_card_box").attr("clear_widgets")(); }
 
 void refresh_sizes() { table_operation("update_ui")(); }
-
-// Every themed widget of the table takes the current button colours.
-void retheme(const py::object& root) {
-    py::object text_color = global("bn_text_color");
-    py::object button_color = global("button_color");
-    for (py::handle widget : root.attr("walk")()) {
-        if (py::hasattr(widget, "set_text_color")) widget.attr("set_text_color")(text_color);
-        if (py::hasattr(widget, "set_bg_color")) widget.attr("set_bg_color")(button_color);
-    }
-}
 
 void slide_to(const py::object& manager, const char* direction, const char* screen_name) {
     manager.attr("transition") = global("SlideTransition")(py::arg("direction") = direction);
@@ -45,8 +36,7 @@ void to_multi_player(const py::object& app) {
     root.attr("score_label_2").attr("font_size") = screen_attr("font_size");
     global("hideshow_assign_button")(true);
     global("on_theme_main_selected")(py::none(), py::arg("theme_main_name") = global("theme_main"));
-    retheme(root);
-    root.attr("score_label_2").attr("set_text_color")(global("score_label_color"));
+    settings::recolour_kit_widgets(root);
     table_operation("clear_host_label")(py::arg("is_multi") = true);
     show_message(localized(kWaitingForFriends));
 }

@@ -21,8 +21,8 @@ import uuid
 
 import pytest
 
-from quorvan.popup_desk import buttons_of, desk, tap  # noqa: F401
-from support.kivy_env import collected, drain_image_loader
+from quorvan.popup_desk import buttons_of, closed_dialog_collected, desk, tap  # noqa: F401
+from support.kivy_env import drain_image_loader
 
 
 @pytest.fixture
@@ -100,21 +100,3 @@ class SignInDialog:
 @pytest.fixture
 def dialog(quorvan, desk, table):
     return SignInDialog(quorvan, desk)
-
-
-@pytest.fixture
-def closed_dialog_collected(desk):
-    """closed_dialog_collected(open_and_close): True when the popup that open_and_close()
-    opens, closes and returns is freed. Kivy's TextInput keeps the last text input it laid out
-    (its triggered viewport update caches the instance), so a spare one takes that place first."""
-    from kivy.uix.textinput import TextInput
-
-    def check(open_and_close):
-        def make():
-            popup = open_and_close()
-            spare = TextInput()
-            desk.settle()
-            del spare
-            return popup
-        return collected(make)
-    return check

@@ -5,42 +5,6 @@ import threading
 import pytest
 
 
-class FakeSound:
-    """A loaded sound: what the application sets and calls on it goes to `events`."""
-
-    def __init__(self, path, events):
-        self.path, self.events = path, events
-        self.loop, self.volume = False, 1.0
-
-    def play(self):
-        self.events.append(("play", self.path))
-
-    def stop(self):
-        self.events.append(("stop", self.path))
-
-    def unload(self):
-        self.events.append(("unload", self.path))
-
-
-class FakeSoundLoader:
-    """SoundLoader.load: a FakeSound for every path, none for the paths in `undecodable`."""
-
-    def __init__(self):
-        self.events = []
-        self.undecodable = set()
-
-    def load(self, filename):
-        self.events.append(("load", filename))
-        return None if filename in self.undecodable else FakeSound(filename, self.events)
-
-
-@pytest.fixture
-def sound_loader(quorvan, monkeypatch):
-    loader = FakeSoundLoader()
-    monkeypatch.setattr(quorvan, "SoundLoader", loader)
-    return loader
-
-
 @pytest.fixture
 def app(quorvan, kivy_window):
     """A TabloraApp that is not run. After the test its start-up thread has ended, nothing it

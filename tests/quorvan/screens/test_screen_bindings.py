@@ -24,11 +24,7 @@ BINDINGS = {
 }
 
 # Handlers whose areas have not landed yet. Whoever lands one removes it here.
-STILL_MISSING = {
-    "auto_play_toggle",
-    "open_settings_popup",
-    "change_gui_language", "save_game_state_local", "show_trick_history",
-}
+STILL_MISSING = set()
 
 
 class BindingTime:

@@ -1,0 +1,95 @@
+// The save command: the round in progress goes to the server's saved-game slot, then to the
+// saved-game file on the device. One snapshot of the round serves the checks, the server and
+// the file, so the two never hold different rounds.
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/settings/settings.hpp"
+#include "quorvan/settings/settings_texts.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::settings {
+
+namespace {
+
+constexpr double kPopupDelay = 0.1;
+constexpr py::ssize_t kTooFewCardsToSave = 8;
+constexpr long kScoreCap = 200;
+
+// The warning popup with the save's title, opened a moment after the press.
+void warn_later(const Bilingual& message) {
+    py::tuple texts = py::make_tuple(localized(texts::kSaveTitle), localized(message));
+    toolkit::schedule_once(toolkit::method_call(module(), "open_warning_popup", texts), kPopupDelay);
+}
+
+// The record's "game_state_id", none when it is missing or empty.
+py::object saved_game_id(const py::object& state) {
+    py::object id = state.attr("get")("game_state_id");
+    if (id.is_none() || !py::bool_(id)) return py::none();
+    return id;
+}
+
+// False (logged) when the server did not take the round.
+bool register_with_server(const py::object& state, const py::object& attack_score) {
+    py::object capped = import_name("builtins", "min")(attack_score, kScoreCap);
+    py::object profile = global("api_client").attr("update_game_state")(
+        py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
+        py::arg("game_state_total_score") = capped);
+    if (profile.is_none()) {
+        toolkit::log_warning("The server did not register the saved game; the saved-game file is left as it was.");
+        return false;
+    }
+    return true;
+}
+
+// False (logged) when the file could not be written.
+bool write_locally(const py::object& state) {
+    try {
+        global("save_game_state")(state);
+        return true;
+    } catch (py::error_already_set& error) {
+        if (!toolkit::is_ordinary_error(error)) throw;
+        toolkit::log_error("Writing the saved game failed: %s", error.value());
+        return false;
+    }
+}
+
+void save_game_state_local(const py::object&) {
+    guarded("save_game_state_local", [] {
+        // The game thread replaces the record before each trick: this press works on one.
+        py::object state = screen_attr("game_state");
+        if (state.is_none()) {
+            toolkit::log_warning("No game state to save.");
+            warn_later(texts::kNoGameState);
+            return;
+        }
+        py::object player = screen_attr("human_player");
+        py::object hand = player.is_none() ? py::object(py::none()) : py::object(player.attr("hand"));
+        if (hand.is_none()) {
+            warn_later(texts::kNoGameState);
+            return;
+        }
+        if (py::len(hand) <= kTooFewCardsToSave) {
+            warn_later(texts::kRoundAlmostDone);
+            return;
+        }
+        py::object attack_score = screen_attr("total_attack_score");
+        if (!py::bool_(global("is_connected")())) {
+            warn_later(texts::kNoNetwork);
+            return;
+        }
+        toolkit::log_info("Saving game state locally");
+        if (!register_with_server(state, attack_score) || !write_locally(state)) warn_later(texts::kSaveFailed);
+    });
+}
+
+}  // namespace
+
+void define_game_save(py::module_& m) {
+    m.def("save_game_state_local", &save_game_state_local, py::arg("instance"),
+          "Saves the round in progress on the server and in the saved-game file.");
+}
+
+}  // namespace quorv::quorvan::settings

@@ -1,0 +1,136 @@
+// Default Settings and Apply Settings of the settings popup. Apply puts the popup's choices in
+// force (sound effects, music and its file), stores them with the nickname and the themes in
+// force, and tells the server when the player is signed in. Default stores the reset values.
+#include "quorvan/asset_paths.hpp"
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/settings/settings_popup_parts.hpp"
+#include "quorvan/settings/settings_support.hpp"
+#include "quorvan/settings/settings_texts.hpp"
+#include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
+#include "toolkit/threads.hpp"
+
+namespace quorv::quorvan::settings {
+
+namespace {
+
+// The music plays a moment before the popup closes.
+constexpr double kMusicStartPause = 0.5;
+
+void stop_if_set(const char* sound_slot) {
+    py::object sound = global(sound_slot);
+    if (!sound.is_none()) sound.attr("stop")();
+}
+
+void start_music() {
+    py::object music = global("bg_music");
+    if (music.is_none()) return;
+    music.attr("loop") = true;
+    music.attr("play")();
+    toolkit::sleep_released(kMusicStartPause);
+}
+
+void store_or_report() {
+    if (!store_params()) show_message(localized(texts::kSettingsNotSaved));
+}
+
+void show_own_nickname() {
+    table_widget().attr("player0_nickname_label").attr("text") = global("params")["nickname"];
+}
+
+// The real path of a file, for telling two songs of the same name apart.
+py::object resolved(const py::object& path) { return import_name("os.path", "realpath")(path); }
+
+// The path music_file names now, resolved; none when it cannot be found.
+py::object current_music_path() {
+    auto found = toolkit::unless_python_error([] { return global("must_find")(global("music_file")); });
+    return found ? resolved(*found) : py::object(py::none());
+}
+
+// Step 4 of Apply: a newly picked file replaces the music. A picked file that is gone leaves
+// the music, music_file and the record as they were.
+void take_picked_music(const py::object& picked) {
+    auto found = find_or_report(picked, texts::kPickedMusicGone);
+    if (!found) return;
+    py::object picked_path = resolved(*found);
+    if (picked_path.equal(current_music_path())) return;
+    set_global("music_file", asset_relative(picked));
+    global("params")["music_file"] = global("music_file");
+    stop_if_set("bg_music");
+    set_global("bg_music", global("SoundLoader").attr("load")(global("must_find")(global("music_file"))));
+    if (py::bool_(global("music_on"))) start_music();
+}
+
+void apply_sound_effects(bool wanted) {
+    if (py::bool_(global("sound_effect_on")) == wanted) return;
+    set_global("sound_effect_on", py::bool_(wanted));
+    py::object effect = global("sound_deal_cards");
+    if (effect.is_none()) return;
+    effect.attr(wanted ? "play" : "stop")();
+}
+
+void apply_music_switch(bool wanted) {
+    if (py::bool_(global("music_on")) == wanted) return;
+    set_global("music_on", py::bool_(wanted));
+    if (wanted) {
+        start_music();
+    } else {
+        stop_if_set("bg_music");
+    }
+}
+
+}  // namespace
+
+void default_settings(const py::object& settings, const py::object&) {
+    guarded("default_settings", [&] {
+        set_global("avatar_files", deep_copy(global("avatar_files_default")));
+        set_global("music_file",
+                   asset_relative(global("bgmusic_path") / (py::str("bg_music") + global("SOUND_FILE_EXT"))));
+        set_global("music_on", py::bool_(false));
+        set_global("sound_effect_on", py::bool_(false));
+        py::dict params = global("params");
+        params["language"] = global("language");
+        params["theme_main"] = "dark";
+        params["background_theme"] = "Default";
+        params["nickname"] = settings.attr("name_input").attr("text");
+        params["avatar_files"] = global("avatar_files");
+        params["music_file"] = global("music_file");
+        params["music_on"] = global("music_on");
+        params["sound_effect_on"] = global("sound_effect_on");
+        store_or_report();
+        stop_if_set("bg_music");
+        show_own_nickname();
+        settings.attr("settings_popup").attr("dismiss")();
+    });
+}
+
+void apply_settings(const py::object& settings, const py::object&) {
+    guarded("apply_settings", [&] {
+        py::dict params = global("params");
+        py::object name_input = settings.attr("name_input");
+        if (!py::bool_(name_input.attr("text"))) name_input.attr("text") = params["nickname"];
+        apply_sound_effects(py::bool_(settings.attr("sound_effect_toggle_switch").attr("active")));
+        params["language"] = global("language");
+        params["theme_main"] = global("theme_main");
+        params["background_theme"] = global("background_theme");
+        params["nickname"] = name_input.attr("text");
+        py::object picked = global("selected_music");
+        if (!picked.is_none()) take_picked_music(picked);
+        apply_music_switch(py::bool_(settings.attr("music_toggle_switch").attr("active")));
+        params["music_on"] = global("music_on");
+        params["sound_effect_on"] = global("sound_effect_on");
+        store_or_report();
+        if (py::bool_(global("IS_LOGGED_IN"))) {
+            py::object avatars = params.attr("get")("avatar_files", global("avatar_files_default"));
+            global("api_client").attr("update_profile_settings")(py::arg("language") = global("preferred_language"),
+                                                                 py::arg("avatar") = avatars[py::int_(0)],
+                                                                 py::arg("nickname") = params["nickname"]);
+        }
+        show_own_nickname();
+        settings.attr("settings_popup").attr("dismiss")();
+    });
+}
+
+}  // namespace quorv::quorvan::settings

@@ -1,0 +1,161 @@
+"""The save command against the stand-in game server: its refusals, the server's record of the
+save, the saved-game file, and one round serving both when the game thread moves on."""
+import json
+import logging
+import threading
+import types
+
+import pytest
+
+from support.http_standin import Reply
+
+S = "♠"
+PREVIOUS = b'{"game_state_id": "the round saved before"}'
+
+
+def hand_of(count):
+    return [(str(2 + i % 9), S) for i in range(count)]
+
+
+def round_record(game_id="game-7", **extra):
+    record = {"game_state_id": game_id, "host_player": 2, "trump_suit": "♥", "trick_history": [[[0, [["5", S]]]]]}
+    record.update(extra)
+    return record
+
+
+@pytest.fixture
+def saved_file(quorvan):
+    from QuorvCode import savedata
+    path = savedata.game_state_path()
+    with open(path, "wb") as file:
+        file.write(PREVIOUS)
+    return path
+
+
+def file_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+@pytest.fixture
+def round_in_play(quorvan):
+    def set_up(record="a round", cards=20, attack_score=60):
+        screen = quorvan.GameScreen
+        screen.game_state = round_record() if record == "a round" else record
+        screen.human_player = types.SimpleNamespace(hand=None if cards is None else hand_of(cards))
+        screen.total_attack_score = attack_score
+    return set_up
+
+
+def popup_texts(desk):
+    return [(popup.title, popup.content.children[-1].text) for popup in desk.popups()]
+
+
+def sent_bodies(site_server):
+    return [request.json() for request in site_server.requests_to("/profile/gamestate/") if request.method == "PATCH"]
+
+
+def press_save(quorvan, desk):
+    quorvan.save_game_state_local(None)
+    opened_at_once = desk.popups()
+    desk.settle()
+    return opened_at_once
+
+
+@pytest.mark.parametrize("language, record, cards, health_up, title, text", [
+    ("ENG", None, 20, True, "Save Game", "No game state to save."),
+    ("ENG", round_record(), None, True, "Save Game", "No game state to save."),
+    ("ENG", round_record(), 8, True, "Save Game", "This round is almost done, no need to save game."),
+    ("ENG", round_record(), 9, False, "Save Game", "No network connection, unable to save game state."),
+    ("CHN", round_record(), 8, True, "保存游戏", "这一局马上结束了，没有必要保存游戏状态。"),
+    ("CHN", round_record(), 9, False, "保存游戏", "没有网络连接，无法保存游戏状态。"),
+])
+def test_a_refused_save_warns_a_moment_later_and_writes_and_sends_nothing(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, language, record, cards, health_up,
+        title, text):
+    quorvan.language = language
+    round_in_play(record, cards)
+    if not health_up:
+        site_server.http.script("GET", "/health/", status=503, json={"status": "down"})
+    sent_before = len(sent_bodies(site_server))
+    assert press_save(quorvan, desk) == []
+    assert popup_texts(desk) == [(title, text)]
+    assert file_bytes(saved_file) == PREVIOUS
+    assert len(sent_bodies(site_server)) == sent_before
+
+
+def test_no_round_record_is_logged_as_a_warning(quorvan, desk, saved_file, caplog):
+    quorvan.GameScreen.game_state = None
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        press_save(quorvan, desk)
+    assert [(r.levelno, r.getMessage()) for r in caplog.records if r.name == "quorvan"] == [
+        (logging.WARNING, "No game state to save.")]
+
+
+@pytest.mark.parametrize("game_id, attack_score, sent", [
+    ("game-7", 120, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 120}),
+    ("game-7", 200, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 200}),
+    ("game-7", 250, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 200}),
+    ("", 40, {"game_state_load_count": 0, "game_state_total_score": 40}),
+    (None, 40, {"game_state_load_count": 0, "game_state_total_score": 40}),
+])
+def test_a_save_registers_the_round_then_writes_it_unchanged(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, caplog, game_id, attack_score, sent):
+    record = round_record(game_id, hands=[[["10", "♦"]]], player_name="小明")
+    if game_id is None:
+        del record["game_state_id"]
+    round_in_play(record, cards=9, attack_score=attack_score)
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        press_save(quorvan, desk)
+    assert sent_bodies(site_server)[-1] == sent
+    assert file_bytes(saved_file) == json.dumps(record).encode("utf-8")
+    assert popup_texts(desk) == []
+    assert "Saving game state locally" in [r.getMessage() for r in caplog.records if r.name == "quorvan"]
+
+
+def test_a_refusal_by_the_server_leaves_the_file_and_says_the_save_failed(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play):
+    round_in_play()
+    site_server.script("PATCH", "/profile/gamestate/", status=500, json={"detail": "the store is down"})
+    press_save(quorvan, desk)
+    assert file_bytes(saved_file) == PREVIOUS
+    assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
+
+
+def test_a_signed_out_save_is_refused_by_the_server_and_writes_nothing(quorvan, desk, saved_file, round_in_play):
+    quorvan.language = "CHN"
+    round_in_play()
+    press_save(quorvan, desk)
+    assert file_bytes(saved_file) == PREVIOUS
+    assert popup_texts(desk) == [("保存游戏", "无法保存游戏状态，请稍后再试。")]
+
+
+def test_a_write_error_is_logged_and_said(quorvan, desk, signed_in, saved_file, round_in_play, monkeypatch, caplog):
+    def full_disk(state):
+        raise OSError(28, "No space left on device")
+    monkeypatch.setattr(quorvan, "save_game_state", full_disk)
+    round_in_play()
+    with caplog.at_level(logging.ERROR, logger="quorvan"):
+        press_save(quorvan, desk)
+    assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
+    assert any("No space left on device" in r.getMessage() for r in caplog.records if r.levelno == logging.ERROR)
+
+
+def test_the_round_that_is_checked_is_the_one_written_and_registered(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play):
+    """The game thread replaces the round record while the health check waits."""
+    first = round_record("game-first")
+    round_in_play(first)
+    site_server.http.script("GET", "/health/", Reply(json={"status": "ok"}, delay=0.3))
+
+    def next_trick():
+        quorvan.GameScreen.game_state = round_record("game-second")
+        quorvan.GameScreen.total_attack_score = 150
+    swapper = threading.Timer(0.1, next_trick)
+    swapper.start()
+    press_save(quorvan, desk)
+    swapper.join()
+    assert quorvan.GameScreen.game_state["game_state_id"] == "game-second"
+    assert json.loads(file_bytes(saved_file)) == first
+    assert sent_bodies(site_server)[-1]["game_state_id"] == "game-first"
+    assert sent_bodies(site_server)[-1]["game_state_total_score"] == 60
