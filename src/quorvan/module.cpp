@@ -41,7 +41,7 @@ PYBIND11_MODULE(quorvan, m) {
     step::set_window_sizes(m);              // 15. window sizes and SIZE_SCALE
     step::set_device_profile(m);            // 16. device type and platform flags
     step::build_tuning_record(m);           // 17. game_params, and the advertisement bridge on mobile
-    // 17. popups/: check_ad_reward goes here.
+    qv::popups::define_ad_reward_check(m);  // 17. check_ad_reward
     step::bind_toolkit_and_widget_kit(m);   // 18. toolkit names, then widgetset and cardrules
     step::setup_local_settings(m);          // 19. folders, themes, params and the round globals
     qv::app::define_profile_sync(m);        // 19. update_local_params, update_local_records

@@ -46,11 +46,12 @@ def test_calls_reach_the_native_class(on_platform, platform, native_class):
     Bridge.initialize(debug_eea=False)
     Bridge.preloadRewarded("unit-r")
     Bridge.preloadInterstitial("unit-i")
+    Bridge.showRewarded()
     assert Bridge.isRewardedShowing() is True and Bridge.wasRewardEarned() is True
     Bridge.resetRewardState()
     Bridge.showPrivacyOptionsForm()
     assert native.calls == [("initialize", (False,)), ("preloadRewarded", ("unit-r",)),
-                            ("preloadInterstitial", ("unit-i",)), ("isRewardedShowing", ()),
+                            ("preloadInterstitial", ("unit-i",)), ("showRewarded", ()), ("isRewardedShowing", ()),
                             ("wasRewardEarned", ()), ("resetRewardState", ()), ("showPrivacyOptionsForm", ())]
     assert set(looked_up) == {native_class}
 

@@ -2,9 +2,14 @@
 
 desk
     The stepped clock, the debounced bindings measured on it, the window's popups and the
-    single-player screen (desk.table is its table widget), shown as the active table screen. desk.popups() lists the open popups, newest
-    first; desk.settle() lets opening and closing animations end; desk.after(seconds) moves
-    the clock on. Popups left open are closed when the test ends.
+    single-player screen (desk.table is its table widget), shown as the active table screen.
+    desk.popups() lists the open popups, newest first; desk.settle() lets opening and closing
+    animations end; desk.after(seconds) moves the clock on; desk.touch_outside() touches beside
+    the popups; desk.let_animations_end() waits out the late ones of scroll views. Popups left
+    open are closed when the test ends.
+sign_in
+    sign_in(account) signs the module's server client in as an account of the stand-in game
+    server and takes the account's nickname into the settings.
 closed_dialog_collected
     closed_dialog_collected(open_and_close): True when the popup that open_and_close() opens,
     closes and returns is freed.
@@ -43,6 +48,20 @@ class Desk:
         self.clock.step(seconds)
         self.settle()
 
+    def touch_outside(self):
+        """A touch pressed and released in the window's corner, away from every popup."""
+        from kivy.tests.common import UnitTestTouch
+        touch = UnitTestTouch(2, 2)
+        touch.touch_down()
+        touch.touch_up()
+        self.settle()
+
+    def let_animations_end(self):
+        """A scroll view's bar fades out in an animation that starts late and holds the view
+        (and the popup around it) until it ends."""
+        for _ in range(30):
+            self.clock.step(0.05)
+
     def close_all(self):
         for popup in self.popups():
             popup.dismiss(animation=False)
@@ -59,6 +78,15 @@ def desk(quorvan, clock, kivy_window, package_fonts, monkeypatch):
     made.show_table()
     yield made
     made.close_all()
+
+
+@pytest.fixture
+def sign_in(quorvan, client_for):
+    def sign(account):
+        quorvan.api_client = client_for(account)
+        quorvan.IS_LOGGED_IN = True
+        quorvan.params["nickname"] = account.nickname
+    return sign
 
 
 @pytest.fixture

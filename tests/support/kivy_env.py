@@ -135,3 +135,10 @@ def collected(make):
     for _ in range(3):
         gc.collect()
     return ref() is None
+
+
+def let_go_of_the_last_text_input():
+    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
+    so the input that called it last stays referenced; a fresh input takes its place."""
+    from kivy.uix.textinput import TextInput
+    TextInput()._adjust_viewport(0, 0)

@@ -43,6 +43,8 @@ PYBIND11_MODULE(adgate, m) {
                     py::arg("unit_id"), "Loads a rewarded advertisement of the given unit.")
         .def_static("preloadInterstitial", [](py::object unit_id) { return forward("preloadInterstitial", unit_id); },
                     py::arg("unit_id"), "Loads an interstitial advertisement of the given unit.")
+        .def_static("showRewarded", [] { return forward("showRewarded"); },
+                    "Shows the loaded rewarded advertisement; it then runs on its own.")
         .def_static("isRewardedShowing", [] { return py::bool_(forward("isRewardedShowing")); },
                     "True while a rewarded advertisement is on screen.")
         .def_static("wasRewardEarned", [] { return py::bool_(forward("wasRewardEarned")); },

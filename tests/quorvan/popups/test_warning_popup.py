@@ -82,13 +82,9 @@ def test_a_disabled_ok_enabled_through_the_global_closes_the_popup(quorvan, desk
 
 
 def test_a_touch_outside_does_not_close_it(quorvan, desk):
-    from kivy.tests.common import UnitTestTouch
     quorvan.open_warning_popup("Title", "Text")
     desk.settle()
-    touch = UnitTestTouch(2, 2)
-    touch.touch_down()
-    touch.touch_up()
-    desk.settle()
+    desk.touch_outside()
     assert len(desk.popups()) == 1
 
 

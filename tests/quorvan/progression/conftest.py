@@ -1,1 +1,1 @@
-from quorvan.popup_desk import desk  # noqa: F401
+from quorvan.popup_desk import desk, sign_in  # noqa: F401

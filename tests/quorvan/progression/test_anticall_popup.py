@@ -101,16 +101,12 @@ def test_two_quick_skips_act_once(quorvan, desk, human, table_ws):
 
 @pytest.mark.parametrize("close", ["button", "outside", "timer"])
 def test_close_outside_and_timer_change_nothing(quorvan, desk, human, table_ws, close):
-    from kivy.tests.common import UnitTestTouch
     popup = opened(quorvan, desk)
     if close == "button":
         tap(buttons_of(popup)[1])
         desk.settle()
     elif close == "outside":
-        touch = UnitTestTouch(2, 2)
-        touch.touch_down()
-        touch.touch_up()
-        desk.settle()
+        desk.touch_outside()
     else:
         desk.after(9)  # 9.8 s after the opening
         assert desk.popups() == [popup]

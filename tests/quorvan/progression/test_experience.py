@@ -136,3 +136,44 @@ def test_from_the_game_thread_the_message_waits_for_the_ui_thread(quorvan, recor
     assert desk.message == "Round over"
     desk.settle()
     assert desk.message == "You gained 80 EXP!"
+
+
+@pytest.fixture
+def signed_in(records, game_server, sign_in):
+    account = game_server.add_account("ada@example.com", "correct horse", nickname="Ada")
+    sign_in(account)
+    return account
+
+
+def server_records(**values):
+    return {"current_level": 3, "current_exp": 100, "next_level_exp": 800, "current_title_level": 0,
+            "total_winning_rounds": 20, "total_losing_rounds": 11, "best_winning_score": 90,
+            "worst_losing_score": 60, **values}
+
+
+def test_signed_in_the_round_total_comes_from_the_reported_scores(quorvan, signed_in, desk):
+    quorvan.api_client.update_game_progress({"table_score": 60, "bottom_score": 10, "last_trick_length": 2})
+    signed_in.progress = server_records()
+    quorvan.GameScreen.total_attack_score = 5  # not used: the server's scores give 60 + 10 * 2 ** 2
+    assert quorvan.update_player_records(True, False) == (False, False)
+    assert quorvan.player_records == server_records(current_exp=180, total_winning_rounds=21,
+                                                    best_winning_score=100)
+    assert desk.message == "You gained 80 EXP!"
+
+
+def test_signed_in_without_reported_scores_the_table_total_counts(quorvan, signed_in, records, caplog):
+    signed_in.progress = server_records()
+    quorvan.GameScreen.total_attack_score = 30
+    quorvan.update_player_records(False, False)
+    assert quorvan.player_records is not records  # the server's copy took its place
+    assert quorvan.player_records == server_records(current_exp=140, total_losing_rounds=12)
+    assert "Profile has no table_score" in caplog.text
+
+
+def test_a_refused_profile_keeps_the_local_record(quorvan, signed_in, records, caplog, game_server):
+    game_server.world.accounts.clear()  # the token no longer names an account
+    quorvan.GameScreen.total_attack_score = 30
+    quorvan.update_player_records(False, False)
+    assert quorvan.player_records is records
+    assert records["current_exp"] == 40
+    assert "Failed to load profile. Cannot update player records to server." in caplog.text

@@ -119,14 +119,11 @@ def test_a_title_level_beyond_the_titles_is_shown_as_the_last_one(quorvan, desk,
 
 @pytest.mark.parametrize("close", ["button", "outside", "timer"])
 def test_closing_frees_the_borrowed_widgets(quorvan, desk, records, close):
-    from kivy.tests.common import UnitTestTouch
     popup = opened(quorvan, desk)
     if close == "button":
         tap(buttons_of(popup)[0])
     elif close == "outside":
-        touch = UnitTestTouch(2, 2)
-        touch.touch_down()
-        touch.touch_up()
+        desk.touch_outside()
     else:
         desk.after(4)
         assert desk.popups() == [popup]

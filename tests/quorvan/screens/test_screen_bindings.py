@@ -24,10 +24,7 @@ BINDINGS = {
 }
 
 # Handlers whose areas have not landed yet. Whoever lands one removes it here.
-STILL_MISSING = {
-    "open_help_popup",
-    "open_chat_popup", "open_mute_popup",
-}
+STILL_MISSING = set()
 
 
 class BindingTime:

@@ -6,6 +6,7 @@ from email.policy import HTTP
 from .replies import answer, body_of
 
 PROFILE_FIELDS = ("app_name", "language", "avatar", "nickname", "last_login_date", "consecutive_login_days")
+ROUND_FIELDS = ("table_score", "bottom_score", "last_trick_length")
 GAME_STATE_FIELDS = ("game_state_id", "game_state_load_count", "game_state_total_score")
 MAX_AVATAR_BYTES = 256 * 1024
 LOGIN_BONUS_EXP = 20
@@ -31,6 +32,9 @@ def apply_progress(account, body):
     for key, value in body.items():
         if key in progress and isinstance(value, int) and not isinstance(value, bool):
             progress[key] = value
+    for key in ROUND_FIELDS:
+        if key in body:
+            account.last_round[key] = body[key]
     if "table_score" in body:
         won = int(body.get("table_score") or 0) > 0
         progress["total_winning_rounds" if won else "total_losing_rounds"] += 1

@@ -30,6 +30,7 @@ class Account:
     game_state: dict = field(default_factory=lambda: {"game_state_id": "", "game_state_load_count": 0,
                                                        "game_state_total_score": 0})
     avatar_upload: dict = None  # {"filename", "content_type", "data"}
+    last_round: dict = field(default_factory=dict)  # the table_score, bottom_score, last_trick_length last reported
     last_bonus_date: str = ""
 
     def profile(self):
@@ -38,7 +39,7 @@ class Account:
                 "consecutive_login_days": self.consecutive_login_days}
 
     def user_record(self):
-        return {"user_id": self.user_id, "email": self.email, **self.profile(), **self.progress,
+        return {"user_id": self.user_id, "email": self.email, **self.profile(), **self.progress, **self.last_round,
                 "has_usable_password_flag": bool(self.password)}
 
 

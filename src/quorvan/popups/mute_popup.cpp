@@ -1,0 +1,109 @@
+// The host mutes the table messages of one of the table's human players.
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/popups/popups.hpp"
+#include "quorvan/texts.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/metrics.hpp"
+#include "toolkit/records.hpp"
+
+namespace quorv::quorvan::popups {
+
+namespace {
+
+namespace tk = quorv::toolkit;
+
+constexpr Bilingual kTitle{"Mute a player", "屏蔽玩家消息"};
+constexpr Bilingual kChoose{"Please choose the player that you want to mute.", "请选择你要屏蔽的玩家。"};
+constexpr Bilingual kMute{"Mute", "禁言"};
+constexpr Bilingual kCancel{"Cancel", "取消"};
+constexpr Bilingual kHostOnly{"Only table host can mute other players.", "只有牌桌管理员才能屏蔽其他玩家的消息。"};
+constexpr Bilingual kNoPlayers{"Not able to locate available players to mute.", "没法获取可以屏蔽的玩家信息。"};
+
+bool is_text(const py::object& value) { return py::isinstance<py::str>(value) && py::len(value) > 0; }
+
+void on_mute(const py::object& state, const py::object&, const py::object& table_id) {
+    guarded("on_mute", [&] {
+        py::object name = state.attr("mute_spinner").attr("text");
+        py::object muted_id = state.attr("mute_player_dict").attr("get")(name);
+        py::object reply = global("api_client").attr("mute_table_player")(
+            py::arg("table_id") = table_id, py::arg("muted_id") = muted_id, py::arg("muted_name") = name);
+        py::object error = tk::record_field(tk::as_record(reply), "error", py::none());
+        if (is_text(error)) show_message(error);
+        state.attr("popup").attr("dismiss")();
+    });
+}
+
+py::object player_spinner(const py::list& names) {
+    const double unit = global("SPACING_SIZE").cast<double>() * screen_attr("scale").cast<double>();
+    py::object font_size = screen_attr("font_size");
+    py::object spinner = global("StyledSpinner")(
+        py::arg("text") = names[0], py::arg("values") = names, py::arg("selected_font_size") = font_size,
+        py::arg("dropdown_height") = tk::dp(3 * unit), py::arg("dropdown_font_size") = font_size,
+        py::arg("item_bg_color") = global("input_bg_color"), py::arg("text_color") = global("input_text_color"),
+        py::arg("size_hint") = py::make_tuple(0.3, 0.3), py::arg("pos_hint") = centred());
+    spinner.attr("set_selected_color")(global("button_color"));
+    spinner.attr("set_panel_color")(global("background_color"), global("theme_main"));
+    return spinner;
+}
+
+void open_mute_popup(const py::object&) {
+    if (!py::bool_(global("is_table_host"))) {
+        show_message(localized(kHostOnly));
+        return;
+    }
+    py::object table_ws = global("table_ws");
+    py::object table_id = table_ws.is_none() ? py::object(py::none()) : py::getattr(table_ws, "table_id", py::none());
+    py::dict resp = tk::as_record(global("api_client").attr("get_table_human_players")(py::arg("table_id") = table_id));
+    py::dict players = tk::as_record(tk::record_field(resp, "ok", py::none()).equal(py::bool_(true))
+                                         ? tk::record_field(resp, "players", py::none())
+                                         : py::none());
+    if (py::len(players) == 0) {
+        // A refused query says why when the server did; an empty table has nobody to mute.
+        py::object error = tk::record_field(resp, "error", py::none());
+        show_message(is_text(error) ? error : py::object(localized(kNoPlayers)));
+        return;
+    }
+    py::list names;
+    for (const auto& [name, user_id] : players) names.append(name);
+
+    py::object content = frame_content();
+    content.attr("add_widget")(frame_label(localized(kChoose), 0.3));
+    py::object spinner = player_spinner(names);
+    content.attr("add_widget")(spinner);
+    py::object popup = frame_popup(localized(kTitle), content, py::make_tuple(0.5, 0.4));
+    py::kwargs values;
+    values["popup"] = popup;
+    values["mute_spinner"] = spinner;
+    values["mute_player_dict"] = players;
+    py::object state = tk::make_state(values);
+
+    py::object button_bar = frame_button_bar(0.8);
+    py::object button_mute = frame_button(localized(kMute), 0.35);
+    py::kwargs keywords;
+    keywords["table_id"] = table_id;
+    bind_debounced(button_mute, "on_release",
+                   tk::bind_partial(py::cpp_function(&on_mute, py::name("on_mute"), py::arg("state"), py::arg("instance"),
+                                                     py::arg("table_id") = py::none()),
+                                    state),
+                   2, keywords);
+    py::object button_spacer = global("Label")(py::arg("text") = "", py::arg("size_hint") = py::make_tuple(0.3, 1));
+    py::object button_cancel = frame_button(localized(kCancel), 0.35);
+    close_on_release(button_cancel, popup);
+    for (const py::object& widget : {button_mute, button_spacer, button_cancel}) button_bar.attr("add_widget")(widget);
+    content.attr("add_widget")(button_bar);
+    popup.attr("pos_hint") = centred(0.7);
+    popup.attr("open")();
+    close_after(popup, 30);
+}
+
+}  // namespace
+
+void define_mute_popup(py::module_& m) {
+    m.def("open_mute_popup", &open_mute_popup, py::arg("instance"),
+          "Lets the table host choose a human player of the table to mute; it closes itself after 30 seconds.");
+}
+
+}  // namespace quorv::quorvan::popups

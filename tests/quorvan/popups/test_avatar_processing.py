@@ -1,0 +1,97 @@
+"""Avatar processing: the encoded file goes to the server; a failure is shown and the seat
+keeps the picture it had."""
+import os
+import zipfile
+
+import pytest
+
+ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "images", "level_star.png")
+
+
+@pytest.fixture
+def player(desk, game_server, sign_in):
+    account = game_server.add_account("ada@example.com", "correct horse", nickname="Ada")
+    sign_in(account)
+    return account
+
+
+@pytest.fixture
+def seat(desk):
+    picture = desk.table.player0_img
+    picture.source = "avatar_47.zip"
+    return picture
+
+
+def choose(quorvan, desk, seat, path):
+    """What the dashboard does with a chosen file: hand it over, then show it on the seat."""
+    quorvan.start_avatar_processing(path)
+    seat.source = str(path)
+    desk.clock.step(0.1)
+
+
+def test_a_still_image_is_uploaded_as_png(quorvan, desk, player, seat):
+    desk.table.message_label.text = "Dashboard open"
+    choose(quorvan, desk, seat, ICON)
+    assert player.avatar_upload["filename"] == "avatar.png"
+    assert player.avatar_upload["content_type"] == "image/png"
+    assert player.avatar_upload["data"].startswith(b"\x89PNG")
+    assert desk.message == "Dashboard open"
+    assert seat.source == ICON
+
+
+def test_the_upload_waits_for_the_clock(quorvan, desk, player, seat, game_server):
+    quorvan.start_avatar_processing(ICON)
+    assert game_server.requests_to("/me/avatar/") == []
+    desk.clock.step(0.1)
+    assert len(game_server.requests_to("/me/avatar/")) == 1
+
+
+def test_a_refused_upload_is_shown_and_the_seat_goes_back(quorvan, desk, player, seat, game_server):
+    game_server.script("POST", "/me/avatar/", status=413, json={"error": "The avatar file is too large."})
+    choose(quorvan, desk, seat, ICON)
+    assert desk.message == "Avatar upload failed."
+    assert seat.source == "avatar_47.zip"
+
+
+def test_a_refused_upload_in_chinese(quorvan, desk, player, seat, game_server):
+    quorvan.api_client.language = "zh-hans"
+    game_server.script("POST", "/me/avatar/", status=500, json={})
+    choose(quorvan, desk, seat, ICON)
+    assert desk.message == "头像上传失败"
+
+
+def test_a_zip_with_a_non_image_member_is_not_sent(quorvan, desk, player, seat, tmp_path, game_server):
+    archive = tmp_path / "frames.zip"
+    with zipfile.ZipFile(archive, "w") as out:
+        out.write(ICON, "frame_0.png")
+        out.writestr("notes.txt", "not a picture")
+    choose(quorvan, desk, seat, archive)
+    assert desk.message == "Zip file contains a non-image file: notes.txt"
+    assert game_server.requests_to("/me/avatar/") == []
+    assert seat.source == "avatar_47.zip"
+
+
+@pytest.mark.parametrize("content", [None, b"not an image at all"])
+def test_an_unreadable_file_is_reported(quorvan, desk, player, seat, tmp_path, game_server, content):
+    path = tmp_path / "broken.png"
+    if content is not None:
+        path.write_bytes(content)
+    choose(quorvan, desk, seat, path)
+    assert desk.message.startswith("Failed to process avatar: ")
+    assert len(desk.message) > len("Failed to process avatar: ")
+    assert game_server.requests_to("/me/avatar/") == []
+
+
+def test_without_a_server_client(quorvan, desk, seat):
+    quorvan.api_client = None
+    choose(quorvan, desk, seat, ICON)
+    assert desk.message == "Can not upload avatar yet."
+    assert seat.source == "avatar_47.zip"
+
+
+def test_an_encoding_error_comes_before_the_missing_client(quorvan, desk, seat, tmp_path):
+    quorvan.api_client = None
+    empty = tmp_path / "empty.zip"
+    zipfile.ZipFile(empty, "w").close()
+    choose(quorvan, desk, seat, empty)
+    assert desk.message == "Uploaded zip file is empty."
