@@ -1,7 +1,6 @@
 // The invitation to another player's table: join at once, or decline ("Next Time").
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
-#include "quorvan/pending_areas.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/texts.hpp"
@@ -22,10 +21,8 @@ constexpr Bilingual kNextTime{"Next Time", "下次再说"};
 void on_join_table(const py::object& state, const py::object&) {
     guarded("on_join_table", [&] {
         state.attr("popup").attr("dismiss")();
-        if (auto enter = defined_global("on_enter_table")) {
-            (*enter)(py::arg("table_id") = state.attr("table_id"), py::arg("is_host") = false,
-                     py::arg("together_list") = py::none());
-        }
+        global("on_enter_table")(py::arg("table_id") = state.attr("table_id"), py::arg("is_host") = false,
+                                 py::arg("together_list") = py::none());
     });
 }
 
