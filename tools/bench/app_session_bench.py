@@ -86,6 +86,140 @@ class StackSampler(threading.Thread):
         return seen.most_common(3)
 
 
+def callback_name(callback):
+    """A readable name for a clock callback: the innermost named work of a posted partial."""
+    import functools
+    if isinstance(callback, functools.partial):
+        carriers = ("run_posted", "run_round_update", "method_call", "set_widget_value", "")
+        name = getattr(callback.func, "__name__", "")
+        if name == "method_call" and len(callback.args) >= 2:
+            return str(callback.args[1])
+        if name in ("call_game_screen", "call_quorvan") and callback.args:
+            return str(callback.args[0])
+        if name == "set_widget_value" and len(callback.args) >= 2:
+            return f"set {callback.args[1]}"
+        inner = [callback_name(arg) for arg in callback.args if callable(arg)]
+        return inner[-1] if inner and name in carriers else (name or "partial")
+    return getattr(callback, "__qualname__", None) or getattr(callback, "__name__", None) or type(callback).__name__
+
+
+class FramePhases:
+    """Times each pass of Kivy's event loop by its parts: the clock's sleep, the clock callbacks
+    (the non-method ones, which is how the application posts its work, timed one by one), input,
+    Builder.sync, the draw-time callbacks, the canvas drawing (on_draw) and the buffer swap (on_flip)."""
+
+    def __init__(self, skip):
+        self.skip = skip  # the benchmark's own per-frame callback, not counted as the application's
+        self.passes = collections.deque(maxlen=200000)  # (start, end, steps, timed callbacks)
+        self.collections = collections.deque(maxlen=200000)  # (generation, start, end, UI thread's)
+        self.current = None
+        self.collecting = None
+
+    def install(self):
+        from kivy.base import EventLoopBase
+        from kivy.clock import Clock
+        from kivy.lang import Builder
+        phases = self
+
+        def timed_idle(loop):
+            steps, calls = [], []
+            phases.current = calls
+
+            def step(name, work):
+                begun = time.perf_counter()
+                value = work()
+                steps.append((name, begun, time.perf_counter()))
+                return value
+
+            Clock.pre_idle()
+            ts = Clock.time()
+            current = step("clock sleep", Clock.idle)
+            step("clock callbacks", lambda: Clock.post_idle(ts, current))
+            if not loop.quit:
+                step("input", loop.dispatch_input)
+            if not loop.quit:
+                step("builder sync", Builder.sync)
+            if not loop.quit:
+                step("draw-time callbacks", Clock.tick_draw)
+            if not loop.quit:
+                step("builder sync", Builder.sync)
+            if not loop.quit:
+                window = loop.window
+                if window and window.canvas.needs_redraw:
+                    step("canvas draw", lambda: window.dispatch("on_draw"))
+                    step("buffer swap", lambda: window.dispatch("on_flip"))
+            phases.current = None
+            phases.passes.append((steps[0][1], time.perf_counter(), steps, calls))
+            if len(loop.event_listeners) == 0:
+                loop.exit()
+                return False
+            return loop.quit
+
+        EventLoopBase.idle = timed_idle
+        ui_thread = threading.get_ident()
+
+        def collection(stage, info):
+            if stage == "start":
+                self.collecting = time.perf_counter()
+            elif self.collecting is not None:
+                self.collections.append((info["generation"], self.collecting, time.perf_counter(),
+                                         threading.get_ident() == ui_thread))
+                self.collecting = None
+        gc.callbacks.append(collection)
+        for scheduler in ("schedule_once", "schedule_interval"):
+            original = getattr(Clock, scheduler)
+            setattr(Clock, scheduler, self.timing(original))
+
+    def timing(self, schedule):
+        import inspect
+        phases = self
+
+        def schedule_timed(callback, *args, **kwargs):
+            if inspect.ismethod(callback) and callback.__self__ is not phases.skip:
+                return schedule(callback, *args, **kwargs)  # Kivy holds methods weakly: leave them so
+            name = "bench" if getattr(callback, "__self__", None) is phases.skip else callback_name(callback)
+
+            def run(*call_args):
+                begun, cpu = time.perf_counter(), time.thread_time()
+                try:
+                    return callback(*call_args)
+                finally:
+                    if phases.current is not None:
+                        phases.current.append((name, begun, time.perf_counter(), time.thread_time() - cpu))
+            return schedule(run, *args, **kwargs)
+        return schedule_timed
+
+    def between(self, start, end):
+        """What ran inside one frame gap, in ms: the parts of the loop (the application's posted
+        callbacks split out of the clock's), and the slowest callbacks."""
+        def overlap(begun, ended):
+            return max(0.0, min(end, ended) - max(start, begun)) * 1000
+
+        parts, calls = collections.Counter(), collections.Counter()
+        for begun, ended, steps, timed in list(self.passes):
+            if ended < start or begun > end:
+                continue
+            for name, step_begun, step_ended in steps:
+                parts[name] += overlap(step_begun, step_ended)
+            for name, call_begun, call_ended, cpu in timed:
+                ms = overlap(call_begun, call_ended)
+                if ms > 0:
+                    parts["posted callbacks on the CPU"] += cpu * 1000 * ms / max(1e-9, (call_ended - call_begun) * 1000)
+                if name == "bench":
+                    parts["clock callbacks"] -= ms
+                    parts["posted callbacks on the CPU"] -= cpu * 1000 if ms > 0 else 0
+                    continue
+                calls[name] += ms
+                parts["clock callbacks"] -= ms
+                parts["posted callbacks"] += ms
+        for generation, begun, ended, on_ui in list(self.collections):
+            if ended >= start and begun <= end:
+                where = "" if on_ui else " on another thread"
+                parts[f"(of which garbage collection, generation {generation}{where})"] += overlap(begun, ended)
+        return ({name: round(ms, 1) for name, ms in parts.most_common() if ms >= 0.05},
+                [(name, round(ms, 1)) for name, ms in calls.most_common(4) if ms >= 0.05])
+
+
 class Driver:
     """Runs on the UI thread, one call per frame: waits for the table, then plays rounds."""
 
@@ -118,7 +252,8 @@ class Driver:
                                    f"{self.sampler.during(now - 0.5, now)}; {self.round_state()}")
             getattr(self, "on_" + self.phase)(now)
         except Exception as error:  # a failed run must say why, not hang
-            self.result["error"] = repr(error)
+            import traceback
+            self.result["error"] = repr(error) + traceback.format_exc()
             self.finish()
         self.last_frame = now if self.frame_mark is None else self.frame_mark
         self.frame_mark = None
@@ -264,7 +399,20 @@ class Driver:
         return {"frames": len(gaps), "median_ms": statistics.median(gaps),
                 "p99_ms": gaps[min(len(gaps) - 1, int(len(gaps) * 0.99))], "worst_ms": worst[0],
                 "over_target": len(slow), "new_presses_ms": self.presses_ms, "worst_doing": self.sampler.during(worst[1], worst[2]),
-                "slow_doing": [self.sampler.during(start, end)[:1] for _, start, end in sorted(slow)[-5:]]}
+                "slow_doing": [self.sampler.during(start, end)[:1] for _, start, end in sorted(slow)[-5:]],
+                "worst_parts": self.phases.between(worst[1], worst[2]),
+                "slow_parts": [(round(gap, 1),) + self.phases.between(start, end) for gap, start, end in sorted(slow)[-8:]],
+                "slow_totals": self.totals(slow), "all_totals": self.totals(self.gaps)}
+
+    def totals(self, gaps):
+        """The parts summed over these frame gaps, in ms, and the callbacks that took most of them."""
+        parts, calls = collections.Counter(), collections.Counter()
+        for _, start, end in gaps:
+            frame_parts, frame_calls = self.phases.between(start, end)
+            parts.update(frame_parts)
+            calls.update(dict(frame_calls))
+        return ({name: round(ms) for name, ms in parts.most_common()},
+                [(name, round(ms)) for name, ms in calls.most_common(8)])
 
     def finish(self):
         self.sampler.running = False
@@ -274,7 +422,11 @@ class Driver:
             json.dump(self.result, stream)
         app = self.app_class.get_running_app()
         if app is not None:
-            app.stop()
+            try:
+                app.stop()
+            except Exception as error:  # the figures are written; say why the stop failed and leave
+                print(f"bench: the application's stop failed: {error!r}", file=sys.__stderr__, flush=True)
+                os._exit(0)
 
 
 def holders(obj):
@@ -318,6 +470,8 @@ def child(args):
     marks.append(("module imported", time.time() - spawned))
     from kivy.clock import Clock
     driver = Driver(quorvan, args, spawned, marks)
+    driver.phases = FramePhases(driver)
+    driver.phases.install()
     Clock.schedule_interval(driver.tick, 0)
     quorvan.main()
 
@@ -377,6 +531,15 @@ def print_session(builds, sessions):
         print(f"  {label}, the worst frame was running: {sessions[label]['frames']['worst_doing']}")
         for doing in sessions[label]["frames"]["slow_doing"]:
             print(f"  {label}, a slow frame: {doing}")
+    for label, _ in builds:
+        frames = sessions[label]["frames"]
+        print(f"  {label}, the worst frame by part (ms): {frames['worst_parts']}")
+        for gap, parts, calls in frames["slow_parts"]:
+            print(f"  {label}, a slow frame of {gap} ms by part: {parts}; slowest callbacks {calls}")
+        for name in ("slow_totals", "all_totals"):
+            parts, calls = frames[name]
+            which = "the frames over the target" if name == "slow_totals" else "all frames"
+            print(f"  {label}, {which} summed by part (ms): {parts}; callbacks {calls}")
     print("resident size:")
     for label, _ in builds:
         rss = sessions[label]["rss_kib_after_round"]

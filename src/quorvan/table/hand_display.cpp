@@ -43,10 +43,47 @@ py::object card_button(const py::handle& card, const py::object& face, const py:
     return button;
 }
 
-// The new buttons of the selected cards, matched by card and copy, raised again.
-py::list carry_selection(const py::list& hand, const py::list& buttons, const py::list& selected) {
-    py::list cards_selected;
-    for (py::handle button : selected) cards_selected.append(button.attr("card"));
+// The row container that hand_layout shows, when it is the one drawn last: its holders are
+// reused, so a redraw makes widgets only for cards the last row did not have.
+py::object drawn_row(const py::object& hand_layout) {
+    py::list children = hand_layout.attr("children");
+    if (py::len(children) != 1) return py::none();
+    py::object row = children[0];
+    return py::hasattr(row, "card_holders") ? row : py::object(py::none());
+}
+
+// Holder i of the row showing `card`: a reused holder gets the card, its place and size, and
+// its button lowered; a missing one is made and added over the earlier ones.
+py::object place_card(const py::object& row, std::size_t index, const py::handle& card, const py::object& face,
+                      quorv::table::Extent size, quorv::table::Point at, const py::object& root) {
+    py::list holders = row.attr("card_holders");
+    if (index < py::len(holders)) {
+        py::object holder = holders[index];
+        holder.attr("size") = py::make_tuple(size.width, size.height);
+        holder.attr("pos") = py::make_tuple(at.x, at.y);
+        py::object button = holder.attr("children")[py::int_(0)];
+        button.attr("source") = face;
+        button.attr("card") = card;
+        button.attr("pos") = py::make_tuple(0, 0);
+        return button;
+    }
+    py::object button = card_button(card, face, root);
+    py::object holder = global("RelativeLayout")(py::arg("size_hint") = py::make_tuple(py::none(), py::none()),
+                                                 py::arg("size") = py::make_tuple(size.width, size.height),
+                                                 py::arg("pos") = py::make_tuple(at.x, at.y));
+    holder.attr("add_widget")(button);
+    row.attr("add_widget")(holder);
+    holders.append(holder);
+    return button;
+}
+
+void drop_holders_after(const py::object& row, std::size_t count) {
+    py::list holders = row.attr("card_holders");
+    while (py::len(holders) > count) row.attr("remove_widget")(holders.attr("pop")());
+}
+
+// The buttons now showing the selected cards, matched by card and copy, raised again.
+py::list carry_selection(const py::list& hand, const py::list& buttons, const py::list& cards_selected) {
     const auto matches = quorv::table::match_selection(card_keys(hand), card_keys(cards_selected));
     py::list carried;
     const double lift = lift_height();
@@ -80,27 +117,33 @@ void update_hand_display() {
         const py::list hand = list_copy(hand_value);
         py::list faces;
         for (py::handle card : hand) faces.append(card_face_image(card));
+        // Taken before a reused button shows another card.
+        py::list cards_selected;
+        for (py::handle button : selected) cards_selected.append(button.attr("card"));
 
         const auto card = hand_card_extent();
         const auto row = quorv::table::hand_row(py::len(hand), card, screen_attr("overlap_step_width").cast<double>(),
                                                 window_extent(), is_mobile());
-        py::object container = fixed_float_layout(row.size);
+        py::object container = drawn_row(hand_layout);
+        const bool new_row = container.is_none();
+        if (new_row) {
+            container = fixed_float_layout(row.size);
+            container.attr("card_holders") = py::list();
+        } else {
+            container.attr("size") = py::make_tuple(row.size.width, row.size.height);
+        }
         container.attr("pos") = py::make_tuple(row.origin.x, row.origin.y);
         py::list buttons;
         for (std::size_t i = 0; i < py::len(hand); ++i) {
-            py::object button = card_button(hand[i], faces[i], root);
-            const auto at = row.card(i);
-            py::object holder = global("RelativeLayout")(py::arg("size_hint") = py::make_tuple(py::none(), py::none()),
-                                                         py::arg("size") = py::make_tuple(card.width, card.height),
-                                                         py::arg("pos") = py::make_tuple(at.x, at.y));
-            holder.attr("add_widget")(button);
-            container.attr("add_widget")(holder);
-            buttons.append(button);
+            buttons.append(place_card(container, i, hand[i], faces[i], card, row.card(i), root));
         }
-        py::list carried = carry_selection(hand, buttons, selected);
-        hand_layout.attr("clear_widgets")();
+        drop_holders_after(container, py::len(hand));
+        py::list carried = carry_selection(hand, buttons, cards_selected);
         selected[py::slice(0, static_cast<py::ssize_t>(py::len(selected)), 1)] = carried;
-        hand_layout.attr("add_widget")(container);
+        if (new_row) {
+            hand_layout.attr("clear_widgets")();
+            hand_layout.attr("add_widget")(container);
+        }
     });
 }
 

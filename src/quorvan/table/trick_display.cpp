@@ -84,7 +84,7 @@ void update_trick_display(const py::object& trick, const py::object& player_id, 
     const bool face_down = !called_card.is_none() && card_status.equal(py::int_(0));
     const double scale = display_scale();
     const auto card = hand_card_extent();
-    post_table_call(0.0, py::cpp_function(&draw_trick), player_id, cards, face_down, card.width * scale,
+    post_table_call(0.0, py::cpp_function(&draw_trick, py::name("draw_trick")), player_id, cards, face_down, card.width * scale,
                     card.height * scale);
 }
 

@@ -76,21 +76,43 @@ def test_presses_change_nothing_while_the_play_is_taken(quorvan, table, human):
     assert human.selected_cards == [] and tuple(button.pos) == (0, 0)
 
 
-def test_a_redraw_carries_the_selection_to_the_new_buttons_by_card_and_copy(quorvan, table, human):
+def test_a_redraw_keeps_the_selection_on_the_cards_by_card_and_copy(quorvan, table, human):
     human.hand = [("A", S), ("Q", H), ("Q", H), ("5", D)]
     quorvan.GameScreen.update_hand_display()
     ace, queen, other_queen, five = card_buttons(table)
     for button in (other_queen, ace, queen):
         quorvan.GameScreen.toggle_card_selection(table, button)
-    quorvan.GameScreen.update_hand_display()  # a resize or a posted redraw
-    new = card_buttons(table)
-    assert all(button not in new for button in (ace, queen, other_queen, five))
-    assert human.selected_cards == [new[1], new[0], new[2]]
+    human.hand.insert(1, ("K", S))  # a card in front of the queens moves every button after it
+    quorvan.GameScreen.update_hand_display()
+    shown = card_buttons(table)
+    assert [b.card for b in shown] == human.hand
+    assert human.selected_cards == [shown[2], shown[0], shown[3]]
     assert [b.card for b in human.selected_cards] == [("Q", H), ("A", S), ("Q", H)]
-    assert [b.pos[1] for b in new] == [lift(quorvan), lift(quorvan), lift(quorvan), 0]
+    assert [b.pos[1] for b in shown] == [lift(quorvan), 0, lift(quorvan), lift(quorvan), 0]
     # Pressing a carried card lowers it: no card is ever selected twice.
-    quorvan.GameScreen.toggle_card_selection(table, new[1])
-    assert [b.card for b in human.selected_cards] == [("A", S), ("Q", H)] and new[1].pos[1] == 0
+    quorvan.GameScreen.toggle_card_selection(table, shown[2])
+    assert [b.card for b in human.selected_cards] == [("A", S), ("Q", H)] and shown[2].pos[1] == 0
+
+
+def test_a_redraw_of_a_changed_hand_shows_each_card_in_its_place(quorvan, table, human):
+    screen = quorvan.GameScreen
+    screen.card_width, screen.card_height, screen.overlap_step_width = 100.0, 120.0, 30.0
+    human.hand = [("A", S), ("K", S), ("Q", S), ("J", S)]
+    screen.update_hand_display()
+    for hand, width in (([("A", S), ("RJ", "RJ"), ("J", S)], 200.0), ([("10", H)] * 2 + [("7", D)] * 4, 340.0)):
+        human.hand = list(hand)
+        screen.card_width = width / 2
+        screen.update_hand_display()
+        (container,) = table.hand_layout.children
+        holders = list(reversed(container.children))
+        row = (len(hand) - 1) * 30 + width / 2
+        assert tuple(container.size) == (row, 120) and tuple(container.pos) == ((1000 - row) * 0.5, 32)
+        assert [tuple(h.pos) for h in holders] == [((1000 - row) * 0.5 + 30 * i, 32) for i in range(len(hand))]
+        assert all(tuple(h.size) == (width / 2, 120) for h in holders)
+        assert [b.card for b in card_buttons(table)] == hand
+        faces = {("A", S): "A1.png", ("RJ", "RJ"): "RJ.png", ("J", S): "J1.png", ("10", H): "102.png",
+                 ("7", D): "74.png"}
+        assert [b.source.rsplit("/", 1)[-1] for b in card_buttons(table)] == [faces[card] for card in hand]
 
 
 def test_a_redraw_drops_selected_cards_the_hand_no_longer_holds(quorvan, table, human):
