@@ -43,8 +43,8 @@ py::object card_button(const py::handle& card, const py::object& face, const py:
     return button;
 }
 
-// The row container that hand_layout shows, when it is the one drawn last: its holders are
-// reused, so a redraw makes widgets only for cards the last row did not have.
+// The row container that hand_layout shows, when it is the one drawn last: its holders and
+// buttons are reused, so a redraw makes widgets only for cards the last row did not show.
 py::object drawn_row(const py::object& hand_layout) {
     py::list children = hand_layout.attr("children");
     if (py::len(children) != 1) return py::none();
@@ -52,38 +52,73 @@ py::object drawn_row(const py::object& hand_layout) {
     return py::hasattr(row, "card_holders") ? row : py::object(py::none());
 }
 
-// Holder i of the row showing `card`: a reused holder gets the card, its place and size, and
-// its button lowered; a missing one is made and added over the earlier ones.
-py::object place_card(const py::object& row, std::size_t index, const py::handle& card, const py::object& face,
-                      quorv::table::Extent size, quorv::table::Point at, const py::object& root) {
-    py::list holders = row.attr("card_holders");
-    if (index < py::len(holders)) {
-        py::object holder = holders[index];
-        holder.attr("size") = py::make_tuple(size.width, size.height);
-        holder.attr("pos") = py::make_tuple(at.x, at.y);
-        py::object button = holder.attr("children")[py::int_(0)];
-        button.attr("source") = face;
-        button.attr("card") = card;
-        button.attr("pos") = py::make_tuple(0, 0);
-        return button;
-    }
-    py::object button = card_button(card, face, root);
-    py::object holder = global("RelativeLayout")(py::arg("size_hint") = py::make_tuple(py::none(), py::none()),
-                                                 py::arg("size") = py::make_tuple(size.width, size.height),
-                                                 py::arg("pos") = py::make_tuple(at.x, at.y));
-    holder.attr("add_widget")(button);
-    row.attr("add_widget")(holder);
-    holders.append(holder);
-    return button;
+py::object holder_button(const py::handle& holder) {
+    py::list children = holder.attr("children");
+    return py::len(children) == 1 ? py::object(children[0]) : py::object(py::none());
 }
 
-void drop_holders_after(const py::object& row, std::size_t count) {
+// The button of each card: the row's button of that card and copy where it has one, else a
+// new one. A button keeps its card for life, so a reader of the selection on another thread
+// never sees a button change its card.
+py::list buttons_for(const py::list& hand, const py::list& faces, const py::list& holders, const py::object& root) {
+    py::list shown;
+    for (py::handle holder : holders) {
+        py::object button = holder_button(holder);
+        if (!button.is_none()) shown.append(button);
+    }
+    py::list shown_cards;
+    for (py::handle button : shown) shown_cards.append(button.attr("card"));
+    const auto matches = quorv::table::match_selection(card_keys(shown_cards), card_keys(hand));
+    py::list buttons;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (!matches[i]) {
+            buttons.append(card_button(hand[i], faces[i], root));
+            continue;
+        }
+        py::object button = shown[*matches[i]];
+        py::object face = faces[i];
+        if (!py::object(button.attr("source")).equal(face)) button.attr("source") = face;
+        buttons.append(button);
+    }
+    return buttons;
+}
+
+// Holder i of the row gets button i at its place; holders past the hand are dropped.
+void seat_buttons(const py::object& row, const py::list& buttons, quorv::table::Extent size,
+                  const quorv::table::CardRow& places) {
     py::list holders = row.attr("card_holders");
-    while (py::len(holders) > count) row.attr("remove_widget")(holders.attr("pop")());
+    // Every button that moves leaves its holder before any holder takes one.
+    for (std::size_t i = 0; i < py::len(holders); ++i) {
+        py::object button = holder_button(holders[i]);
+        if (!button.is_none() && (i >= py::len(buttons) || !button.is(buttons[i]))) {
+            py::object(holders[i]).attr("remove_widget")(button);
+        }
+    }
+    while (py::len(holders) > py::len(buttons)) row.attr("remove_widget")(holders.attr("pop")());
+    for (std::size_t i = 0; i < py::len(buttons); ++i) {
+        const auto at = places.card(i);
+        py::object button = buttons[i];
+        button.attr("pos") = py::make_tuple(0, 0);
+        if (i < py::len(holders)) {
+            py::object holder = holders[i];
+            holder.attr("size") = py::make_tuple(size.width, size.height);
+            holder.attr("pos") = py::make_tuple(at.x, at.y);
+            if (holder_button(holder).is_none()) holder.attr("add_widget")(button);
+            continue;
+        }
+        py::object holder = global("RelativeLayout")(py::arg("size_hint") = py::make_tuple(py::none(), py::none()),
+                                                     py::arg("size") = py::make_tuple(size.width, size.height),
+                                                     py::arg("pos") = py::make_tuple(at.x, at.y));
+        holder.attr("add_widget")(button);
+        row.attr("add_widget")(holder);
+        holders.append(holder);
+    }
 }
 
 // The buttons now showing the selected cards, matched by card and copy, raised again.
-py::list carry_selection(const py::list& hand, const py::list& buttons, const py::list& cards_selected) {
+py::list carry_selection(const py::list& hand, const py::list& buttons, const py::list& selected) {
+    py::list cards_selected;
+    for (py::handle button : selected) cards_selected.append(button.attr("card"));
     const auto matches = quorv::table::match_selection(card_keys(hand), card_keys(cards_selected));
     py::list carried;
     const double lift = lift_height();
@@ -117,10 +152,6 @@ void update_hand_display() {
         const py::list hand = list_copy(hand_value);
         py::list faces;
         for (py::handle card : hand) faces.append(card_face_image(card));
-        // Taken before a reused button shows another card.
-        py::list cards_selected;
-        for (py::handle button : selected) cards_selected.append(button.attr("card"));
-
         const auto card = hand_card_extent();
         const auto row = quorv::table::hand_row(py::len(hand), card, screen_attr("overlap_step_width").cast<double>(),
                                                 window_extent(), is_mobile());
@@ -133,12 +164,9 @@ void update_hand_display() {
             container.attr("size") = py::make_tuple(row.size.width, row.size.height);
         }
         container.attr("pos") = py::make_tuple(row.origin.x, row.origin.y);
-        py::list buttons;
-        for (std::size_t i = 0; i < py::len(hand); ++i) {
-            buttons.append(place_card(container, i, hand[i], faces[i], card, row.card(i), root));
-        }
-        drop_holders_after(container, py::len(hand));
-        py::list carried = carry_selection(hand, buttons, cards_selected);
+        py::list buttons = buttons_for(hand, faces, container.attr("card_holders"), root);
+        seat_buttons(container, buttons, card, row);
+        py::list carried = carry_selection(hand, buttons, selected);
         selected[py::slice(0, static_cast<py::ssize_t>(py::len(selected)), 1)] = carried;
         if (new_row) {
             hand_layout.attr("clear_widgets")();

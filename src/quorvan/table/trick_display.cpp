@@ -46,6 +46,42 @@ quorv::table::TrickFrame trick_frame(const py::object& root) {
             root.attr("player2_trick_box").attr("height").cast<double>()};
 }
 
+// The seat's trick container, kept on its box across draws and clears so that a new play
+// reuses its widgets instead of leaving the old ones to the garbage collector.
+py::object trick_container(const py::object& box, quorv::table::Extent size) {
+    py::object container = py::getattr(box, "trick_container", py::none());
+    if (container.is_none()) {
+        container = fixed_float_layout(size);
+        box.attr("trick_container") = container;
+    } else {
+        container.attr("size") = py::make_tuple(size.width, size.height);
+    }
+    return container;
+}
+
+// Image i of the container shows `source` at `at`; the images past `count` are removed.
+void show_card(const py::object& container, std::size_t index, const py::object& source, const py::handle& card,
+               Extent size, quorv::table::Point at) {
+    py::list images = container.attr("children");  // the last added first
+    const std::size_t count = py::len(images);
+    if (index < count) {
+        py::object image = images[count - 1 - index];
+        image.attr("source") = source;
+        image.attr("size") = py::make_tuple(size.width, size.height);
+        image.attr("pos") = py::make_tuple(at.x, at.y);
+        image.attr("card") = card;
+        return;
+    }
+    py::object image = card_image_widget(source, size, at);
+    image.attr("card") = card;
+    container.attr("add_widget")(image);
+}
+
+void drop_cards_after(const py::object& container, std::size_t count) {
+    py::list images = container.attr("children");  // the last added first
+    while (py::len(images) > count) container.attr("remove_widget")(images[py::int_(0)]);
+}
+
 void draw_trick(const py::object& player_id, const py::object& cards, bool face_down, double width,
                 double height) {
     guarded("update_trick_display", [&] {
@@ -60,16 +96,22 @@ void draw_trick(const py::object& player_id, const py::object& cards, bool face_
             toolkit::log_error("Invalid player id: %s. Cannot update trick display.", player_id);
             return;
         }
-        py::object container = fixed_float_layout(layout->container);
+        // The pictures are found before the box changes: a missing one leaves the box as it was.
+        py::list sources;
+        for (py::handle entry : cards) sources.append(face_down ? global("CARD_BACK") : card_face_image(entry));
+        py::object box = root.attr("player_trick_box")[player_id];
+        py::object container = trick_container(box, layout->container);
         std::size_t index = 0;
         for (py::handle entry : cards) {
-            py::object source = face_down ? global("CARD_BACK") : card_face_image(entry);
-            py::object image = card_image_widget(source, card, layout->cards[index++]);
-            image.attr("card") = entry;
-            container.attr("add_widget")(image);
+            show_card(container, index, sources[index], entry, card, layout->cards[index]);
+            ++index;
         }
-        py::object box = root.attr("player_trick_box")[player_id];
+        drop_cards_after(container, index);
+        py::list shown = box.attr("children");
+        if (py::len(shown) == 1 && py::object(shown[0]).is(container)) return;
         box.attr("clear_widgets")();
+        py::object parent = container.attr("parent");
+        if (!parent.is_none()) parent.attr("remove_widget")(container);
         box.attr("add_widget")(container);
     });
 }

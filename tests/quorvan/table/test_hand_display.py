@@ -99,6 +99,7 @@ def test_a_redraw_of_a_changed_hand_shows_each_card_in_its_place(quorvan, table,
     screen.card_width, screen.card_height, screen.overlap_step_width = 100.0, 120.0, 30.0
     human.hand = [("A", S), ("K", S), ("Q", S), ("J", S)]
     screen.update_hand_display()
+    earlier = {id(b): (b, b.card) for b in card_buttons(table)}
     for hand, width in (([("A", S), ("RJ", "RJ"), ("J", S)], 200.0), ([("10", H)] * 2 + [("7", D)] * 4, 340.0)):
         human.hand = list(hand)
         screen.card_width = width / 2
@@ -113,6 +114,9 @@ def test_a_redraw_of_a_changed_hand_shows_each_card_in_its_place(quorvan, table,
         faces = {("A", S): "A1.png", ("RJ", "RJ"): "RJ.png", ("J", S): "J1.png", ("10", H): "102.png",
                  ("7", D): "74.png"}
         assert [b.source.rsplit("/", 1)[-1] for b in card_buttons(table)] == [faces[card] for card in hand]
+        earlier.update({id(b): (b, b.card) for b in card_buttons(table)})
+        # A button keeps its card for life: the selection read on another thread never changes under it.
+        assert all(button.card == card for button, card in earlier.values())
 
 
 def test_a_redraw_drops_selected_cards_the_hand_no_longer_holds(quorvan, table, human):

@@ -163,6 +163,26 @@ class TestTrickDisplay:
         clock.step(0)
         assert [i.card for i in images(table.player_trick_box[3])] == [("K", S)]
 
+    def test_plays_of_other_sizes_after_a_clear_show_only_their_own_cards(self, quorvan, table, sizes, clock):
+        box = table.player_trick_box[0]
+        for play, cleared in (([("5", H), ("K", H), ("BJ", "BJ")], False), ([("2", C)], True),
+                              ([("9", D), ("Q", D)], False), ([("A", S), ("K", S), ("Q", S), ("J", S)], True)):
+            if cleared:
+                quorvan.GameScreen.clear_trick_display()
+                assert box.children == []
+            quorvan.GameScreen.update_trick_display([(0, play)], 0)
+            clock.step(0)
+            (container,) = box.children
+            drawn = images(box)
+            screen = quorvan.GameScreen
+            shown = sorted(play, key=lambda card: quorvan.card_sort_key(card, trump_suit=screen.trump_suit,
+                                                                         trump_rank=screen.trump_rank))
+            assert [i.card for i in drawn] == shown
+            width = (len(play) - 1) * 30 * SCALE + 80
+            assert tuple(container.size) == pytest.approx((width, 96))
+            assert points(drawn) == pytest.approx(flat(((1000 - width) * 0.5 - 40 + 24 * n, 400 - 96 * SCALE)
+                                                       for n in range(len(play))))
+
     def test_an_invalid_seat_is_logged_and_draws_nothing(self, quorvan, table, sizes, clock, caplog):
         quorvan.GameScreen.update_trick_display([], 4, ("7", H), 1)
         clock.step(0)
