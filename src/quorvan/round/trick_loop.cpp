@@ -84,6 +84,10 @@ void serve_history_request(const RoundContext& round, const py::list& trick) {
     round::sleep(3.0);
 }
 
+// The widgets a trick leaves behind are collected while the table waits between tricks, so
+// the round's garbage never piles up into one long collection in the middle of a frame.
+void collect_trick_garbage() { py::module_::import("gc").attr("collect")(); }
+
 }  // namespace
 
 bool play_tricks(RoundContext& round) {
@@ -107,6 +111,7 @@ bool play_tricks(RoundContext& round) {
             if (!play_turn(round, turn)) return false;
         }
         complete_trick(round, turn.trick);
+        collect_trick_garbage();
         round.trick_winner = round.last_winner;
     }
     return true;
