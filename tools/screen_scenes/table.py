@@ -36,12 +36,20 @@ def _fresh_table(quorvan, trump_suit, host):
 
 
 def mid_round(quorvan):
-    """A trick half played: the human raised a pair to follow the lead of seat 3."""
+    """A trick half played: the human raised a pair to follow the lead of seat 3. The hand and
+    the trick boxes are drawn over the ones of the trick before, as in play."""
     screen = _fresh_table(quorvan, H, 2)
-    hand, bottom = _deal(quorvan, H, 21)
+    hand, bottom = _deal(quorvan, H, 23)
     screen.human_player = _seat(quorvan, hand)
     screen.bottom_cards = bottom
     screen.update_hand_display()
+    earlier = [(0, hand[3:5]), (1, [("2", C)] * 2), (2, [("A", D)] * 2), (3, [("K", D), ("K", D)])]
+    for seat, _ in earlier:
+        screen.update_trick_display(earlier, seat)
+    del hand[3:5]
+    screen.update_hand_display()
+    from kivy.clock import Clock
+    Clock.schedule_once(lambda _dt: screen.clear_trick_display(), 0)  # after the draws posted above
     buttons = [holder.children[0] for holder in reversed(screen.game_app.root.hand_layout.children[0].children)]
     for button in buttons[5:7]:
         screen.toggle_card_selection(screen.game_app.root, button)
