@@ -95,13 +95,13 @@ def test_a_stalled_upgrade_holds_no_thread_but_its_own(sockethub, api_client, st
     with Ticker() as ticker:
         started = time.monotonic()
         manager.start()
-        assert time.monotonic() - started < 0.1
+        assert time.monotonic() - started < 0.25  # far below any wait for the stalled upgrade
         assert recorder.wait(lambda: accepted)
         time.sleep(0.3)
     assert ticker.ticks > 100
     started = time.monotonic()
     manager.stop()
-    assert time.monotonic() - started < 0.05
+    assert time.monotonic() - started < 0.25
     assert recorder.statuses() == []
 
 

@@ -114,7 +114,14 @@ def drain_image_loader(seconds=10.0, frame=None):
     from kivy.loader import Loader
     frame = frame or Clock.tick
     end = time.monotonic() + seconds
-    while (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < end:
+
+    def busy():
+        # Not Loader._client: a load that raised in a worker (an unreadable file) leaves its client
+        # there for good, and every later drain would wait out its whole time.
+        working = Loader.pool is not None and Loader.pool.tasks.unfinished_tasks
+        return Loader._q_load or Loader._q_done or working
+
+    while busy() and time.monotonic() < end:
         time.sleep(0.005)
         frame()
 

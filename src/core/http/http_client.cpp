@@ -25,6 +25,9 @@ struct SlistDeleter {
 struct MimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 
 size_t collect_body(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -39,15 +42,18 @@ std::string trim(std::string_view text) {
 }
 
 // Ends a transfer when no byte has moved either way for the whole time-out, as a read
-// time-out does. libcurl calls watch_idle at least about once a second while idle.
+// time-out does. libcurl calls watch_idle while bytes move; run_transfer wakes at the
+// watch's deadline, since libcurl alone may sleep through it while the peer is silent.
 struct IdleWatch {
     std::chrono::steady_clock::duration limit;
     std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
-    bool expired = false;
 
     void saw_activity() { last_activity = std::chrono::steady_clock::now(); }
+    [[nodiscard]] std::chrono::steady_clock::duration left() const {
+        return limit - (std::chrono::steady_clock::now() - last_activity);
+    }
 };
 
 struct HeaderSink {
@@ -79,7 +85,6 @@ int watch_idle(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         return 0;
     }
     if (now - watch->last_activity < watch->limit) return 0;
-    watch->expired = true;
     return 1;
 }
 
@@ -111,6 +116,32 @@ FailureKind classify(CURLcode code, CURL* curl, bool needs_tls) {
         default:
             return FailureKind::Other;
     }
+}
+
+// curl_easy_perform, but never waiting past the idle watch's deadline.
+CURLcode run_transfer(CURL* easy, IdleWatch& idle) {
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    for (int running = 1; running > 0;) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) break;
+        if (idle.left() <= std::chrono::steady_clock::duration::zero()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        const auto left_ms = std::chrono::ceil<std::chrono::milliseconds>(idle.left()).count();
+        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(left_ms, 1, 1000)), nullptr);
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
 }
 
 std::string upper(std::string text) {
@@ -204,7 +235,7 @@ Response perform(const Request& request) {
     const char* natural = (sends_body || !request.multipart.empty()) ? "POST" : method == "HEAD" ? "HEAD" : "GET";
     if (method != natural) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
 
-    CURLcode code = curl_easy_perform(h);
+    CURLcode code = run_transfer(h, idle);
     if (code != CURLE_OK) {
         std::string message = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
         throw TransferError(classify(code, h, needs_tls), message);

@@ -1,4 +1,6 @@
 // One short message to the players of the online table.
+#include <algorithm>
+
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -61,7 +63,8 @@ void open_chat_popup(const py::object&) {
     msg_input.attr("set_text_color")(global("input_text_color"));
     content.attr("add_widget")(msg_input);
     content.attr("add_widget")(frame_label(localized(kNotice), 0.5));
-    py::object popup = frame_popup(localized(kTitle), content, size_by_device(0.7, 0.8, 0.6));
+    py::tuple size = size_by_device(0.7, 0.8, 0.6);
+    py::object popup = frame_popup(localized(kTitle), content, size);
     py::kwargs values;
     values["popup"] = popup;
     values["msg_input"] = msg_input;
@@ -81,7 +84,8 @@ void open_chat_popup(const py::object&) {
     button_bar.attr("add_widget")(button_send);
     button_bar.attr("add_widget")(button_cancel);
     content.attr("add_widget")(button_bar);
-    popup.attr("pos_hint") = centred(0.7);
+    // High, above where a phone's keyboard rises; the taller phone popup is lowered so its title stays on screen.
+    popup.attr("pos_hint") = centred(std::min(0.7, 1.0 - size[1].cast<double>() / 2));
     popup.attr("open")();
     close_after(popup, 30);
 }

@@ -106,6 +106,22 @@ TEST(HttpClient, TimeOutCountsFromTheLastByteNotFromTheStart) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
+TEST(HttpClient, AnAnswerLaterThanTheTimeOutIsATimeOutEveryTime) {
+    // libcurl left alone can sleep through a short time-out while the peer says nothing.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        LocalServer late(Behaviour::Late, testing::http_answer(200, "late"));
+        Request request = to(late.url(), "POST");
+        request.body = R"({"email": "a@b.c"})";
+        request.timeout = std::chrono::milliseconds(500);
+        try {
+            perform(request);
+            ADD_FAILURE() << "attempt " << attempt << ": the late answer was taken";
+        } catch (const TransferError& error) {
+            EXPECT_EQ(error.kind(), FailureKind::Timeout) << "attempt " << attempt << ": " << error.what();
+        }
+    }
+}
+
 TEST(HttpClient, TlsFailureIsAConnectFailure) {
     // A plain-HTTP server spoken to over https fails the handshake.
     LocalServer server(Behaviour::Answer, testing::http_answer(200, "x"));

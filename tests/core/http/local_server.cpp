@@ -86,7 +86,13 @@ void LocalServer::serve() {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
         }
-        if (behaviour_ == Behaviour::Answer) {
+        if (behaviour_ == Behaviour::Late) {
+            const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (!stopping_ && std::chrono::steady_clock::now() < due) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (behaviour_ == Behaviour::Answer || behaviour_ == Behaviour::Late) {
             ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
         } else if (behaviour_ == Behaviour::Trickle) {
             size_t at = answer_.find("\r\n\r\n") + 4;

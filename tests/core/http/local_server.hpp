@@ -11,8 +11,8 @@ namespace quorv::core::http::testing {
 
 // Answer: send the answer at once. Silent: read the request, never answer. Close: read the
 // request and hang up. Trickle: send the head at once, then the body in small pieces,
-// 300 ms apart.
-enum class Behaviour { Answer, Silent, Close, Trickle };
+// 300 ms apart. Late: read the request, send the answer 1.5 s later.
+enum class Behaviour { Answer, Silent, Close, Trickle, Late };
 
 class LocalServer {
 public:

@@ -32,11 +32,15 @@ def test_chat_texts(quorvan, desk, online, language, texts):
     assert (popup.title, field.hint_text, send.text, cancel.text, popup.content.children[-2].text) == texts
 
 
-@pytest.mark.parametrize("device, size", [("phone", (0.7, 0.8)), ("desktop", (0.7, 0.6)), ("tablet", (0.7, 0.6))])
-def test_chat_size_and_place(quorvan, desk, online, device, size):
+@pytest.mark.parametrize("device, size, center_y", [
+    ("phone", (0.7, 0.8), 0.6),  # at 0.7 the taller popup's title would be above the window
+    ("desktop", (0.7, 0.6), 0.7),
+    ("tablet", (0.7, 0.6), 0.7),
+])
+def test_chat_size_and_place(quorvan, desk, online, device, size, center_y):
     quorvan.DEVICE_TYPE = device
     popup = chat(quorvan, desk)[0]
-    assert tuple(popup.size_hint) == size and popup.pos_hint == {"center_x": 0.5, "center_y": 0.7}
+    assert tuple(popup.size_hint) == size and popup.pos_hint == {"center_x": 0.5, "center_y": pytest.approx(center_y)}
 
 
 @pytest.mark.parametrize("typed, sent", [
