@@ -111,19 +111,9 @@ void start_tour(const py::object& self, const py::args&) {
              py::arg("language") = global("language"));
 }
 
-// What the start-up made lives as long as the application: once it is built, the cycle
-// collector leaves it out of its full passes, which otherwise walk it all in one frame of play.
-void freeze_start_up_objects() {
-    py::module_ gc = py::module_::import("gc");
-    if (gc.attr("get_freeze_count")().cast<long>() > 0) return;
-    gc.attr("collect")();
-    gc.attr("freeze")();
-}
-
 void load_gui_single(py::object self) {
     py::object sm = self.attr("sm");
-    const bool first_opening = py::getattr(self, "single_player_screen", py::none()).is_none();
-    if (first_opening) {
+    if (py::getattr(self, "single_player_screen", py::none()).is_none()) {
         toolkit::log_info("load_gui_single: creating SinglePlayerScreen");
         self.attr("single_player_screen") = global("SinglePlayerScreen")(py::arg("name") = "single_player");
         sm.attr("add_widget")(self.attr("single_player_screen"));
@@ -144,7 +134,6 @@ void load_gui_single(py::object self) {
         global("open_warning_popup")(english ? kSoundDeviceTitle.eng : kSoundDeviceTitle.chn,
                                      english ? kSoundDeviceMessage.eng : kSoundDeviceMessage.chn);
     }
-    if (first_opening) freeze_start_up_objects();
 }
 
 }  // namespace
