@@ -7,7 +7,8 @@ VPY         := $(VENV)/bin/python
 BUILD_DIR   := build
 BUILD_TYPE  ?= Release
 JOBS        ?= $(shell nproc)
-PYTEST_ARGS ?=
+# pytest runs one worker per core; PYTEST_ARGS= (empty) runs it in one process.
+PYTEST_ARGS ?= -n auto
 
 .PHONY: run test build setup apt venv fonts ctest pytest clean
 

@@ -38,8 +38,10 @@ def test_a_silent_server_is_unreachable_after_the_time_out(quorvan, site):
     assert quorvan.is_connected(timeout=0.3) is False
 
 
-@pytest.mark.parametrize("base", [f"http://127.0.0.1:{unused_port()}", "not an address", "https://quorvan.invalid"])
+@pytest.mark.parametrize("base", [None, "not an address", "https://quorvan.invalid"],
+                         ids=["closed port", "not an address", "unresolvable"])
 def test_no_server_at_all_is_unreachable(quorvan, monkeypatch, base):
+    base = base or f"http://127.0.0.1:{unused_port()}"
     monkeypatch.setattr(quorvan, "SITE_BASE_URL", base)
     assert quorvan.is_connected() is False
 

@@ -22,7 +22,7 @@ def headless_environment(screen="1280x800"):
         "SDL_AUDIODRIVER": "dummy",
         "LIBGL_ALWAYS_SOFTWARE": "1",
     })
-    if os.environ.get("DISPLAY") or _xvfb is not None:
+    if _xvfb is not None or (os.environ.get("DISPLAY") and not _inherited_test_display()):
         return
     if shutil.which("Xvfb") is None:
         raise RuntimeError("Xvfb is not installed; run `make test`, which installs it")
@@ -36,6 +36,14 @@ def headless_environment(screen="1280x800"):
     if not display:
         raise RuntimeError("Xvfb did not report a display number")
     os.environ["DISPLAY"] = ":" + display
+    os.environ["QUORV_TEST_XVFB_OF"] = os.environ.get("PYTEST_XDIST_WORKER", "")
+
+
+def _inherited_test_display():
+    """True in a pytest-xdist worker that inherited the Xvfb its controller started: each worker starts
+    its own, so no two workers draw on one screen (a worker's child processes share the worker's)."""
+    worker = os.environ.get("PYTEST_XDIST_WORKER")
+    return bool(worker) and os.environ.get("QUORV_TEST_XVFB_OF") not in (None, worker)
 
 
 def stop_display():
