@@ -88,6 +88,20 @@ def _restore(namespace, snapshot):
             setattr(namespace, name, value)
 
 
+# The names of the callables that carry work posted to the UI thread (src/toolkit/ui_thread.cpp,
+# src/quorvan/round/round_control.cpp).
+_POSTED_WORK = ("run_posted", "run_round_update")
+
+
+def _drop_unrun_posts():
+    """Cancels the UI-thread work a test posted and never ran: it would act on the next test's table."""
+    from kivy.clock import Clock
+    for event in Clock.get_events():
+        callback = event.get_callback()
+        if getattr(getattr(callback, "func", None), "__name__", None) in _POSTED_WORK:
+            event.cancel()
+
+
 @pytest.fixture
 def quorvan(_imported_quorvan):
     module = _imported_quorvan
@@ -95,6 +109,7 @@ def quorvan(_imported_quorvan):
     module_state, screen_state = _snapshot(module), _snapshot(screen)
     client, client_language = module.api_client, module.api_client.language
     yield module
+    _drop_unrun_posts()
     client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)
     _restore(module, module_state)

@@ -118,6 +118,7 @@ class User:
         self.assigned = set()
         self.plays = []
         self.calls = []
+        self.called_in = set()
         self.skipped = 0
         self.shot = None
         self.round = 0
@@ -204,11 +205,15 @@ class User:
         return sum(isinstance(w, Image) for box in self.root.player_trick_box[1:] for w in box.walk(restrict=True))
 
     def call_when_offered(self):
+        """One press a round: online, the buttons stay open until the server's card.called is back."""
+        if self.round in self.called_in:
+            return
         buttons = self.root.calling_buttons
         for index, button in enumerate(buttons[:4]):
             if not button.disabled and not self.q.GameScreen.is_called:
                 button.dispatch("on_release")
                 self.calls.append(self.q.suit_and_jokers[index])
+                self.called_in.add(self.round)
                 return
 
 

@@ -137,6 +137,7 @@ def test_while_a_replay_runs_confirm_only_closes(quorvan, history, open_history,
     quorvan._post_round_replay.join(5)
     third = open_history()
     third.press(third.confirm)
+    quorvan._post_round_replay.join(5)  # the replay is released, so it ends once it has begun
     assert len(replays.calls) == 2
 
 
