@@ -91,24 +91,17 @@ def test_a_refused_upgrade_is_not_tried_again(case, game_server, presence_manage
 def test_a_header_value_with_a_line_break_or_nul_is_never_sent(kind, field, value, game_server, presence_manager,
                                                                 table_manager, recorder, tokens, caplog):
     manager = presence_manager() if kind == "presence" else table_manager()
-    good = {"X-Session-ID": lambda: manager._session_id, "X-Device-ID": lambda: manager.device_id,
-            "Authorization": lambda: tokens.access_token}[field]()
-    bad = {"X-Session-ID": "_session_id", "X-Device-ID": "device_id"}
-    if field in bad:
-        setattr(manager, bad[field], value)
-    else:
-        tokens.access_token = value
+    holder, name = {"X-Session-ID": (manager, "_session_id"), "X-Device-ID": (manager, "device_id"),
+                    "Authorization": (tokens, "access_token")}[field]
+    good = getattr(holder, name)
+    setattr(holder, name, value)
     manager.start()
     assert recorder.wait(lambda: recorder.statuses() == ["closed"])
     assert [r for r in game_server.http.requests if "upgrade" in r.headers] == []
-    label = kind.capitalize()
     assert [r.getMessage() for r in caplog.records if r.levelno == logging.ERROR] == [
-        f"{label} socket cannot connect: The socket header field {field} holds a line break"]
+        f"{kind.capitalize()} socket cannot connect: The socket header field {field} holds a line break"]
     # Not dead: with the field mended, the next start connects.
-    if field in bad:
-        setattr(manager, bad[field], good)
-    else:
-        tokens.access_token = good
+    setattr(holder, name, good)
     manager.start()
     assert recorder.wait(lambda: "connected" in recorder.statuses())
 

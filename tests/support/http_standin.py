@@ -3,7 +3,8 @@
 Tests script replies per (method, path); routes give standing behaviour that a larger
 stand-in (the game server) builds on. A route path may hold "<name>" segments, each
 matching one path segment, handed to the handler in request.params. Scripted replies
-win over routes, exact routes over patterns; anything else gets 404.
+win over routes, exact routes over patterns; anything else gets the fallback reply (404
+unless a test sets another).
 """
 import functools
 import json
