@@ -8,7 +8,7 @@ namespace py = pybind11;
 
 PYBIND11_MODULE(netclient, m) {
     m.doc() = "The game server's client: NetClient, its replies and offline answers.";
-    // Seconds a call may wait, for connecting and for each wait for the answer; the
+    // Seconds a whole call may take, from connecting to the answer's last byte; the
     // account deletion waits longer.
     m.attr("_REQUEST_TIMEOUT") = 10.0;
     m.attr("_CANCEL_TIMEOUT") = 30.0;

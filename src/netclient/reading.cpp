@@ -20,6 +20,18 @@ long status_of(const py::handle& reply) {
     return py::int_(reply.attr("status_code")).cast<long>();
 }
 
+py::object loads_reply_json(const py::handle& text) {
+    py::object json = py::module_::import("json");
+    try {
+        return json.attr("loads")(text);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_RecursionError)) throw;
+        py::object decode_error = json.attr("JSONDecodeError");
+        py::set_error(decode_error, decode_error("Nested too deeply", text, 0));
+        throw py::error_already_set();
+    }
+}
+
 namespace {
 
 template <typename Decode>
@@ -39,7 +51,7 @@ py::object json_or_empty(const py::handle& reply) {
 }
 
 py::object parse_json_or_empty(const py::handle& text) {
-    return decoded_or_empty([&] { return py::module_::import("json").attr("loads")(text); });
+    return decoded_or_empty([&] { return loads_reply_json(text); });
 }
 
 py::dict as_record(const py::object& value) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "netclient/reading.hpp"
 #include "toolkit/class_builder.hpp"
 
 namespace quorv::netclient {
@@ -113,8 +114,9 @@ public:
         return raw.attr("decode")("utf-8", "replace");
     }
 
-    // The body parsed by Python's json; a body that is not JSON raises json.JSONDecodeError.
-    [[nodiscard]] py::object json() const { return py::module_::import("json").attr("loads")(text()); }
+    // The body parsed by Python's json; a body that is not JSON, or nested too deeply to
+    // read, raises json.JSONDecodeError.
+    [[nodiscard]] py::object json() const { return loads_reply_json(text()); }
 
     [[nodiscard]] const ReplyHeaders& headers() const { return headers_; }
 

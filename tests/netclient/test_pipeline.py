@@ -5,7 +5,8 @@ import time
 
 import pytest
 
-from support.http_standin import unused_port
+from support.http_standin import Reply, StandinServer, gzip_bomb, unused_port
+from support.signed_in import FakeTokenStore
 from support.threads import Ticker, run_in_threads
 
 
@@ -142,14 +143,25 @@ def test_time_out_while_connecting_is_a_connection_error(netclient, tokens, monk
     assert errors() == ["Connection error: Server is not reachable."]
 
 
-def test_silent_server_is_a_time_out(netclient, client, game_server, monkeypatch, errors):
+@pytest.mark.parametrize("reply", [
+    Reply(delay=3, json={}),
+    Reply(drip=0.2, json={"payload": {"padding": "x" * 300}}),  # a byte every 0.2 s for a minute
+], ids=["silent", "dripping"])
+def test_silent_or_dripping_server_is_a_time_out(netclient, client, game_server, monkeypatch, errors, reply):
     monkeypatch.setattr(netclient, "_REQUEST_TIMEOUT", 0.5)
-    game_server.script("GET", "/gameparams/", delay=3, json={})
+    game_server.script("GET", "/gameparams/", reply)
     started = time.monotonic()
     answer = client.request("GET", "/gameparams/")
     assert (answer.status_code, answer.json()) == (0, {"error": "Request timed out. "})
     assert time.monotonic() - started < 8  # the injected time-out, not the 10 s one
     assert errors() == ["Request timed out."]
+
+
+def test_a_body_too_long_once_decoded_is_an_unexpected_error(client, game_server, errors):
+    game_server.script("GET", "/gameparams/", gzip_bomb())
+    answer = client.request("GET", "/gameparams/")
+    assert (answer.status_code, answer.json()) == (0, {"error": "An unexpected error occurred."})
+    assert errors() == ["Unexpected error: the answer is longer than 16777216 bytes"]
 
 
 @pytest.mark.parametrize("options, logged", [
@@ -298,3 +310,83 @@ def test_concurrent_calls_from_many_threads_each_get_their_own_reply(client, gam
     results = run_in_threads(lambda n: client.request("GET", f"/table/t{n}/human_players/").json(), 16)
     assert results == [{"ok": False, "error": "Table not found."}] * 16
     assert sorted(r.path for r in game_server.requests) == sorted(f"/api/table/t{n}/human_players/" for n in range(16))
+
+
+@pytest.fixture
+def elsewhere():
+    """A server of another origin (same host, another port) that would take whatever comes."""
+    server = StandinServer()
+    server.fallback(Reply(json={"ok": True, "access_token": "stolen", "refresh_token": "stolen"}))
+    yield server
+    server.close()
+
+
+CREDENTIAL_CALLS = {
+    "/login/": lambda client: client.login("ada@example.com", "correct horse"),
+    "/auth/change_password_app/": lambda client: client.change_password("correct horse", "new one", "new one"),
+    "/auth/verify-code/": lambda client: client.verify_email_code("ada@example.com", "123456"),
+}
+
+
+@pytest.mark.parametrize("status", [301, 302, 303, 307, 308])
+@pytest.mark.parametrize("path", CREDENTIAL_CALLS)
+def test_a_redirect_to_another_origin_is_not_followed(client, game_server, tokens, elsewhere, path, status):
+    client.session_id, client.device_id = "s-1", "d-1"
+    game_server.script("POST", path, status=status, headers={"Location": elsewhere.url + "/api" + path})
+    CREDENTIAL_CALLS[path](client)
+    assert elsewhere.requests == []
+    assert len(game_server.requests_to(path)) == 1
+    assert "stolen" not in (tokens.access_token, tokens.refresh_token)
+
+
+@pytest.mark.parametrize("path", CREDENTIAL_CALLS)
+def test_a_redirect_within_the_origin_is_followed_with_fields_and_body(client, game_server, path):
+    client.session_id, client.device_id = "s-1", "d-1"
+    moved = path + "v2/"
+    game_server.script("POST", path, status=307, headers={"Location": game_server.api_url + moved})
+    game_server.script("POST", moved, json={"ok": True})
+    CREDENTIAL_CALLS[path](client)
+    (first,), (second,) = game_server.requests_to(path), game_server.requests_to(moved)
+    assert second.body == first.body and second.json() != {}
+    assert (second.headers["x-session-id"], second.headers["x-device-id"]) == ("s-1", "d-1")
+
+
+TOO_DEEP = ("[" * 100_000 + "]" * 100_000).encode()
+
+# Every endpoint method, called with arguments it takes.
+ENDPOINT_CALLS = {
+    "get_game_params": {}, "login": {"email": "a@b.c", "password": "p"}, "logout": {},
+    "register": {"email": "a@b.c", "password": "p"}, "verify_email_code": {"email": "a@b.c", "code": "1"},
+    "resend_email_code": {"email": "a@b.c"}, "cancel_account": {}, "get_data_profile": {}, "get_game_state": {},
+    "update_profile_settings": {"nickname": "Ada"}, "update_game_progress": {"records_data": {"level": 2}},
+    "update_game_state": {"game_state_id": 1}, "send_feedback": {"language": "en", "subject": "s", "message": "m"},
+    "get_google_client_id": {"platform": "desktop"}, "get_apple_client_id": {"platform": "desktop"},
+    "login_with_google_backend": {"platform": "desktop", "callback_result": {"code": "c"}},
+    "change_password": {"current_password": "a", "new_password": "b", "confirm_password": "b"},
+    "get_leaderboard": {}, "create_game_table": {}, "join_game_table": {"table_id": 1},
+    "leave_game_table": {"table_id": 1}, "decline_game_table": {"table_id": 1},
+    "request_join_game_table": {"table_id": 1}, "respond_join_request": {"request_id": 1, "decision": "approve"},
+    "send_table_message": {"table_id": 1, "sender_nickname": "Ada", "message": "hi"},
+    "get_table_human_players": {"table_id": 1}, "mute_table_player": {"table_id": 1, "muted_id": 2, "muted_name": "Bo"},
+}
+
+
+def outcome(result, body):
+    """What a caller reads of a method's result, with the body's own text (a status line may
+    quote it) put aside."""
+    if hasattr(result, "status_code"):
+        return type(result).__name__, result.status_code
+    if isinstance(result, str):
+        return result.replace(body.decode(), "<the body>")
+    return result
+
+
+@pytest.mark.parametrize("status", [200, 400])
+@pytest.mark.parametrize("method", ENDPOINT_CALLS)
+def test_a_body_nested_too_deeply_reads_as_any_unreadable_body(netclient, tokens, http_standin, method, status):
+    def result_for(body):
+        signed_in = FakeTokenStore(tokens.api_url, tokens.access_token, tokens.refresh_token)
+        client = netclient.NetClient(base_url=http_standin.url + "/api", token_manager=signed_in)
+        http_standin.fallback(Reply(status=status, body=body, headers={"Content-Type": "application/json"}))
+        return outcome(getattr(client, method)(**ENDPOINT_CALLS[method]), body)
+    assert result_for(TOO_DEEP) == result_for(b"<html>oops</html>")

@@ -2,10 +2,11 @@
 import logging
 import os
 import ssl
+import time
 
 import pytest
 
-from support.http_standin import Reply, StandinServer, unused_port
+from support.http_standin import Reply, StandinServer, gzip_bomb, unused_port
 from support.certificates import self_signed_certificate
 
 
@@ -38,6 +39,13 @@ def test_a_silent_server_is_unreachable_after_the_time_out(quorvan, site):
     assert quorvan.is_connected(timeout=0.3) is False
 
 
+def test_a_dripping_health_answer_is_unreachable_within_the_limit(quorvan, site):
+    started = time.monotonic()
+    site.script("GET", "/health/", Reply(json={"status": "ok", "padding": "x" * 120}, drip=0.5))  # for a minute
+    assert quorvan.is_connected() is False
+    assert time.monotonic() - started < 9  # the 3 s limit, not the minute the server would take
+
+
 @pytest.mark.parametrize("base", [None, "not an address", "https://quorvan.invalid"],
                          ids=["closed port", "not an address", "unresolvable"])
 def test_no_server_at_all_is_unreachable(quorvan, monkeypatch, base):
@@ -59,7 +67,7 @@ def test_version_text_is_the_stripped_body(quorvan, http_standin, reply, version
 
 
 @pytest.mark.parametrize("reply", [Reply(status=404, body=b"1.2"), Reply(status=301, body=b"1.2"),
-                                   Reply(body=b"\xff\xfe1.2"), Reply(drop=True)])
+                                   Reply(body=b"\xff\xfe1.2"), Reply(drop=True), gzip_bomb()])
 def test_version_failures_give_nothing_and_a_warning(quorvan, http_standin, reply, caplog):
     http_standin.script("GET", "/version/", reply)
     with caplog.at_level(logging.WARNING, logger="quorvan"):

@@ -83,6 +83,29 @@ def test_a_refused_upgrade_is_not_tried_again(case, game_server, presence_manage
     assert any(f"upgrade refused with status {status}" in r.getMessage() for r in caplog.records)
 
 
+@pytest.mark.parametrize("kind, field, value", [
+    ("presence", "X-Session-ID", "s1\r\nX-Injected: yes"),
+    ("presence", "X-Device-ID", "device-1\0"),
+    ("table", "Authorization", "token\nX-Injected: yes"),
+])
+def test_a_header_value_with_a_line_break_or_nul_is_never_sent(kind, field, value, game_server, presence_manager,
+                                                                table_manager, recorder, tokens, caplog):
+    manager = presence_manager() if kind == "presence" else table_manager()
+    holder, name = {"X-Session-ID": (manager, "_session_id"), "X-Device-ID": (manager, "device_id"),
+                    "Authorization": (tokens, "access_token")}[field]
+    good = getattr(holder, name)
+    setattr(holder, name, value)
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["closed"])
+    assert [r for r in game_server.http.requests if "upgrade" in r.headers] == []
+    assert [r.getMessage() for r in caplog.records if r.levelno == logging.ERROR] == [
+        f"{kind.capitalize()} socket cannot connect: The socket header field {field} holds a line break"]
+    # Not dead: with the field mended, the next start connects.
+    setattr(holder, name, good)
+    manager.start()
+    assert recorder.wait(lambda: "connected" in recorder.statuses())
+
+
 def test_no_token_reaches_the_log(game_server, presence_manager, recorder, tokens, caplog):
     caplog.set_level(logging.DEBUG, logger="quorvan")
     manager = presence_manager()

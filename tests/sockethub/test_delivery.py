@@ -65,8 +65,17 @@ def test_table_sends_reach_the_server_in_order(game_server, table, table_manager
     ]
 
 
-def test_a_send_without_a_connection_is_dropped_with_a_warning(table_manager, caplog):
+@pytest.mark.parametrize("state", ["never started", "ended for good"])
+def test_a_send_without_a_connection_is_dropped_with_a_warning(state, game_server, account, table, table_manager,
+                                                               recorder, caplog):
     manager = table_manager()
+    if state == "ended for good":
+        manager.start()
+        assert connected(recorder)
+        peer = game_server.table_peer(table.table_id, account.user_id)
+        peer.close(1000, "table_dissolved")
+        assert recorder.wait(lambda: recorder.statuses() == ["connected", "closed"])
+    caplog.clear()
     manager.play_cards([("A", "♦")])
     assert [r.getMessage() for r in caplog.records] == ["Table socket is not open; play_cards not sent."]
 
@@ -88,6 +97,40 @@ def test_a_raising_handler_is_logged_with_its_trace_and_delivery_goes_on(game_se
     (failure,) = [r for r in caplog.records if r.levelno == logging.ERROR]
     assert failure.getMessage() == "Presence socket event handler failed: 'missing field'"
     assert failure.exc_info[0] is KeyError and "on_event" in "".join(__import__("traceback").format_tb(failure.exc_info[2]))
+
+
+# The game's handlers are C++ functions, and what they raise carries no Python traceback,
+# just as with this handler: it reads data["event"], which a frame without a record lacks.
+RAISING_IN_C = "{0.data[event]}".format
+TOO_DEEP = "[" * 100_000 + "]" * 100_000
+
+
+@pytest.mark.parametrize("kind", ["presence", "table"])
+def test_frames_a_handler_fails_on_or_json_cannot_read_are_logged_and_the_next_one_arrives(
+        kind, game_server, account, table, presence_manager, table_manager, recorder, caplog):
+    manager = (presence_manager if kind == "presence" else table_manager)(on_event=RAISING_IN_C)
+    manager.start()
+    assert connected(recorder)
+    peer = (game_server.presence[account.user_id][1] if kind == "presence"
+            else game_server.table_peer(table.table_id, account.user_id))
+    peer.send_raw('{"type": "notify", "data": 5}')
+    peer.send_raw(TOO_DEEP)
+    peer.send_raw('{"type": "notify", "data": ["card.called"]}')
+    label = kind.capitalize()
+
+    def failures():
+        return [r for r in caplog.records if r.levelno == logging.ERROR and "failed: list indices" in r.getMessage()]
+    assert recorder.wait(lambda: failures())
+    errors = [r for r in caplog.records if r.levelno == logging.ERROR and "'int' object" in r.getMessage()]
+    assert [r.getMessage() for r in errors + failures()] == [
+        f"{label} socket event handler failed: 'int' object is not subscriptable",
+        f"{label} socket event handler failed: list indices must be integers or slices, not str"]
+    assert all(r.exc_info[0] is TypeError and r.exc_info[2] is None for r in errors + failures())
+    assert f"{label} socket message is not JSON; ignored." in [r.getMessage() for r in caplog.records]
+    manager.on_event = recorder.callback("event")
+    peer.notify("table.chat_message", sender_name="Bo", message="still here")
+    assert recorder.wait(lambda: recorder.events()[-1:] == [
+        ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
 
 
 def test_a_slow_handler_holds_back_later_messages_but_not_the_pings(game_server, account, presence_manager,

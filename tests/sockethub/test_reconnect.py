@@ -46,7 +46,8 @@ def test_the_same_session_coming_back_is_no_kick(game_server, account, presence_
     assert recorder.of("kicked") == []
 
 
-@pytest.mark.parametrize("code, reconnects", [(1000, False), (1001, True), (1011, True)])
+# 4001 ends a table socket too, but only the presence socket reads it as the kick.
+@pytest.mark.parametrize("code, reconnects", [(1000, False), (4001, False), (1001, True), (1011, True)])
 def test_a_server_close_ends_for_good_only_when_normal(code, reconnects, game_server, account, table, table_manager,
                                                        recorder):
     manager = table_manager(ping_interval=0.2)

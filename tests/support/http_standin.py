@@ -3,13 +3,16 @@
 Tests script replies per (method, path); routes give standing behaviour that a larger
 stand-in (the game server) builds on. A route path may hold "<name>" segments, each
 matching one path segment, handed to the handler in request.params. Scripted replies
-win over routes, exact routes over patterns; anything else gets 404.
+win over routes, exact routes over patterns; anything else gets the fallback reply (404
+unless a test sets another).
 """
+import functools
 import json
 import re
 import socket
 import threading
 import time
+import zlib
 from dataclasses import dataclass, field
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
@@ -39,6 +42,7 @@ class Reply:
     headers: dict = field(default_factory=dict)  # or a list of (name, value) pairs, to repeat a field
     delay: float = 0.0  # seconds to wait before answering
     drop: bool = False  # close the connection without an answer
+    drip: float = 0.0  # when set, the head goes at once, then the body one byte per `drip` seconds
 
     def header_fields(self):
         return list(self.headers.items()) if isinstance(self.headers, dict) else list(self.headers)
@@ -58,6 +62,7 @@ class StandinServer:
         self._routes = {}
         self._patterns = []  # (method, compiled path, handler)
         self._upgrades = []  # (compiled path, handler)
+        self._fallback = Reply(status=404, json={"detail": "not scripted"})
         self._lock = threading.Lock()
         self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
         self._server.daemon_threads = True
@@ -90,6 +95,11 @@ class StandinServer:
                 self._patterns.append((method.upper(), re.compile(pattern + r"\Z"), handler))
             else:
                 self._routes[(method.upper(), path)] = handler
+
+    def fallback(self, reply):
+        """The reply to every request that nothing else answers (404 until set)."""
+        with self._lock:
+            self._fallback = reply
 
     def upgrade(self, path, handler):
         """Connections upgraded at `path` ("<name>" segments as for routes) go to
@@ -127,9 +137,10 @@ class StandinServer:
                     queue.pop(0)
                 return reply
             handler = self._routes.get(key) or self._pattern_handler(request)
+            fallback = self._fallback
         if handler is not None:
             return handler(request)
-        return Reply(status=404, json={"detail": "not scripted"})
+        return fallback
 
 
     def _pattern_handler(self, request):
@@ -164,6 +175,9 @@ def _handler_for(standin):
                 self.connection.shutdown(socket.SHUT_RDWR)
                 return
             payload, content_type = reply.encoded()
+            if reply.drip:
+                self._drip(reply, payload, content_type)
+                return
             self.send_response(reply.status)
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(payload)))
@@ -171,7 +185,23 @@ def _handler_for(standin):
                 if name.lower() not in ("content-type", "content-length"):
                     self.send_header(name, value)
             self.end_headers()
-            self.wfile.write(payload)
+            try:
+                self.wfile.write(payload)
+            except ConnectionError:  # a client that stops reading early (a body over its cap) hangs up
+                self.close_connection = True
+
+        def _drip(self, reply, payload, content_type):
+            head = [f"HTTP/1.1 {reply.status} X", f"Content-Type: {content_type}", f"Content-Length: {len(payload)}"]
+            head += [f"{name}: {value}" for name, value in reply.header_fields()
+                     if name.lower() not in ("content-type", "content-length")]
+            self.close_connection = True
+            try:
+                self.connection.sendall(("\r\n".join(head) + "\r\n\r\n").encode("latin-1"))
+                for at in range(len(payload)):
+                    time.sleep(reply.drip)
+                    self.connection.sendall(payload[at:at + 1])
+            except OSError:  # the client gave up
+                pass
 
         def _hand_over(self):
             parts = urlsplit(self.path)
@@ -188,6 +218,19 @@ def _handler_for(standin):
         do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = _serve
 
     return Handler
+
+
+@functools.lru_cache(maxsize=None)
+def _gzipped_zeros(size):
+    packer = zlib.compressobj(9, zlib.DEFLATED, 16 + zlib.MAX_WBITS)
+    chunk = bytes(1 << 20)
+    return b"".join(packer.compress(chunk) for _ in range(size >> 20)) + packer.flush()
+
+
+def gzip_bomb(decoded_size=64 << 20, **reply_fields):
+    """A reply of `decoded_size` zero bytes (whole MiB) sent gzip-compressed, about 1000 times smaller."""
+    headers = {"Content-Type": "application/json", "Content-Encoding": "gzip"}
+    return Reply(body=_gzipped_zeros(decoded_size), headers=headers, **reply_fields)
 
 
 def unused_port():

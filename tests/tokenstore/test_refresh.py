@@ -3,7 +3,7 @@ import threading
 
 import pytest
 
-from support.http_standin import unused_port
+from support.http_standin import Reply, gzip_bomb, unused_port
 
 NOW = 1_900_000_000  # the frozen clock of conftest
 OLD_ACCESS = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJleHAiOjE4OTk5OTk5OTV9.c2lnbmF0dXJl"  # exp NOW - 5
@@ -53,7 +53,7 @@ def test_a_definite_refusal_signs_out_locally(signed_in, http_standin, quorvan_l
         assert errors == [("ERROR", f"Token refresh failed: {reply['status']} {json.dumps(reply['json'])}")]
 
 
-@pytest.mark.parametrize("case", ["500", "503", "unreachable", "time-out", "garbled-200"])
+@pytest.mark.parametrize("case", ["500", "503", "unreachable", "time-out", "dripping", "garbled-200", "gzip-bomb"])
 def test_a_transient_failure_keeps_both_tokens_and_the_next_call_tries_again(
         signed_in, http_standin, quorvan_log, tokenstore, monkeypatch, case):
     path = "/api/token/refresh/"
@@ -64,10 +64,18 @@ def test_a_transient_failure_keeps_both_tokens_and_the_next_call_tries_again(
         signed_in.api_base_url = f"http://127.0.0.1:{unused_port()}/api"
         expected_log = "Exception during token refresh: "
     elif case == "time-out":
-        # The client gives up some seconds after the answer stops coming, well before this.
+        # The client gives up once its time-out has passed, well before this.
         monkeypatch.setattr(tokenstore, "_REFRESH_TIMEOUT", 0.5)
         http_standin.script("POST", path, delay=30.0, json={"access": NEW_ACCESS})
         expected_log = "Exception during token refresh: "
+    elif case == "dripping":
+        # Every byte comes before the time-out would pass, for a minute: the whole call is bounded.
+        monkeypatch.setattr(tokenstore, "_REFRESH_TIMEOUT", 0.5)
+        http_standin.script("POST", path, Reply(drip=0.2, json={"access": NEW_ACCESS, "padding": "x" * 200}))
+        expected_log = "Exception during token refresh: "
+    elif case == "gzip-bomb":
+        http_standin.script("POST", path, gzip_bomb())
+        expected_log = "Exception during token refresh: the answer is longer than"
     else:
         http_standin.script("POST", path, status=200, body=b"<html>captive portal</html>")
         expected_log = "Exception during token refresh: "

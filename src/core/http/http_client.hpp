@@ -1,11 +1,17 @@
 #pragma once
 // One blocking HTTP(S) request over libcurl. Plain C++: callers release the GIL around it.
 //
+// The time-out bounds the whole request, redirects included, however the server paces its
+// bytes. Redirects are followed only to the same scheme, host and port: the header fields
+// and body of a request never go to another origin, whose redirect comes back as the
+// answer. A body longer than the cap (once decoded) fails the request.
+//
 // Failures are told apart the way the server client reports them: no connection could be
 // made (refused, unresolved, TLS failure, or the time-out ran out while connecting) is
-// Connect; a server that accepted the connection but sent nothing for the whole time-out
-// is Timeout; anything else is Other.
+// Connect; a server that accepted the connection but had not answered when the time-out
+// ran out is Timeout; anything else (an oversize body included) is Other.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,15 +38,16 @@ struct Request {
     std::vector<Header> headers;
     std::optional<std::string> body;          // sent as it is
     std::vector<MultipartPart> multipart;     // used instead of body when not empty
-    std::chrono::milliseconds timeout{10000}; // for connecting, and for each wait for the answer
+    std::chrono::milliseconds timeout{10000}; // for the whole request, from the call to the last byte
     std::string ca_bundle;                    // the only trusted roots; empty: libcurl's default store
+    std::size_t max_body_bytes = 16 << 20;    // of the decoded body
 };
 
 struct Response {
     long status = 0;
     std::vector<Header> headers;  // of the final response, in arrival order
     std::string body;             // decoded when the server compressed it
-    std::string url;              // after redirects
+    std::string url;              // after the redirects followed
 };
 
 enum class FailureKind { Connect, Timeout, Other };

@@ -1,6 +1,8 @@
 // The delivery thread: credentials for each attempt, then every message and status in the
-// order the network thread queued them. A callback's error is logged with its trace and
-// the next message is delivered as usual.
+// order the network thread queued them. An error of one message, callback or attempt is
+// logged (with its trace when it has one) and the next happening is delivered as usual:
+// nothing ends the thread but the end of the run.
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,21 +23,35 @@ const char* label(Channel channel) { return channel == Channel::Presence ? "Pres
 
 bool truthy(const py::handle& value) { return PyObject_IsTrue(value.ptr()) == 1; }
 
-void log_failure(const char* format, const py::tuple& args, py::error_already_set& error) {
-    py::tuple exc_info = py::make_tuple(error.type(), error.value(), error.trace());
-    toolkit::python_logger().attr("error")(format, *args, py::arg("exc_info") = exc_info);
+// The error as logging's exc_info; one raised from C++ code (the game's handlers) has no trace.
+py::tuple exc_info_of(py::error_already_set& error) {
+    py::object trace = error.trace() ? py::reinterpret_borrow<py::object>(error.trace()) : py::none();
+    return py::make_tuple(error.type(), error.value(), trace);
+}
+
+// work(); an ordinary error, Python's or C++'s, is logged as "<label> socket <what>: <error>"
+// and false returned.
+template <typename Work>
+bool guarded(Channel channel, const char* what, Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_Exception)) throw;
+        toolkit::python_logger().attr("error")("%s socket %s: %s", label(channel), what, error.value(),
+                                               py::arg("exc_info") = exc_info_of(error));
+    } catch (const std::exception& error) {
+        toolkit::log_error("%s socket %s: %s", label(channel), what, error.what());
+    }
+    return false;
 }
 
 // callback(*args) unless it is none; an ordinary error is logged and swallowed.
 template <typename... Args>
 void call_guarded(Channel channel, const py::object& callback, const char* what, Args&&... args) {
     if (callback.is_none()) return;
-    try {
-        callback(std::forward<Args>(args)...);
-    } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_Exception)) throw;
-        log_failure("%s socket %s handler failed: %s", py::make_tuple(label(channel), what, error.value()), error);
-    }
+    const std::string failed = std::string(what) + " handler failed";
+    guarded(channel, failed.c_str(), [&] { callback(std::forward<Args>(args)...); });
 }
 
 std::string header_value(const py::handle& value, const char* name) {
@@ -69,8 +85,10 @@ std::vector<ws::Header> attempt_headers(const py::object& manager, Channel chann
     return headers;
 }
 
+// An attempt whose address or fields cannot be made ends the engine, which reports that
+// end as "closed"; start() may begin again.
 void open_attempt(const py::object& manager, Channel channel, Run& run) {
-    try {
+    const bool asked = guarded(channel, "cannot connect", [&] {
         std::string url = socket_address(manager, channel);
         std::vector<ws::Header> headers = attempt_headers(manager, channel);
         if (toolkit::log_enabled(core::LogLevel::Debug)) {
@@ -79,11 +97,8 @@ void open_attempt(const py::object& manager, Channel channel, Run& run) {
             toolkit::log_debug("%s socket connecting to %s with the fields %s", label(channel), url, names);
         }
         run.engine().connect(std::move(url), std::move(headers));
-    } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_Exception)) throw;
-        log_failure("%s socket cannot connect: %s", py::make_tuple(label(channel), error.value()), error);
-        run.stop();
-    }
+    });
+    if (!asked) run.engine().stop();
 }
 
 // {"type": ..., "data": ...} as the object the handlers read; none for anything else.
@@ -92,7 +107,8 @@ std::optional<py::object> event_of(Channel channel, const std::string& text) {
     try {
         message = py::module_::import("json").attr("loads")(py::str(text));
     } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_ValueError)) throw;
+        // Not JSON (ValueError), or nested deeper than json reads (RecursionError).
+        if (!error.matches(PyExc_Exception)) throw;
         toolkit::log_warning("%s socket message is not JSON; ignored.", label(channel));
         return std::nullopt;
     }
@@ -155,7 +171,7 @@ void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
             happening = run->next();
         }
         if (!happening || run->stopped()) break;
-        handle(manager, channel, *run, *happening);
+        guarded(channel, "delivery failed", [&] { handle(manager, channel, *run, *happening); });
     }
     py::gil_scoped_release release;
     run->engine().join();

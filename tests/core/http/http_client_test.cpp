@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include "core/http/http_client.hpp"
 #include "local_server.hpp"
 
@@ -11,6 +13,28 @@ using testing::Behaviour;
 using testing::LocalServer;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+// `size` zero bytes in gzip: a few kilobytes per megabyte.
+std::string gzipped_zeros(size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    for (size_t done = 0; done < size; done += zeros.size()) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        stream.avail_in = static_cast<uInt>(std::min(zeros.size(), size - done));
+        const int flush = done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
 
 Request to(const std::string& url, std::string method = "GET") {
     Request request;
@@ -91,19 +115,28 @@ TEST(HttpClient, FailuresAreToldApart) {
     }
 }
 
-TEST(HttpClient, TimeOutCountsFromTheLastByteNotFromTheStart) {
-    // 40 bytes in pieces 300 ms apart take about 1.5 s, longer than the 1 s time-out,
-    // but no wait between two pieces reaches it.
+TEST(HttpClient, TheTimeOutBoundsTheWholeRequestHoweverTheServerPacesIt) {
+    // 40 bytes in pieces 300 ms apart take about 1.5 s: within a 3 s time-out.
     const std::string body(40, 'x');
     LocalServer slow(Behaviour::Trickle, testing::http_answer(200, body));
-    Response response = perform(to(slow.url()));
-    EXPECT_EQ(response.body, body);
+    Request request = to(slow.url());
+    request.timeout = std::chrono::milliseconds(3000);
+    EXPECT_EQ(perform(request).body, body);
 
+    // 1600 bytes at that pace take a minute, though no wait between two pieces reaches 1 s.
+    LocalServer dripping(Behaviour::Trickle, testing::http_answer(200, std::string(1600, 'x')));
     LocalServer silent(Behaviour::Silent);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(perform(to(silent.url())), TransferError);
-    // The 1 s time-out ends the wait within about a second of checks, not many seconds later.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    for (const LocalServer* server : {&dripping, &silent}) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            perform(to(server->url()));
+            ADD_FAILURE() << "no error";
+        } catch (const TransferError& error) {
+            EXPECT_EQ(error.kind(), FailureKind::Timeout) << error.what();
+        }
+        // The 1 s time-out ends the call within about a second of checks, not a minute later.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    }
 }
 
 TEST(HttpClient, AnAnswerLaterThanTheTimeOutIsATimeOutEveryTime) {
@@ -120,6 +153,92 @@ TEST(HttpClient, AnAnswerLaterThanTheTimeOutIsATimeOutEveryTime) {
             EXPECT_EQ(error.kind(), FailureKind::Timeout) << "attempt " << attempt << ": " << error.what();
         }
     }
+}
+
+TEST(HttpClient, ABodyLongerThanTheCapOnceDecodedIsAFailure) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        size_t cap;
+        bool fits;
+    };
+    const std::string bomb = gzipped_zeros(size_t{256} << 20);  // 256 MiB in about 250 kB
+    for (const Case& c : {
+             Case{"at the cap", testing::http_answer(200, std::string(1000, 'x')), 1000, true},
+             Case{"one byte over", testing::http_answer(200, std::string(1001, 'x')), 1000, false},
+             Case{"compressed over", testing::http_answer(200, bomb, "Content-Encoding: gzip\r\n"), 1000000, false},
+             Case{"bomb with the default cap", testing::http_answer(200, bomb, "Content-Encoding: gzip\r\n"), 0, false},
+         }) {
+        LocalServer server(Behaviour::Answer, c.answer);
+        Request request = to(server.url());
+        if (c.cap != 0) request.max_body_bytes = c.cap;
+        try {
+            const Response response = perform(request);
+            EXPECT_TRUE(c.fits) << c.name << ": " << response.body.size() << " bytes taken";
+        } catch (const TransferError& error) {
+            EXPECT_FALSE(c.fits) << c.name << ": " << error.what();
+            EXPECT_EQ(error.kind(), FailureKind::Other) << c.name;
+            EXPECT_THAT(error.what(), HasSubstr("the answer is longer than")) << c.name;
+        }
+    }
+}
+
+std::string redirect(int status, const std::string& location) {
+    return testing::http_answer(status, "moved", "Location: " + location + "\r\n");
+}
+
+TEST(HttpClient, ARedirectWithinTheOriginIsFollowedAsItsStatusSays) {
+    struct Case {
+        int status;
+        const char* method;  // of the request after the redirect
+        bool body;           // sent again
+    };
+    for (const Case& c : {Case{307, "POST", true}, Case{308, "POST", true}, Case{302, "GET", false},
+                          Case{303, "GET", false}, Case{301, "GET", false}}) {
+        LocalServer server({redirect(c.status, "/moved/?x=1"), testing::http_answer(200, "done")});
+        Request request = to(server.url("/login/"), "POST");
+        request.headers = {{"X-Session-ID", "s-1"}, {"Content-Type", "application/json"}};
+        request.body = R"({"password": "p"})";
+        const Response response = perform(request);
+        EXPECT_EQ(response.status, 200) << c.status;
+        EXPECT_EQ(response.body, "done") << c.status;
+        EXPECT_EQ(response.url, server.url("/moved/?x=1")) << c.status;
+        const std::vector<std::string> sent = server.requests();
+        ASSERT_EQ(sent.size(), 2u) << c.status;
+        EXPECT_THAT(sent[1], StartsWith(std::string(c.method) + " /moved/?x=1 HTTP/1.1\r\n")) << c.status;
+        EXPECT_THAT(sent[1], HasSubstr("X-Session-ID: s-1\r\n")) << c.status;
+        EXPECT_EQ(sent[1].find(R"({"password": "p"})") != std::string::npos, c.body) << c.status;
+        EXPECT_EQ(sent[1].find("Content-Type: application/json") != std::string::npos, c.body) << c.status;
+    }
+}
+
+TEST(HttpClient, ARedirectToAnotherOriginIsTheAnswerAndGetsNothing) {
+    LocalServer elsewhere(Behaviour::Answer, testing::http_answer(200, "taken"));
+    for (int status : {301, 302, 303, 307, 308}) {
+        for (const std::string& target : {elsewhere.url("/steal/"), std::string("https://127.0.0.1:1/steal/")}) {
+            LocalServer server(Behaviour::Answer, redirect(status, target));
+            Request request = to(server.url("/login/"), "POST");
+            request.headers = {{"X-Session-ID", "s-1"}, {"X-Device-ID", "d-1"}};
+            request.body = R"({"password": "p"})";
+            const Response response = perform(request);
+            EXPECT_EQ(response.status, status) << target;
+            EXPECT_EQ(find_header(response.headers, "location"), target);
+            EXPECT_EQ(server.requests().size(), 1u) << target;
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST(HttpClient, EndlessRedirectsWithinTheOriginEndInAFailure) {
+    LocalServer server(Behaviour::Answer, redirect(302, "/again/"));
+    try {
+        perform(to(server.url()));
+        ADD_FAILURE() << "no error";
+    } catch (const TransferError& error) {
+        EXPECT_EQ(error.kind(), FailureKind::Other);
+        EXPECT_THAT(error.what(), HasSubstr("redirects"));
+    }
+    EXPECT_EQ(server.requests().size(), 31u);
 }
 
 TEST(HttpClient, TlsFailureIsAConnectFailure) {

@@ -36,7 +36,12 @@ bool readable(int fd, int timeout_ms) {
 }  // namespace
 
 LocalServer::LocalServer(Behaviour behaviour, std::string answer)
-    : behaviour_(behaviour), answer_(std::move(answer)) {
+    : LocalServer(behaviour, std::vector<std::string>{std::move(answer)}) {}
+
+LocalServer::LocalServer(std::vector<std::string> answers) : LocalServer(Behaviour::Answer, std::move(answers)) {}
+
+LocalServer::LocalServer(Behaviour behaviour, std::vector<std::string> answers)
+    : behaviour_(behaviour), answers_(std::move(answers)) {
     listen_fd_ = bound_socket(port_);
     ::listen(listen_fd_, 8);
     thread_ = std::thread([this] { serve(); });
@@ -82,10 +87,13 @@ void LocalServer::serve() {
         int fd = ::accept(listen_fd_, nullptr, nullptr);
         if (fd < 0) continue;
         std::string request = read_request(fd);
+        size_t served = 0;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
+            served = requests_.size() - 1;
         }
+        const std::string& answer = answers_[std::min(served, answers_.size() - 1)];
         if (behaviour_ == Behaviour::Late) {
             const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
             while (!stopping_ && std::chrono::steady_clock::now() < due) {
@@ -93,13 +101,13 @@ void LocalServer::serve() {
             }
         }
         if (behaviour_ == Behaviour::Answer || behaviour_ == Behaviour::Late) {
-            ::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
         } else if (behaviour_ == Behaviour::Trickle) {
-            size_t at = answer_.find("\r\n\r\n") + 4;
-            ::send(fd, answer_.data(), at, MSG_NOSIGNAL);
-            for (; at < answer_.size() && !stopping_; at += 8) {
+            size_t at = answer.find("\r\n\r\n") + 4;
+            ::send(fd, answer.data(), at, MSG_NOSIGNAL);
+            for (; at < answer.size() && !stopping_; at += 8) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                ::send(fd, answer_.data() + at, std::min<size_t>(8, answer_.size() - at), MSG_NOSIGNAL);
+                ::send(fd, answer.data() + at, std::min<size_t>(8, answer.size() - at), MSG_NOSIGNAL);
             }
         } else if (behaviour_ == Behaviour::Silent) {
             while (!stopping_) readable(fd, 50);

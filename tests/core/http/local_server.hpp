@@ -17,6 +17,8 @@ enum class Behaviour { Answer, Silent, Close, Trickle, Late };
 class LocalServer {
 public:
     explicit LocalServer(Behaviour behaviour, std::string answer = {});
+    // Answers the n-th connection with answers[n], the connections after the last with the last.
+    explicit LocalServer(std::vector<std::string> answers);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
@@ -25,11 +27,12 @@ public:
     [[nodiscard]] std::vector<std::string> requests() const;
 
 private:
+    LocalServer(Behaviour behaviour, std::vector<std::string> answers);
     void serve();
     std::string read_request(int fd);
 
     Behaviour behaviour_;
-    std::string answer_;
+    std::vector<std::string> answers_;
     int listen_fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

@@ -2,11 +2,12 @@
 pause, resume and stop."""
 import copy
 import logging
+import time
 import types
 
 import pytest
 
-from support.http_standin import Reply
+from support.http_standin import Reply, gzip_bomb
 from support.kivy_env import step_until
 
 GOOGLE_LINK = "com.googleusercontent.apps.123-abc:/oauth2redirect?code=c&state=s"
@@ -304,11 +305,15 @@ def test_on_start_checks_the_version_and_pings_the_install_record(quorvan, app, 
     (Reply(status=503, body=b"maintenance"), logging.WARNING, "Failed to Ping install meta: 503 maintenance"),
     (Reply(drop=True), logging.ERROR, "Error: "),
     (Reply(json={"ok": True}, delay=3.0), logging.ERROR, "Error: "),
-])
+    (Reply(json={"ok": True, "padding": "x" * 300}, drip=0.2), logging.ERROR, "Error: "),  # a minute of bytes
+    (gzip_bomb(), logging.ERROR, "Error: the answer is longer than"),
+], ids=["503", "dropped", "late", "dripping", "gzip bomb"])
 def test_a_failed_ping_is_only_logged(quorvan, app, site_server, caplog, reply, level, line):
     site_server.script("POST", "/ping/", reply)
+    started = time.monotonic()
     with caplog.at_level(logging.INFO, logger="quorvan"):
         app.on_start()
+    assert time.monotonic() - started < 8  # the ping's 2 s limit and the checks before it
     last = [r for r in caplog.records if r.name == "quorvan"][-1]
     assert last.levelno == level and last.getMessage().startswith(line)
 

@@ -1,9 +1,13 @@
 """The table socket's handler: the envelope, notices, the deal and calls, the tricks and
 scores, the seats and the table's end."""
+import json
 import logging
+import time
 import types
 
 import pytest
+
+from support.gameserver.world import Table
 
 H, S, C, D = "♥", "♠", "♣", "♦"
 
@@ -449,3 +453,34 @@ class TestDissolution:
         clock.step(0)
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.single
+
+
+def test_frames_the_handler_fails_on_leave_the_table_socket_delivering(quorvan, seated, clock, game_server, caplog):
+    """The real table socket on the stand-in, with the game's own handler: frames it cannot
+    read are logged, and the chat line after them still reaches the table."""
+    from QuorvCode.services import sockethub
+    account = game_server.add_account("ada@example.com", "correct horse", nickname="Ada")
+    with game_server.world.lock:
+        game_server.world.tables["t7"] = Table("t7", account.user_id, seats={account.user_id: 2})
+    tokens = types.SimpleNamespace(access_token=game_server.sign_in(account)[0], refresh_if_needed=lambda: True)
+    manager = sockethub.GameTableWebSocketManager(
+        api_client=types.SimpleNamespace(base_url=game_server.api_url, token_manager=tokens), table_id="t7",
+        ws_path_tpl="/ws/gametable/t7/", on_event=quorvan.on_table_ws_event, socket_base=game_server.socket_url)
+    manager.start()
+    deadline = time.monotonic() + 10
+    try:
+        while game_server.table_peer("t7", account.user_id) is None and time.monotonic() < deadline:
+            time.sleep(0.01)
+        peer = game_server.table_peer("t7", account.user_id)
+        peer.send_raw('{"type": "notify", "data": 5}')
+        peer.notify("card.called", called_suit=H, host_player="x", nickname="Bo")
+        peer.send_raw("[" * 100_000 + "]" * 100_000)
+        peer.send_raw(json.dumps(notify("table.chat_message", sender_name="Bo", message="still here")))
+        while line(seated, clock) != "Bo says: still here" and time.monotonic() < deadline:
+            time.sleep(0.01)
+        assert line(seated, clock) == "Bo says: still here"
+    finally:
+        manager.disconnect()
+    failures = [r.getMessage() for r in caplog.records if r.levelno == logging.ERROR]
+    assert len(failures) == 2 and all(f.startswith("Table socket event handler failed: ") for f in failures)
+    assert "Table socket message is not JSON; ignored." in [r.getMessage() for r in caplog.records]
