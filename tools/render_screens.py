@@ -3,8 +3,8 @@
     .venv/bin/python tools/render_screens.py [output folder] [scene name ...]   (default: build/render/screens)
 
 Every scene is rendered in English and Chinese at each window profile of
-tests/support/window_profiles.py (1280x720, 1920x1080, a 720x1600 phone at density 2 upright
-and turned), each profile and language in a fresh interpreter, since the window size and the
+tests/support/window_profiles.py (800x600, 1280x720, 1920x1080, a 720x1600 phone at density 2
+upright and turned), each profile and language in a fresh interpreter, since the window size and the
 pixel density are fixed when the toolkit loads. Files are named <scene>_<profile>_<eng|chn>.png.
 
 Scenes live in tools/screen_scenes/<area>.py: each module has SCENES, a list of

@@ -4,12 +4,14 @@
     apply_profile(quorvan, name) after the module is imported: the device type and the sizes
                                  the window's resize handler derives from the window
 
-"phone" is a 720x1600 portrait phone at density 2, "phone_landscape" the same phone turned: the
-device profile "phone" with its card height of 0.8, as a phone's start-up sets it.
+"800x600" is the window the game opens on a desktop. "phone" is a 720x1600 portrait phone at
+density 2, "phone_landscape" the same phone turned: the device profile "phone" with its card
+height of 0.8, as a phone's start-up sets it.
 """
 import os
 
 PROFILES = {
+    "800x600": {"size": (800, 600), "density": 1, "device": "desktop"},
     "1280x720": {"size": (1280, 720), "density": 1, "device": "desktop"},
     "1920x1080": {"size": (1920, 1080), "density": 1, "device": "desktop"},
     "phone": {"size": (720, 1600), "density": 2, "device": "phone"},

@@ -1,6 +1,26 @@
 """The scenes tools/render_screens.py renders, one module per area of the application."""
+import time
 from dataclasses import dataclass
 from typing import Callable
+
+
+def run_frames(seconds):
+    """Runs the application's frames for `seconds` of real time."""
+    from kivy.base import EventLoop
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        EventLoop.idle()
+
+
+def resize_away_and_back():
+    """Resizes the window to another shape and back, as a user dragging its corner would, with
+    the frames of each size run, so that what the scene shows was placed again at its size."""
+    from kivy.core.window import Window
+    width, height = Window.size
+    Window.size = (int(width * 0.6), int(height * 0.7))
+    run_frames(1.0)  # the window system's own resize events come in later
+    Window.size = (width, height)
+    run_frames(1.0)
 
 
 def single_player_table(quorvan):

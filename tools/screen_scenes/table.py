@@ -1,10 +1,11 @@
-"""The game table in play: the hand with raised cards, the bottom, the trick boxes and labels."""
+"""The game table in play: the hand with raised cards, the bottom, the trick boxes and labels,
+the refusals of Assign and Play, and a trick carried through a window resize."""
 import functools
 import random
 import threading
 import types
 
-from screen_scenes import Scene
+from screen_scenes import Scene, resize_away_and_back, run_frames
 
 H, S, C, D = "♥", "♠", "♣", "♦"
 
@@ -84,6 +85,52 @@ def counter_call(quorvan):
     screen.game_app.root.message_label.text = quorvan.wait_anti_call_message
 
 
+def bottom_refused(quorvan):
+    """The host's 33 cards in the bottom exchange: five raised and Assign pressed, refused."""
+    screen = _fresh_table(quorvan, S, 0)
+    hand, _ = _deal(quorvan, S, 33)
+    screen.human_player = _seat(quorvan, hand)
+    screen.update_hand_display()
+    quorvan.hideshow_assign_button(False)
+    root = screen.game_app.root
+    buttons = [holder.children[0] for holder in reversed(root.hand_layout.children[0].children)]
+    for button in buttons[-5:]:
+        screen.toggle_card_selection(root, button)
+    screen.update_host_label()
+    screen.update_trump_display(True, True)
+    screen.confirm_assign(root.assign_button)
+
+
+def follow_refused(quorvan):
+    """Seat 3 led a single club; the person offered a diamond while holding clubs."""
+    screen = _fresh_table(quorvan, H, 1)
+    hand, _ = _deal(quorvan, H, 20)
+    screen.human_player = _seat(quorvan, hand)
+    screen.update_hand_display()
+    trick = [(3, [("A", C)])]
+    screen.trick_in_progress = trick
+    screen.update_trick_display(trick, 3)
+    root = screen.game_app.root
+    buttons = [holder.children[0] for holder in reversed(root.hand_layout.children[0].children)]
+    screen.toggle_card_selection(root, next(b for b in buttons if b.card[1] == D and b.card[0] != "7"))
+    screen.update_host_label()
+    screen.update_trump_display(True, True)
+    root.play_button.disabled = False
+    screen.confirm_play(root, root.play_button)
+
+
+def no_trick_in_progress(quorvan):
+    quorvan.GameScreen.trick_in_progress = []
+
+
+def trick_after_resize(quorvan):
+    """The trick of the mid-round scene, drawn and then carried through a resize of the window."""
+    run_frames(0.2)  # the fresh screen laid out
+    mid_round(quorvan)
+    run_frames(0.2)
+    resize_away_and_back()
+
+
 def _on_table(show):
     """Draws once the freshly built screen is laid out: the trick boxes follow its bars."""
     def later(quorvan):
@@ -94,4 +141,7 @@ def _on_table(show):
     return later
 
 
-SCENES = [Scene("table_mid_round", _on_table(mid_round)), Scene("table_counter_call", _on_table(counter_call))]
+SCENES = [Scene("table_mid_round", _on_table(mid_round)), Scene("table_counter_call", _on_table(counter_call)),
+          Scene("table_bottom_refused", _on_table(bottom_refused)),
+          Scene("table_follow_refused", _on_table(follow_refused), after=no_trick_in_progress),
+          Scene("table_trick_after_resize", trick_after_resize)]

@@ -1,8 +1,8 @@
-"""The first-run tour over the single-player screen: its first step, the calling buttons as one
-group, and the last step with Done."""
+"""The first-run tour over the single-player screen: its first step, also after a resize of the
+window, the calling buttons as one group, and the last step with Done."""
 import time
 
-from screen_scenes import Scene
+from screen_scenes import Scene, resize_away_and_back
 
 
 def frames_until(done, seconds=5.0):
@@ -30,4 +30,10 @@ def tour_at(step):
     return show
 
 
-SCENES = [Scene("tour_step_1", tour_at(1)), Scene("tour_step_11", tour_at(11)), Scene("tour_step_13", tour_at(13))]
+def tour_step_1_after_resize(quorvan):
+    quorvan.GameScreen.human_player = None  # a first run: no hand for the resize to draw
+    tour_at(1)(quorvan)
+    resize_away_and_back()
+
+
+SCENES = [Scene("tour_step_1", tour_at(1)), Scene("tour_step_1_after_resize", tour_step_1_after_resize), Scene("tour_step_11", tour_at(11)), Scene("tour_step_13", tour_at(13))]

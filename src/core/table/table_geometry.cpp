@@ -1,5 +1,7 @@
 #include "core/table/table_geometry.hpp"
 
+#include <algorithm>
+
 namespace quorv::table {
 
 double overlapped_length(std::size_t count, double step, double card_length) {
@@ -7,8 +9,14 @@ double overlapped_length(std::size_t count, double step, double card_length) {
     return gaps * step + card_length;
 }
 
-CardRow hand_row(std::size_t count, Extent card, double step, Extent window, bool mobile) {
-    const double width = overlapped_length(count, step, card.width);
+CardRow hand_row(std::size_t count, Extent card, double step, Extent window, bool mobile,
+                 std::optional<double> right_limit) {
+    double width = overlapped_length(count, step, card.width);
+    if (right_limit && count > 1 && (window.width + width) * 0.5 > *right_limit) {
+        const double widest = 2 * *right_limit - window.width;  // centred, ending at the limit
+        step = std::max(0.0, (widest - card.width) / static_cast<double>(count - 1));
+        width = overlapped_length(count, step, card.width);
+    }
     const Point origin{(window.width - width) * 0.5, mobile ? 0.0 : window.height * 0.04};
     return {origin, {width, card.height}, step};
 }

@@ -35,7 +35,10 @@ struct CardRow {
 double overlapped_length(std::size_t count, double step, double card_length);
 
 // The hand: centred, at the window's lower edge on mobile devices, 4 % of the height up elsewhere.
-CardRow hand_row(std::size_t count, Extent card, double step, Extent window, bool mobile);
+// A row that would reach past `right_limit` (the left edge of the person's own seat) is drawn
+// with a narrower step, so that it ends there.
+CardRow hand_row(std::size_t count, Extent card, double step, Extent window, bool mobile,
+                 std::optional<double> right_limit = std::nullopt);
 
 // A bottom card: the hand card scaled twice by s.
 Extent bottom_card(Extent hand_card, double scale);

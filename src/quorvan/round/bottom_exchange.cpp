@@ -7,7 +7,7 @@
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
 #include "quorvan/round/table_updates.hpp"
-#include "quorvan/texts.hpp"
+#include "quorvan/table/burial_message.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::round {
@@ -52,18 +52,9 @@ bool human_buries(RoundContext& round, const py::object& host) {
     global("hideshow_assign_button")(false);
     py::object ready = human.attr("ready_to_assign_bottom");
     ready.attr("clear")();
-    const std::string left = is_chinese() ? "你选了 " : "You've selected ";
-    const std::string right = is_chinese() ? " 张牌，点击“确定”按钮将其放到底牌。"
-                                           : " cards, click the 'Assign' button to put them to the bottom.";
+    table::BurialMessage message;
     while (!round::wait_event(ready, 0.1)) {
-        // A refused Assign's reason stays until the next press clears it.
-        py::object refusal = screen_attr("assign_bottom_msg");
-        if (py::len(refusal) == 0) {
-            show_message(round.table,
-                         py::str(left + std::to_string(py::len(human.attr("selected_cards"))) + right));
-        } else {
-            show_message(round.table, refusal);
-        }
+        show_message(round.table, message.text(human));
         if (shutdown_set()) return false;
     }
     py::list buried;

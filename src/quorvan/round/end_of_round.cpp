@@ -63,7 +63,9 @@ void remind_to_sign_in(const RoundContext& round) {
 }  // namespace
 
 void end_round(RoundContext& round) {
+    // Auto play ends with the round: the button reads what the next round starts with.
     set_disabled(round.table, "auto_play_button", true);
+    set_label_text(round.table.attr("auto_play_button"), global("auto_button_text"));
     set_disabled(round.table, "play_button", true);
     post_screen("update_score_display", py::tuple(), 0.0);
     post_screen("clear_trick_display", py::tuple(), 1.0);

@@ -3,6 +3,7 @@
 #include "core/table/counter_call_rule.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/table/burial_message.hpp"
 #include "quorvan/table/call_claim.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -70,13 +71,6 @@ void wait_for_other_counter_calls(const py::object& root, const py::object& opti
     rc::sleep(kWaitForOthers);
 }
 
-py::object selection_count_text(const py::object& human) {
-    py::object refusal = screen_attr("assign_bottom_msg");
-    if (py::len(refusal) > 0) return refusal;
-    return localized(kSelectedBefore) + py::str(py::int_(py::len(human.attr("selected_cards")))) +
-           localized(kSelectedAfter);
-}
-
 // The human picked the bottom up; waits for the eight cards to bury. False when the game
 // was shut down meanwhile.
 bool human_burial(const py::object& root, const py::object& human) {
@@ -85,8 +79,9 @@ bool human_burial(const py::object& root, const py::object& human) {
     set_screen_attr("assign_bottom_msg", py::str(""));
     py::object assigned = human.attr("ready_to_assign_bottom");
     assigned.attr("clear")();
+    BurialMessage message;
     while (!rc::wait_event(assigned, kAssignPoll)) {
-        show(root, selection_count_text(human));
+        show(root, message.text(human));
         if (py::bool_(global("shutdown_flag").attr("is_set")())) return false;
     }
     py::list buried;

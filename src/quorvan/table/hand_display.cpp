@@ -1,4 +1,6 @@
 // The human's hand as a row of card buttons, and raising and lowering them.
+#include <optional>
+
 #include "core/table/hand_order.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -131,6 +133,17 @@ py::list carry_selection(const py::list& hand, const py::list& buttons, const py
     return carried;
 }
 
+// The left edge of the person's own seat box beside the hand, which the row must not reach;
+// nothing while the table has no such box or has not laid it out yet (laid out, it lies right
+// of the middle).
+std::optional<double> own_seat_edge(const py::object& root, quorv::table::Extent window) {
+    py::object box = py::getattr(root, "player0_box", py::none());
+    if (box.is_none()) return std::nullopt;
+    const double x = box.attr("x").cast<double>();
+    if (x <= window.width * 0.5) return std::nullopt;
+    return x;
+}
+
 }  // namespace
 
 void update_hand_display() {
@@ -153,8 +166,9 @@ void update_hand_display() {
         py::list faces;
         for (py::handle card : hand) faces.append(card_face_image(card));
         const auto card = hand_card_extent();
+        const auto window = window_extent();
         const auto row = quorv::table::hand_row(py::len(hand), card, screen_attr("overlap_step_width").cast<double>(),
-                                                window_extent(), is_mobile());
+                                                window, is_mobile(), own_seat_edge(root, window));
         py::object container = drawn_row(hand_layout);
         const bool new_row = container.is_none();
         if (new_row) {

@@ -43,6 +43,8 @@ void update_trump_display(const py::object& show_called, const py::object& show_
 // trick_display.cpp
 void update_trick_display(const py::object& trick, const py::object& player_id, const py::object& called_card,
                           const py::object& card_status);
+// The cards the trick boxes show now, moved and sized for the window as it is (for update_ui).
+void replace_trick_cards();
 
 // trick_replay.cpp
 void replay_tricks(const py::object& trick_history, const py::object& trick_in_progress);

@@ -82,6 +82,13 @@ void drop_cards_after(const py::object& container, std::size_t count) {
     while (py::len(images) > count) container.attr("remove_widget")(images[py::int_(0)]);
 }
 
+// The drawn size of a trick card: the hand card scaled by the display scale.
+Extent trick_card() {
+    const double scale = display_scale();
+    const auto card = hand_card_extent();
+    return {card.width * scale, card.height * scale};
+}
+
 void draw_trick(const py::object& player_id, const py::object& cards, bool face_down, double width,
                 double height) {
     guarded("update_trick_display", [&] {
@@ -124,10 +131,30 @@ void update_trick_display(const py::object& trick, const py::object& player_id, 
     py::list cards = cards_to_show(trick, player_id, called_card, card_status);
     if (called_card.is_none() && cards.empty()) return;
     const bool face_down = !called_card.is_none() && card_status.equal(py::int_(0));
-    const double scale = display_scale();
-    const auto card = hand_card_extent();
-    post_table_call(0.0, py::cpp_function(&draw_trick, py::name("draw_trick")), player_id, cards, face_down, card.width * scale,
-                    card.height * scale);
+    const auto card = trick_card();
+    post_table_call(0.0, py::cpp_function(&draw_trick, py::name("draw_trick")), player_id, cards, face_down, card.width,
+                    card.height);
+}
+
+void replace_trick_cards() {
+    py::object root = table_root();
+    const Extent card = trick_card();
+    py::list boxes = root.attr("player_trick_box");
+    for (std::size_t seat = 0; seat < py::len(boxes); ++seat) {
+        py::object box = boxes[seat];
+        py::object container = py::getattr(box, "trick_container", py::none());
+        if (container.is_none() || !py::object(container.attr("parent")).is(box)) continue;
+        py::list images = container.attr("children");  // the last added first
+        const std::size_t count = py::len(images);
+        const auto layout = quorv::table::trick_layout(static_cast<int>(seat), count, card, overlap_steps(),
+                                                       display_scale(), window_extent(), trick_frame(root));
+        if (!layout || count == 0) continue;
+        container.attr("size") = py::make_tuple(layout->container.width, layout->container.height);
+        for (std::size_t index = 0; index < count; ++index) {
+            py::object image = images[count - 1 - index];
+            show_card(container, index, image.attr("source"), image.attr("card"), card, layout->cards[index]);
+        }
+    }
 }
 
 }  // namespace quorv::quorvan::table

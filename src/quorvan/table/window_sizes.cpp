@@ -1,4 +1,5 @@
-// update_ui: the window-dependent sizes re-applied to the table shown now.
+// update_ui: the window-dependent sizes re-applied to the table shown now, and the hand, the
+// bottom and the trick's cards placed again.
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -23,6 +24,7 @@ void update_ui() {
         table_operation("update_hand_display")();
         py::object showing = screen_attr("is_showing_bottom");
         if (showing > py::int_(0)) table_operation("update_bottom_display")(showing);
+        replace_trick_cards();
     });
 }
 

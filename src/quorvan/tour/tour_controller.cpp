@@ -17,6 +17,8 @@ namespace {
 
 constexpr double kMissingRetry = 0.08;  // the target does not exist yet
 constexpr double kUnsizedRetry = 0.05;  // it exists but is not laid out yet
+constexpr double kBeforeFrame = -1;     // the clock's timeouts: before the next frame is drawn,
+constexpr double kAfterFrame = 0;       // and after it
 
 void open_generation(const py::object& self) {
     self.attr("_generation") = py::int_(self.attr("_generation").cast<long long>() + 1);
@@ -85,6 +87,23 @@ void refresh(const py::object& self) {
     self.attr("_show_step")(self.attr("steps")[self.attr("i")]);
 }
 
+// A resize lays the screens out again in the next frame, before it is drawn; a display asked
+// for from there runs once that frame is drawn, when every target has its new place.
+void display_after_frame(const py::object& self, const py::object& step, const py::object& generation,
+                         const py::args&) {
+    if (!py::object(self.attr("_generation")).equal(generation)) return;
+    schedule_display(self, step, kAfterFrame);
+}
+
+// Shows the shown step again where its target lies after the resize.
+void on_window_resize(const py::object& self, const py::args&) {
+    if (!drives_overlay(self) || !at_a_step(self)) return;
+    py::cpp_function later(&display_after_frame, py::name("display_after_frame"));
+    toolkit::schedule_once(
+        toolkit::bind_partial(later, self, self.attr("steps")[self.attr("i")], self.attr("_generation")),
+        kBeforeFrame);
+}
+
 bool not_laid_out(const py::object& width, const py::object& height) {
     return width.cast<double>() <= 1 || height.cast<double>() <= 1;
 }
@@ -125,8 +144,7 @@ void declare_tour_controller(py::module_&) {
         .method("_show_step", &show_step, py::arg("self"), py::arg("step"))
         .method("refresh", &refresh, py::arg("self"))
         // Bound as a method, so the window holds it weakly and a replaced controller goes away.
-        .method(
-            "_on_window_resize", [](const py::object& self, const py::args&) { self.attr("refresh")(); }, py::arg("self"));
+        .method("_on_window_resize", &on_window_resize, py::arg("self"));
     bind_class(builder.build());
 }
 

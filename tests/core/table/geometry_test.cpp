@@ -27,6 +27,21 @@ TEST(HandRow, CentredAndRaisedOffTheEdgeOnDesktopOnly) {
     EXPECT_DOUBLE_EQ(single.origin.x, 450);
 }
 
+TEST(HandRow, NarrowsItsStepToEndAtTheSeatAndKeepsItWhenItFits) {
+    // 33 cards at step 30 would end at 500 + 1060 / 2 = 1030, past a seat at 800.
+    const CardRow narrowed = hand_row(33, kCard, 30, kWindow, false, 800);
+    EXPECT_DOUBLE_EQ(narrowed.step, (600.0 - 100) / 32);
+    EXPECT_DOUBLE_EQ(narrowed.origin.x + narrowed.size.width, 800);
+    EXPECT_DOUBLE_EQ(narrowed.card(32).x + kCard.width, 800);
+    EXPECT_DOUBLE_EQ(narrowed.origin.x, 200);  // still centred
+    const CardRow fits = hand_row(25, kCard, 30, kWindow, false, 910);  // ends at exactly 910
+    EXPECT_DOUBLE_EQ(fits.step, 30);
+    EXPECT_DOUBLE_EQ(fits.origin.x, 90);
+    const CardRow single = hand_row(1, kCard, 30, kWindow, false, 520);
+    EXPECT_DOUBLE_EQ(single.origin.x, 450);
+    EXPECT_DOUBLE_EQ(hand_row(33, kCard, 30, kWindow, false, 540).step, 0);  // no room: a pile, never backwards
+}
+
 TEST(Bottom, BackAndFaceRow) {
     const Extent card = bottom_card(kCard, kScale);
     EXPECT_DOUBLE_EQ(card.width, 64);

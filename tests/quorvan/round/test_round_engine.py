@@ -141,8 +141,10 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
 
 
 
-def test_a_refused_bottom_stays_on_the_message_line_until_the_next_press(quorvan, engine, clock, monkeypatch):
-    """The round shows a refused Assign's reason, not the card count, until the next press."""
+def test_a_refused_bottom_stays_until_the_selection_changes_then_the_count_follows(quorvan, engine, clock,
+                                                                                   monkeypatch):
+    """A refused Assign's reason stays on the message line while the selection is as it was;
+    once the selection changes, the live count comes back."""
     screen = quorvan.GameScreen
     sort_key = quorvan.card_sort_key
     pressed = []
@@ -153,22 +155,22 @@ def test_a_refused_bottom_stays_on_the_message_line_until_the_next_press(quorvan
         return sort_key(card, trump_suit=trump_suit, trump_rank=trump_rank)
 
     def assign_bottom(to_hide=False):
-        if to_hide:
-            return
+        if to_hide or len(screen.human_player.hand) != 33:
+            return  # not the Assign button of the bottom exchange
 
-        def refuse_then_press():
-            screen.assign_bottom_msg = "refused"  # as a refused Assign leaves it
-            threading.Event().wait(0.05)  # many polls of the wait at this pace
-            screen.assign_bottom_msg = ""
+        def refuse_then_choose():
             human = screen.human_player
-            for card in human.hand[-8:]:
+            screen.confirm_assign(None)  # nothing selected
+            threading.Event().wait(0.05)  # many polls of the wait at this pace
+            for card in [c for c in human.hand if c != ("7", "♠")][-8:]:
                 button = Widget("card")
                 button.card = card
                 human.selected_cards.append(button)
+            threading.Event().wait(0.05)
             pressed.append(True)
-            human.ready_to_assign_bottom.set()
+            screen.confirm_assign(None)
 
-        threading.Timer(0.05, refuse_then_press).start()
+        threading.Timer(0.05, refuse_then_choose).start()
 
     monkeypatch.setattr(quorvan, "card_sort_key", call_at_the_first_card)
     monkeypatch.setattr(quorvan, "hideshow_assign_button", assign_bottom)
@@ -176,6 +178,8 @@ def test_a_refused_bottom_stays_on_the_message_line_until_the_next_press(quorvan
     clock.step(0.1)
     assert pressed and screen.host_player == 0
     shown = engine.table.messages
-    first = shown.index("refused")
-    after = next(text for text in shown[first:] if text != "refused")
-    assert not after.startswith("You've selected"), shown[first - 1:first + 3]
+    assert shown.count(quorvan.assign_message) > 3  # still there poll after poll
+    changes = [text for i, text in enumerate(shown) if i == 0 or text != shown[i - 1]]
+    count = "You've selected {} cards, click the 'Assign' button to put them to the bottom."
+    waited = changes.index(count.format(0))
+    assert changes[waited:waited + 3] == [count.format(0), quorvan.assign_message, count.format(8)]

@@ -166,3 +166,11 @@ def test_a_signed_out_player_is_reminded_every_so_many_rounds(quorvan, short_rou
         assert table.root.message_label.text == "" and table.root.new_button.disabled is False
     else:
         assert popups == logins == [] and quorvan.register_reminder_count == 1
+
+
+def test_a_round_finished_on_auto_play_leaves_its_disabled_button_reading_auto(quorvan, short_round, table):
+    """Auto play ends with the round: the disabled button reads what the next round starts with."""
+    button = table.root.auto_play_button
+    button.text = quorvan.manual_button_text  # the person switched auto play on
+    short_round([[("2", "♠")], [("3", "♠")], [("A", "♠")], [("4", "♠")]], leader=0, attack=[0, 2])
+    assert button.disabled and button.text == quorvan.auto_button_text == "Auto"

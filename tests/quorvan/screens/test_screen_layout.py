@@ -147,3 +147,53 @@ def test_at_each_window_profile_the_table_stays_inside_the_window_and_the_seats_
         crowded = [(a, b) for a in seats for b in seats if a < b and overlap(seats[a], seats[b])]
         assert crowded == [], (kind, crowded)
         assert all(r[2] > 0 and r[3] > 0 for r in seats.values())
+
+
+# The host's 33 cards in the bottom exchange, on each screen at the profile: where the row ends,
+# where the person's own seat box begins, and what a tap on the seat's avatar selects.
+HOST_HAND = """
+from kivy.base import EventLoop
+from kivy.tests.common import UnitTestTouch
+from support.window_profiles import apply_profile
+apply_profile(quorvan, {profile!r})
+EventLoop.ensure_window()
+screen_class = quorvan.GameScreen
+for kind, cls in (("single", quorvan.SinglePlayerScreen), ("multi", quorvan.MultiPlayerScreen)):
+    screen = cls(name=kind)
+    quorvan.Window.add_widget(screen)
+    for _ in range(12):
+        EventLoop.idle()
+    screen_class.game_app = screen
+    human = quorvan.HumanPlayer(0, None, "7")
+    human.hand = quorvan.create_deck(2)[:33]
+    screen_class.human_player = human
+    screen_class.update_hand_display()
+    for _ in range(6):
+        EventLoop.idle()
+    root = screen.root
+    cards = [b for b in root.hand_layout.walk(restrict=True) if hasattr(b, "card")]
+    lefts = [b.to_window(b.x, b.y)[0] for b in cards]
+    rights = [b.to_window(b.right, b.y)[0] for b in cards]
+    seat = root.player0_box
+    avatar = root.player_img[0]
+    touch = UnitTestTouch(*avatar.to_window(*avatar.center))
+    touch.touch_down()
+    touch.touch_up()
+    report(**{{kind: {{"cards": len(cards), "row": [min(lefts), max(rights)], "seat_x": seat.to_window(seat.x, seat.y)[0],
+                     "selected_by_avatar_tap": len(human.selected_cards)}}}})
+    screen_class.human_player = None
+    screen_class.game_app = None
+    quorvan.Window.remove_widget(screen)
+"""
+
+
+@pytest.mark.parametrize("profile", list(PROFILES))
+def test_at_each_window_profile_the_host_hand_stays_clear_of_the_own_seat(run_startup, profile):
+    run = run_startup(HOST_HAND.format(profile=profile), before_import=BEFORE_IMPORT.format(profile=profile))
+    assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+    for kind in ("single", "multi"):
+        shown = run[kind]
+        left, right = shown["row"]
+        assert shown["cards"] == 33
+        assert 0 <= left and right <= shown["seat_x"] + 0.5, (kind, shown)
+        assert shown["selected_by_avatar_tap"] == 0, (kind, shown)

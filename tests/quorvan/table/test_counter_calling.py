@@ -202,7 +202,9 @@ class TestHuman:
         phase.pump(lambda: True)
         assert phase.messages[-1] == quorvan.assign_message
         extra = [b for b in buttons if b.card[1] == C][7]
-        quorvan.GameScreen.toggle_card_selection(table, extra)
+        quorvan.GameScreen.toggle_card_selection(table, extra)  # a new selection: the count is back
+        phase.pump(lambda: phase.messages[-1]
+                   == "You've selected 8 cards, click the 'Assign' button to put them to the bottom.")
         quorvan.GameScreen.confirm_assign(table.assign_button)
         phase.pump(done.is_set)
         bots, bottom = phase.outcome["result"]

@@ -29,6 +29,7 @@ ROWS = [
     ("lead of a run of pairs", "QH QH KH KH", None, "QH QH KH KH", ACCEPT),
     ("follow with too few cards", "3H 4H", "5H 5H", "3H", "play_message_3"),
     ("follow with too many cards", "3H 4H 5C", "5H 5H", "3H 4H 5C", "play_message_3"),
+    ("a single led, a club while hearts are held", "3H 4C", "5H", "4C", "play_message_4"),
     ("a pair led, two single hearts kept back the pair", "9H 9H 3H 4H", "5H 5H", "3H 4H", "play_message_4"),
     ("a pair led, a pair of trumps instead of hearts", "9H 9H 2S 2S", "5H 5H", "2S 2S", "play_message_5"),
     ("a pair led, the pair of hearts", "9H 9H 3H 4H", "5H 5H", "9H 9H", ACCEPT),
@@ -116,6 +117,18 @@ def test_without_saved_hands_a_flush_stands(quorvan, table, human, play, monkeyp
     monkeypatch.setattr(quorvan, "saved_hands", None)
     play("KH QH", None, "KH QH")
     assert outcome(quorvan, table, human) == ACCEPT and human.is_flush_failed is False
+
+
+# The shape refusal answers a card of another suit on a single lead as well as pairs and
+# tractors kept back: its words in each language name the suit and every shape.
+@pytest.mark.parametrize("language, words", [("ENG", ["suit", "single", "pair", "tractor"]),
+                                             ("CHN", ["花色", "单张", "对子", "拖拉机"])])
+def test_the_shape_refusal_speaks_of_the_suit_and_every_shape(quorvan, table, human, play, language, words):
+    quorvan.set_gui_language(language, True)
+    play("3H 4C", "5H", "4C")
+    shown = table.message_label.text
+    assert shown == quorvan.play_message_4
+    assert [word for word in words if word not in shown.lower()] == []
 
 
 def test_a_refusal_changes_only_the_message_line(quorvan, table, human, play):

@@ -183,6 +183,31 @@ class TestTrickDisplay:
             assert points(drawn) == pytest.approx(flat(((1000 - width) * 0.5 - 40 + 24 * n, 400 - 96 * SCALE)
                                                        for n in range(len(play))))
 
+    def test_a_resize_places_the_shown_cards_as_a_draw_at_the_new_size_would(self, quorvan, table, sizes, clock,
+                                                                            monkeypatch):
+        """Cards played at one window size follow the window: after a resize, each seat's
+        cards (a called card shown twice among them) lie where a new draw puts them."""
+        screen = quorvan.GameScreen
+
+        def show_all():
+            for seat in (0, 2, 3):
+                screen.update_trick_display(self.TRICK, seat)
+            screen.update_trick_display([], 1, ("7", H), 2)
+            clock.step(0)
+
+        def placed():
+            return [[(tuple(i.pos), tuple(i.size), i.card, i.source) for i in images(box)]
+                    for box in table.player_trick_box]
+        show_all()
+        before = placed()
+        monkeypatch.setattr(type(quorvan.Window), "size", property(lambda self: (720, 1600)))
+        quorvan.on_window_resize()
+        clock.step(0.2)
+        after = placed()
+        show_all()
+        assert after == placed()
+        assert all(moved != shown for moved, shown in zip(after, before))
+
     def test_an_invalid_seat_is_logged_and_draws_nothing(self, quorvan, table, sizes, clock, caplog):
         quorvan.GameScreen.update_trick_display([], 4, ("7", H), 1)
         clock.step(0)

@@ -151,23 +151,37 @@ def test_leaving_the_waiting_play_button_step(stage, table, quorvan):
     assert stage.shows[-1][1] == STEPS[12][2] and len(stage.shows) == 12
 
 
-def test_a_window_resize_measures_the_shown_step_again(stage, table, quorvan, kivy_window):
+@pytest.fixture
+def resize_window(kivy_window, stage):
+    """resize_window(width, height) resizes the real window as a user would; the size is put back
+    afterwards."""
+    original = tuple(kivy_window.size)
+
+    def resize(width, height):
+        kivy_window.size = (width, height)
+    yield resize
+    kivy_window.size = original
+    stage.run(0.3)
+
+
+def test_a_window_resize_shows_the_step_again_where_its_target_has_moved(stage, table, quorvan, kivy_window,
+                                                                         resize_window):
     start(stage, table, quorvan, "ENG")
     stage.run(0.5)
     shown_step(stage)
-    shown_step(stage)
-    before = len(stage.shows)
-    table.size_hint = (None, None)
-    table.size = (600, 450)
-    stage.run(0.2)
-    assert len(stage.shows) == before
+    first = shown_step(stage)[0]
+    width, height = kivy_window.size
+    resize_window(int(width * 0.75), int(height * 0.9))
+    stage.run(0.3)
     moved = window_rect(table.root.language_button)
-    assert moved != stage.shows[-1][0]
-    kivy_window.dispatch("on_resize", *kivy_window.size)
-    assert len(stage.shows) == before + 1 and stage.shows[-1][0] == moved
+    assert moved != first
+    assert stage.shows[-1][:2] == (moved, STEPS[0][2])
+    assert tuple(stage.overlay.target_rect) == moved
+    shows = len(stage.shows)
     stage.overlay._on_skip()
-    kivy_window.dispatch("on_resize", *kivy_window.size)
-    assert len(stage.shows) == before + 1
+    resize_window(width, height)
+    stage.run(0.3)
+    assert len(stage.shows) == shows and not stage.overlay.visible
 
 
 def test_a_second_start_drives_only_the_new_tour(stage, table, quorvan, kivy_window):
