@@ -96,6 +96,36 @@ bool open_with_xdg_open(const std::string& address) {
     return false;
 }
 
+// Python's webbrowser starts a background browser (gio, x-www-browser, a BROWSER entry ending
+// in "&") and never waits for it: each page opened that way left a zombie child for as long
+// as the game ran. Such a browser's command is started here instead, detached and reaped.
+// False when the default browser is of another kind, or could not be started this way.
+bool opened_in_background_browser(const py::object& web_url) {
+    py::module_ webbrowser = py::module_::import("webbrowser");
+    py::object browser;
+    try {
+        browser = webbrowser.attr("get")();
+    } catch (py::error_already_set& error) {
+        if (!error.matches(webbrowser.attr("Error"))) throw;
+        return false;
+    }
+    if (!py::isinstance(browser, webbrowser.attr("BackgroundBrowser"))) return false;
+    std::string program = py::str(browser.attr("name"));
+    if (program.find('/') == std::string::npos) {
+        const std::optional<std::string> found = launch::find_program(program, launch::process_search_path());
+        if (!found) return false;
+        program = *found;
+    }
+    std::vector<std::string> arguments;
+    for (py::handle argument : browser.attr("args")) {
+        arguments.push_back(py::str(argument.attr("replace")("%s", web_url)).cast<std::string>());
+    }
+    import_name("sys", "audit")("webbrowser.open", web_url);
+    const launch::Environment env = python_environment();
+    py::gil_scoped_release release;
+    return !launch::start_detached(program, arguments, env);
+}
+
 void open_urls(const py::object& web_url) {
     if (!py::isinstance<py::str>(web_url)) {
         toolkit::log_warning("Refused to open a web page: the address is not text.");
@@ -135,7 +165,7 @@ void open_urls(const py::object& web_url) {
         }
     }
     try {
-        import_name("webbrowser", "open")(web_url, py::arg("new") = 1);
+        if (!opened_in_background_browser(web_url)) import_name("webbrowser", "open")(web_url, py::arg("new") = 1);
     } catch (py::error_already_set& error) {
         if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_error_with_trace(error, "webbrowser.open failed for %s: %s", shown, error.value());

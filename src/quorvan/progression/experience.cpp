@@ -55,8 +55,10 @@ pg::Tuning current_tuning() {
 
 // The round total from the server's copy of the profile, which also replaces the local
 // records; the table's own total when there is no profile or it lacks the round's scores.
+// A guest has no session: the server is not asked for a profile it can only refuse.
 py::object round_total_from_server() {
-    py::object profile = global("api_client").attr("get_data_profile")();
+    const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
+    py::object profile = signed_in ? global("api_client").attr("get_data_profile")() : py::none();
     if (!py::isinstance<py::dict>(profile) || py::len(profile) == 0) {
         toolkit::log_info("Failed to load profile. Cannot update player records to server.");
         return screen_attr("total_attack_score");

@@ -23,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 // How often a wait looks at the events it cannot be woken by (Python events, shutdown_flag).
 constexpr auto kSlice = std::chrono::milliseconds(10);
 
+// How long the exit waits for stopped rounds: a round may be inside a server request, whose
+// time-out is 10 s.
+constexpr double kExitGraceSeconds = 12.0;
+
 struct Control {
     std::mutex mutex;
     std::condition_variable changed;
@@ -120,6 +124,14 @@ void run_round(const py::int_& generation_value, const py::object& target, const
             toolkit::log_error("The round ended with an error: %s", py::str(error.what()));
         }
     }
+}
+
+// At exit, before the interpreter finalizes. A round thread that outlives this point would be
+// ended by the interpreter the moment it takes the GIL back, which happens inside a destructor
+// (the release of a wait or of a computation), and the process would abort.
+void finish_rounds_at_exit() {
+    stop_rounds();
+    if (!wait_for_stopped_rounds(kExitGraceSeconds)) toolkit::log_warning("A round was still running at exit.");
 }
 
 py::object posted_runner() {
@@ -229,6 +241,7 @@ void register_round_control(py::module_& m) {
     stopped_type() = py::reinterpret_steal<py::object>(
         PyErr_NewException("QuorvCode.quorvan._round_control.RoundStopped", PyExc_BaseException, nullptr));
     sub.attr("RoundStopped") = stopped_type();
+    import_name("atexit", "register")(py::cpp_function(&finish_rounds_at_exit, py::name("finish_rounds_at_exit")));
     py::register_exception_translator([](std::exception_ptr raised) {
         try {
             if (raised) std::rethrow_exception(raised);

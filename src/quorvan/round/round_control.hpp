@@ -7,6 +7,9 @@
 // when it comes due. shutdown_flag keeps its meaning: it ends a wait early (the wait returns
 // false) so that the round's own checks of the flag can act on it.
 //
+// At exit, before the interpreter finalizes, every round is stopped and waited for: no round
+// thread is left to take the GIL back while the interpreter shuts down.
+//
 // Use these waits for every pause of a round (sleep, event waits, countdowns) and `post` for
 // every widget change made off the UI thread. They need the GIL and release it while waiting.
 #include <pybind11/pybind11.h>

@@ -87,6 +87,8 @@ bool score_round(RoundContext& round) {
         set_screen_attr("total_attack_score",
                         global("calculate_total_score")(table_score, bottom_score, last_trick_length));
         if (signed_in) {
+            // The bounds the server takes for the fields. Here the first two change nothing: the
+            // table's points are at most 200 in this branch, and eight cards hold at most 80.
             send_progress(std::min(table_score, kAllPoints), std::min(bottom_score, kBottomPointsCap),
                           std::min(last_trick_length, kLastTrickLengthCap));
         }

@@ -91,6 +91,8 @@ void change_gui_language(const py::object&) {
             return;
         }
         set_global("language", after);
+        // set_gui_language below sets both again before they are used; set here, they follow
+        // `language` even when a step in between fails.
         startup::set_preferred_language(to_chinese, global("api_client"));
         relabel(table, map.cast<py::dict>());
         py::object multi = multi_player_screen();

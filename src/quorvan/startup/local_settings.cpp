@@ -229,6 +229,8 @@ void set_login_flags_and_language(py::module_& m) {
     m.attr("IS_LOGGED_IN") = false;
     m.attr("LOGGED_IN_METHOD") = "pass";
     m.attr("language") = global("params").attr("get")("language", "ENG");
+    // Read only by the NetClient constructor: set_gui_language sets it and the client's language
+    // again, to the same value, before either is first used.
     m.attr("preferred_language") = global("language").equal(py::str("CHN")) ? "zh-hans" : "en";
 }
 

@@ -4,6 +4,10 @@
 // and the human's counter-call, which the counter-calling phase closes when its turn ends.
 //
 // One lock guards both. Take it only with the GIL held; it is acquired with the GIL released.
+// Today the GIL alone already makes each claim one step: a claim runs no Python code, so no
+// other thread can run between its test and its change, and no test can tell the lock is there.
+// It stays so that a claim that some day runs Python code (which may hand the GIL on) is still
+// one step.
 #include <pybind11/pybind11.h>
 
 #include <functional>

@@ -91,11 +91,10 @@ report(stopped=True, timed_out=seen.get("timed_out", False),
 
 
 def problems_in(log):
-    """Error lines of the application's own log, and any trace; less the server client's refusal
-    of the profile that a signed-out records update asks for, and Kivy's missing sound device."""
+    """Error lines of the application's own log, and any trace; less Kivy's missing sound device."""
     return [line for line in log.splitlines()
-            if (" | ERROR | " in line and "Failed to load profile: " not in line)
-            or (" | CRITICAL | " in line and " | kivy | " not in line) or line.startswith("Traceback")]
+            if " | ERROR | " in line or (" | CRITICAL | " in line and " | kivy | " not in line)
+            or line.startswith("Traceback")]
 
 
 @pytest.fixture(scope="module", params=[(7, False), (3, True)], ids=["bots_call", "the_person_calls"])

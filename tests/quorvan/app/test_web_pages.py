@@ -18,10 +18,58 @@ ADDRESS = "https://example.org:8443/account/start/?state=s3cret&code=c0de#frag"
 
 @pytest.fixture
 def browser(monkeypatch):
-    """The default web browser, recording what it is asked to open."""
+    """The default web browser, recording what it is asked to open; it is not one that
+    webbrowser starts in the background."""
     opened = []
     monkeypatch.setattr(webbrowser, "open", lambda url, new=0, autoraise=True: opened.append((url, new)) or True)
+    monkeypatch.setattr(webbrowser, "get", lambda using=None: webbrowser.GenericBrowser("unused"))
     return opened
+
+
+def recording_program(script, record, name):
+    """Writes `script`, a program that writes its process id, argument vector and environment to
+    `record` and ends. Returns started(), which waits for that record and returns it."""
+    script.write_text(f"""#!{os.sys.executable}
+import json, os, sys
+with open({str(record)!r} + ".part", "w") as out:
+    json.dump({{"pid": os.getpid(), "argv": sys.argv, "env": dict(os.environ)}}, out)
+os.rename({str(record)!r} + ".part", {str(record)!r})
+""")
+    script.chmod(0o755)
+
+    def started():
+        deadline = time.monotonic() + 10
+        while not record.exists():
+            assert time.monotonic() < deadline, f"{name} was not started"
+            time.sleep(0.02)
+        return json.loads(record.read_text())
+    started.path = str(script)
+    started.record = record
+    return started
+
+
+@pytest.fixture
+def background_browser(tmp_path, monkeypatch):
+    """A default browser that webbrowser starts in the background, recording its start."""
+    started = recording_program(tmp_path / "background-browser", tmp_path / "browser.json", "the browser")
+    monkeypatch.setenv("PATH", str(tmp_path / "nothing"))  # no xdg-open
+    monkeypatch.delenv("BROWSER", raising=False)
+    webbrowser.register_standard_browsers()
+    monkeypatch.setattr(webbrowser, "_browsers", dict(webbrowser._browsers))
+    monkeypatch.setattr(webbrowser, "_tryorder", list(webbrowser._tryorder))
+    webbrowser.register("background-test", None, webbrowser.BackgroundBrowser([started.path, "--new", "%s"]),
+                        preferred=True)
+    return started
+
+
+def child_state(pid):
+    """The state letter of this process's child `pid` ("Z" for a zombie), or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+    except FileNotFoundError:
+        return None
+    return fields[0] if int(fields[1]) == os.getpid() else None
 
 
 @pytest.fixture
@@ -32,29 +80,11 @@ def desktop(quorvan, monkeypatch):
 
 @pytest.fixture
 def xdg_open(tmp_path, monkeypatch):
-    """A fake xdg-open first on PATH that writes its argument vector and environment to a file."""
+    """A fake xdg-open first on PATH that records its start."""
     folder = tmp_path / "bin"
     folder.mkdir()
-    record = tmp_path / "xdg-open.json"
-    script = folder / "xdg-open"
-    script.write_text(f"""#!{os.sys.executable}
-import json, os, sys
-with open({str(record)!r} + ".part", "w") as out:
-    json.dump({{"argv": sys.argv, "env": dict(os.environ)}}, out)
-os.rename({str(record)!r} + ".part", {str(record)!r})
-""")
-    script.chmod(0o755)
     monkeypatch.setenv("PATH", f"{folder}:/usr/bin:/bin")
-
-    def started():
-        deadline = time.monotonic() + 10
-        while not record.exists():
-            assert time.monotonic() < deadline, "xdg-open was not started"
-            time.sleep(0.02)
-        return json.loads(record.read_text())
-    started.path = str(script)
-    started.record = record
-    return started
+    return recording_program(folder / "xdg-open", tmp_path / "xdg-open.json", "xdg-open")
 
 
 def messages(caplog):
@@ -104,7 +134,7 @@ def test_xdg_open_that_cannot_start_falls_back_to_the_browser(quorvan, desktop, 
     assert any(m.startswith("xdg-open failed: ") for m in messages(caplog))
 
 
-def test_a_failing_browser_is_logged_without_the_query(quorvan, desktop, tmp_path, monkeypatch, caplog):
+def test_a_failing_browser_is_logged_without_the_query(quorvan, desktop, browser, tmp_path, monkeypatch, caplog):
     def fail(url, new=0, autoraise=True):
         raise webbrowser.Error("no runnable browser")
     monkeypatch.setattr(webbrowser, "open", fail)
@@ -113,6 +143,17 @@ def test_a_failing_browser_is_logged_without_the_query(quorvan, desktop, tmp_pat
         quorvan.open_urls(ADDRESS)
     assert messages(caplog)[-1] == "webbrowser.open failed for https://example.org:8443: no runnable browser"
     assert not any("s3cret" in m or "c0de" in m for m in messages(caplog))
+
+
+def test_a_browser_started_in_the_background_gets_the_address_and_leaves_no_zombie(quorvan, desktop,
+                                                                                   background_browser):
+    quorvan.open_urls(ADDRESS)
+    seen = background_browser()
+    assert seen["argv"] == [background_browser.path, "--new", ADDRESS]
+    deadline = time.monotonic() + 10
+    while child_state(seen["pid"]) is not None:
+        assert time.monotonic() < deadline, f"the finished browser stays a child in state {child_state(seen['pid'])}"
+        time.sleep(0.05)
 
 
 @pytest.mark.parametrize("address", ["file:///etc/passwd", "smb://server/share", "javascript:alert(1)",

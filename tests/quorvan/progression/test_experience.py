@@ -1,5 +1,6 @@
 """The end-of-round update of player_records: the gain, the levels, the message line, the
 local copy and the tuning values it reads."""
+import logging
 import os
 import threading
 
@@ -36,6 +37,15 @@ def test_a_won_round_without_a_profile_takes_the_table_total(quorvan, records, d
     assert list(records) == list(quorvan.player_records_default)
     assert desk.message == "You gained 160 EXP!"
     assert stored(quorvan) == records
+
+
+def test_a_guests_round_logs_the_missing_profile_as_the_ordinary_case(quorvan, records, caplog):
+    quorvan.GameScreen.total_attack_score = 40
+    with caplog.at_level(logging.INFO):
+        quorvan.update_player_records(False, False)
+    assert [(r.levelname, r.getMessage()) for r in caplog.records if "profile" in r.getMessage()] == [
+        ("INFO", "Failed to load profile. Cannot update player records to server.")]
+    assert not [r for r in caplog.records if r.levelno >= logging.WARNING]
 
 
 @pytest.mark.parametrize("won, total, is_1v3, award", [

@@ -68,6 +68,15 @@ def test_no_bot_calls_before_its_sixth_card(quorvan, deal, caplog):
     assert first_call == ["Player 1 called the card: ♠"]
 
 
+def test_a_bot_may_first_call_at_its_sixth_card(quorvan, deal, caplog):
+    # Seat 3 qualifies with its sixth card; seat 1, dealt to before it, only with its seventh.
+    deck = arrange(quorvan, {1: [(r, "♣") for r in "234568"] + [("7", "♣")],
+                             3: [("7", "♠")] + [(r, "♠") for r in "23456"]})
+    deal(deck)
+    assert (quorvan.GameScreen.host_player, quorvan.called_suit) == (3, "♠")
+    assert [m for m in caplog.messages if " called the card: " in m] == ["Player 3 called the card: ♠"]
+
+
 def test_the_human_buttons_follow_the_count_of_sevens(quorvan, table, deal, clock):
     cards = [("7", "♦"), ("2", "♣"), ("7", "♦")]
     deck = arrange(quorvan, {0: cards, 2: [("7", "♥")] + hearts(5)})

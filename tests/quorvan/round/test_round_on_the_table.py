@@ -31,10 +31,8 @@ def single_player_table(quorvan, on_window, rounds, monkeypatch):
 
 
 def errors_of(caplog):
-    """Error lines, less the server client's refusal of the profile that a signed-out records
-    update asks for."""
-    return [r.getMessage() for r in caplog.records
-            if r.levelno >= logging.ERROR and not r.getMessage().startswith("Failed to load profile: ")]
+    """Error lines."""
+    return [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR]
 
 
 def press_assign_when_asked(quorvan):

@@ -216,6 +216,22 @@ class TestHuman:
         assert quorvan.anti_player_able_list == {0: ["RJ"]}
         assert phase.popup_calls in ([], [((), {})])  # the popup itself returns once the human has called
 
+    @pytest.mark.parametrize("bottom_size", [0, 7])
+    def test_a_press_while_the_bottom_is_not_whole_is_no_counter_call(self, quorvan, phase, table, human,
+                                                                       bottom_size):
+        human.hand = potential(H, 2)
+        phase.able(s0=[H])
+        done = phase.start(host=1)
+        phase.pump(lambda: buttons_enabled(table)[1])
+        quorvan.GameScreen.bottom_cards = BOTTOM[:bottom_size]
+        quorvan.GameScreen.calling_trump(table.calling_buttons[1], 1)
+        assert counter_called_by(quorvan) == (None, None, S) and human.has_anti_called is False
+        assert buttons_enabled(table)[1], "the turn stays open"
+        quorvan.GameScreen.bottom_cards = list(BOTTOM)
+        human.skip_anti_call = True
+        phase.pump(done.is_set)
+        assert counter_called_by(quorvan) == (None, None, S)
+
     def test_a_shutdown_while_the_human_chooses_ends_the_pass_without_a_result(self, quorvan, phase, table, human):
         human.hand = potential(H, 2)
         phase.able(s0=[H])
