@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "friendpanel/friendpanel.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
 
@@ -17,7 +18,7 @@ void run_action(const py::object& self, const char* operation, const py::object&
     if (unfriending) self.attr("together_list").attr("pop")(id, py::none());
     self.attr("refresh_all")();
     py::object message = py::isinstance<py::dict>(res) ? res.attr("get")("message", "") : py::str("");
-    self.attr("_set_info")(message);
+    self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice) : message);
 }
 
 void together(py::object self, py::object value, py::object user_id, py::object nickname) {

@@ -3,6 +3,7 @@
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
 
@@ -33,10 +34,12 @@ void on_send(py::object self, py::object user_id, py::object email) {
     }
     py::tuple answer = self.attr("service").attr("send_friend_request")(address);
     py::object res = answer[1];
-    const py::str shown = py::str(address);
+    // A table host's address comes from the server: it is sent whole and shown cut.
+    const py::str shown = user_id.is_none() ? py::str(address) : tk::shown_text(address, tk::OutsideText::Address);
     if (!py::bool_(answer[0])) {
         py::object message = py::isinstance<py::dict>(res) ? res.attr("get")("message") : py::none();
-        self.attr("_set_info")(py::bool_(message) ? message : py::str("Failed to send request"));
+        self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice)
+                                                  : py::str("Failed to send request"));
         return;
     }
     const bool exists = py::isinstance<py::dict>(res) && py::bool_(res.attr("get")("exists"));
@@ -46,7 +49,7 @@ void on_send(py::object self, py::object user_id, py::object email) {
         return;
     }
     self.attr("_set_info")(py::str(pick(self, "User {} not found", "没有找到用户 {}")).format(shown));
-    self.attr("open_invite_popup")(address, py::arg("language") = self.attr("language"));
+    self.attr("open_invite_popup")(shown, py::arg("language") = self.attr("language"));
 }
 
 py::object spacer() { return module_name("Label")(py::arg("text") = "", py::arg("size_hint") = py::make_tuple(1, 0.1)); }

@@ -3,12 +3,14 @@
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
 
 namespace {
 
 namespace tk = quorv::toolkit;
+using tk::OutsideText;
 
 // Each button hands the row's id to the controller's operation of the same name.
 struct ButtonAction {
@@ -89,14 +91,17 @@ void bind_data(py::object self, py::object controller, py::object kind, py::obje
     self.attr("request_id") = row_id(request_id);
     const py::str nick = text_of(nickname);
     const py::str mail = text_of(email);
-    self.attr("nickname") = !empty(nick) ? nick : (!empty(mail) ? mail : py::str("Unknown"));
+    // The row's name is the one it shows: the server's texts cut as names.
+    const py::str name = !empty(nick) ? nick : (!empty(mail) ? mail : py::str("Unknown"));
+    self.attr("nickname") = tk::shown_text(name, OutsideText::Name);
     self.attr("email") = mail;
     self.attr("online") = py::bool_(online);
     self.attr("in_table") = py::bool_(in_table);
     self.attr("ckb_together").attr("disabled") = self.attr("in_table");
     py::str shown = self.attr("nickname");
     if (!empty(mail)) {
-        shown = py::str("{}{}{})").format(shown, pick(self, " (Level: ", " (等级: "), py::str(current_level));
+        shown = py::str("{}{}{})").format(shown, pick(self, " (Level: ", " (等级: "),
+                                           tk::shown_text(current_level, OutsideText::Figure));
     }
     self.attr("name_label").attr("text") = shown;
     apply_visibility(self);

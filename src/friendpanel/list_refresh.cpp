@@ -3,6 +3,7 @@
 
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
 
@@ -43,7 +44,7 @@ Load load(const py::object& self, const char* operation, std::size_t length) {
 
 void report_failure(const py::object& self, const Load& failed, const char* fallback) {
     py::object message = field(failed.err, "message", py::none());
-    self.attr("_set_info")(py::bool_(message) ? message : py::str(fallback));
+    self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice) : py::str(fallback));
 }
 
 py::list records_of(const py::handle& values) {

@@ -6,6 +6,7 @@
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
 
@@ -67,7 +68,7 @@ void bind_data(py::object self, py::object controller, py::object table_id, py::
     self.attr("host_id") = number_or(host_id, 1);
     self.attr("table_id") = text_of(table_id);
     self.attr("table_status") = text_or(table_status, "waiting");
-    self.attr("host_nickname") = text_or(host_nickname, "Player ");
+    self.attr("host_nickname") = tk::shown_text(text_or(host_nickname, "Player "), tk::OutsideText::Name);
     self.attr("host_email") = text_of(host_email);
     const long level = title_level(host_title_level);
     self.attr("host_title_level") = level;

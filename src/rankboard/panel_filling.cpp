@@ -4,6 +4,7 @@
 
 #include "rankboard/rankboard.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::rankboard {
 
@@ -42,10 +43,11 @@ py::object number_value(const py::object& value) {
     return py::int_(0);
 }
 
-// A text cell: text as it is, a missing value as the empty text, anything else by str().
-py::str text_value(const py::object& value) {
+// A text cell: text as it is, a missing value as the empty text, anything else by str(); cut
+// to what a cell of its kind holds.
+py::str text_value(const py::object& value, tk::OutsideText kind) {
     if (value.is_none()) return py::str("");
-    return py::str(value);
+    return tk::shown_text(value, kind);
 }
 
 py::list category_entries(const py::object& self, const py::dict& players, const py::object& tab_index) {
@@ -60,10 +62,11 @@ py::object make_row(const py::object& self, const py::dict& entry, bool alt) {
     py::object row = module_name("LeaderboardRow")(py::arg("language") = self.attr("language"), py::arg("alt") = alt,
                                                    py::arg("font_name") = self.attr("font_name"));
     row.attr("rank") = number_value(entry_value(entry, "rank"));
-    row.attr("player") = text_value(entry_value(entry, "player"));
+    row.attr("player") = text_value(entry_value(entry, "player"), tk::OutsideText::Name);
     row.attr("level") = number_value(entry_value(entry, "level"));
-    row.attr("score") = text_value(entry_value(entry, "score"));
-    row.attr("status") = entry.contains("status") ? text_value(entry["status"]) : py::str("Offline");
+    row.attr("score") = text_value(entry_value(entry, "score"), tk::OutsideText::Figure);
+    row.attr("status") = entry.contains("status") ? text_value(entry["status"], tk::OutsideText::Name)
+                                                  : py::str("Offline");
     py::object mine = self.attr("my_user_id");
     const bool is_me = !mine.is_none() && entry_value(entry, "user_id").equal(mine);
     row.attr("is_me") = is_me;

@@ -78,11 +78,21 @@ def test_the_players_own_entry_by_plain_equality(board, my_user_id, entry_id, is
     ({"rank": "first", "level": None, "score": None, "status": None}, "0", "", "0", "",
      "[color=AAAAAA]Offline[/color]"),
     ("not a record", "0", "", "0", "", "[color=AAAAAA]Offline[/color]"),
+    # The server's texts cut to what a cell holds: a name to 20 code points, a score to 8.
+    ({"rank": 4, "player": "😀" * 5000, "level": 1, "score": "9" * 5000}, "4", "😀" * 19 + "…", "1", "9999999…",
+     "[color=AAAAAA]Offline[/color]"),
 ])
 def test_entries_take_the_rows_kinds(board, entry, rank, player, level, score, status):
     (row,) = shown_rows(board({"all": [entry]}).grid)
     cells = (row._lbl_rank, row._lbl_player, row._lbl_level, row._lbl_score, row._lbl_status)
     assert [c.text for c in cells] == [rank, player, level, score, status]
+
+
+def test_the_players_own_long_name_keeps_its_mark(board):
+    panel = board({"all": [{"rank": 1, "player": "W" * 5000, "level": 1, "score": "9", "user_id": 42}]},
+                  my_user_id=42)
+    (row,) = shown_rows(panel.grid)
+    assert row._lbl_player.text == "W" * 19 + "… (Me)"
 
 
 @pytest.mark.parametrize("lst_players, info, num_shown", [

@@ -47,15 +47,16 @@ def chat(quorvan):
 
 class TablePlayers:
     """The server's list of the table's human players, as the mute popup asks for it."""
+    players = {"Ada": 1, "Bo": 2, "Cy": 3}
 
     def get_table_human_players(self, table_id):
-        return {"ok": True, "players": {"Ada": 1, "Bo": 2, "Cy": 3}}
+        return {"ok": True, "players": dict(self.players)}
 
 
-def mute(quorvan):
+def mute(quorvan, players=TablePlayers):
     quorvan.is_table_host = True
     quorvan.table_ws = types.SimpleNamespace(table_id="t1")
-    real_client, quorvan.api_client = quorvan.api_client, TablePlayers()
+    real_client, quorvan.api_client = quorvan.api_client, players()
     try:
         quorvan.open_mute_popup(None)
     finally:

@@ -5,6 +5,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/shown_text.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -39,11 +40,11 @@ py::str stripped_text(const py::handle& widget) { return py::str(widget.attr("te
 
 py::str reply_text(const py::handle& value) {
     if (value.is_none()) return py::str("");
-    if (py::isinstance<py::str>(value)) return py::reinterpret_borrow<py::str>(value);
+    py::object text = py::reinterpret_borrow<py::object>(value);
     if (py::isinstance<py::dict>(value) || py::isinstance<py::list>(value)) {
-        return import_name("json", "dumps")(value, py::arg("ensure_ascii") = false);
+        text = import_name("json", "dumps")(value, py::arg("ensure_ascii") = false);
     }
-    return py::str(value);
+    return toolkit::shown_text(text, toolkit::OutsideText::Notice);
 }
 
 py::object reply_field(const py::handle& record, const char* key) {

@@ -25,7 +25,8 @@ bool long_enough_password(const py::str& password);
 void open_code_dialog(const py::object& instance, const py::object& email, bool activation);
 
 // A reply's "message" or "error" as the form shows it: text as it is, records and lists as
-// JSON with their characters unescaped, nothing (None) as the empty text, anything else by str().
+// JSON with their characters unescaped, nothing (None) as the empty text, anything else by
+// str(); cut to what a notice may hold.
 py::str reply_text(const py::handle& value);
 
 // record[key], or the empty text when the record lacks it.

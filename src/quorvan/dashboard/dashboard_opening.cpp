@@ -8,6 +8,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/shown_text.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::dashboard {
@@ -58,11 +59,12 @@ bool opening_allowed(const py::object& state) {
     return true;
 }
 
-// Takes the profile's values into the opening and LOGGED_IN_METHOD.
+// Takes the profile's values into the opening and LOGGED_IN_METHOD; the nickname as it is shown.
 void take_profile(const py::object& state, const py::dict& profile) {
     state.attr("user_email") = toolkit::record_field(profile, "email", py::none());
     state.attr("my_user_id") = toolkit::record_field(profile, "user_id", py::none());
-    state.attr("nick_name") = toolkit::record_field(profile, "nickname", py::str("Player "));
+    state.attr("nick_name") =
+        toolkit::shown_text(toolkit::record_field(profile, "nickname", py::str("Player ")), toolkit::OutsideText::Name);
     const bool usable_password = py::bool_(toolkit::record_field(profile, "has_usable_password_flag", py::bool_(true)));
     set_global("LOGGED_IN_METHOD", py::str(usable_password ? "pass" : "oauth"));
 }

@@ -11,6 +11,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::dashboard {
 
@@ -20,17 +21,17 @@ namespace frame = quorv::quorvan::popups;
 
 bool is_text_with_content(const py::handle& value) { return PyUnicode_Check(value.ptr()) && py::len(value) > 0; }
 
-// The refusal's text: a plain "error", or the first of its "non_field_errors"; none when the
-// reply says nothing readable.
+// The refusal's text: a plain "error", or the first of its "non_field_errors", cut to what a
+// notice holds; none when the reply says nothing readable.
 std::optional<py::str> refusal_text(const py::dict& body) {
     py::object error = toolkit::record_field(body, "error", py::none());
     if (py::isinstance<py::dict>(error)) {
         py::object reasons = toolkit::record_field(error.cast<py::dict>(), "non_field_errors", py::none());
         if (!py::isinstance<py::list>(reasons) || py::len(reasons) == 0) return std::nullopt;
-        return py::str(reasons[py::int_(0)]);
+        return toolkit::shown_text(reasons[py::int_(0)], toolkit::OutsideText::Notice);
     }
     if (!py::bool_(error)) return std::nullopt;
-    return py::str(error);
+    return toolkit::shown_text(error, toolkit::OutsideText::Notice);
 }
 
 // The first check the entries fail, in the form's order.

@@ -41,6 +41,10 @@ py::object field(const py::object& payload, const char* key, py::object fallback
     return payload.attr("get")(key, std::move(fallback));
 }
 
+py::str shown_field(const py::object& payload, const char* key, toolkit::OutsideText kind) {
+    return toolkit::shown_text(field(payload, key), kind);
+}
+
 bool is_text(const py::object& value, const char* name) {
     return py::isinstance<py::str>(value) && value.equal(py::str(name));
 }
@@ -56,7 +60,7 @@ py::list sorted_hand(const py::object& cards, const py::object& trump_suit) {
 py::object player_no(const py::object& seat) { return global("seat_no_to_player_no")(seat); }
 
 py::str suit_name(const py::object& suit, const py::object& fallback) {
-    return py::str(global("suit_names").attr("get")(suit, fallback));
+    return toolkit::shown_text(global("suit_names").attr("get")(suit, fallback), toolkit::OutsideText::Name);
 }
 
 void pause(double seconds) { round::sleep(seconds); }

@@ -4,12 +4,17 @@
 // thread through round::post, in the order of its steps.
 #include <pybind11/pybind11.h>
 
+#include "toolkit/shown_text.hpp"
+
 namespace quorv::quorvan::online {
 
 namespace py = pybind11;
 
 // payload.get(key, fallback): socket payloads are read key by key.
 py::object field(const py::object& payload, const char* key, py::object fallback = py::none());
+
+// payload[key] as the table shows it: its text, cut to what a place of its kind holds.
+py::str shown_field(const py::object& payload, const char* key, toolkit::OutsideText kind);
 
 // True when `value` is the text `name` (event names and reasons are compared as texts).
 bool is_text(const py::object& value, const char* name);
@@ -22,7 +27,8 @@ py::list sorted_hand(const py::object& cards, const py::object& trump_suit);
 // seat_no_to_player_no(seat), read now.
 py::object player_no(const py::object& seat);
 
-// The display name of a suit or joker: suit_names.get(suit, fallback) as text.
+// The display name of a suit or joker: suit_names.get(suit, fallback) as text, a fallback
+// from outside cut as a name.
 py::str suit_name(const py::object& suit, const py::object& fallback = py::none());
 
 // A pause of the handler's thread, the GIL released.

@@ -10,10 +10,10 @@ namespace quorv::quorvan::online {
 
 namespace {
 
-// payload[key], or `fallback` when it is missing, none or empty.
-py::object name_or(const py::object& data, const char* key, const char* fallback) {
+// payload[key] as a name is shown, or `fallback` when it is missing, none or empty.
+py::str name_or(const py::object& data, const char* key, const char* fallback) {
     py::object name = field(data, key);
-    return py::bool_(name) ? name : py::str(fallback);
+    return py::bool_(name) ? toolkit::shown_text(name, toolkit::OutsideText::Name) : py::str(fallback);
 }
 
 void table_invite(const Message& m) {
@@ -25,7 +25,7 @@ void table_invite(const Message& m) {
 }
 
 void invite_declined(const Message& m) {
-    show_line(m.root, py::str(field(m.data, "user_nickname")) + localized(kInviteDeclined));
+    show_line(m.root, shown_field(m.data, "user_nickname", toolkit::OutsideText::Name) + localized(kInviteDeclined));
 }
 
 void join_request(const Message& m) {
@@ -39,7 +39,7 @@ void join_request(const Message& m) {
 
 void join_request_result(const Message& m) {
     py::object decision = field(m.data, "decision");
-    py::str host_nickname(field(m.data, "host_nickname"));
+    py::str host_nickname = shown_field(m.data, "host_nickname", toolkit::OutsideText::Name);
     if (is_text(decision, "reject")) {
         show_line(m.root, host_nickname + localized(kJoinRejected));
         return;

@@ -14,10 +14,12 @@ namespace {
 constexpr int kLocalPlayer = 0;
 constexpr int kPlaceholderTitleLevel = 1;
 
+// A seat without a nickname (none) keeps the one it shows.
 void show_seat(const py::object& player, const py::object& nickname, const py::object& avatar,
                const py::object& title_level) {
+    py::object shown = nickname.is_none() ? nickname : toolkit::shown_text(nickname, toolkit::OutsideText::Name);
     round::post_screen("update_player_local_display",
-                       py::make_tuple(player, nickname, shown_avatar(avatar, player), title_level), 0.0);
+                       py::make_tuple(player, shown, shown_avatar(avatar, player), title_level), 0.0);
 }
 
 void table_state(const Message& m) {
@@ -42,15 +44,16 @@ void table_state(const Message& m) {
 
 void table_seat_update(const Message& m) {
     py::object nickname = field(m.data, "nickname");
+    py::str shown_nickname = toolkit::shown_text(nickname, toolkit::OutsideText::Name);
     py::object action = field(m.data, "action");
     py::object player = player_no(field(m.data, "seat_no"));
     if (is_text(action, "joined")) {
-        show_line(m.root, py::str(nickname) + localized(kSeatJoined));
+        show_line(m.root, shown_nickname + localized(kSeatJoined));
         show_seat(player, nickname, field(m.data, "avatar"), field(m.data, "title_level"));
         return;
     }
     if (!is_text(action, "left")) return;
-    py::str notice = py::str(nickname) + localized(kSeatLeft);
+    py::str notice = shown_nickname + localized(kSeatLeft);
     py::object new_host = field(m.data, "new_host_seat_no");
     if (!new_host.is_none() && new_host.equal(global("my_seat_no"))) {
         set_global("is_table_host", py::bool_(true));

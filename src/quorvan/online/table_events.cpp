@@ -12,6 +12,8 @@ namespace quorv::quorvan::online {
 
 namespace {
 
+using toolkit::OutsideText;
+
 constexpr double kFaceUpBottomDelay = 0.1;
 constexpr double kClearTricksDelay = 0.5;
 constexpr double kDealSoundPause = 1.0;
@@ -32,11 +34,13 @@ void game_crashed(const Message& m) {
 }
 
 void chat_message(const Message& m) {
-    show_line(m.root, py::str(field(m.data, "sender_name")) + localized(kChatSays) + py::str(field(m.data, "message")));
+    show_line(m.root, shown_field(m.data, "sender_name", OutsideText::Name) + localized(kChatSays) +
+                          shown_field(m.data, "message", OutsideText::ChatLine));
 }
 
 void mute_message(const Message& m) {
-    show_line(m.root, localized(kMutedBefore) + py::str(field(m.data, "muted_name")) + localized(kMutedAfter));
+    show_line(m.root, localized(kMutedBefore) + shown_field(m.data, "muted_name", OutsideText::Name) +
+                          localized(kMutedAfter));
 }
 
 void table_started(const Message& m) {
@@ -89,7 +93,6 @@ void announce_call(const Message& m, bool assigned) {
     set_global("called_suit", field(m.data, "called_suit"));
     set_screen_attr("called_suit", global("called_suit"));
     set_screen_attr("host_player", player_no(field(m.data, "host_player")));
-    py::object nickname = field(m.data, "nickname");
     round::play_sound("sound_call");
     py::object host = screen_attr("host_player");
     py::object line;
@@ -98,7 +101,7 @@ void announce_call(const Message& m, bool assigned) {
                localized(kHostAfter);
         round::post_screen("update_trump_display", py::make_tuple(true, false), kCallIconDelay);
     } else {
-        line = py::str(nickname) + localized(kOtherCalled);
+        line = shown_field(m.data, "nickname", OutsideText::Name) + localized(kOtherCalled);
     }
     show_line(m.root, line);
     py::object host_label = m.root.attr("player_host_label")[host];
@@ -136,9 +139,9 @@ void anti_call_called(const Message& m) {
     py::object player = player_no(seat);
     py::object trump = field(m.data, "anti_called_trump");
     set_screen_attr("trump_suit", trump);
-    py::object nickname = field(m.data, "nickname");
+    py::str nickname = shown_field(m.data, "nickname", OutsideText::Name);
     round::play_sound("sound_anti_call");
-    show_line(m.root, py::str(nickname) + localized(kOtherAntiCalled) + suit_name(trump, trump) +
+    show_line(m.root, nickname + localized(kOtherAntiCalled) + suit_name(trump, trump) +
                           localized(kOtherAntiCalledAfter));
     const bool joker = py::list(global("JOKERS")).contains(trump);
     py::tuple card = py::make_tuple(joker ? trump : screen_attr("trump_rank"), trump);

@@ -8,12 +8,14 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::popups {
 
 namespace {
 
 namespace tk = quorv::toolkit;
+using tk::OutsideText;
 
 constexpr Bilingual kTitle{"Mute a player", "屏蔽玩家消息"};
 constexpr Bilingual kChoose{"Please choose the player that you want to mute.", "请选择你要屏蔽的玩家。"};
@@ -31,7 +33,7 @@ void on_mute(const py::object& state, const py::object&, const py::object& table
         py::object reply = global("api_client").attr("mute_table_player")(
             py::arg("table_id") = table_id, py::arg("muted_id") = muted_id, py::arg("muted_name") = name);
         py::object error = tk::record_field(tk::as_record(reply), "error", py::none());
-        if (is_text(error)) show_message(error);
+        if (is_text(error)) show_message(tk::shown_text(error, OutsideText::Notice));
         state.attr("popup").attr("dismiss")();
     });
 }
@@ -63,11 +65,13 @@ void open_mute_popup(const py::object&) {
     if (py::len(players) == 0) {
         // A refused query says why when the server did; an empty table has nobody to mute.
         py::object error = tk::record_field(resp, "error", py::none());
-        show_message(is_text(error) ? error : py::object(localized(kNoPlayers)));
+        show_message(is_text(error) ? tk::shown_text(error, OutsideText::Notice) : localized(kNoPlayers));
         return;
     }
-    py::list names;
-    for (const auto& [name, user_id] : players) names.append(name);
+    // The players by the names the spinner shows.
+    py::dict shown_players;
+    for (const auto& [name, user_id] : players) shown_players[tk::shown_text(name, OutsideText::Name)] = user_id;
+    py::list names(shown_players.attr("keys")());
 
     py::object content = frame_content();
     content.attr("add_widget")(frame_label(localized(kChoose), 0.3));
@@ -77,7 +81,7 @@ void open_mute_popup(const py::object&) {
     py::kwargs values;
     values["popup"] = popup;
     values["mute_spinner"] = spinner;
-    values["mute_player_dict"] = players;
+    values["mute_player_dict"] = shown_players;
     py::object state = tk::make_state(values);
 
     py::object button_bar = frame_button_bar(0.8);

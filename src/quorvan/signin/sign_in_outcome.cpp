@@ -4,6 +4,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/signin_texts.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::signin {
 
@@ -11,7 +12,7 @@ void require_table_screen() { screen_attr("game_app").attr("root").attr("message
 
 bool table_screen_ready() { return !table_widget().is_none(); }
 
-void show_text(const py::object& text) { show_message(py::isinstance<py::str>(text) ? text : py::str(text)); }
+void show_text(const py::object& text) { show_message(toolkit::shown_text(text, toolkit::OutsideText::Notice)); }
 
 void sign_in_with(const py::object& answer) {
     py::dict record = toolkit::as_record(answer);

@@ -20,6 +20,7 @@ void require_table_screen();
 bool table_screen_ready();
 
 // Shows the text on the message line; a value that is not text is shown as its text form.
+// The errors come from a server or a redirect: cut to what a notice may hold.
 void show_text(const py::object& text);
 
 // A server answer with an access token signs the user in ("Login successful.", then

@@ -3,6 +3,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::table {
 
@@ -61,7 +62,7 @@ void update_player_score(const py::object& scores, bool clear_score) {
             if (clear_score) {
                 if (!seat_no.equal(partner)) label.attr("text") = "";
             } else {
-                label.attr("text") = py::str(scores[seat_no]);
+                label.attr("text") = toolkit::shown_text(scores[seat_no], toolkit::OutsideText::Figure);
             }
         }
     });
@@ -76,7 +77,7 @@ void clear_trick_display() {
 void update_score_display(const py::object& score) {
     guarded("update_score_display", [&] {
         py::object shown = score.is_none() ? screen_attr("total_attack_score") : score;
-        table_root().attr("score_label_2").attr("text") = py::str(shown);
+        table_root().attr("score_label_2").attr("text") = toolkit::shown_text(shown, toolkit::OutsideText::Figure);
     });
 }
 

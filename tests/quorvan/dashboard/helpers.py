@@ -58,3 +58,22 @@ def wait_until(desk, condition, seconds=10.0):
         assert time.monotonic() < end, "timed out"
         time.sleep(0.01)
         desk.after(0)
+
+
+def open_password_form(quorvan, player, desk):
+    """Opens the change-password form from the dashboard: (form, its three entries, its error line)."""
+    chinese = quorvan.language == "CHN"
+    dashboard = player.open_dashboard()
+    closed = watch_closing(dashboard)
+    press(button(dashboard, "修改密码" if chinese else "Change Password"))
+    assert closed
+    desk.settle()
+    form = popup_titled(desk, "修改密码" if chinese else "Change Password")
+    entries = [w for w in form.walk() if isinstance(w, quorvan.PasswordField)]
+    [error_line] = [w for w in form.walk() if type(w).__name__ == "Label" and w.color == [1, 0, 0, 1]]
+    return form, entries, error_line
+
+
+def fill(entries, *texts):
+    for entry, text in zip(entries, texts):
+        entry.password_input.text = text

@@ -5,33 +5,16 @@ import logging
 
 import pytest
 
-from quorvan.dashboard.helpers import button, dashboard_of, popup_titled, press, watch_closing
+from quorvan.dashboard.helpers import (button, dashboard_of, fill, open_password_form, popup_titled, press,
+                                       watch_closing)
 from quorvan.popup_desk import texts_of
 from support.http_standin import Reply, unused_port
 
 PASSWORD = "correct horse"
 
 
-def open_form(quorvan, player, desk):
-    chinese = quorvan.language == "CHN"
-    dashboard = player.open_dashboard()
-    closed = watch_closing(dashboard)
-    press(button(dashboard, "修改密码" if chinese else "Change Password"))
-    assert closed
-    desk.settle()
-    form = popup_titled(desk, "修改密码" if chinese else "Change Password")
-    entries = [w for w in form.walk() if isinstance(w, quorvan.PasswordField)]
-    [error_line] = [w for w in form.walk() if type(w).__name__ == "Label" and w.color == [1, 0, 0, 1]]
-    return form, entries, error_line
-
-
-def fill(entries, *texts):
-    for entry, text in zip(entries, texts):
-        entry.password_input.text = text
-
-
 def test_the_form_replaces_the_dashboard(quorvan, player, desk):
-    form, entries, error_line = open_form(quorvan, player, desk)
+    form, entries, error_line = open_password_form(quorvan, player, desk)
     assert dashboard_of(desk) is None and len(entries) == 3 and error_line.text == ""
     assert {"Current:", "New:", "Confirm:", "Confirm", "Close"} <= set(texts_of(form))
     assert (tuple(form.size_hint), form.pos_hint) == ((0.5, 0.55), {"center_x": 0.5, "center_y": 0.65})
@@ -42,7 +25,7 @@ def test_the_form_replaces_the_dashboard(quorvan, player, desk):
 
 def test_the_form_on_a_phone_in_chinese(quorvan, player, desk):
     quorvan.DEVICE_TYPE, quorvan.language = "phone", "CHN"
-    form, _, _ = open_form(quorvan, player, desk)
+    form, _, _ = open_password_form(quorvan, player, desk)
     assert tuple(form.size_hint) == (0.5, 0.8)
     assert {"当前密码", "新密码", "确认密码", "确定", "关闭"} <= set(texts_of(form))
 
@@ -61,7 +44,7 @@ def test_the_form_on_a_phone_in_chinese(quorvan, player, desk):
 ])
 def test_a_failed_check_sends_nothing(quorvan, player, desk, requests_to, language, signed_in, typed, error):
     quorvan.language = language
-    form, entries, error_line = open_form(quorvan, player, desk)
+    form, entries, error_line = open_password_form(quorvan, player, desk)
     fill(entries, *typed)
     quorvan.IS_LOGGED_IN = signed_in
     press(button(form, "确定" if language == "CHN" else "Confirm"))
@@ -71,7 +54,7 @@ def test_a_failed_check_sends_nothing(quorvan, player, desk, requests_to, langua
 
 
 def test_a_change_is_sent_stripped_and_ends_signed_out(quorvan, player, desk, requests_to):
-    form, entries, _ = open_form(quorvan, player, desk)
+    form, entries, _ = open_password_form(quorvan, player, desk)
     fill(entries, f" {PASSWORD} ", " new horse 1", " new horse 1")
     confirm = button(form, "Confirm")
     press(confirm)
@@ -102,7 +85,7 @@ GENERIC = "Password change failed. Please try again later."
 def test_a_refusal_shows_its_text_and_keeps_the_form(quorvan, player, desk, site_server, reply, error):
     if reply is not None:
         site_server.script("POST", "/auth/change_password_app/", reply)
-    form, entries, error_line = open_form(quorvan, player, desk)
+    form, entries, error_line = open_password_form(quorvan, player, desk)
     fill(entries, "wrong horse", "new horse 1", "new horse 1")
     press(button(form, "Confirm"))
     assert error_line.text == error and not error_line.markup
@@ -111,7 +94,7 @@ def test_a_refusal_shows_its_text_and_keeps_the_form(quorvan, player, desk, site
 
 
 def test_offline_shows_the_clients_connection_text(quorvan, player, desk):
-    form, entries, error_line = open_form(quorvan, player, desk)
+    form, entries, error_line = open_password_form(quorvan, player, desk)
     quorvan.api_client.base_url = f"http://127.0.0.1:{unused_port()}/api"
     fill(entries, PASSWORD, "new horse 1", "new horse 1")
     press(button(form, "Confirm"))
@@ -174,5 +157,5 @@ def test_an_unreachable_site_is_only_logged(quorvan, without_password, desk, cap
 
 def test_any_method_but_oauth_opens_the_form(quorvan, player, desk, requests_to):
     quorvan.update_local_params = lambda profile, client: setattr(quorvan, "LOGGED_IN_METHOD", "")
-    form, _, _ = open_form(quorvan, player, desk)
+    form, _, _ = open_password_form(quorvan, player, desk)
     assert form is not None and requests_to("/auth/password-reset/", api=False) == []

@@ -27,6 +27,9 @@ def valid_google_code(server, code="gc-1"):
     ("ENG", "valid", Reply(status=201, json={"access_token": "", "refresh_token": "r"}), "Login failed.", False),
     ("ENG", "valid", Reply(status=500, body=b"<html>down</html>"), "An unexpected error occurred.", False),
     ("ENG", "valid", Reply(status=400, json={"error": {"code": ["expired"]}}), "{'code': ['expired']}", False),
+    # Errors from the redirect or the server are cut to what the message line holds.
+    ("ENG", {"error": "denied " * 1000}, None, ("denied " * 1000)[:79] + "…", False),
+    ("ENG", "valid", Reply(status=400, json={"error": "😀" * 5000}), "😀" * 79 + "…", False),
 ])
 def test_login_with_google(quorvan, site_server, table, signed_in, monkeypatch, language, record, reply, shown,
                            signs_in):

@@ -259,6 +259,11 @@ class TestLabels:
         quorvan.GameScreen.update_player_score([10, 20])
         assert table.message_label.text.startswith("The table could not be drawn: ")
 
+    def test_a_reason_quoting_what_a_server_sent_is_cut(self, quorvan, table):
+        quorvan.GameScreen.update_player_score(["9" * 5000])
+        reason = "four seat scores are needed, not " + repr(["9" * 5000])
+        assert table.message_label.text == "The table could not be drawn: " + reason[:79] + "…"
+
     @pytest.mark.parametrize("score, shown", [(None, "85"), (0, "0"), (120, "120")])
     def test_the_score_box(self, quorvan, table, score, shown):
         quorvan.GameScreen.total_attack_score = 85

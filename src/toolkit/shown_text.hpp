@@ -1,0 +1,24 @@
+#pragma once
+// Text from outside (a server, a socket, another player) cut to what its place on a screen
+// holds, before it reaches a label: a label of megabytes freezes the UI or ends the process.
+#include <pybind11/pybind11.h>
+
+namespace quorv::toolkit {
+
+namespace py = pybind11;
+
+// The kinds of outside text, each with the length (in code points) its place holds: a seat's
+// name lines, a leaderboard cell, one line of a popup or of the message bar at 800x600.
+enum class OutsideText {
+    Name,      // a nickname, a player's name in a notice, an address: 20
+    ChatLine,  // a table chat message: 100, as many as a player may send
+    Notice,    // a server's message or error, the reason of a failure: 80
+    Figure,    // a score or level in a cell: 8
+    Address,   // an e-mail address in a line: 64
+};
+
+// str(value), at most the kind's length: a longer text keeps its first code points and
+// ends with "…".
+py::str shown_text(const py::handle& value, OutsideText kind);
+
+}  // namespace quorv::toolkit

@@ -1,0 +1,61 @@
+"""The server's texts at a hostile length in the friends panel, over the stand-in server: names
+in the rows cut to 20 code points, a table host's address to 64, the server's notices on the
+info line to 80, each ending in "…" inside the panel's own words."""
+import pytest
+
+from friendpanel.conftest import listed, rows
+
+WIDE = "W" * 5000
+FACES = "😀" * 5000
+REFUSAL = "Refused. " * 600
+ADDRESS = "a" * 5000 + "@example.com"
+
+
+def cut(text, length):
+    return text[:length - 1] + "…"
+
+
+def user(user_id, nickname, email="x@example.com"):
+    return {"id": user_id, "nickname": nickname, "email": email, "current_level": 3}
+
+
+def test_the_rows_show_names_cut(make_panel, game_server):
+    game_server.script("GET", "/friends/", json={"friends": [user(2, FACES), user(3, "", ADDRESS)], "tables": {}})
+    game_server.script("GET", "/friends/inbox/", json={"items": [{"id": 9, "from_user": user(4, WIDE)}]})
+    game_server.script("GET", "/friends/outbox/", json={"items": [{"id": 10, "to_user": user(5, None, WIDE)}]})
+    panel = make_panel()
+    assert listed(panel) == [("friend", cut(FACES, 20) + " (Level: 3)"), ("friend", cut(ADDRESS, 20) + " (Level: 3)"),
+                             ("inbox", cut(WIDE, 20) + " (Level: 3)"), ("outbox", cut(WIDE, 20) + " (Level: 3)")]
+
+
+def test_a_table_row_shows_its_hosts_name_cut(make_panel, game_server):
+    game_server.script("GET", "/friends/", json={"friends": [], "tables": {
+        "t1": {"table_status": "waiting", "host_id": 3, "host_nickname": FACES, "host_email": "c@example.com"}}})
+    panel = make_panel()
+    panel.select_table()
+    [row] = rows(panel)
+    assert row.name_label.text == "Table host: " + cut(FACES, 20) + " "
+
+
+@pytest.mark.parametrize("path", ["/friends/", "/friends/inbox/"])
+def test_a_failed_load_shows_the_servers_text_cut(make_panel, game_server, path):
+    game_server.script("GET", path, status=503, json={"message": REFUSAL})
+    assert make_panel().info_label.text == cut(REFUSAL, 80)
+
+
+def test_a_refused_request_shows_the_servers_text_cut(make_panel, game_server):
+    game_server.script("POST", "/friends/request/", status=400, json={"message": FACES})
+    panel = make_panel()
+    panel.email_input.text = "bo@example.com"
+    panel._on_send()
+    assert panel.info_label.text == cut(FACES, 80)
+
+
+def test_a_table_hosts_address_is_sent_whole_and_shown_cut(make_panel, game_server, players, popups):
+    panel = make_panel()
+    panel._on_send(players["Cy"].user_id, ADDRESS)
+    assert [r.json()["email"] for r in game_server.requests_to("/friends/request/")] == [ADDRESS]
+    assert panel.info_label.text == "User " + cut(ADDRESS, 64) + " not found"
+    (popup,) = popups()
+    assert [w.text for w in popup.content.children if w.text][-1] == (
+        "User " + cut(ADDRESS, 64) + " has not registered yet.\nPlease send invitation first.")
