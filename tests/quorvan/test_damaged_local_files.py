@@ -1,5 +1,5 @@
 """Local files the start-up cannot use as they are: something other than a regular file in the
-place of one, temporary files of saves cut short. Each start
+place of one, records with unusable values, temporary files of saves cut short. Each start
 runs in a fresh interpreter and must open the single-player table; what the player saved in
 the other files stays."""
 import json
@@ -67,6 +67,25 @@ def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup
         assert run["nickname"] == "Ann"
     if name not in ("records", "records key"):
         assert (run["records"]["current_level"], run["records"]["current_exp"]) == (4, 30)
+
+
+@pytest.mark.parametrize("title_level", [None, "2", 10 ** 30])
+def test_records_with_an_unusable_title_level_are_repaired_and_the_rest_kept(run_startup, title_level):
+    damage = SAVE_EVERYTHING + """
+records["current_title_level"] = {title_level!r}
+quorvan.token_manager.save_encrypted_local_json(records, quorvan.PLAYER_RECORD_PATH)
+""".format(title_level=title_level)
+    first = run_startup(damage)
+    assert first.returncode == 0, first.import_error
+    run = run_startup(open_table_code(at_table=REPORT_RECORDS + """
+report(stored=quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH))
+""", limit=40), timeout=90)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"]
+    expected = {"current_level": 4, "current_exp": 30, "current_title_level": 0}
+    assert {key: run["records"][key] for key in expected} == expected
+    assert {key: run["stored"][key] for key in expected} == expected
+    assert "The records' current_title_level is missing or not usable; it takes its default." in run.log
 
 
 def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
