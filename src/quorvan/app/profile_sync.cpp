@@ -33,8 +33,14 @@ void send_avatar(const py::object& api_client, const py::object& avatar) {
     toolkit::log_info("Updating profile avatar to: %s", avatar);
 }
 
-// A path kept by an older client is reduced to its file name; a server picture ("http...")
-// stays whole.
+bool is_built_in_avatar(const py::str& name) {
+    return py::len(name) > 0 && py::bool_((global("avatar_path") / name).attr("is_file")());
+}
+
+// A path kept by an older client is reduced to its file name when that names one of the
+// game's own avatars, and the name goes back to the server. Anything else stays whole: a
+// server picture ("http..."), or an uploaded one the server names by a path of its own,
+// which no file name here could show.
 py::object kept_avatar(const py::object& api_client, const py::str& avatar) {
     const std::string text = avatar;
     if (avatar.attr("startswith")("http").cast<bool>()) return avatar;
@@ -46,6 +52,7 @@ py::object kept_avatar(const py::object& api_client, const py::str& avatar) {
     } else {
         return avatar;
     }
+    if (!is_built_in_avatar(name)) return avatar;
     send_avatar(api_client, name);
     return name;
 }

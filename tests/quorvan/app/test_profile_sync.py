@@ -32,9 +32,12 @@ def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch,
 @pytest.mark.parametrize("avatar, kept, sent", [
     ("avatar_22.zip", "avatar_22.zip", []),
     ("avatars/custom/avatar_9.zip", "avatar_9.zip", ["avatar_9.zip"]),
-    ("C:\\Users\\me\\pics\\face.png", "face.png", ["face.png"]),
-    ("C:\\temp\x07vatar.zip", "avatar.zip", ["avatar.zip"]),  # "\a" read as a control character once
+    ("C:\\Users\\me\\avatars\\avatar_12.zip", "avatar_12.zip", ["avatar_12.zip"]),
+    ("C:\\temp\x07vatar_3.zip", "avatar_3.zip", ["avatar_3.zip"]),  # "\a" read as a control character once
     ("https://cdn.example.org/avatars/u/7.png", "https://cdn.example.org/avatars/u/7.png", []),
+    # No avatar of the game has these names: reduced, they would show nothing.
+    ("/media/avatars/1/avatar.zip", "/media/avatars/1/avatar.zip", []),
+    ("C:\\Users\\me\\pics\\face.png", "C:\\Users\\me\\pics\\face.png", []),
     (None, "avatar_48.zip", ["avatar_48.zip"]),
     ("", "avatar_48.zip", ["avatar_48.zip"]),
 ])
