@@ -48,6 +48,7 @@ PYBIND11_MODULE(quorvan, m) {
     step::set_login_flags_and_language(m);  // 19. login flags and language
     step::set_tuning_globals(m);            // 19. tuning globals
     step::setup_server_objects(m);          // 20. addresses, reachability, token_manager, api_client
+    step::remove_stale_temporaries(m);      // 20. temporaries of saves cut short
     step::define_set_game_parameters(m);    // 20. set_game_parameters
     qv::online::register_online(m);         // 21. table entry, socket handlers, turns, round results
     step::create_presence_manager(m);       // 21. ws_mgr, created but not started

@@ -39,12 +39,24 @@ void attach_rotating_file(const py::object& log_path, const py::str& log_text) {
     root.attr("info")(kInitializedFormat, log_text);
 }
 
+// A FIFO would hold the start until something reads it, and a directory cannot be opened:
+// the log goes only to a regular file, or to a new one.
+bool cannot_hold_the_log(const py::object& log_path) {
+    const py::module_ os_path = py::module_::import("os.path");
+    return py::bool_(os_path.attr("lexists")(log_path)) && !py::bool_(os_path.attr("isfile")(log_path));
+}
+
 }  // namespace
 
 void setup_file_logging() {
     ensure_dir(py::none());
     const py::object log_path = data_file_path("logfile.log");
     const py::str log_text(log_path);
+    if (cannot_hold_the_log(log_path)) {
+        py::module_::import("logging").attr("getLogger")("quorvan").attr("warning")(
+            "%s is not a regular file: this run keeps no log file.", log_text);
+        return;
+    }
     if (attach_to_kivy(log_text)) return;
     attach_rotating_file(log_path, log_text);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/localfile/file_error.hpp"
+#include "core/localfile/temporary_files.hpp"
 #include "core/localfile/unique_fd.hpp"
 
 namespace quorv::tokenstore {
@@ -16,7 +17,7 @@ using core::localfile::FileError;
 using core::localfile::UniqueFd;
 
 bool create_file_exclusively(const std::filesystem::path& path, std::string_view bytes) {
-    std::string aside = (path.parent_path() / ("." + path.filename().string() + ".newXXXXXX")).string();
+    std::string aside = core::localfile::temporary_template(path, core::localfile::kCreateTemporary);
     UniqueFd fd(::mkostemp(aside.data(), O_CLOEXEC));  // O_EXCL, mode 0600
     if (!fd) throw FileError(errno, "mkstemp", aside);
     struct Unlink {

@@ -1,5 +1,5 @@
 // RobustImage: an asynchronous image that switches once to its fallback source when a load
-// fails, or blanks out when it has none.
+// fails (a local source that names no file included), or blanks out when it has none.
 #include "toolkit/class_builder.hpp"
 #include "toolkit/ui_thread.hpp"
 #include "widgetset/class_declaration.hpp"
@@ -30,6 +30,14 @@ void apply_fallback(py::object self, const py::args&) {
     self.attr("_in_fallback") = false;
 }
 
+// AsyncImage gives up on a local source that names no file without an error event: that
+// counts as a failed load too. Runs after AsyncImage's own handler of the source.
+void check_found(py::object self, const py::args&) {
+    if (py::bool_(self.attr("source")) && self.attr("_found_source").is_none()) {
+        tk::schedule_once(self.attr("_apply_fallback"), 0.0);
+    }
+}
+
 }  // namespace
 
 void declare_robust_image(py::module_& m) {
@@ -38,9 +46,11 @@ void declare_robust_image(py::module_& m) {
         .attribute("_in_fallback", flag_property(false))
         .init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
             super_init(self, kwargs);
-            bind_each(self, {{"on_error", self.attr("_on_error")}});
+            bind_each(self, {{"on_error", self.attr("_on_error")}, {"source", self.attr("_check_found")}});
+            self.attr("_check_found")();
         })
         .method("_on_error", [](py::object self, const py::args&) { tk::schedule_once(self.attr("_apply_fallback"), 0.0); })
+        .method("_check_found", &check_found)
         .method("_apply_fallback", &apply_fallback);
     m.attr("RobustImage") = image.build();
 }

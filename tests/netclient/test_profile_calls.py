@@ -1,5 +1,6 @@
 """Profile, progress, saved-game bookkeeping, avatar upload and feedback."""
 import io
+import urllib.request
 
 import pytest
 
@@ -114,6 +115,10 @@ def test_avatar_goes_up_as_one_multipart_part_from_the_current_position(client, 
     sent = game_server.requests_to("/me/avatar/")[0]
     assert sent.headers["content-type"].startswith("multipart/form-data; boundary=")
     assert sent.headers["authorization"].startswith("Bearer ")
+    # The server names the stored picture by the absolute address that serves it.
+    assert account.avatar == f"{game_server.url}/media/avatars/{account.user_id}/me.png"
+    with urllib.request.urlopen(account.avatar, timeout=5) as served:
+        assert (served.read(), served.headers["content-type"]) == (b"\x89PNG\r\n\x1a\nbytes", "image/png")
 
 
 @pytest.mark.parametrize("language, reply, error, logged", [

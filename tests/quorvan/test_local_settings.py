@@ -3,6 +3,8 @@ import json
 
 import pytest
 
+from quorvan.table_opening import open_table_code
+
 REPORT_SETTINGS = """
 report(params=quorvan.params, theme_main=quorvan.theme_main, background_theme=quorvan.background_theme,
        button_color=quorvan.button_color, bn_text_color=quorvan.bn_text_color,
@@ -142,3 +144,46 @@ def test_an_offline_start_resets_the_avatars_to_a_copy_of_the_defaults(run_start
     assert run.returncode == 0, run.import_error
     assert run["connected"] is False and run["notice"] == "Cannot connect to server."
     assert run["avatars"] == DEFAULT_AVATARS and run["same"] is False
+
+
+def table_start_with(run_startup, stored):
+    """The application run to its table after a start whose settings file was replaced by
+    `stored`; the run and the settings file it leaves."""
+    first = run_startup()
+    assert first.returncode == 0, first.import_error
+    params_file(first).write_text(json.dumps(stored), encoding="utf-8")
+    run = run_startup(open_table_code(limit=40), timeout=90)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"], "the start stayed on the splash screen"
+    return run, json.loads(params_file(run).read_text(encoding="utf-8"))
+
+
+@pytest.mark.parametrize("key, value", [
+    ("language", ["CHN"]), ("background_theme", ["Night"]), ("theme_main", 5), ("nickname", None), ("nickname", 5),
+    ("nickname", ["Bo"]), ("nickname", float("nan")), ("nickname", "B" * 200_000), ("music_file", ["x.ogg"]),
+    ("music_on", "yes"), ("sound_effect_on", "off"),
+])
+def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(run_startup, key, value):
+    run, stored = table_start_with(run_startup, stored_record(**{key: value}))
+    default = run_startup_default(key, stored)
+    assert without_music_file(stored) == without_music_file(stored_record(**{key: default}))
+    assert f"The settings' {key} is not usable (a {type(value).__name__}); it takes its default." in run.log
+
+
+def run_startup_default(key, stored):
+    """The default of `key` as the repaired file holds it (the music file is where the assets are)."""
+    if key == "music_file":
+        assert stored["music_file"].endswith("bgmusic/bg_music.ogg")
+        return stored["music_file"]
+    return {"language": "ENG", "theme_main": "Dark", "background_theme": "Default", "nickname": "Player",
+            "music_on": False, "sound_effect_on": True}[key]
+
+
+@pytest.mark.parametrize("avatars, stored_avatars", [
+    ([1, 2], DEFAULT_AVATARS[:2]),
+    (["mine.zip", None, {"a": 1}, "c.zip", 7], ["mine.zip", "avatar_22.zip", "avatar_48.zip", "c.zip"]),
+    (["a" * 3000, "b.zip", "c.zip", "d.zip"], ["avatar_47.zip", "b.zip", "c.zip", "d.zip"]),
+])
+def test_unusable_avatar_entries_take_their_seats_defaults(run_startup, avatars, stored_avatars):
+    _, stored = table_start_with(run_startup, stored_record(avatar_files=avatars))
+    assert stored["avatar_files"] == stored_avatars and stored["nickname"] == "Ann"

@@ -114,6 +114,24 @@ def test_directory_that_cannot_be_created_fails_before_any_handler(savedata, use
     assert kivy_logger.Logger.handlers == kivy_before
 
 
+@pytest.mark.parametrize("kind", ["fifo", "folder", "device"])
+def test_something_else_than_a_file_in_place_of_the_log_gets_no_handler(data_dir, savedata, logging_state, caplog,
+                                                                        kind):
+    log_file = data_dir / "logfile.log"
+    if kind == "fifo":
+        os.mkfifo(log_file)  # opening it to write would wait for a reader
+    elif kind == "folder":
+        log_file.mkdir()
+    else:
+        log_file.symlink_to("/dev/null")
+    root = logging.getLogger()
+    root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
+    with caplog.at_level(logging.WARNING, logger="quorvan"):
+        savedata.setup_file_logging()
+    assert root.handlers == root_before and kivy_logger.Logger.handlers == kivy_before
+    assert caplog.messages == [f"{log_file} is not a regular file: this run keeps no log file."]
+
+
 def log_quorvan(message):
     logging.getLogger("quorvan").info(message)
 

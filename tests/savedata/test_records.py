@@ -82,6 +82,19 @@ def test_every_failed_load_returns_the_very_default(data_dir, savedata, content)
     assert savedata.load_install_meta(default) is default
 
 
+@pytest.mark.parametrize("kind", ["fifo", "endless", "oversized"])
+def test_a_saved_round_that_is_no_regular_file_of_a_sane_size_loads_as_the_default_at_once(data_dir, savedata, kind):
+    target = data_dir / "game_state_save.dat"
+    if kind == "fifo":
+        os.mkfifo(target)  # would wait for a writer
+    elif kind == "endless":
+        target.symlink_to("/dev/zero")  # would be read until memory runs out
+    else:
+        target.write_bytes(b'{"pad": "' + b"x" * (5 * 1024 * 1024) + b'"}')
+    default = {"fresh": []}
+    assert savedata.load_game_state(default) is default
+
+
 def test_load_json_of_a_path_that_is_no_path_returns_the_default(savedata):
     default = object()
     assert savedata.load_json(None, default) is default

@@ -118,6 +118,20 @@ def test_fallback_switches_once_after_a_frame(ws, clock, red_png):
     assert image.source == red_png
 
 
+def test_a_source_that_names_no_file_ends_on_the_fallback(ws, clock, red_png):
+    image = ws.RobustImage(source="avatar.zip", fallback_source=red_png)
+    clock.step()
+    assert image.source == red_png
+    image.source = "/media/avatars/1/avatar.zip"
+    clock.step()
+    assert image.source == red_png
+    end = time.monotonic() + 10
+    while image.texture is None or tuple(image.texture.size) != (8, 8):
+        assert time.monotonic() < end, "the fallback did not load"
+        time.sleep(0.01)
+        clock.step(0.02)
+
+
 def test_without_fallback_the_image_blanks_out(ws, clock, red_png):
     from kivy.core.image import Image as CoreImage
     image = ws.RobustImage(source="broken.png")

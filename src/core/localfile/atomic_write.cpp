@@ -10,6 +10,7 @@
 
 #include "core/localfile/directories.hpp"
 #include "core/localfile/file_error.hpp"
+#include "core/localfile/temporary_files.hpp"
 #include "core/localfile/unique_fd.hpp"
 
 namespace quorv::core::localfile {
@@ -19,11 +20,8 @@ namespace {
 // Unlinks the temporary file unless it was renamed onto the target.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::filesystem::path& folder, const std::filesystem::path& target_name) {
-        std::string file_name = ".";
-        file_name += target_name.string();
-        file_name += ".tmpXXXXXX";
-        std::string name_template = (folder / file_name).string();
+    explicit TemporaryFile(const std::filesystem::path& target) {
+        std::string name_template = temporary_template(target, kReplaceTemporary);
         // mkostemp opens with O_EXCL and mode 0600.
         fd_ = UniqueFd(::mkostemp(name_template.data(), O_CLOEXEC));
         if (!fd_) throw FileError(errno, "mkstemp", name_template);
@@ -65,9 +63,8 @@ private:
 }  // namespace
 
 void write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
-    const std::filesystem::path folder = target.parent_path();
-    make_directories(folder);
-    TemporaryFile temporary(folder, target.filename());
+    make_directories(target.parent_path());
+    TemporaryFile temporary(target);
     temporary.write_all(bytes);
     temporary.sync_and_close();
     temporary.rename_onto(target);

@@ -1,31 +1,27 @@
-// The server profile copied into the local settings and the records.
-#include <array>
+// The server profile copied into the local settings and the records. Only values of the
+// expected type and a sane size are taken; for any other the local value stays, and a
+// warning names the field.
+#include <optional>
 #include <string>
 
 #include "quorvan/app/app.hpp"
+#include "quorvan/app/records_intake.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "quorvan/tolerant_save.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::app {
 
 namespace {
 
-struct RecordField {
-    const char* key;
-    int fallback;
-};
-
-constexpr std::array<RecordField, 8> kRecordFields{{{"current_level", 1},
-                                                    {"current_exp", 0},
-                                                    {"next_level_exp", 150},
-                                                    {"current_title_level", 0},
-                                                    {"total_winning_rounds", 0},
-                                                    {"total_losing_rounds", 0},
-                                                    {"best_winning_score", 0},
-                                                    {"worst_losing_score", 0}}};
-
 bool is_empty(const py::object& value) { return value.is_none() || !py::bool_(value); }
+
+void log_kept(const char* key, const py::handle& value) {
+    toolkit::log_warning("The profile's %s is not usable (a %s); the local one is kept.", key,
+                         py::type::handle_of(value).attr("__name__"));
+}
 
 py::object first_avatar_of_settings() {
     py::object avatars = global("params").attr("get")("avatar_files", global("avatar_files_default"));
@@ -37,52 +33,112 @@ void send_avatar(const py::object& api_client, const py::object& avatar) {
     toolkit::log_info("Updating profile avatar to: %s", avatar);
 }
 
-// A path kept by an older client is reduced to its file name; a server picture ("http...")
-// stays whole.
-py::object reduced_avatar(const py::object& api_client, py::str avatar) {
+bool is_built_in_avatar(const py::str& name) {
+    return py::len(name) > 0 && py::bool_((global("avatar_path") / name).attr("is_file")());
+}
+
+// A path kept by an older client is reduced to its file name when that names one of the
+// game's own avatars, and the name goes back to the server. Anything else stays whole: a
+// server picture ("http..."), or an uploaded one the server names by a path of its own,
+// which no file name here could show.
+py::object kept_avatar(const py::object& api_client, const py::str& avatar) {
     const std::string text = avatar;
     if (avatar.attr("startswith")("http").cast<bool>()) return avatar;
+    py::str name;
     if (text.find('\\') != std::string::npos) {
-        avatar = avatar.attr("replace")("\a", "\\a").attr("split")("\\")[py::int_(-1)];
+        name = avatar.attr("replace")("\a", "\\a").attr("split")("\\")[py::int_(-1)];
     } else if (text.find('/') != std::string::npos) {
-        avatar = avatar.attr("split")("/")[py::int_(-1)];
+        name = avatar.attr("split")("/")[py::int_(-1)];
     } else {
         return avatar;
     }
-    send_avatar(api_client, avatar);
-    return avatar;
+    if (!is_built_in_avatar(name)) return avatar;
+    send_avatar(api_client, name);
+    return name;
 }
 
-void update_local_params(const py::object& profile, const py::object& api_client) {
-    if (is_empty(profile)) return;
-    py::dict params = global("params");
-    const bool chinese = profile.attr("get")("language").equal(py::str("zh-hans"));
-    set_global("language", py::str(chinese ? "CHN" : "ENG"));
-    startup::set_preferred_language(chinese, api_client);
-    params["language"] = global("language");
-
+// The avatar the settings take from the profile; none keeps the local one.
+std::optional<py::object> profile_avatar(const py::dict& profile, const py::object& api_client) {
     py::object avatar = profile.attr("get")("avatar");
     if (is_empty(avatar)) {
         avatar = first_avatar_of_settings();
         send_avatar(api_client, avatar);
-    } else {
-        toolkit::log_info("Updating local params with avatar file: %s", avatar);
+        return avatar;
     }
-    if (py::isinstance<py::str>(avatar)) avatar = reduced_avatar(api_client, avatar);
-
-    py::list avatars = global("avatar_files");
-    avatars[0] = avatar;
-    params["avatar_files"] = avatars;
-    // A label cannot show none: a profile without a nickname gives the empty text.
-    py::object nickname = profile.attr("get")("nickname");
-    params["nickname"] = nickname.is_none() ? py::str("") : nickname;
-    global("save_params")(params);
+    if (!is_text_within(avatar, kMaxAvatarLength)) {
+        log_kept("avatar", avatar);
+        return std::nullopt;
+    }
+    toolkit::log_info("Updating local params with avatar file: %s", avatar);
+    return kept_avatar(api_client, avatar);
 }
 
-void update_local_records(const py::object& profile) {
-    if (is_empty(profile)) return;
+void take_language(const py::dict& profile, py::dict& params, const py::object& api_client) {
+    py::object language = profile.attr("get")("language");
+    if (!language.is_none() && !is_text_within(language, kMaxNameLength)) {
+        log_kept("language", language);
+        return;
+    }
+    const bool chinese = language.equal(py::str("zh-hans"));
+    set_global("language", py::str(chinese ? "CHN" : "ENG"));
+    startup::set_preferred_language(chinese, api_client);
+    params["language"] = global("language");
+}
+
+// A label cannot show none: a profile without a nickname gives the empty text.
+void take_nickname(const py::dict& profile, py::dict& params) {
+    py::object nickname = profile.attr("get")("nickname");
+    if (nickname.is_none()) {
+        params["nickname"] = py::str("");
+    } else if (is_text_within(nickname, kMaxNicknameLength)) {
+        params["nickname"] = nickname;
+    } else {
+        log_kept("nickname", nickname);
+    }
+}
+
+// The profile as a record, or none (logged) when it is empty or something else.
+std::optional<py::dict> profile_record(const py::object& profile) {
+    if (is_empty(profile)) return std::nullopt;
+    if (!py::isinstance<py::dict>(profile)) {
+        toolkit::log_warning("The profile is not a record (a %s); nothing is taken from it.",
+                             py::type::handle_of(profile).attr("__name__"));
+        return std::nullopt;
+    }
+    return py::reinterpret_borrow<py::dict>(profile);
+}
+
+void update_local_params(const py::object& profile_data, const py::object& api_client) {
+    const std::optional<py::dict> profile = profile_record(profile_data);
+    if (!profile) return;
+    py::dict params = global("params");
+    take_language(*profile, params, api_client);
+    py::list avatars = global("avatar_files");
+    if (const std::optional<py::object> avatar = profile_avatar(*profile, api_client)) avatars[0] = *avatar;
+    params["avatar_files"] = avatars;
+    take_nickname(*profile, params);
+    save_or_warn("the settings", [&] { global("save_params")(params); });
+}
+
+// The local value of a records field: player_records' own when usable, else the default.
+py::object local_record_value(const RecordField& field) {
+    py::object records = global("player_records");
+    if (!py::isinstance<py::dict>(records)) return py::int_(field.fallback);
+    return usable_record_value(py::reinterpret_borrow<py::dict>(records), field);
+}
+
+void update_local_records(const py::object& profile_data) {
+    const std::optional<py::dict> profile = profile_record(profile_data);
+    if (!profile) return;
     py::dict records;
-    for (const RecordField& field : kRecordFields) records[field.key] = profile.attr("get")(field.key, field.fallback);
+    for (const RecordField& field : kRecordFields) {
+        py::object value = profile->attr("get")(field.key, field.fallback);
+        if (!is_usable_record_value(field, value)) {
+            log_kept(field.key, value);
+            value = local_record_value(field);
+        }
+        records[field.key] = value;
+    }
     set_global("player_records", records);
 }
 

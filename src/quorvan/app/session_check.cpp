@@ -11,8 +11,11 @@
 #include <string>
 
 #include "quorvan/app/app.hpp"
+#include "quorvan/app/records_intake.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
+#include "quorvan/tolerant_save.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -47,12 +50,18 @@ void count_as_signed_out() {
     toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
 }
 
-// The guest's records file, or none when it is missing, unreadable or empty.
+// The guest's records file, or none when it is missing, unreadable or empty. Fields that are
+// missing or unusable take their defaults, and the file is saved so repaired.
 py::object guest_records(const py::object& token_manager) {
     py::object path = global("PLAYER_RECORD_PATH");
     if (!import_name("os.path", "exists")(path).cast<bool>()) return py::none();
-    py::object record = token_manager.attr("load_encrypted_local_json")(path);
-    return is_empty(record) ? py::none() : record;
+    py::object loaded = token_manager.attr("load_encrypted_local_json")(path);
+    if (is_empty(loaded) || !py::isinstance<py::dict>(loaded)) return py::none();
+    py::dict record = py::reinterpret_borrow<py::dict>(loaded);
+    if (repair_records(record)) {
+        save_or_warn("the records", [&] { token_manager.attr("save_encrypted_local_json")(record, path); });
+    }
+    return record;
 }
 
 void load_guest_records(const py::object& token_manager) {
@@ -81,7 +90,16 @@ py::object today() {
 }
 
 py::object level_and_exp(const py::object& records) {
-    return py::make_tuple(records.attr("get")("current_level", 1), records.attr("get")("current_exp", 0));
+    const auto record = py::reinterpret_borrow<py::dict>(records);
+    return py::make_tuple(usable_record_value(record, "current_level"), usable_record_value(record, "current_exp"));
+}
+
+// The profile's streak, 0 when it holds no usable count.
+py::object login_streak(const py::object& profile) {
+    py::object days = profile.attr("get")("consecutive_login_days", 0);
+    if (is_whole_number_within(days, 0, kMaxRecordCount)) return days;
+    toolkit::log_warning("The profile's consecutive_login_days is not usable; the streak counts from 0.");
+    return py::int_(0);
 }
 
 // The daily streak: the day after the last sign-in raises it and earns the bonus, a gap of
@@ -96,7 +114,7 @@ void keep_streak(const py::object& api_client, const py::object& profile, const 
         api_client.attr("update_profile_settings")(py::arg("last_login_date") = now.attr("isoformat")(),
                                                    py::arg("consecutive_login_days") = 0);
     } else if (days == 1) {
-        py::object count = profile.attr("get")("consecutive_login_days", 0) + py::int_(1);
+        py::object count = login_streak(profile) + py::int_(1);
         api_client.attr("update_profile_settings")(py::arg("last_login_date") = now.attr("isoformat")(),
                                                    py::arg("consecutive_login_days") = count);
         api_client.attr("update_game_progress")(py::arg("bonus_exp") = "login");
@@ -119,8 +137,7 @@ void first_recorded_sign_in(const py::object& token_manager, const py::object& a
     if (!guest.is_none() && guest.attr("get")("current_level", 1) > global("LOGIN_REMINDER_LEVEL")) {
         guest = deep_copy(global("player_records_default"));
     }
-    py::object server = profile.attr("get")("current_level", 1);
-    if (!guest.is_none() && level_and_exp(guest) > py::make_tuple(server, profile.attr("get")("current_exp", 0))) {
+    if (!guest.is_none() && level_and_exp(guest) > level_and_exp(profile)) {
         set_global("player_records", guest);
         api_client.attr("update_game_progress")(py::arg("records_data") = global("player_records"));
     } else {
@@ -171,7 +188,7 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     ws_mgr.attr("start")();
     api_client.attr("session_id") = *session_id;
     py::object profile = api_client.attr("get_data_profile")();
-    if (is_empty(profile)) {
+    if (is_empty(profile) || !py::isinstance<py::dict>(profile)) {
         count_as_signed_out();
         toolkit::log_warning("Failed to load user profile");
         return;

@@ -5,6 +5,7 @@
 #include "quorvan/app/app_members.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
+#include "quorvan/tolerant_save.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/py_logger.hpp"
@@ -31,7 +32,7 @@ void adopt_device_language() {
     py::object params = global("params");
     params["first_time_run"] = false;
     params["language"] = global("language");
-    global("save_params")(params);
+    save_or_warn("the settings", [&] { global("save_params")(params); });
     py::str language(global("language"));
     log_info_line(py::str("First time run: detected system language as ") + language +
                   py::str(". Set game language to ") + language + py::str("."));

@@ -3,6 +3,7 @@
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/callbacks.hpp"
@@ -59,12 +60,14 @@ bool opening_allowed(const py::object& state) {
     return true;
 }
 
-// Takes the profile's values into the opening and LOGGED_IN_METHOD; the nickname as it is shown.
+// Takes the profile's values into the opening and LOGGED_IN_METHOD; the nickname as it is shown,
+// and one that is no text of a sane length greets as the default one.
 void take_profile(const py::object& state, const py::dict& profile) {
     state.attr("user_email") = toolkit::record_field(profile, "email", py::none());
     state.attr("my_user_id") = toolkit::record_field(profile, "user_id", py::none());
-    state.attr("nick_name") =
-        toolkit::shown_text(toolkit::record_field(profile, "nickname", py::str("Player ")), toolkit::OutsideText::Name);
+    py::object nickname = toolkit::record_field(profile, "nickname", py::str("Player "));
+    if (!is_text_within(nickname, kMaxNicknameLength)) nickname = py::str("Player ");
+    state.attr("nick_name") = toolkit::shown_text(nickname, toolkit::OutsideText::Name);
     const bool usable_password = py::bool_(toolkit::record_field(profile, "has_usable_password_flag", py::bool_(true)));
     set_global("LOGGED_IN_METHOD", py::str(usable_password ? "pass" : "oauth"));
 }

@@ -1,4 +1,5 @@
-// The chosen avatar file, encoded and sent to the server; failures go to the message line.
+// The chosen avatar file, encoded and sent to the server, whose name for it the settings then
+// take; failures go to the message line.
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -46,10 +47,20 @@ py::object encode_and_upload(const py::object& file_path) {
     return py::none();
 }
 
+// The server keeps the upload under an address of its own, which the profile gives: the
+// settings take it, so that a restart or a sign-out keeps the uploaded avatar.
+void take_uploaded_avatar() {
+    py::object api_client = global("api_client");
+    global("update_local_params")(api_client.attr("get_data_profile")(), api_client);
+}
+
 void process_avatar(const py::object& file_path, const py::object& previous_source) {
     guarded("process_avatar_now", [&] {
         py::object failure = encode_and_upload(file_path);
-        if (failure.is_none()) return;
+        if (failure.is_none()) {
+            take_uploaded_avatar();
+            return;
+        }
         show_message(failure);
         restore_seat(previous_source);
     });

@@ -24,9 +24,10 @@ void init_user_data_and_logging(py::module_& m) {
 }
 
 // Empties the log of the last run; the handler appends, so later records follow the marker.
+// Only a regular file is opened: a FIFO in its place would hold the start.
 void write_log_marker(py::module_&) {
     py::object log_file = global("LOG_FILE");
-    if (!import_name("os.path", "exists")(log_file).cast<bool>()) return;
+    if (!import_name("os.path", "isfile")(log_file).cast<bool>()) return;
     py::object file = import_name("builtins", "open")(log_file, "w");
     try {
         file.attr("write")("--- Starting the game GUI ---\n");

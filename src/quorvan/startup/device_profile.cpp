@@ -2,6 +2,7 @@
 // device profile.
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "quorvan/tolerant_save.hpp"
 
 namespace quorv::quorvan::startup {
 
@@ -48,6 +49,10 @@ bool refresh_install_record(py::dict& record) {
     return changed;
 }
 
+void save_install_record(const py::dict& record) {
+    save_or_warn("the install record", [&] { global("save_install_meta")(record); });
+}
+
 void probe_android(py::module_& m) {
     py::object autoclass = import_name("jnius", "autoclass");
     m.attr("autoclass") = autoclass;
@@ -85,7 +90,8 @@ void name_platform(py::module_& m) {
     log_info_line(py::str("==== Platform: ") + py::str(global("PLAT_FORM")) + py::str(" ===="));
 }
 
-// A file that cannot be read back as a record starts a new one, as on a first start.
+// A file that cannot be read back as a record starts a new one, as on a first start; one that
+// cannot be written leaves the record to this run.
 void keep_install_identity(py::module_& m) {
     py::object exists = import_name("os.path", "exists");
     py::object stored = py::none();
@@ -93,11 +99,11 @@ void keep_install_identity(py::module_& m) {
     if (py::isinstance<py::dict>(stored)) {
         py::dict record = stored;
         m.attr("install_meta") = record;
-        if (refresh_install_record(record)) global("save_install_meta")(record);
+        if (refresh_install_record(record)) save_install_record(record);
     } else {
         py::dict record = new_install_record();
         m.attr("install_meta") = record;
-        global("save_install_meta")(record);
+        save_install_record(record);
     }
     m.attr("INSTALL_ID") = global("install_meta").attr("get")("install_id");
 }

@@ -6,6 +6,8 @@
 #include "quorvan/asset_paths.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "quorvan/startup/usable_settings.hpp"
+#include "quorvan/tolerant_save.hpp"
 #include "toolkit/python_errors.hpp"
 
 namespace quorv::quorvan::startup {
@@ -13,6 +15,7 @@ namespace quorv::quorvan::startup {
 namespace {
 
 constexpr const char* kDefaultAvatar = "avatar_47.zip";
+constexpr const char* kMusicFile = "music_file";
 constexpr int kSeats = 4;
 
 // Whole components stay integers, so a colour prints as written: (0.4, 0.4, 0.3, 1).
@@ -98,32 +101,32 @@ void set_settings_defaults(py::module_& m) {
     m.attr("params_default") = defaults;
 }
 
-// The stored record, or none when load_params could not give a whole one.
+// The stored record, or none when load_params could not give a whole and usable one.
 py::object stored_params() {
     auto loaded = toolkit::unless_python_error([] { return global("load_params")(); });
     if (!loaded || !py::isinstance<py::dict>(*loaded)) return py::none();
     py::dict record = *loaded;
-    for (const auto& [key, value] : global("params_default").cast<py::dict>()) {
-        if (!record.contains(key)) return py::none();
-    }
-    return record;
+    return holds_usable_settings(record) ? py::object(record) : py::object(py::none());
 }
 
-// What can be read of a damaged or partial file: a record, or an empty one.
+// What can be used of a damaged, partial or wrongly typed file: a record, or an empty one.
 py::dict readable_part_of_params() {
     py::object raw = import_name("QuorvCode.savedata", "load_json")(global("params_path")());
-    return py::isinstance<py::dict>(raw) ? raw.cast<py::dict>() : py::dict();
+    return py::isinstance<py::dict>(raw) ? usable_part_of_settings(raw.cast<py::dict>()) : py::dict();
 }
 
-// That record completed from the defaults and saved; then read back as a whole one.
+// That record completed from the defaults and saved; then read back as a whole one. When the
+// file cannot take it, the start goes on with the record as load_params would give it.
 py::object repaired_params(const py::dict& readable) {
     py::dict record = deep_copy(readable).cast<py::dict>();
     for (const auto& [key, value] : global("params_default").cast<py::dict>()) {
         if (!record.contains(key)) record[key] = deep_copy(value);
     }
-    global("save_params")(record);
+    save_or_warn("the settings", [&] { global("save_params")(record); });
     py::object reread = stored_params();
-    return reread.is_none() ? py::object(record) : reread;
+    if (!reread.is_none()) return reread;
+    record[kMusicFile] = import_name("pathlib", "Path")(record[kMusicFile]);
+    return record;
 }
 
 py::object theme_name_of(const py::object& stored) {
@@ -155,7 +158,7 @@ void take_stored_settings(py::module_& m, const py::dict& stored, py::dict param
     if (!avatars.is(stored_avatars)) params["avatar_files"] = avatars;
     // Files of older versions hold the music as an absolute path; under the asset base it is
     // kept relative from now on, so the next save stores it so.
-    if (params.contains("music_file")) params["music_file"] = asset_relative(params["music_file"]);
+    if (params.contains(kMusicFile)) params[kMusicFile] = asset_relative(params[kMusicFile]);
     for (const char* key : {"music_file", "music_on", "sound_effect_on"}) {
         m.attr(key) = params.attr("get")(key, global(key));
     }
@@ -178,7 +181,7 @@ void load_or_create_params(py::module_& m) {
     } else {
         m.attr("params") = deep_copy(global("params_default"));
         log_info_line(py::str("No saved params found. Using default params."));
-        global("save_params")(global("params"));
+        save_or_warn("the settings", [] { global("save_params")(global("params")); });
     }
 }
 

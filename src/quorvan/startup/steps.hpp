@@ -52,6 +52,9 @@ void create_shutdown_flag(py::module_& m);
 // server_endpoints.cpp
 void setup_server_objects(py::module_& m);
 
+// stale_temporaries.cpp
+void remove_stale_temporaries(py::module_& m);
+
 // socket_managers.cpp
 void create_presence_manager(py::module_& m);
 

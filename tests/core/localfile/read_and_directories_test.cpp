@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/localfile/directories.hpp"
 #include "core/localfile/file_error.hpp"
@@ -36,6 +38,38 @@ TEST_F(ReadFile, ReportsTheFailingCall) {
             EXPECT_EQ(error.path(), c.path);
         }
     }
+}
+
+// None of these may block or read without end: each is refused at once.
+TEST_F(ReadFile, RefusesWhatIsNoRegularFileOfASaneSize) {
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", root_ / "endless");
+    std::filesystem::create_symlink(root_ / "fifo", root_ / "link_to_fifo");
+    put(root_ / "large", std::string(2048, 'x'));
+    struct Case {
+        std::filesystem::path path;
+        std::size_t limit;
+        int error_number;
+    };
+    for (const Case& c : {Case{root_ / "fifo", kMaxLocalFileBytes, EINVAL},
+                          Case{root_ / "link_to_fifo", kMaxLocalFileBytes, EINVAL},
+                          Case{root_ / "endless", kMaxLocalFileBytes, EINVAL},
+                          Case{root_ / "large", 2047, EFBIG}}) {
+        try {
+            read_whole_file(c.path, c.limit);
+            ADD_FAILURE() << c.path;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.operation(), "read") << c.path;
+            EXPECT_EQ(error.error_number(), c.error_number) << c.path;
+        }
+    }
+    EXPECT_EQ(read_whole_file(root_ / "large", 2048).size(), 2048u);
+}
+
+TEST_F(ReadFile, FollowsALinkToARegularFile) {
+    put(root_ / "params.dat", "{}");
+    std::filesystem::create_symlink(root_ / "params.dat", root_ / "link");
+    EXPECT_EQ(read_whole_file(root_ / "link"), "{}");
 }
 
 TEST_F(MakeDirectories, CreatesParentsAndAcceptsExisting) {

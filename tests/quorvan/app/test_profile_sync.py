@@ -32,9 +32,12 @@ def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch,
 @pytest.mark.parametrize("avatar, kept, sent", [
     ("avatar_22.zip", "avatar_22.zip", []),
     ("avatars/custom/avatar_9.zip", "avatar_9.zip", ["avatar_9.zip"]),
-    ("C:\\Users\\me\\pics\\face.png", "face.png", ["face.png"]),
-    ("C:\\temp\x07vatar.zip", "avatar.zip", ["avatar.zip"]),  # "\a" read as a control character once
+    ("C:\\Users\\me\\avatars\\avatar_12.zip", "avatar_12.zip", ["avatar_12.zip"]),
+    ("C:\\temp\x07vatar_3.zip", "avatar_3.zip", ["avatar_3.zip"]),  # "\a" read as a control character once
     ("https://cdn.example.org/avatars/u/7.png", "https://cdn.example.org/avatars/u/7.png", []),
+    # No avatar of the game has these names: reduced, they would show nothing.
+    ("/media/avatars/1/avatar.zip", "/media/avatars/1/avatar.zip", []),
+    ("C:\\Users\\me\\pics\\face.png", "C:\\Users\\me\\pics\\face.png", []),
     (None, "avatar_48.zip", ["avatar_48.zip"]),
     ("", "avatar_48.zip", ["avatar_48.zip"]),
 ])
@@ -67,3 +70,56 @@ def test_the_records_take_the_profile_fields_or_their_defaults(quorvan):
     quorvan.update_local_records({"current_level": 7, "best_winning_score": 240, "nickname": "Ann"})
     assert quorvan.player_records == {**RECORD_DEFAULTS, "current_level": 7, "best_winning_score": 240}
     assert list(quorvan.player_records) == list(RECORD_DEFAULTS)
+
+
+LOCAL_SETTINGS = {"language": "ENG", "avatar_files": ["avatar_48.zip", "avatar_22.zip", "avatar_47.zip",
+                                                      "avatar_26.zip"], "nickname": "Ann"}
+
+
+@pytest.mark.parametrize("field, value", [
+    ("nickname", 5), ("nickname", ["Bo"]), ("nickname", {"name": "Bo"}), ("nickname", "x" * 200_000),
+    ("avatar", 7), ("avatar", ["x"]), ("avatar", "https://cdn.example.org/" + "a" * 5000),
+    ("language", ["zh-hans"]),
+])
+def test_a_wrongly_typed_or_oversized_profile_value_keeps_the_local_one(quorvan, saved, monkeypatch, caplog, field,
+                                                                         value):
+    for key, local in LOCAL_SETTINGS.items():
+        monkeypatch.setitem(quorvan.params, key, list(local) if isinstance(local, list) else local)
+    monkeypatch.setattr(quorvan, "avatar_files", quorvan.params["avatar_files"])
+    monkeypatch.setattr(quorvan, "language", "ENG")
+    client = FakeClient([])
+    profile = {"language": "zh-hans", "avatar": "avatar_22.zip", "nickname": "Bo", field: value}
+    quorvan.update_local_params(profile, client)
+    taken = {"language": "CHN", "avatar_files": ["avatar_22.zip", "avatar_22.zip", "avatar_47.zip", "avatar_26.zip"],
+             "nickname": "Bo"}
+    kept_key = "avatar_files" if field == "avatar" else field
+    taken[kept_key] = LOCAL_SETTINGS[kept_key]
+    assert {key: saved[-1][key] for key in taken} == taken
+    assert quorvan.language == taken["language"] and client.sent("update_profile_settings") == []
+    assert f"The profile's {field} is not usable (a {type(value).__name__}); the local one is kept." in caplog.messages
+
+
+def test_a_profile_that_is_no_record_changes_nothing(quorvan, saved):
+    records, params = dict(quorvan.player_records), dict(quorvan.params)
+    quorvan.update_local_params(["nickname", "Bo"], FakeClient([]))
+    quorvan.update_local_records(["current_level", 3])
+    assert saved == [] and quorvan.params == params and quorvan.player_records == records
+
+
+@pytest.mark.parametrize("value", [None, "3", 10 ** 30, -1, 99, 2.0, True])
+def test_an_unusable_title_level_keeps_the_local_one(quorvan, monkeypatch, value):
+    monkeypatch.setattr(quorvan, "player_records", {**RECORD_DEFAULTS, "current_title_level": 2})
+    quorvan.update_local_records({"current_level": 7, "current_title_level": value})
+    assert quorvan.player_records == {**RECORD_DEFAULTS, "current_level": 7, "current_title_level": 2}
+
+
+@pytest.mark.parametrize("field, value", [("current_exp", "12"), ("current_level", 10 ** 12), ("next_level_exp", -5),
+                                          ("total_winning_rounds", None), ("best_winning_score", float("nan")),
+                                          ("worst_losing_score", [40])])
+def test_other_unusable_records_keep_the_local_ones(quorvan, monkeypatch, field, value):
+    local = {**RECORD_DEFAULTS, "current_level": 4, "current_exp": 30, "next_level_exp": 1000,
+             "total_winning_rounds": 6, "best_winning_score": 120, "worst_losing_score": 40}
+    monkeypatch.setattr(quorvan, "player_records", dict(local))
+    quorvan.update_local_records({**local, "current_level": 5, "best_winning_score": 125.0, field: value})
+    expected = {**local, "current_level": 5, "best_winning_score": 125.0, field: local[field]}
+    assert quorvan.player_records == expected

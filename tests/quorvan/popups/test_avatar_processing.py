@@ -39,6 +39,17 @@ def test_a_still_image_is_uploaded_as_png(quorvan, desk, player, seat):
     assert seat.source == ICON
 
 
+def test_after_the_upload_the_settings_hold_the_avatar_as_the_server_names_it(quorvan, desk, player, seat,
+                                                                            game_server, monkeypatch):
+    saved = []
+    monkeypatch.setattr(quorvan, "save_params", lambda params: saved.append(params["avatar_files"][0]))
+    choose(quorvan, desk, seat, ICON)
+    address = f"{game_server.url}/media/avatars/{player.user_id}/avatar.png"
+    assert player.avatar == address
+    assert quorvan.params["avatar_files"][0] == quorvan.avatar_files[0] == address and saved == [address]
+    assert seat.source == ICON
+
+
 def test_the_upload_waits_for_the_clock(quorvan, desk, player, seat, game_server):
     quorvan.start_avatar_processing(ICON)
     assert game_server.requests_to("/me/avatar/") == []

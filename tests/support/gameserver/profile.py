@@ -3,12 +3,15 @@ import datetime
 from email.parser import BytesParser
 from email.policy import HTTP
 
+from support.http_standin import Reply
+
 from .replies import answer, body_of
 
 PROFILE_FIELDS = ("app_name", "language", "avatar", "nickname", "last_login_date", "consecutive_login_days")
 ROUND_FIELDS = ("table_score", "bottom_score", "last_trick_length")
 GAME_STATE_FIELDS = ("game_state_id", "game_state_load_count", "game_state_total_score")
 MAX_AVATAR_BYTES = 256 * 1024
+MEDIA = "/media/avatars"  # the site's own path of the uploaded avatars, outside the API
 LOGIN_BONUS_EXP = 20
 
 
@@ -90,8 +93,17 @@ def install(server):
         if len(part["data"]) > MAX_AVATAR_BYTES:
             return answer(413, error="The avatar file is too large.")
         account.avatar_upload = part
-        account.avatar = f"/media/avatars/{account.user_id}/{part['filename']}"
+        # A real server names the stored picture by the absolute address that serves it.
+        account.avatar = f"{server.url}{MEDIA}/{account.user_id}/{part['filename']}"
         return answer(200, message="Avatar updated.", avatar=account.avatar)
+
+    def uploaded_avatar(request):
+        with world.lock:
+            account = world.accounts.get(int(request.params["user_id"])) if request.params["user_id"].isdigit() else None
+            upload = account.avatar_upload if account is not None else None
+        if upload is None or upload["filename"] != request.params["filename"]:
+            return Reply(status=404, json={"detail": "Not found."})
+        return Reply(body=upload["data"], headers={"Content-Type": upload["content_type"]})
 
     def feedback(request, account):
         body = body_of(request)
@@ -107,4 +119,5 @@ def install(server):
     server.route("GET", "/profile/gamestate/", game_state, signed_in=True)
     server.route("PATCH", "/profile/gamestate/", update_game_state, signed_in=True)
     server.route("POST", "/me/avatar/", avatar, signed_in=True)
+    server.http.route("GET", MEDIA + "/<user_id>/<filename>", uploaded_avatar)
     server.route("POST", "/feedback/", feedback, signed_in=True)

@@ -1,0 +1,28 @@
+#include "quorvan/checked_values.hpp"
+
+#include <cmath>
+
+namespace quorv::quorvan {
+
+bool is_text_within(const py::handle& value, std::size_t max_length) {
+    return py::isinstance<py::str>(value) && py::len(value) <= max_length;
+}
+
+bool is_flag(const py::handle& value) { return py::isinstance<py::bool_>(value); }
+
+bool is_whole_number_within(const py::handle& value, long long low, long long high) {
+    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) return false;
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    return overflow == 0 && low <= number && number <= high;
+}
+
+bool is_number_within(const py::handle& value, double low, double high) {
+    if (py::isinstance<py::float_>(value)) {
+        const double number = value.cast<double>();
+        return std::isfinite(number) && low <= number && number <= high;
+    }
+    return is_whole_number_within(value, static_cast<long long>(low), static_cast<long long>(high));
+}
+
+}  // namespace quorv::quorvan

@@ -1,0 +1,27 @@
+#pragma once
+// Checks of values that come from outside (the server's profile, the local files): a value is
+// taken only when it has the expected type and a size the game can hold.
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+
+namespace quorv::quorvan {
+
+namespace py = pybind11;
+
+// Longest texts taken in, in characters: far above any real one, far below what stalls a label.
+inline constexpr std::size_t kMaxNicknameLength = 100;
+inline constexpr std::size_t kMaxAvatarLength = 2048;  // a file name or the address of a picture
+inline constexpr std::size_t kMaxNameLength = 64;      // languages and theme names
+inline constexpr std::size_t kMaxPathLength = 4096;
+
+// A str of at most max_length characters.
+bool is_text_within(const py::handle& value, std::size_t max_length);
+// A bool (JSON true or false).
+bool is_flag(const py::handle& value);
+// An int (never a bool) from low to high.
+bool is_whole_number_within(const py::handle& value, long long low, long long high);
+// An int or a finite float (never a bool) from low to high.
+bool is_number_within(const py::handle& value, double low, double high);
+
+}  // namespace quorv::quorvan

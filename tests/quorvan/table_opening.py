@@ -1,0 +1,54 @@
+"""The application run for real in a fresh interpreter (for the run_startup fixture) until its
+single-player table is up, then stopped.
+
+open_table_code(before_run="", at_table="") gives the code to hand to run_startup: it runs
+`before_run` after the import, starts the application with quorvan.main(), and once the table
+is up runs `at_table` on the UI thread (`app` and `root`, the table widget, are at hand there).
+`at_table` may set done = False to be run again on the next frame, until it is done. The run
+reports table_open (false when the table did not open in time), the seat of the player
+(seat_nickname, seat_avatar, seat_title) and IS_LOGGED_IN (logged_in)."""
+import textwrap
+
+_DRIVER = """
+import time
+from kivy.app import App
+from kivy.clock import Clock
+
+{before_run}
+
+_deadline = time.monotonic() + {limit}
+
+
+def _at_table(app, root):
+    done = True
+{at_table}
+    return done
+
+
+def _drive(dt):
+    app = App.get_running_app()
+    if time.monotonic() > _deadline:
+        report(table_open=False)
+        app.stop()
+        return False
+    if app is None or getattr(app, "sm", None) is None or app.sm.current != "single_player":
+        return
+    if quorvan.GameScreen.game_app is None:
+        return
+    root = quorvan.GameScreen.game_app.root
+    if not _at_table(app, root):
+        return
+    report(table_open=True, seat_nickname=root.player0_nickname_label.text, seat_avatar=root.player0_img.source,
+           seat_title=root.player0_title_label.text, logged_in=quorvan.IS_LOGGED_IN)
+    app.stop()
+    return False
+
+
+Clock.schedule_interval(_drive, 0.05)
+quorvan.main()
+"""
+
+
+def open_table_code(before_run="", at_table="", limit=60):
+    body = textwrap.indent(textwrap.dedent(at_table), "    ") if at_table.strip() else "    pass"
+    return _DRIVER.format(before_run=textwrap.dedent(before_run), at_table=body, limit=limit)

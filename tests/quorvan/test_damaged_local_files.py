@@ -1,0 +1,110 @@
+"""Local files the start-up cannot use as they are: something other than a regular file in the
+place of one, records with unusable values, temporary files of saves cut short. Each start
+runs in a fresh interpreter and must open the single-player table; what the player saved in
+the other files stays."""
+import json
+import os
+import time
+
+import pytest
+
+from quorvan.table_opening import open_table_code
+
+# A first start that leaves settings and a guest's records (with their key) behind.
+SAVE_EVERYTHING = """
+quorvan.params["nickname"] = "Ann"
+quorvan.save_params(quorvan.params)
+records = dict(quorvan.player_records_default, current_level=4, current_exp=30)
+assert quorvan.token_manager.save_encrypted_local_json(records, quorvan.PLAYER_RECORD_PATH)
+"""
+# Tokens that the stand-in would refuse: only a start that cannot read them takes the guest's records.
+SAVE_TOKENS = """
+quorvan.token_manager.save_tokens("stored-access", "stored-refresh")
+"""
+
+REPORT_RECORDS = """
+report(records=quorvan.player_records, nickname=quorvan.params["nickname"])
+"""
+
+DATA_FILES = {"settings": "params.dat", "install record": "install_meta.dat", "records": ".player_records.dat",
+              "log": "logfile.log"}
+HOME_FILES = {"tokens": ".secure_tokens.dat", "token key": ".secure_tokens.key",
+              "records key": ".quorvan_device_encryption.key"}
+
+
+def place_of(run, name):
+    if name in DATA_FILES:
+        return run.data_dir / DATA_FILES[name]
+    return run.home / HOME_FILES[name]
+
+
+def put_in_place(path, kind):
+    path.unlink()
+    if kind == "fifo":
+        os.mkfifo(path)
+    elif kind == "endless":
+        path.symlink_to("/dev/zero")
+    else:
+        path.mkdir()
+
+
+@pytest.mark.parametrize("name, kind", [
+    *[(name, "fifo") for name in ("settings", "install record", "records", "log", "tokens", "token key",
+                                  "records key")],
+    *[(name, "endless") for name in ("settings", "install record", "records", "tokens", "token key")],
+    *[(name, "folder") for name in ("settings", "install record", "log")],
+])
+def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup, name, kind):
+    first = run_startup(SAVE_EVERYTHING + (SAVE_TOKENS if name in HOME_FILES else ""))
+    assert first.returncode == 0, first.import_error
+    put_in_place(place_of(first, name), kind)
+    run = run_startup(open_table_code(at_table=REPORT_RECORDS, limit=40), timeout=60)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"]
+    if name != "log":
+        assert "bad_alloc" not in run.log and "MemoryError" not in run.log  # nothing read without end
+    if name != "settings":
+        assert run["nickname"] == "Ann"
+    if name not in ("records", "records key"):
+        assert (run["records"]["current_level"], run["records"]["current_exp"]) == (4, 30)
+
+
+@pytest.mark.parametrize("title_level", [None, "2", 10 ** 30])
+def test_records_with_an_unusable_title_level_are_repaired_and_the_rest_kept(run_startup, title_level):
+    damage = SAVE_EVERYTHING + """
+records["current_title_level"] = {title_level!r}
+quorvan.token_manager.save_encrypted_local_json(records, quorvan.PLAYER_RECORD_PATH)
+""".format(title_level=title_level)
+    first = run_startup(damage)
+    assert first.returncode == 0, first.import_error
+    run = run_startup(open_table_code(at_table=REPORT_RECORDS + """
+report(stored=quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH))
+""", limit=40), timeout=90)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"]
+    expected = {"current_level": 4, "current_exp": 30, "current_title_level": 0}
+    assert {key: run["records"][key] for key in expected} == expected
+    assert {key: run["stored"][key] for key in expected} == expected
+    assert "The records' current_title_level is missing or not usable; it takes its default." in run.log
+
+
+def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
+    first = run_startup(SAVE_EVERYTHING + SAVE_TOKENS)
+    assert first.returncode == 0, first.import_error
+    stale = [first.data_dir / ".params.dat.tmpA1b2C3", first.data_dir / "..player_records.dat.tmpz9Y8x7",
+             first.data_dir / ".install_meta.dat.tmp000000", first.home / "..secure_tokens.dat.tmpQwErTy",
+             first.home / "..secure_tokens.key.newAbCdEf"]
+    fresh = first.data_dir / ".params.dat.tmpFresh1"  # a save of another run, still in progress
+    others = [first.data_dir / "notes.tmp", first.home / ".params.dat.tmpA1b2C3"]
+    an_hour_ago = time.time() - 3600
+    for path in stale + others:
+        path.write_text("partial")
+        os.utime(path, (an_hour_ago, an_hour_ago))
+    fresh.write_text("partial")
+    run = run_startup(REPORT_RECORDS)
+    assert run.returncode == 0, run.import_error
+    assert [path for path in stale if os.path.lexists(path)] == []
+    assert fresh.exists() and all(path.exists() for path in others)
+    assert json.loads((run.data_dir / "params.dat").read_text(encoding="utf-8"))["nickname"] == "Ann"
+    for path in stale:
+        assert f"Removed the stale temporary file {path}" in run.log
