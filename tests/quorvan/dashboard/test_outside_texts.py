@@ -15,11 +15,15 @@ def cut(text, length):
     return text[:length - 1] + "…"
 
 
-def test_the_greeting_shows_the_profiles_nickname_cut(quorvan, player, desk):
-    player.account.nickname = FACES
+@pytest.mark.parametrize("nickname, shown", [
+    ("😀" * 60, cut("😀" * 60, 20)),  # a name the profile may hold, longer than the line
+    (FACES, "Player "),  # no sane name at all: the default greets
+], ids=["long", "insane"])
+def test_the_greeting_shows_the_profiles_nickname_cut(quorvan, player, desk, nickname, shown):
+    player.account.nickname = nickname
     popup = player.open_dashboard()
     [greeting] = [w for w in popup.walk() if isinstance(w, Label) and w.text.startswith("Hello")]
-    assert greeting.text == "Hello, " + cut(FACES, 20) + "!"
+    assert greeting.text == "Hello, " + shown + "!"
 
 
 @pytest.mark.parametrize("error", [REFUSAL, {"non_field_errors": [REFUSAL]}], ids=["error", "non_field_errors"])
