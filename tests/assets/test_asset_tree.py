@@ -55,11 +55,12 @@ def test_png_loads_with_kivy(kivy_window, path):
 
 @pytest.mark.parametrize("path", files_with_suffix(".zip"), ids=lambda p: str(p.relative_to(PACKAGE)))
 def test_animation_plays_every_frame_in_order(kivy_window, path):
-    from kivy.core.image import Image as CoreImage
+    from kivy.core.image import ImageLoader
     names = frame_names(path)
     assert len(names) > 1
     assert names == [f"frame_{i:04d}.png" for i in range(len(names))]
-    frames = CoreImage(str(path)).image._data
+    # The loader itself: an image made from a cached name would hold the cached texture only.
+    frames = ImageLoader.load(str(path), nocache=True)._data
     assert len(frames) == len(names)
     assert len({(frame.width, frame.height) for frame in frames}) == 1
     with zipfile.ZipFile(path) as archive:
