@@ -15,15 +15,19 @@ constexpr double kRequestWaitSeconds = 0.5;
 
 double wall_clock() { return import_name("time", "time")().cast<double>(); }
 
+// Once the main thread has ended the program is exiting, and the interpreter waits for the
+// sign-in worker that waits for this loop.
+bool program_exiting() { return !import_name("threading", "main_thread")().attr("is_alive")().cast<bool>(); }
+
 // run_server_until_done over one flow's server. handle_request waits at most the server's
-// 0.5 s time-out (without the GIL), so the deadline, read from time.time at each turn, is
-// noticed within half a second.
+// 0.5 s time-out (without the GIL), so the deadline, read from time.time at each turn, and the
+// end of the program are noticed within half a second.
 py::cpp_function serve_loop(const py::object& server, const char* success_field) {
     return py::cpp_function(
         [server, field = std::string(success_field)](const py::int_& timeout_seconds) {
             try {
                 const double deadline = wall_clock() + timeout_seconds.cast<double>();
-                while (wall_clock() < deadline) {
+                while (wall_clock() < deadline && !program_exiting()) {
                     server.attr("handle_request")();
                     py::object cls = global("OAuth_Callback_Local_Handler");
                     if (py::bool_(cls.attr(field.c_str())) || py::bool_(cls.attr("auth_error"))) break;

@@ -201,3 +201,20 @@ def test_flow_state_is_taken_once_and_given_back(quorvan):
         with pytest.raises(TypeError):
             handler.begin_flow(**bad)
     assert not handler.flow_lock.locked()
+
+
+def test_quitting_while_the_browser_sign_in_waits_ends_the_program_at_once(run_startup):
+    """The sign-in worker is not a daemon, so the interpreter waits for it when the main thread ends:
+    the callback server must end then, not at its five-minute deadline."""
+    started = time.monotonic()
+    run = run_startup("""
+import threading, time
+opened = threading.Event()
+quorvan.open_urls = lambda *urls: opened.set()
+worker = threading.Thread(target=quorvan.start_google_login, args=("desktop", "client-1"), name="sign-in")
+worker.start()
+report(listening=opened.wait(20))
+""", timeout=60)
+    assert run.returncode == 0, run.stderr
+    assert run["listening"] is True
+    assert time.monotonic() - started < 40
