@@ -1,8 +1,7 @@
-"""wss with the server client's CA bundle, a stalled upgrade that never holds the GIL, and a
-process that exits while its sockets are open."""
+"""wss with the server client's CA bundle, a busy table socket over wss, a stalled upgrade that
+never holds the GIL, and a process that exits while its sockets are open."""
 import os
 import socket
-import ssl
 import subprocess
 import sys
 import threading
@@ -12,9 +11,9 @@ from types import SimpleNamespace
 import certifi
 import pytest
 
-from support.certificates import self_signed_certificate
-
+from support.certificates import self_signed_certificate, tls_server_context
 from support.gameserver import GameServer
+from support.gameserver.world import Table
 from support.threads import Ticker
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -26,20 +25,24 @@ def certificate(tmp_path_factory):
 
 
 @pytest.fixture
-def tls_server(certificate):
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(*certificate)
-    server = GameServer(ssl_context=context)
+def tls_server(certificate, monkeypatch):
+    server = GameServer(ssl_context=tls_server_context(certificate))
+    monkeypatch.setenv("QUORVAN_WEB_BASE", server.url)
     yield server
     server.close()
 
 
 @pytest.fixture
-def tls_presence(sockethub, tls_server, recorder, managers, monkeypatch):
-    monkeypatch.setenv("QUORVAN_WEB_BASE", tls_server.url)
+def tls_account(tls_server):
     account = tls_server.add_account("tls@example.com", "correct horse")
     client = SimpleNamespace(base_url=tls_server.api_url, token_manager=SimpleNamespace(
         access_token=tls_server.sign_in(account)[0], refresh_if_needed=lambda: True))
+    return account, client
+
+
+@pytest.fixture
+def tls_presence(sockethub, tls_server, tls_account, recorder, managers):
+    account, client = tls_account
     manager = sockethub.PresenceWebSocketManager(api_client=client, device_id="device-1", ping_interval=0.3,
                                                  on_status=recorder.callback("status"))
     manager._session_id = tls_server.open_session(account, "device-1")
@@ -60,6 +63,45 @@ def test_an_untrusted_certificate_never_connects(tls_presence, recorder, monkeyp
     assert recorder.wait(lambda: recorder.statuses().count("reconnecting") >= 2)
     assert "connected" not in recorder.statuses()
     assert any("certificate verify failed" in r.getMessage() for r in caplog.records)
+
+
+def test_a_busy_table_socket_over_wss_loses_nothing(sockethub, tls_server, tls_account, certificate, recorder,
+                                                     managers, monkeypatch):
+    """Frames both ways at once, the server's from three threads: each TLS connection of the
+    stand-in is used by one thread at a time, so none is dropped and nothing is lost."""
+    monkeypatch.setenv("REQUESTS_CA_BUNDLE", str(certificate[0]))
+    account, client = tls_account
+    with tls_server.world.lock:
+        tls_server.world.tables["t5"] = Table("t5", account.user_id, seats={account.user_id: 0})
+    manager = sockethub.GameTableWebSocketManager(api_client=client, table_id="t5", ws_path_tpl="/ws/gametable/t5/",
+                                                  ping_interval=5, on_status=recorder.callback("status"),
+                                                  on_event=recorder.callback("event"))
+    managers.append(manager)
+    manager.start()
+    assert recorder.wait(lambda: tls_server.table_peer("t5", account.user_id) is not None)
+    peer = tls_server.table_peer("t5", account.user_id)
+    count = 2000
+
+    def notify(sender):
+        for n in range(count):
+            peer.notify("load", sender=sender, n=n)
+            time.sleep(0.0005)
+    senders = [threading.Thread(target=notify, args=(name,)) for name in ("a", "b", "c")]
+    for sender in senders:
+        sender.start()
+    for n in range(count):
+        manager.play_cards([["A", "♠"]] * (n % 5 + 1))
+        time.sleep(0.0005)
+    for sender in senders:
+        sender.join()
+
+    def heard(sender):
+        return [data["n"] for kind, data in recorder.events() if kind == "notify" and data.get("sender") == sender]
+    assert recorder.wait(lambda: [len(heard(name)) for name in "abc"] == [count] * 3, timeout=10)
+    assert [heard(name) for name in "abc"] == [list(range(count))] * 3
+    assert recorder.wait(lambda: len(peer.received) == count)
+    assert [len(message["data"]["cards"]) for message in peer.received] == [n % 5 + 1 for n in range(count)]
+    assert recorder.statuses() == ["connected"]
 
 
 @pytest.fixture

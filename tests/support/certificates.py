@@ -1,6 +1,7 @@
 """A self-signed certificate for 127.0.0.1, for stand-ins that answer over TLS."""
 import datetime
 import ipaddress
+import ssl
 
 from cryptography import x509
 from cryptography.hazmat.primitives import hashes, serialization
@@ -24,3 +25,10 @@ def self_signed_certificate(folder, common_name="quorvan stand-in"):
     key_file.write_bytes(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
                                            serialization.NoEncryption()))
     return cert_file, key_file
+
+
+def tls_server_context(certificate):
+    """A server-side ssl.SSLContext presenting `certificate` (the pair self_signed_certificate gives)."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*certificate)
+    return context

@@ -94,12 +94,17 @@ private:
 
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(*ws_); }
 
+    // Once the server's close frame is in, its code and reason decide the ending, however the
+    // transport ends after it (a TLS peer that leaves without close_notify, a cut connection).
     void fail(Ending::Kind kind, const beast::error_code& ec, int code = 0) {
-        if (closing_) {
-            finish({Ending::Kind::Stopped, 0, {}});
-        } else {
-            finish({kind, code, ec ? ec.message() : std::string()});
-        }
+        if (closing_) return finish({Ending::Kind::Stopped, 0, {}});
+        if (close_received_) return finish_server_closed();
+        finish({kind, code, ec ? ec.message() : std::string()});
+    }
+
+    void finish_server_closed() {
+        const auto& why = ws_->reason();
+        finish({Ending::Kind::ServerClosed, static_cast<int>(why.code), std::string(why.reason.c_str())});
     }
 
     void on_resolved(beast::error_code ec, const tcp::resolver::results_type& found) {
@@ -152,7 +157,10 @@ private:
         if (ec) return fail(Ending::Kind::Failed, ec);
         if (closing_) return finish({Ending::Kind::Stopped, 0, {}});
         phase_ = Phase::Open;
-        ws_->control_callback([this](websocket::frame_type, beast::string_view) { heard_ = true; });
+        ws_->control_callback([this](websocket::frame_type kind, beast::string_view) {
+            heard_ = true;
+            if (kind == websocket::frame_type::close) close_received_ = true;
+        });
         hooks_.opened();
         read_next();
         arm_ping();
@@ -168,8 +176,7 @@ private:
         if (phase_ == Phase::Done) return;
         if (ec == websocket::error::closed) {
             if (closing_) return finish({Ending::Kind::Stopped, 0, {}});
-            const auto& why = ws_->reason();
-            return finish({Ending::Kind::ServerClosed, static_cast<int>(why.code), std::string(why.reason.c_str())});
+            return finish_server_closed();
         }
         if (ec) return fail(Ending::Kind::Failed, ec);
         heard_ = true;
@@ -185,7 +192,7 @@ private:
         ping_timer_.expires_after(ping_interval_);
         ping_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
             if (ec || self->phase_ != Phase::Open || self->closing_) return;
-            if (!self->heard_) return self->finish({Ending::Kind::Lost, 0, {}});
+            if (!self->heard_) return self->fail(Ending::Kind::Lost, {});
             self->heard_ = false;
             self->queue_.push_back({Outgoing::Kind::Ping, {}});
             self->write_next();
@@ -254,6 +261,7 @@ private:
     Outgoing current_{Outgoing::Kind::Text, {}};
     Phase phase_ = Phase::Opening;
     bool closing_ = false;
+    bool close_received_ = false;  // the server's close frame was read
     bool writing_ = false;
     bool heard_ = true;
 };

@@ -1,5 +1,6 @@
 // The websocket engine against a small local server: upgrade header fields, frames in
-// order both ways, pings and lost connections, and when it reconnects or gives up.
+// order both ways, pings and lost connections, and when it reconnects or gives up, over
+// plain TCP and over TLS.
 #include "core/ws/engine.hpp"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include "local_ws_server.hpp"
+#include "loopback_certificate.hpp"
 
 namespace quorv::core::ws {
 namespace {
@@ -72,8 +74,8 @@ struct Client {
     Recorder recorder;
     Engine engine;
     Client(const LocalWsServer& server, std::chrono::milliseconds ping, std::vector<Header> headers = {},
-           std::vector<int> final_codes = {1000})
-        : engine(EngineOptions{ping, std::move(final_codes), {}, 1000ms}, recorder) {
+           std::vector<int> final_codes = {1000}, std::string ca_bundle = {})
+        : engine(EngineOptions{ping, std::move(final_codes), std::move(ca_bundle), 1000ms}, recorder) {
         recorder.url = server.url("/ws/presence/");
         recorder.headers = std::move(headers);
         recorder.engine = &engine;
@@ -161,14 +163,15 @@ TEST(EngineTest, AnsweredPingsKeepAQuietConnectionOpen) {
     EXPECT_EQ(server.connections(), 1);
 }
 
-struct FinalCase {
+struct EndingCase {
     const char* name;
     Behaviour behaviour;
     Kind kind;
     int code;
+    bool retrying = false;
 };
 
-class EngineEndsForGood : public testing::TestWithParam<FinalCase> {};
+class EngineEndsForGood : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(EngineEndsForGood, WithoutAnotherAttempt) {
     const auto& param = GetParam();
@@ -186,11 +189,11 @@ TEST_P(EngineEndsForGood, WithoutAnotherAttempt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineEndsForGood,
-    testing::Values(FinalCase{"NormalClose", {Behaviour::Kind::Close, 1000, "table_dissolved"}, Kind::ServerClosed, 1000},
-                    FinalCase{"Kick", {Behaviour::Kind::Close, 4001, "signed in elsewhere"}, Kind::ServerClosed, 4001},
-                    FinalCase{"Unauthorized", {Behaviour::Kind::Refuse, 401}, Kind::Refused, 401},
-                    FinalCase{"Forbidden", {Behaviour::Kind::Refuse, 403}, Kind::Refused, 403},
-                    FinalCase{"NotFound", {Behaviour::Kind::Refuse, 404}, Kind::Refused, 404}),
+    testing::Values(EndingCase{"NormalClose", {Behaviour::Kind::Close, 1000, "table_dissolved"}, Kind::ServerClosed, 1000},
+                    EndingCase{"Kick", {Behaviour::Kind::Close, 4001, "signed in elsewhere"}, Kind::ServerClosed, 4001},
+                    EndingCase{"Unauthorized", {Behaviour::Kind::Refuse, 401}, Kind::Refused, 401},
+                    EndingCase{"Forbidden", {Behaviour::Kind::Refuse, 403}, Kind::Refused, 403},
+                    EndingCase{"NotFound", {Behaviour::Kind::Refuse, 404}, Kind::Refused, 404}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineTest, TheKickReasonComesWithItsCode) {
@@ -219,6 +222,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineTriesAgain,
                              return std::string(info.param.kind == Behaviour::Kind::Refuse ? "Refused" : "Closed") +
                                     std::to_string(info.param.code);
                          });
+
+// Over TLS a server often cuts the connection after its close frame without close_notify;
+// the close frame's code still decides, and only a connection dropped without one is
+// tried again.
+class EngineOverTls : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EngineOverTls, TheServersCloseFrameDecidesHoweverTlsEnds) {
+    const auto& param = GetParam();
+    test::LoopbackCertificate certificate;
+    LocalWsServer server({param.behaviour, {Behaviour::Kind::Echo}}, &certificate.server_context());
+    Client client(server, 200ms, {}, {1000, 4001}, certificate.pem_file());
+    client.engine.start();
+    ASSERT_TRUE(client.recorder.wait_count(param.retrying ? "retrying" : "ended", 1));
+    const auto [ending, retrying] = client.recorder.endings().at(0);
+    EXPECT_EQ(ending.kind, param.kind) << ending.reason;
+    EXPECT_EQ(ending.code, param.code);
+    EXPECT_EQ(retrying, param.retrying);
+    if (param.kind == Kind::ServerClosed) {
+        EXPECT_EQ(ending.reason, param.behaviour.reason);
+    }
+    if (param.retrying) {
+        EXPECT_TRUE(client.recorder.wait_count("opened", 2));
+    } else {
+        std::this_thread::sleep_for(600ms);  // three back-off intervals
+        EXPECT_EQ(server.connections(), 1);
+        EXPECT_EQ(client.recorder.count("retrying"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineOverTls,
+    testing::Values(
+        EndingCase{"KickThenCut", {Behaviour::Kind::CloseAndCut, 4001, "signed_in_elsewhere"}, Kind::ServerClosed, 4001},
+        EndingCase{"DissolvedThenCut", {Behaviour::Kind::CloseAndCut, 1000, "table_dissolved"}, Kind::ServerClosed, 1000},
+        EndingCase{"KickWithCloseNotify", {Behaviour::Kind::Close, 4001, "signed_in_elsewhere"}, Kind::ServerClosed, 4001},
+        EndingCase{"ServerErrorThenCut", {Behaviour::Kind::CloseAndCut, 1011, "restarting"}, Kind::ServerClosed, 1011, true},
+        EndingCase{"DroppedWithoutCloseFrame", {Behaviour::Kind::Drop}, Kind::Failed, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineTest, NothingListeningIsTriedAgainUntilStopped) {
     std::string url;

@@ -1,6 +1,6 @@
 #pragma once
-// A small websocket server on 127.0.0.1 for the engine tests. Each accepted connection
-// follows the next planned behaviour (the last one repeats).
+// A small websocket server on 127.0.0.1 for the engine tests, over TLS when given a server
+// context. Each accepted connection follows the next planned behaviour (the last one repeats).
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -10,6 +10,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 namespace quorv::test {
 
@@ -19,7 +20,9 @@ struct Behaviour {
         Refuse,   // answer the upgrade with `code`
         Silent,   // accept the upgrade, then read nothing (no pong ever comes back)
         Stall,    // accept the TCP connection and never answer the upgrade
-        Close,    // accept the upgrade, then close with `code` and `reason`
+        Close,    // accept the upgrade, then close with `code` and `reason` (and close_notify over TLS)
+        CloseAndCut,  // accept the upgrade, send a close frame, read the answer, then cut the
+                      // TCP connection: over TLS, no close_notify
         Drop,     // accept the upgrade, send the greetings, then cut the TCP connection
     };
     Behaviour(Kind kind_ = Kind::Echo, int code_ = 0, std::string reason_ = {}, std::vector<std::string> greetings_ = {})
@@ -37,7 +40,8 @@ struct SeenUpgrade {
 
 class LocalWsServer {
 public:
-    explicit LocalWsServer(std::vector<Behaviour> plan);
+    // `tls`, when given, must outlive the server.
+    explicit LocalWsServer(std::vector<Behaviour> plan, boost::asio::ssl::context* tls = nullptr);
     ~LocalWsServer();
 
     [[nodiscard]] std::string url(const std::string& path) const;
@@ -51,11 +55,14 @@ public:
 
 private:
     void accept_loop();
-    void serve(boost::asio::ip::tcp::socket socket, Behaviour behaviour);
+    void serve(boost::asio::ip::tcp::socket socket, const Behaviour& behaviour);
+    template <typename Stream>
+    void serve_upgrade(Stream& stream, const Behaviour& behaviour);
     void wait_stopping();
 
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::ssl::context* tls_;
     unsigned short port_ = 0;
     std::vector<Behaviour> plan_;
     mutable std::mutex mutex_;

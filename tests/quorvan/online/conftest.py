@@ -20,11 +20,28 @@ seat_user
 sounds
     A fake sound in every sound slot with the effects switched on; sounds.events lists
     (slot, "play" | "stop") in order.
+application
+    TabloraApp built and showing its single-player table, its server client and sockets on
+    `app_server` (site_server unless a test module replaces that fixture).
+site_over_tls
+    A stand-in game server of its own over https and wss, the module pointed at it.
+friends
+    friends(count=3): scripted players on `app_server` that join the first table they are
+    invited to.
+until, run
+    Step the clock frame by frame while the sockets work in real time: until a condition
+    holds, or for a span of clock time.
 """
 import threading
+import time
 import types
+import uuid
 
 import pytest
+
+from support.certificates import self_signed_certificate, tls_server_context
+from support.gameserver import GameServer
+from support.gameserver.players import ScriptedPlayer
 
 DRAWING = ("update_hand_display", "update_bottom_display", "update_trick_display", "clear_trick_display",
            "clear_host_label", "update_trump_display", "update_score_display", "update_player_score",
@@ -181,3 +198,115 @@ def on_thread(work, *args):
     thread.start()
     thread.join(30)
     assert not thread.is_alive()
+
+
+@pytest.fixture
+def app_server(site_server):
+    """The stand-in game server `application` and `friends` use; a test module may replace it."""
+    return site_server
+
+
+@pytest.fixture
+def site_over_tls(request, quorvan, tmp_path, monkeypatch):
+    """A stand-in game server of its own answering over https and wss with a fresh certificate,
+    trusted through REQUESTS_CA_BUNDLE, and the module's addresses and server client on it. Its
+    sockets cut TLS after a closing handshake, or end it with close_notify when the fixture is
+    parametrized (indirectly) with True."""
+    certificate = self_signed_certificate(tmp_path)
+    server = GameServer(ssl_context=tls_server_context(certificate))
+    server.tls_close_notify = getattr(request, "param", False)
+    monkeypatch.setenv("REQUESTS_CA_BUNDLE", str(certificate[0]))
+    monkeypatch.setenv("QUORVAN_WEB_BASE", server.url)
+    monkeypatch.setattr(quorvan, "SITE_BASE_URL", server.url)
+    monkeypatch.setattr(quorvan, "API_BASE_URL", server.api_url)
+    monkeypatch.setattr(quorvan.api_client, "base_url", server.api_url)
+    monkeypatch.setattr(quorvan.token_manager, "api_base_url", server.api_url)
+    yield server
+    server.close()
+
+
+# Areas that may not have landed yet; the table calls them by name.
+STAND_INS = {"on_theme_main_selected": lambda instance=None, theme_main_name=None: None}
+
+
+@pytest.fixture
+def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
+    """TabloraApp built and showing its single-player table, the sockets on the stand-in."""
+    from kivy.app import App
+    from QuorvCode import quietbind
+    monkeypatch.setenv("QUORVAN_WEB_BASE", app_server.url)
+    # Records stored here after a round would be carried into the next test's new account.
+    monkeypatch.setattr(quorvan, "PLAYER_RECORD_PATH", str(tmp_path / ".player_records.dat"))
+    monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)  # presses are debounced on the stepped clock
+    monkeypatch.setattr(quorvan, "IS_FIRST_TIME_RUN", False)
+    monkeypatch.setattr(quorvan, "NO_AUDIO_DRIVER", True)
+    monkeypatch.setattr(quorvan, "open_warning_popup", lambda *a, **k: None)
+    for name, stand_in in STAND_INS.items():
+        if not hasattr(quorvan, name):
+            monkeypatch.setattr(quorvan, name, stand_in, raising=False)
+    settings = app_server.round_settings
+    saved = vars(settings).copy()
+    size, colour = kivy_window.size, kivy_window.clearcolor
+    app = quorvan.TabloraApp()
+    root = app.build()
+    kivy_window.add_widget(root)
+    until(clock, lambda: app.sm.current == "single_player" and quorvan.GameScreen.game_app is not None)
+    yield app
+    try:
+        if quorvan.table_ws is not None:
+            quorvan.on_leave_table(None)
+        if quorvan.IS_LOGGED_IN:
+            quorvan.on_logout_success()
+        run(clock, 1.0)
+    finally:
+        vars(settings).update(saved)
+        quorvan.token_manager.clear_tokens()
+        kivy_window.remove_widget(root)
+        from kivy.uix.modalview import ModalView
+        for child in list(kivy_window.children):
+            if isinstance(child, ModalView):
+                child.dismiss(animation=False)
+        App._running_app = None
+        kivy_window.size, kivy_window.clearcolor = size, colour
+
+
+def until(clock, condition, seconds=60.0, act=None):
+    """Steps the clock as a running application would until condition() holds, calling act()
+    between frames; the sockets work meanwhile in real time."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        if act is not None:
+            act()
+        time.sleep(0.004)
+        clock.step(0.02)
+
+
+def run(clock, seconds):
+    end = clock.now + seconds
+    until(clock, lambda: clock.now >= end)
+
+
+@pytest.fixture
+def friends(app_server):
+    made = []
+
+    def invite(count=3):
+        for n in range(count):
+            account = app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse",
+                                              nickname=f"Friend{n + 1}")
+            player = ScriptedPlayer(app_server, account, join_on_invite=True)
+            player.start()
+            made.append((account, player))
+        until_real(lambda: all(a.user_id in app_server.presence for a, _ in made))
+        return made
+    yield invite
+    for _, player in made:
+        player.stop()
+
+
+def until_real(condition, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        time.sleep(0.01)

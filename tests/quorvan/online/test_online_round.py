@@ -1,23 +1,18 @@
-"""Two rounds at one online table on loopback: the application, signed in on the stand-in game
-server, hosts a table with three invited friends, scripted players with real socket managers
-and the `cardrules` bot. The test plays the user's part through the table's own buttons: it
-buries the bottom, skips counter-calls in the popup, selects cards and presses Play; in the
-second round the user calls the trump during the deal."""
+"""Two rounds at one online table on loopback, over http and ws and over https and wss: the
+application, signed in on the stand-in game server, hosts a table with three invited friends,
+scripted players with real socket managers and the `cardrules` bot. The test plays the user's
+part through the table's own buttons: it buries the bottom, skips counter-calls in the popup,
+selects cards and presses Play; in the second round the user calls the trump during the deal."""
 import collections
 import logging
 import os
-import time
 import uuid
 
 import pytest
 
-from support.gameserver.players import ScriptedPlayer
+from .conftest import run, until
 
 SHOTS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "build", "render", "online")
-
-
-# Areas that may not have landed yet; the table calls them by name.
-STAND_INS = {"on_theme_main_selected": lambda instance=None, theme_main_name=None: None}
 
 
 def shoot(kivy_window, name):
@@ -28,85 +23,9 @@ def shoot(kivy_window, name):
     os.replace(kivy_window.screenshot(path), path)
 
 
-@pytest.fixture
-def application(quorvan, kivy_window, site_server, clock, monkeypatch):
-    """TabloraApp built and showing its single-player table, the sockets on the stand-in."""
-    from kivy.app import App
-    from QuorvCode import quietbind
-    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)
-    monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)  # presses are debounced on the stepped clock
-    monkeypatch.setattr(quorvan, "IS_FIRST_TIME_RUN", False)
-    monkeypatch.setattr(quorvan, "NO_AUDIO_DRIVER", True)
-    monkeypatch.setattr(quorvan, "open_warning_popup", lambda *a, **k: None)
-    for name, stand_in in STAND_INS.items():
-        if not hasattr(quorvan, name):
-            monkeypatch.setattr(quorvan, name, stand_in, raising=False)
-    settings = site_server.round_settings
-    saved = vars(settings).copy()
-    size, colour = kivy_window.size, kivy_window.clearcolor
-    app = quorvan.TabloraApp()
-    root = app.build()
-    kivy_window.add_widget(root)
-    until(clock, lambda: app.sm.current == "single_player" and quorvan.GameScreen.game_app is not None)
-    yield app
-    try:
-        if quorvan.table_ws is not None:
-            quorvan.on_leave_table(None)
-        if quorvan.IS_LOGGED_IN:
-            quorvan.on_logout_success()
-        run(clock, 1.0)
-    finally:
-        vars(settings).update(saved)
-        quorvan.token_manager.clear_tokens()
-        kivy_window.remove_widget(root)
-        from kivy.uix.modalview import ModalView
-        for child in list(kivy_window.children):
-            if isinstance(child, ModalView):
-                child.dismiss(animation=False)
-        App._running_app = None
-        kivy_window.size, kivy_window.clearcolor = size, colour
-
-
-def until(clock, condition, seconds=60.0, act=None):
-    """Steps the clock as a running application would until condition() holds, calling act()
-    between frames; the sockets work meanwhile in real time."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, "timed out"
-        if act is not None:
-            act()
-        time.sleep(0.004)
-        clock.step(0.02)
-
-
-def run(clock, seconds):
-    end = clock.now + seconds
-    until(clock, lambda: clock.now >= end)
-
-
-@pytest.fixture
-def friends(site_server):
-    made = []
-
-    def invite(count=3):
-        for n in range(count):
-            account = site_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse",
-                                              nickname=f"Friend{n + 1}")
-            player = ScriptedPlayer(site_server, account, join_on_invite=True)
-            player.start()
-            made.append((account, player))
-        until_real(lambda: all(a.user_id in site_server.presence for a, _ in made))
-        return made
-    yield invite
-    for _, player in made:
-        player.stop()
-
-
-def until_real(condition, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, "timed out"
-        time.sleep(0.01)
+@pytest.fixture(params=["ws", "wss"])
+def app_server(request, site_server):
+    return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
 
 
 class User:
@@ -118,7 +37,7 @@ class User:
         self.assigned = set()
         self.plays = []
         self.calls = []
-        self.called_in = set()
+        self.called_in = None
         self.skipped = 0
         self.shot = None
         self.round = 0
@@ -205,30 +124,31 @@ class User:
         return sum(isinstance(w, Image) for box in self.root.player_trick_box[1:] for w in box.walk(restrict=True))
 
     def call_when_offered(self):
-        """One press a round: online, the buttons stay open until the server's card.called is back."""
-        if self.round in self.called_in:
+        """Presses the first calling button offered, once a round: the server's answer takes a
+        few frames to arrive, over TLS more than one."""
+        if self.called_in == self.round:
             return
         buttons = self.root.calling_buttons
         for index, button in enumerate(buttons[:4]):
             if not button.disabled and not self.q.GameScreen.is_called:
                 button.dispatch("on_release")
                 self.calls.append(self.q.suit_and_jokers[index])
-                self.called_in.add(self.round)
+                self.called_in = self.round
                 return
 
 
-def progress_updates(site_server, token):
-    return [r for r in site_server.requests_to("/profile/progress/")
+def progress_updates(server, token):
+    return [r for r in server.requests_to("/profile/progress/")
             if r.method == "PATCH" and r.headers.get("authorization") == f"Bearer {token}"]
 
 
-def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, site_server, clock, kivy_window, caplog):
-    settings = site_server.round_settings
+def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, app_server, clock, kivy_window, caplog):
+    settings = app_server.round_settings
     settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 20.0, 0.0, 0.0
     email = f"{uuid.uuid4().hex[:8]}@example.com"
-    me = site_server.add_account(email, "secret77", nickname="Mei")
+    me = app_server.add_account(email, "secret77", nickname="Mei")
     quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
-    until(clock, lambda: me.user_id in site_server.presence)
+    until(clock, lambda: me.user_id in app_server.presence)
     invited = friends()
     single = quorvan.GameScreen.game_app
 
@@ -244,17 +164,17 @@ def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, site
     user = User(quorvan, clock)
 
     def play_round(number, act):
-        before = len(progress_updates(site_server, token))
+        before = len(progress_updates(app_server, token))
         user.round = number
-        last = site_server.rounds.get(table_id)
+        last = app_server.rounds.get(table_id)
         root.start_button.dispatch("on_release")
-        until(clock, lambda: site_server.rounds.get(table_id) is not last, seconds=10)
-        round_ = site_server.rounds[table_id]
+        until(clock, lambda: app_server.rounds.get(table_id) is not last, seconds=10)
+        round_ = app_server.rounds[table_id]
         until(clock, lambda: not round_.thread.is_alive(), seconds=180, act=act)
-        # The results reach the table in real time after the server's round has ended.
-        until(clock, lambda: len(progress_updates(site_server, token)) > before, seconds=30)
+        # The results reach the table in real time after the app_server's round has ended.
+        until(clock, lambda: len(progress_updates(app_server, token)) > before, seconds=30)
         run(clock, 3.0)  # the results' pause and posts; a second update would come in here
-        return len(progress_updates(site_server, token)) - before
+        return len(progress_updates(app_server, token)) - before
 
     watcher = invited[0][1]
 
@@ -290,5 +210,8 @@ def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, site
     assert len(user.plays) == tricks_so_far()
     assert own_plays_so_far() == [cards for _, cards in user.plays]
     assert quorvan.player_records["total_winning_rounds"] + quorvan.player_records["total_losing_rounds"] == 2
-    # No handler, turn or posted update failed (the bots may log their own fallbacks).
+    assert dict(quorvan.player_records) == me.progress  # the same records on both sides
+    # No handler, turn or posted update failed (the bots may log their own fallbacks), and no
+    # socket was lost on the way: what a server sends in the gap is gone.
     assert not [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR and "failed" in r.getMessage()]
+    assert not [r.getMessage() for r in caplog.records if "reconnecting" in r.getMessage()]

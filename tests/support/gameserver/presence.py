@@ -32,7 +32,7 @@ def install(server):
         return True
 
     def connect(request, sock, raw):
-        peer = WsPeer(sock, request)
+        peer = WsPeer(sock, request, close_notify=server.tls_close_notify)
         if not peer.handshake(raw):
             return
         with world.lock:

@@ -321,8 +321,9 @@ def install(server):
                     return
                 table.playing = True
                 counts[table_id] = counts.get(table_id, -1) + 1
-                running = server.rounds[table_id] = TableRound(server, table, counts[table_id])
-                running.start()
+                running = TableRound(server, table, counts[table_id])
+                running.start()  # first: a round in server.rounds is running or has run
+                server.rounds[table_id] = running
                 return
         if running is not None and running.thread.is_alive():
             running.receive(user_id, message)

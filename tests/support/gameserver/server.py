@@ -22,6 +22,7 @@ class GameServer:
     def __init__(self, ssl_context=None):
         """`ssl_context` (a server-side ssl.SSLContext) makes it answer over TLS, sockets included."""
         self.http = StandinServer(ssl_context)
+        self.tls_close_notify = False  # whether a socket's TLS ends with close_notify or is cut
         self.world = World()
         self.tokens = TokenIssuer()
         for area in (accounts, friends, oauth, password_reset, profile, site, tables, presence, table_socket, rounds,

@@ -3,10 +3,16 @@ server's sockets share.
 
 Every frame is one JSON object {"type": ..., "data": {...}} in UTF-8 text. A peer answers
 pings itself (unless told not to, to play a server that went silent), records what the
-client sent, and lets any thread send to it.
+client sent, and lets any thread send to it. Every read and write of the connection holds
+the peer's lock: OpenSSL allows one thread at a time on a TLS connection.
+
+After the closing handshake a TLS peer cuts the connection without close_notify, as many
+servers and proxies do, unless it was made with close_notify=True.
 """
 import json
+import select
 import socket
+import ssl
 import threading
 
 from wsproto import ConnectionType, WSConnection
@@ -18,8 +24,9 @@ NORMAL = 1000
 
 
 class WsPeer:
-    def __init__(self, sock, request):
+    def __init__(self, sock, request, close_notify=False):
         self.request = request  # the recorded upgrade request
+        self.close_notify = close_notify
         self.received = []  # decoded JSON messages from the client, in order
         self.pings = 0
         self.answer_pings = True
@@ -29,6 +36,7 @@ class WsPeer:
         self._sock = sock
         self._conn = WSConnection(ConnectionType.SERVER)
         self._lock = threading.Lock()
+        self._cut = False
 
     # -- the upgrade ---------------------------------------------------------------
     def handshake(self, raw):
@@ -63,28 +71,32 @@ class WsPeer:
                 self._write(self._conn.send(CloseConnection(code=code, reason=reason)))
 
     def drop(self):
-        """Cuts the connection without a close frame."""
-        self.closed.set()
-        try:
-            self._sock.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
+        """Cuts the connection without a close frame (and without close_notify over TLS)."""
+        with self._lock:
+            self.closed.set()
+            self._cut = True
+            self._shut_down()
 
     # -- the connection's own thread ------------------------------------------------
     def serve(self):
-        """Reads until the connection ends; runs on the upgrade handler's thread."""
+        """Reads until the connection ends, then ends the transport; runs on the upgrade
+        handler's thread."""
         self._sock.settimeout(0.05)
         text_parts = []
         while not self.closed.is_set():
-            try:
-                data = self._sock.recv(65536)
-            except (socket.timeout, TimeoutError):
+            if not select.select([self._sock], [], [], 0.05)[0]:
                 continue
-            except OSError:
-                break
-            if not data:
-                break
             with self._lock:
+                if self.closed.is_set():
+                    break
+                try:
+                    data = self._read_available()
+                except (socket.timeout, TimeoutError, ssl.SSLWantReadError):
+                    continue
+                except OSError:
+                    break
+                if not data:
+                    break
                 self._conn.receive_data(data)
                 events = list(self._conn.events())
             for event in events:
@@ -107,6 +119,34 @@ class WsPeer:
                             pass
                     self.closed.set()
         self.closed.set()
+        self._end_transport()
+
+    def _read_available(self):
+        """What the connection holds now; over TLS also what OpenSSL has decrypted beyond the
+        first read, so that select() sees every later byte."""
+        data = self._sock.recv(65536)
+        while data and isinstance(self._sock, ssl.SSLSocket) and self._sock.pending():
+            data += self._sock.recv(65536)
+        return data
+
+    def _end_transport(self):
+        with self._lock:
+            if self._cut:
+                return
+            self._cut = True
+            if self.close_notify and isinstance(self._sock, ssl.SSLSocket):
+                try:
+                    self._sock.settimeout(1.0)
+                    self._sock.unwrap()  # close_notify, then the client's
+                except (OSError, ValueError):
+                    pass
+            self._shut_down()
+
+    def _shut_down(self):
+        try:
+            self._sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def _received(self, text):
         message = json.loads(text)

@@ -37,7 +37,7 @@ def install(server):
             return server.table_peers.get(table_id, {}).get(user_id)
 
     def connect(request, sock, raw):
-        peer = WsPeer(sock, request)
+        peer = WsPeer(sock, request, close_notify=server.tls_close_notify)
         if not peer.handshake(raw):
             return
         table_id = request.params["table_id"]
