@@ -27,12 +27,9 @@ Py_ssize_t length_of(OutsideText kind) {
 py::str shown_text(const py::handle& value, OutsideText kind) {
     py::str text(py::reinterpret_borrow<py::object>(value));
     const Py_ssize_t length = length_of(kind);
-    if (PyUnicode_GetLength(text.ptr()) <= length) return text;
-    auto head = py::reinterpret_steal<py::object>(PyUnicode_Substring(text.ptr(), 0, length - 1));
-    if (!head) throw py::error_already_set();
-    auto cut = py::reinterpret_steal<py::object>(PyUnicode_Concat(head.ptr(), py::str(kEllipsis).ptr()));
-    if (!cut) throw py::error_already_set();
-    return py::reinterpret_steal<py::str>(cut.release());
+    if (static_cast<Py_ssize_t>(py::len(text)) <= length) return text;
+    const py::object head = text[py::slice(0, length - 1, 1)];
+    return py::str(head + py::str(kEllipsis));
 }
 
 }  // namespace quorv::toolkit

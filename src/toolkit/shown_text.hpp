@@ -10,7 +10,7 @@ namespace py = pybind11;
 // The kinds of outside text, each with the length (in code points) its place holds: a seat's
 // name lines, a leaderboard cell, one line of a popup or of the message bar at 800x600.
 enum class OutsideText {
-    Name,      // a nickname, a player's name in a notice, an address: 20
+    Name,      // a nickname, a player's name in a notice: 20
     ChatLine,  // a table chat message: 100, as many as a player may send
     Notice,    // a server's message or error, the reason of a failure: 80
     Figure,    // a score or level in a cell: 8
