@@ -107,6 +107,8 @@ void show_selection_step(const py::object& state) {
 
 void on_assign_bottom(const py::object& calling_card_counts) {
     guarded("on_assign_bottom", [&] {
+        // Posted by a bottom event just before the user left the table.
+        if (!at_table()) return;
         py::object root = screen_attr("game_app").attr("root");
         game_screen().attr("update_hand_display")();
         global("hideshow_assign_button")(false);

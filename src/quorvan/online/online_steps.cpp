@@ -65,6 +65,11 @@ py::str suit_name(const py::object& suit, const py::object& fallback) {
 
 void pause(double seconds) { round::sleep(seconds); }
 
+bool at_table() {
+    if (global("table_ws").is_none() || screen_attr("human_player").is_none()) return false;
+    return py::isinstance(screen_attr("game_app"), global("MultiPlayerScreen"));
+}
+
 void show_line(const py::object& root, const py::object& text) { round::show_message(root, text); }
 
 void post_disabled(const py::handle& widget, bool disabled, double delay) {

@@ -34,6 +34,11 @@ py::str suit_name(const py::object& suit, const py::object& fallback = py::none(
 // A pause of the handler's thread, the GIL released.
 void pause(double seconds);
 
+// True while the user sits at the table shown: a table socket, a human player and the
+// multi-player table on screen. The server plays a seat on after its user left and still
+// sends that seat's private round events; they, and the turns they start, are ignored then.
+bool at_table();
+
 // Widget changes handed to the UI thread in order.
 void show_line(const py::object& root, const py::object& text);
 void post_disabled(const py::handle& widget, bool disabled, double delay = 0.0);

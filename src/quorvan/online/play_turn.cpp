@@ -83,6 +83,8 @@ void look_for_play(const py::object& state) {
 
 void on_play_cards() {
     guarded("on_play_cards", [] {
+        // Posted by a turn event just before the user left the table.
+        if (!at_table()) return;
         py::object root = screen_attr("game_app").attr("root");
         root.attr("message_label").attr("text") = localized(kServerPlaysSoon);
         root.attr("play_button").attr("disabled") = false;

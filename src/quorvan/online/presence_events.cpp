@@ -69,7 +69,8 @@ void on_ws_event(const py::object& ev) {
     if (data.is_none() || !py::bool_(data)) data = py::dict();
     py::object name = field(data, "event");
     const Message message{screen_attr("game_app").attr("root"), data};
-    if (!run_branch(social_branches(), name, message)) run_branch(private_round_branches(), name, message);
+    if (run_branch(social_branches(), name, message) || !at_table()) return;
+    run_branch(private_round_branches(), name, message);
 }
 
 }  // namespace

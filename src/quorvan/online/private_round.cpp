@@ -124,11 +124,14 @@ void anti_call_called(const Message& m) {
     const bool joker = py::list(global("JOKERS")).contains(trump);
     py::tuple card = py::make_tuple(joker ? trump : screen_attr("trump_rank"), trump);
     game_screen().attr("update_trick_display")(py::list(), 0, card, kPairFaceUp);
+    // The user may leave the table while the card is shown.
     pause(kAntiCallShown);
+    if (!at_table()) return;
     round::post_method(m.root.attr("bottom_card_box"), "clear_widgets", py::tuple(), kBottomBoxDelay);
     round::post_screen("animate_pickup_bottom", py::make_tuple(0), kPickupDelay);
     round::play_sound("sound_play_card");
     pause(kAntiCallPickup);
+    if (!at_table()) return;
     store_hand(*hand);
     start_bottom_turn(counts);
 }

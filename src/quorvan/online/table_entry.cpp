@@ -94,13 +94,14 @@ void on_enter_table(py::object table_id, const py::object& is_host, const py::ob
 void on_leave_table(const py::object&) {
     guarded("Leaving the table", [] {
         set_global("is_table_host", py::bool_(false));
+        // Away before the server hears of it: the round events it sends meanwhile are ignored.
         py::object table_socket = global("table_ws");
+        set_global("table_ws", py::none());
+        end_all_turns();
         if (!table_socket.is_none()) {
             global("api_client").attr("leave_game_table")(py::arg("table_id") = table_socket.attr("table_id"));
             table_socket.attr("disconnect")();
-            set_global("table_ws", py::none());
         }
-        end_all_turns();
         end_deal(table_widget());
         game_screen().attr("screen_switch")(py::arg("single_to_multiple") = false);
         set_screen_attr("human_player", py::none());
