@@ -1,6 +1,8 @@
-// RobustImage: an asynchronous image that switches once to its fallback source when a load
-// fails (a local source that names no file included), or blanks out when it has none.
+// RobustImage: an asynchronous image that switches once to its fallback source whenever a load
+// fails (a local source that names no file, an address that failed before included), or
+// blanks out when it has none.
 #include "toolkit/class_builder.hpp"
+#include "toolkit/module_imports.hpp"
 #include "toolkit/ui_thread.hpp"
 #include "widgetset/class_declaration.hpp"
 #include "widgetset/picker_code_avatar.hpp"
@@ -11,6 +13,9 @@ namespace quorv::widgetset {
 namespace {
 
 namespace tk = quorv::toolkit;
+
+// Checked at every texture change, the frames of an animated avatar included.
+PYBIND11_CONSTINIT tk::HeldModule kivy_loader("kivy.loader");
 
 void apply_fallback(py::object self, const py::args&) {
     if (py::bool_(self.attr("_in_fallback"))) return;
@@ -30,10 +35,19 @@ void apply_fallback(py::object self, const py::args&) {
     self.attr("_in_fallback") = false;
 }
 
-// AsyncImage gives up on a local source that names no file without an error event: that
-// counts as a failed load too. Runs after AsyncImage's own handler of the source.
-void check_found(py::object self, const py::args&) {
-    if (py::bool_(self.attr("source")) && self.attr("_found_source").is_none()) {
+// The image loader keeps its broken-image picture for an address whose download failed and
+// hands it over as loaded the next time, without an error event.
+bool shows_broken_image(const py::object& self) {
+    py::object texture = self.attr("texture");
+    return !texture.is_none() && texture.is(kivy_loader.get().attr("Loader").attr("error_image").attr("texture"));
+}
+
+// Loads that fail without an error event: a local source that names no file (AsyncImage gives
+// up on it) and the loader's broken-image picture. Runs after AsyncImage's own handlers of the
+// source and the texture.
+void check_loaded(py::object self, const py::args&) {
+    if (!py::bool_(self.attr("source"))) return;
+    if (self.attr("_found_source").is_none() || shows_broken_image(self)) {
         tk::schedule_once(self.attr("_apply_fallback"), 0.0);
     }
 }
@@ -46,11 +60,13 @@ void declare_robust_image(py::module_& m) {
         .attribute("_in_fallback", flag_property(false))
         .init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
             super_init(self, kwargs);
-            bind_each(self, {{"on_error", self.attr("_on_error")}, {"source", self.attr("_check_found")}});
-            self.attr("_check_found")();
+            bind_each(self, {{"on_error", self.attr("_on_error")},
+                             {"source", self.attr("_check_loaded")},
+                             {"texture", self.attr("_check_loaded")}});
+            self.attr("_check_loaded")();
         })
         .method("_on_error", [](py::object self, const py::args&) { tk::schedule_once(self.attr("_apply_fallback"), 0.0); })
-        .method("_check_found", &check_found)
+        .method("_check_loaded", &check_loaded)
         .method("_apply_fallback", &apply_fallback);
     m.attr("RobustImage") = image.build();
 }

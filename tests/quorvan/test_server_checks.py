@@ -92,6 +92,43 @@ def test_the_version_fetch_trusts_only_the_certifi_bundle(quorvan, tmp_path, mon
         server.close()
 
 
+@pytest.mark.parametrize("requests_bundle, curl_bundle, shown", [
+    ("server", None, True),
+    (None, "server", True),
+    ("certifi", "server", False),  # REQUESTS_CA_BUNDLE decides, as for the game's calls
+])
+def test_pictures_trust_the_bundle_of_the_games_other_calls(quorvan, clock, tmp_path, monkeypatch, requests_bundle,
+                                                            curl_bundle, shown):
+    import certifi
+
+    from widgetset.helpers import write_png
+    certificate = self_signed_certificate(tmp_path)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*certificate)
+    server = StandinServer(ssl_context=context)
+    bundles = {"server": str(certificate[0]), "certifi": certifi.where(), None: None}
+    try:
+        picture = write_png(tmp_path / "picture.png", 5, 3)
+        with open(picture, "rb") as served:
+            server.script("GET", "/avatar.png", body=served.read(), headers={"Content-Type": "image/png"})
+        fallback = write_png(tmp_path / "fallback.png", 8, 8)
+        monkeypatch.setenv("SSL_CERT_FILE", certifi.where())  # as the start-up leaves it
+        for name, bundle in (("REQUESTS_CA_BUNDLE", requests_bundle), ("CURL_CA_BUNDLE", curl_bundle)):
+            if bundle is None:
+                monkeypatch.delenv(name, raising=False)
+            else:
+                monkeypatch.setenv(name, bundles[bundle])
+        image = quorvan.RobustImage(source=server.url + "/avatar.png", fallback_source=fallback, nocache=True)
+        end = time.monotonic() + 10
+        while image.texture is None or tuple(image.texture.size) not in ((5, 3), (8, 8)):
+            assert time.monotonic() < end, "the picture neither came nor fell back"
+            time.sleep(0.01)
+            clock.step(0.02)
+        assert tuple(image.texture.size) == ((5, 3) if shown else (8, 8))
+    finally:
+        server.close()
+
+
 @pytest.mark.parametrize("app_version, server_version, newer", [
     ("1.1", "1.2", True),
     ("1.1", "1.1.0", False),

@@ -154,12 +154,33 @@ def test_failing_assignment_still_leaves_the_switch(ws, red_png):
     assert seen == [True] and image._in_fallback is False
 
 
-def test_a_failed_download_ends_on_the_fallback(ws, clock, red_png, http_standin):
-    http_standin.script("GET", "/avatar.png", status=404, repeat=True)
-    image = ws.RobustImage(source=http_standin.url + "/avatar.png", fallback_source=red_png, nocache=True)
+def until_shown(image, clock, size=(8, 8)):
     end = time.monotonic() + 10
-    while image.texture is None or tuple(image.texture.size) != (8, 8):
+    while image.texture is None or tuple(image.texture.size) != size:
         assert time.monotonic() < end, "no fallback"
         time.sleep(0.01)
         clock.step(0.02)
+
+
+def test_a_failed_download_ends_on_the_fallback(ws, clock, red_png, http_standin):
+    http_standin.script("GET", "/avatar.png", status=404, repeat=True)
+    image = ws.RobustImage(source=http_standin.url + "/avatar.png", fallback_source=red_png, nocache=True)
+    until_shown(image, clock)
     assert image.source == red_png
+
+
+def test_an_address_that_failed_before_ends_on_the_fallback_every_time(ws, clock, red_png, http_standin):
+    """The image loader keeps its broken-image picture for an address that failed and hands it
+    over the next time, loaded and without an error."""
+    from kivy.loader import Loader
+    address = http_standin.url + "/avatar.png"
+    http_standin.script("GET", "/avatar.png", status=404, repeat=True)
+    first = ws.RobustImage(source=address, fallback_source=red_png)
+    until_shown(first, clock)
+    for again in (ws.RobustImage(source=address, fallback_source=red_png), first):
+        again.source = address
+        assert again.texture is Loader.error_image.texture  # served from the loader's cache
+        clock.step()
+        until_shown(again, clock)
+        assert again.source == red_png
+    assert len(http_standin.requests_to("/avatar.png")) == 1

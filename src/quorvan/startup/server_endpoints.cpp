@@ -125,6 +125,7 @@ void setup_server_objects(py::module_& m) {
           "Sets app_version_msg when the server's version is newer than this program's.");
     m.def("ensure_ca_bundle", &ensure_ca_bundle, "Points SSL_CERT_FILE and REQUESTS_CA_BUNDLE at the CA bundle when unset.");
     global("ensure_ca_bundle")();
+    trust_game_bundle_for_pictures();
     m.def("fetch_server_version", &fetch_server_version, py::arg("url"),
           "The version text the server publishes at url, or none when it cannot be read.");
 

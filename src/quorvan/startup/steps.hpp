@@ -52,6 +52,9 @@ void create_shutdown_flag(py::module_& m);
 // server_endpoints.cpp
 void setup_server_objects(py::module_& m);
 
+// picture_trust.cpp: run by setup_server_objects once the CA bundle is set up.
+void trust_game_bundle_for_pictures();
+
 // stale_temporaries.cpp
 void remove_stale_temporaries(py::module_& m);
 
