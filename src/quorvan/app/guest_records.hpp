@@ -10,8 +10,8 @@ namespace py = pybind11;
 // missing or unusable take their defaults, and the file is saved so repaired.
 py::object guest_records(const py::object& token_manager);
 
-// While nobody is signed in, the file's records become player_records. Every start runs it,
-// with the server reachable (at the end of the session check) or not.
+// While nobody is signed in, the file's records become player_records. The session check ends
+// with it; a start without the server, which has no session check, runs it in its place.
 void load_guest_records(const py::object& token_manager);
 
 }  // namespace quorv::quorvan::app
