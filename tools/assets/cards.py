@@ -1,12 +1,14 @@
 """Card faces, jokers, the card back and the suit icons.
 
 Faces are cards/<rank><suit digit>.png (♠1 ♥2 ♣3 ♦4), jokers cards/BJ.png and cards/RJ.png; the back is
-images/cardback.png. Corner indices are large and narrow because the hand overlaps cards to a thin strip.
+images/cardback.png. The hand overlaps cards to a strip of about 11 pixels at 800x600, where a face of
+200 pixels is drawn 65 wide and 75 high: the corner index fills the first 34 pixels of the face, in a
+heavy rank over a tall suit mark of its own shape (shapes.index_mask).
 """
 from PIL import Image
 
 from canvas import Canvas, mix, save_png
-from shapes import BLACK, RED, SUIT_COLOUR, SUITS, bezier, rim, star_points, suit_aspect, suit_mask
+from shapes import BLACK, RED, SUIT_COLOUR, SUITS, bezier, index_mask, rim, star_points, suit_aspect, suit_mask
 
 WIDTH, HEIGHT = 200, 280
 RADIUS = 14
@@ -34,6 +36,11 @@ PIP_LAYOUTS = {
 PIP_COLUMNS = [66, 100, 134]
 PIP_TOP, PIP_BOTTOM = 44, 236
 PIP_WIDTH = 34
+# The corner index: centre line, rank box (width, height, top, added stroke) and suit mark box. The mark
+# is taller than the pips' shapes: the table squeezes faces to 75 of their 280 pixels in height.
+INDEX_CENTRE = 18.5
+INDEX_RANK = (29, 44, 8, 3)
+INDEX_MARK = (31, 37, 56)
 
 
 def blank_card(fill=PAPER):
@@ -43,10 +50,11 @@ def blank_card(fill=PAPER):
     return card
 
 
-def text_block(text, colour, box_width, box_height, bold=True):
-    """Text drawn to fill a box of the given size, squeezed sideways when it is too wide."""
+def text_block(text, colour, box_width, box_height, bold=True, stroke=0):
+    """Text drawn to fill a box of the given size, squeezed sideways when it is too wide; stroke (in
+    pixels of the 120-pixel probe) makes it heavier than the bold font."""
     probe = Canvas(400, 200)
-    probe.text(200, 100, text, 120, colour, bold=bold)
+    probe.text(200, 100, text, 120, colour, bold=bold, stroke=stroke, stroke_fill=colour)
     ink = probe.image.crop(probe.image.getbbox())
     scale = box_height * 4 / ink.size[1]
     width = min(box_width * 4, ink.size[0] * scale)
@@ -70,8 +78,12 @@ def corner_indices(card, rank, suit):
     """Rank and suit in the top-left corner, and the same turned round in the bottom-right."""
     colour = SUIT_COLOUR[suit]
     corner = Canvas(WIDTH, HEIGHT)
-    paste_centered(corner, text_block(rank, colour, 36, 38), 22, 10)
-    suit_pip(corner, suit, 22, 66, 26)
+    rank_width, rank_height, rank_top, stroke = INDEX_RANK
+    # "10" is squeezed to half its width: the added weight is shared, so the 0 stays open.
+    ink = text_block(rank, colour, rank_width, rank_height, stroke=stroke // len(rank))
+    paste_centered(corner, ink, INDEX_CENTRE, rank_top)
+    mark_width, mark_height, mark_top = INDEX_MARK
+    corner.paste_mask(index_mask(suit), INDEX_CENTRE - mark_width / 2, mark_top, mark_width, mark_height, colour)
     card.image.alpha_composite(corner.image)
     card.image.alpha_composite(corner.image.transpose(Image.Transpose.ROTATE_180))
 

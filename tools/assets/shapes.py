@@ -86,6 +86,35 @@ def suit_mask(suit):
     return _cropped(mask)
 
 
+@lru_cache(maxsize=None)
+def index_mask(suit):
+    """The suit as the corner index draws it, about ten pixels wide in an overlapped hand: the
+    club's three lobes stand apart and the spade rises to a long point, so that the two keep
+    their outlines (a round top over a notched waist, a narrow tip over wide shoulders) where
+    the pips' fuller shapes melt into the same blob. Hearts and diamonds are the pips' shapes."""
+    n = MASK_SIZE
+    c = n / 2
+    mask = Image.new("L", (n, n), 0)
+    draw = ImageDraw.Draw(mask)
+    if suit == "♣":
+        r = n * 0.2
+        for cx, cy in [(c, r), (c - r * 1.3, n * 0.58), (c + r * 1.3, n * 0.58)]:
+            draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=255)
+        draw.ellipse([c - r * 0.25, n * 0.4, c + r * 0.25, n * 0.62], fill=255)
+        _stem(draw, c, n * 0.5, n * 0.98, n * 0.12)
+    elif suit == "♠":
+        half = n * 0.46
+        side = bezier((c, 0), (c, n * 0.22), (c - half, n * 0.68))  # hollow sides: a slim tip
+        lobe = bezier((c - half, n * 0.68), (c - half * 1.02, n * 0.8), (c - half * 0.45, n * 0.78)) + \
+            bezier((c - half * 0.45, n * 0.78), (c - half * 0.1, n * 0.76), (c, n * 0.66))
+        outline = side + lobe
+        draw.polygon(outline + [(n - x, y) for x, y in reversed(outline)], fill=255)
+        _stem(draw, c, n * 0.6, n * 0.98, n * 0.12)
+    else:
+        return suit_mask(suit)
+    return _cropped(mask)
+
+
 def suit_aspect(suit):
     mask = suit_mask(suit)
     return mask.size[0] / mask.size[1]

@@ -1,5 +1,6 @@
-"""The game table in play: the hand with raised cards, the bottom, the trick boxes and labels,
-the refusals of Assign and Play, and a trick carried through a window resize."""
+"""The game table in play: the hand with raised cards, whole hands of 33 and 25 cards, the bottom,
+the trick boxes and labels, the refusals of Assign and Play, and a trick carried through a window
+resize."""
 import functools
 import random
 import threading
@@ -101,6 +102,31 @@ def bottom_refused(quorvan):
     screen.confirm_assign(root.assign_button)
 
 
+def _whole_hand(quorvan, trump_suit, host, count):
+    """A hand of `count` cards and nothing raised, drawn again once the seats are laid out, as the
+    round redraws it: the row then keeps clear of the person's seat and its strips are the
+    narrowest the table shows. The host of 33 cards is burying the bottom: Assign stands."""
+    screen = _fresh_table(quorvan, trump_suit, host)
+    hand, _ = _deal(quorvan, trump_suit, count)
+    screen.human_player = _seat(quorvan, hand)
+    screen.update_hand_display()
+    quorvan.hideshow_assign_button(count != 33)
+    screen.update_host_label()
+    screen.update_trump_display(True, True)
+    from kivy.clock import Clock
+    Clock.schedule_once(lambda _dt: screen.update_hand_display(), 0.1)
+
+
+def host_hand(quorvan):
+    """The host's 33 cards with the bottom, spades trump."""
+    _whole_hand(quorvan, S, 0, 33)
+
+
+def dealt_hand(quorvan):
+    """A 25-card hand as the deal leaves it, hearts trump."""
+    _whole_hand(quorvan, H, 2, 25)
+
+
 def follow_refused(quorvan):
     """Seat 3 led a single club; the person offered a diamond while holding clubs."""
     screen = _fresh_table(quorvan, H, 1)
@@ -142,6 +168,7 @@ def _on_table(show):
 
 
 SCENES = [Scene("table_mid_round", _on_table(mid_round)), Scene("table_counter_call", _on_table(counter_call)),
-          Scene("table_bottom_refused", _on_table(bottom_refused)),
+          Scene("table_bottom_refused", _on_table(bottom_refused)), Scene("table_host_hand", _on_table(host_hand)),
+          Scene("table_dealt_hand", _on_table(dealt_hand)),
           Scene("table_follow_refused", _on_table(follow_refused), after=no_trick_in_progress),
           Scene("table_trick_after_resize", trick_after_resize)]

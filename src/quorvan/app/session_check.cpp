@@ -11,11 +11,11 @@
 #include <string>
 
 #include "quorvan/app/app.hpp"
+#include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
-#include "quorvan/tolerant_save.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -28,8 +28,6 @@ constexpr int kBonusPerDay = 100;
 constexpr int kBonusCap = 5000;
 
 bool is_empty(const py::object& value) { return value.is_none() || !py::bool_(value); }
-
-bool logged_in() { return py::bool_(global("IS_LOGGED_IN")); }
 
 // The signed-out look of the table screen shown now, as a sign-out leaves it.
 void show_signed_out() {
@@ -48,26 +46,6 @@ void redraw_own_seat() {
 void count_as_signed_out() {
     set_global("IS_LOGGED_IN", py::bool_(false));
     toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
-}
-
-// The guest's records file, or none when it is missing, unreadable or empty. Fields that are
-// missing or unusable take their defaults, and the file is saved so repaired.
-py::object guest_records(const py::object& token_manager) {
-    py::object path = global("PLAYER_RECORD_PATH");
-    if (!import_name("os.path", "exists")(path).cast<bool>()) return py::none();
-    py::object loaded = token_manager.attr("load_encrypted_local_json")(path);
-    if (is_empty(loaded) || !py::isinstance<py::dict>(loaded)) return py::none();
-    py::dict record = py::reinterpret_borrow<py::dict>(loaded);
-    if (repair_records(record)) {
-        save_or_warn("the records", [&] { token_manager.attr("save_encrypted_local_json")(record, path); });
-    }
-    return record;
-}
-
-void load_guest_records(const py::object& token_manager) {
-    if (logged_in()) return;
-    py::object record = guest_records(token_manager);
-    if (!record.is_none()) set_global("player_records", record);
 }
 
 // The session id, or nullopt when the server did not open a session.

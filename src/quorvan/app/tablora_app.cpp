@@ -3,6 +3,7 @@
 // screen on the UI thread.
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/app_members.hpp"
+#include "quorvan/app/guest_records.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
 #include "quorvan/tolerant_save.hpp"
@@ -92,14 +93,19 @@ void check_user_and_server() {
 }
 
 // On the start-up thread. The single-player screen opens whatever the checks met: an error
-// in one of them is logged, and the splash screen does not stay for good.
+// in one of them is logged, and the splash screen does not stay for good. Without the server
+// nobody can be signed in, and the guest's records are loaded as the session check loads them.
 void initialize_game_screen(py::object self) {
     toolkit::sleep_released(kStartupPause);
     try {
         if (!py::bool_(global("NO_AUDIO_DRIVER"))) {
             toolkit::schedule_once(logged_clock_call(self, "load_sounds_async"), kHandOverDelay);
         }
-        if (py::bool_(global("isConnected"))) check_user_and_server();
+        if (py::bool_(global("isConnected"))) {
+            check_user_and_server();
+        } else {
+            load_guest_records(global("token_manager"));
+        }
     } catch (py::error_already_set& error) {
         if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_error_with_trace(error, "Start-up checks failed: %s", error.value());

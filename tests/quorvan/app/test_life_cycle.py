@@ -7,6 +7,7 @@ import types
 
 import pytest
 
+from quorvan.app.session_fakes import FakeClient, FakeTokenStore
 from support.http_standin import Reply, gzip_bomb
 from support.kivy_env import step_until
 
@@ -151,6 +152,25 @@ def test_the_start_up_thread_checks_the_user_and_the_server(quorvan, app, clock,
     assert "load_gui_single" not in calls  # handed to the UI thread, not run here
     clock.step(0.1)
     assert calls[-2:] == ["load_sounds_async", "load_gui_single"]
+
+
+@pytest.mark.parametrize("refresh_token", [None, "refresh"], ids=["guest", "stored_sign_in"])
+def test_an_offline_start_loads_the_guest_records_before_the_table_opens(quorvan, app, clock, monkeypatch, tmp_path,
+                                                                        refresh_token):
+    guest = dict(quorvan.player_records_default, current_exp=120, total_losing_rounds=3, worst_losing_score=95)
+    records_file = tmp_path / ".player_records.dat"
+    records_file.write_bytes(b"encrypted")
+    store, client = FakeTokenStore(refresh_token=refresh_token, guest_file=guest), FakeClient([])
+    for name, value in (("isConnected", False), ("NO_AUDIO_DRIVER", True), ("IS_LOGGED_IN", False),
+                        ("token_manager", store), ("api_client", client), ("PLAYER_RECORD_PATH", str(records_file)),
+                        ("player_records", copy.deepcopy(quorvan.player_records_default))):
+        monkeypatch.setattr(quorvan, name, value)
+    shown = []
+    app.load_gui_single = lambda: shown.append(quorvan.player_records)
+    app.initialize_game_screen()
+    clock.step(0.1)
+    assert shown == [guest]  # a stored sign-in cannot be resumed offline: the records on this device count
+    assert store.calls == ["load_encrypted_local_json"] and client.calls == []
 
 
 def test_a_failing_check_still_opens_the_table(quorvan, app, clock, monkeypatch, caplog):

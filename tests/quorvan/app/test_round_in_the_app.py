@@ -1,5 +1,6 @@
 """The application itself, started in a fresh interpreter on a fresh home and offline, plays one
-seeded round on auto play against the bots to its result, then is closed."""
+seeded round on auto play against the bots to its result, then is closed; started again on the
+same home, it goes on from the records of the first start."""
 import pytest
 
 # Runs inside the application's own interpreter: a clock driver presses New once the single-player
@@ -55,6 +56,7 @@ def drive(dt):
             return
         if seen["pressed_at"] is None:
             random.seed({seed})
+            report(start_records=dict(quorvan.player_records))
         seen["pressed_at"] = time.monotonic()
         seen["deals"] += 1
         press(root.new_button)
@@ -135,3 +137,34 @@ def test_the_result_agrees_with_the_score_and_the_records(round_run):
     assert run["human_records"] == records
     # Offline and below the sign-in level, the records are kept on this device.
     assert run["saved_records"] == records
+
+
+def won(run):
+    return (run["total_attack_score"] >= 80) == run["in_attack_team"]
+
+
+@pytest.fixture(scope="module")
+def two_starts(tmp_path_factory):
+    """Two offline starts of one installation, one round each."""
+    from quorvan.startup_runner import StartupRunner
+    runner = StartupRunner(tmp_path_factory.mktemp("two_starts"), server_url=None)
+    return [runner(DRIVER.format(pace=0.05, seed=seed, calls=False, limit=200), web_base=None, timeout=300)
+            for seed in (7, 5)]
+
+
+def test_an_offline_start_goes_on_from_the_records_of_the_one_before(two_starts):
+    first, second = two_starts
+    for run in two_starts:
+        assert run.returncode == 0 and run["stopped"] and not run["timed_out"], run.stderr[-3000:]
+    assert first["start_records"]["total_losing_rounds"] + first["start_records"]["total_winning_rounds"] == 0
+    assert second["start_records"] == first["saved_records"]
+    records = second["saved_records"]
+    results = [won(run) for run in two_starts]
+    assert (records["total_winning_rounds"], records["total_losing_rounds"]) == (results.count(True),
+                                                                                 results.count(False))
+    totals = {outcome: [run["total_attack_score"] for run in two_starts if won(run) == outcome] for outcome in (True, False)}
+    assert records["best_winning_score"] == max(totals[True], default=0)
+    assert records["worst_losing_score"] == max(totals[False], default=0)
+    before = first["saved_records"]
+    assert (records["current_level"], records["current_exp"]) > (before["current_level"], before["current_exp"])
+    assert not problems_in(second.log), problems_in(second.log)
