@@ -115,7 +115,9 @@ def test_an_unusable_title_level_keeps_the_local_one(quorvan, monkeypatch, value
 
 @pytest.mark.parametrize("field, value", [("current_exp", "12"), ("current_level", 10 ** 12), ("next_level_exp", -5),
                                           ("total_winning_rounds", None), ("best_winning_score", float("nan")),
-                                          ("worst_losing_score", [40])])
+                                          ("worst_losing_score", [40]),
+                                          # beyond 64 bits: read as any other number, they would be taken
+                                          ("best_winning_score", 2 ** 70), ("worst_losing_score", -2 ** 70)])
 def test_other_unusable_records_keep_the_local_ones(quorvan, monkeypatch, field, value):
     local = {**RECORD_DEFAULTS, "current_level": 4, "current_exp": 30, "next_level_exp": 1000,
              "total_winning_rounds": 6, "best_winning_score": 120, "worst_losing_score": 40}
