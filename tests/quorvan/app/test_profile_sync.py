@@ -113,6 +113,14 @@ def test_an_unusable_title_level_keeps_the_local_one(quorvan, monkeypatch, value
     assert quorvan.player_records == {**RECORD_DEFAULTS, "current_level": 7, "current_title_level": 2}
 
 
+@pytest.mark.parametrize("past_the_last, taken", [(-1, True), (0, False)])
+def test_the_title_level_is_taken_up_to_the_last_title(quorvan, monkeypatch, past_the_last, taken):
+    monkeypatch.setattr(quorvan, "player_records", {**RECORD_DEFAULTS, "current_title_level": 2})
+    level = len(quorvan.player_level_titles) + past_the_last
+    quorvan.update_local_records({"current_title_level": level})
+    assert quorvan.player_records["current_title_level"] == (level if taken else 2)
+
+
 @pytest.mark.parametrize("field, value", [("current_exp", "12"), ("current_level", 10 ** 12), ("next_level_exp", -5),
                                           ("total_winning_rounds", None), ("best_winning_score", float("nan")),
                                           ("worst_losing_score", [40]),
