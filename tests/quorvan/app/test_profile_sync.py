@@ -99,6 +99,25 @@ def test_a_wrongly_typed_or_oversized_profile_value_keeps_the_local_one(quorvan,
     assert f"The profile's {field} is not usable (a {type(value).__name__}); the local one is kept." in caplog.messages
 
 
+def of_length(field, length):
+    prefix = "https://cdn.example.org/" if field == "avatar" else ""
+    return prefix + "x" * (length - len(prefix))
+
+
+@pytest.mark.parametrize("field, longest", [("nickname", 100), ("avatar", 2048)])
+@pytest.mark.parametrize("beyond", [0, 1])
+def test_a_text_of_the_longest_length_is_taken_and_one_more_is_not(quorvan, saved, monkeypatch, field, longest,
+                                                                    beyond):
+    monkeypatch.setitem(quorvan.params, "nickname", "Ann")
+    monkeypatch.setitem(quorvan.params, "avatar_files", list(LOCAL_SETTINGS["avatar_files"]))
+    monkeypatch.setattr(quorvan, "avatar_files", quorvan.params["avatar_files"])
+    value = of_length(field, longest + beyond)
+    quorvan.update_local_params({"avatar": "avatar_22.zip", "nickname": "Bo", field: value}, FakeClient([]))
+    stored = {"nickname": saved[-1]["nickname"], "avatar": saved[-1]["avatar_files"][0]}
+    local = {"nickname": "Ann", "avatar": "avatar_48.zip"}
+    assert stored[field] == (value if beyond == 0 else local[field])
+
+
 def test_a_profile_that_is_no_record_changes_nothing(quorvan, saved):
     records, params = dict(quorvan.player_records), dict(quorvan.params)
     quorvan.update_local_params(["nickname", "Bo"], FakeClient([]))
