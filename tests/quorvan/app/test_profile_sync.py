@@ -35,9 +35,13 @@ def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch,
     ("C:\\Users\\me\\avatars\\avatar_12.zip", "avatar_12.zip", ["avatar_12.zip"]),
     ("C:\\temp\x07vatar_3.zip", "avatar_3.zip", ["avatar_3.zip"]),  # "\a" read as a control character once
     ("https://cdn.example.org/avatars/u/7.png", "https://cdn.example.org/avatars/u/7.png", []),
+    ("https://cdn.example.org/avatars/avatar_9.zip", "https://cdn.example.org/avatars/avatar_9.zip", []),
     # No avatar of the game has these names: reduced, they would show nothing.
     ("/media/avatars/1/avatar.zip", "/media/avatars/1/avatar.zip", []),
     ("C:\\Users\\me\\pics\\face.png", "C:\\Users\\me\\pics\\face.png", []),
+    # A last part longer than a file name may be.
+    ("/media/" + "x" * 300, "/media/" + "x" * 300, []),
+    ("C:\\pics\\" + "y" * 300 + ".zip", "C:\\pics\\" + "y" * 300 + ".zip", []),
     (None, "avatar_48.zip", ["avatar_48.zip"]),
     ("", "avatar_48.zip", ["avatar_48.zip"]),
 ])
