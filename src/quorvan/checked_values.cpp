@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "quorvan/module_state.hpp"
+
 namespace quorv::quorvan {
 
 bool is_text_within(const py::handle& value, std::size_t max_length) {
@@ -23,6 +25,11 @@ bool is_number_within(const py::handle& value, double low, double high) {
         return std::isfinite(number) && low <= number && number <= high;
     }
     return is_whole_number_within(value, static_cast<long long>(low), static_cast<long long>(high));
+}
+
+bool is_built_in_avatar(const py::handle& name) {
+    // os.path.isfile, unlike Path.is_file, answers false where the system refuses the name.
+    return import_name("os.path", "isfile")(global("avatar_path") / name).cast<bool>();
 }
 
 }  // namespace quorv::quorvan

@@ -23,5 +23,8 @@ bool is_flag(const py::handle& value);
 bool is_whole_number_within(const py::handle& value, long long low, long long high);
 // An int or a finite float (never a bool) from low to high.
 bool is_number_within(const py::handle& value, double low, double high);
+// A file name of one of the game's own avatars. A name no file can have (too long, with a
+// NUL) is none of them.
+bool is_built_in_avatar(const py::handle& name);
 
 }  // namespace quorv::quorvan

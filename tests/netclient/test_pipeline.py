@@ -358,10 +358,14 @@ ENDPOINT_CALLS = {
     "get_game_params": {}, "login": {"email": "a@b.c", "password": "p"}, "logout": {},
     "register": {"email": "a@b.c", "password": "p"}, "verify_email_code": {"email": "a@b.c", "code": "1"},
     "resend_email_code": {"email": "a@b.c"}, "cancel_account": {}, "get_data_profile": {}, "get_game_state": {},
-    "update_profile_settings": {"nickname": "Ada"}, "update_game_progress": {"records_data": {"level": 2}},
+    "update_profile_settings": {"nickname": "Ada"},
+    "upload_avatar": {"fname": "a.png", "buf": b"x", "mime": "image/png"},
+    "update_game_progress": {"records_data": {"level": 2}},
     "update_game_state": {"game_state_id": 1}, "send_feedback": {"language": "en", "subject": "s", "message": "m"},
     "get_google_client_id": {"platform": "desktop"}, "get_apple_client_id": {"platform": "desktop"},
     "login_with_google_backend": {"platform": "desktop", "callback_result": {"code": "c"}},
+    "login_with_apple_backend": {"platform": "desktop", "callback_result": {"code": "c"}},
+    "activate_session": {"device_id": "d-1"},
     "change_password": {"current_password": "a", "new_password": "b", "confirm_password": "b"},
     "get_leaderboard": {}, "create_game_table": {}, "join_game_table": {"table_id": 1},
     "leave_game_table": {"table_id": 1}, "decline_game_table": {"table_id": 1},
@@ -371,9 +375,13 @@ ENDPOINT_CALLS = {
 }
 
 
-def outcome(result, body):
-    """What a caller reads of a method's result, with the body's own text (a status line may
-    quote it) put aside."""
+def outcome(call, body):
+    """What a caller reads of a method's result or error, with the body's own text (a status
+    line may quote it) put aside."""
+    try:
+        result = call()
+    except Exception as error:  # activate_session refuses an unreadable answer
+        return type(error).__name__, str(error)
     if hasattr(result, "status_code"):
         return type(result).__name__, result.status_code
     if isinstance(result, str):
@@ -388,5 +396,5 @@ def test_a_body_nested_too_deeply_reads_as_any_unreadable_body(netclient, tokens
         signed_in = FakeTokenStore(tokens.api_url, tokens.access_token, tokens.refresh_token)
         client = netclient.NetClient(base_url=http_standin.url + "/api", token_manager=signed_in)
         http_standin.fallback(Reply(status=status, body=body, headers={"Content-Type": "application/json"}))
-        return outcome(getattr(client, method)(**ENDPOINT_CALLS[method]), body)
+        return outcome(lambda: getattr(client, method)(**ENDPOINT_CALLS[method]), body)
     assert result_for(TOO_DEEP) == result_for(b"<html>oops</html>")

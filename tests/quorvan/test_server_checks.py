@@ -24,6 +24,7 @@ def site(quorvan, http_standin, monkeypatch):
     (Reply(json={"state": "ok"}), False),
     (Reply(json=["ok"]), False),
     (Reply(body=b"ok"), False),
+    (Reply(body=b"[" * 100_000 + b"]" * 100_000), False),  # nested deeper than json reads
     (Reply(status=204), False),
     (Reply(status=500, json={"status": "ok"}), False),
     (Reply(drop=True), False),

@@ -53,7 +53,10 @@ def test_a_definite_refusal_signs_out_locally(signed_in, http_standin, quorvan_l
         assert errors == [("ERROR", f"Token refresh failed: {reply['status']} {json.dumps(reply['json'])}")]
 
 
-@pytest.mark.parametrize("case", ["500", "503", "unreachable", "time-out", "dripping", "garbled-200", "gzip-bomb"])
+UNREADABLE_200 = {"garbled-200": b"<html>captive portal</html>", "too-deep-200": b"[" * 100_000 + b"]" * 100_000}
+
+
+@pytest.mark.parametrize("case", ["500", "503", "unreachable", "time-out", "dripping", *UNREADABLE_200, "gzip-bomb"])
 def test_a_transient_failure_keeps_both_tokens_and_the_next_call_tries_again(
         signed_in, http_standin, quorvan_log, tokenstore, monkeypatch, case):
     path = "/api/token/refresh/"
@@ -77,7 +80,7 @@ def test_a_transient_failure_keeps_both_tokens_and_the_next_call_tries_again(
         http_standin.script("POST", path, gzip_bomb())
         expected_log = "Exception during token refresh: the answer is longer than"
     else:
-        http_standin.script("POST", path, status=200, body=b"<html>captive portal</html>")
+        http_standin.script("POST", path, status=200, body=UNREADABLE_200[case])
         expected_log = "Exception during token refresh: "
 
     assert signed_in.refresh_if_needed() is False

@@ -159,6 +159,8 @@ CURLcode run_transfer(CURL* easy, const Deadline& deadline) {
             break;
         }
         if (running == 0) break;
+        // libcurl's own time-out, set to the same deadline, ends the transfer here as well;
+        // this check keeps the deadline whatever libcurl's timers do.
         if (deadline.left() <= Clock::duration::zero()) {
             result = CURLE_OPERATION_TIMEDOUT;
             break;

@@ -33,7 +33,8 @@ void log_answer(const http::Response& response) {
     try {
         toolkit::log_info("Password reset email sent: %s", import_name("json", "loads")(py::bytes(response.body)));
     } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_ValueError)) throw;
+        // Not JSON, or nested deeper than json reads.
+        if (!error.matches(PyExc_ValueError) && !error.matches(PyExc_RecursionError)) throw;
         toolkit::log_error("Error: %s", error.value());
     }
 }

@@ -33,10 +33,6 @@ void send_avatar(const py::object& api_client, const py::object& avatar) {
     toolkit::log_info("Updating profile avatar to: %s", avatar);
 }
 
-bool is_built_in_avatar(const py::str& name) {
-    return py::len(name) > 0 && py::bool_((global("avatar_path") / name).attr("is_file")());
-}
-
 // A path kept by an older client is reduced to its file name when that names one of the
 // game's own avatars, and the name goes back to the server. Anything else stays whole: a
 // server picture ("http..."), or an uploaded one the server names by a path of its own,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -28,7 +29,7 @@ py::object host_of(const py::object& address) {
 
 bool known_avatar(const py::str& avatar) {
     const std::string text = avatar.cast<std::string>();
-    if (bare_name(text)) return py::bool_((global("avatar_path") / avatar).attr("is_file")());
+    if (bare_name(text)) return is_built_in_avatar(avatar);
     py::object parts = import_name("urllib.parse", "urlsplit")(avatar);
     if (!is_text(parts.attr("scheme"), "https")) return false;
     py::object host = host_of(avatar);

@@ -155,7 +155,7 @@ TEST(HttpClient, AnAnswerLaterThanTheTimeOutIsATimeOutEveryTime) {
     }
 }
 
-TEST(HttpClient, ABodyLongerThanTheCapOnceDecodedIsAFailure) {
+TEST(HttpClient, ABodyOnceDecodedOrAHeadLongerThanTheCapIsAFailure) {
     struct Case {
         const char* name;
         std::string answer;
@@ -163,11 +163,19 @@ TEST(HttpClient, ABodyLongerThanTheCapOnceDecodedIsAFailure) {
         bool fits;
     };
     const std::string bomb = gzipped_zeros(size_t{256} << 20);  // 256 MiB in about 250 kB
+    std::string long_head;
+    for (int line = 0; line < 40; ++line) {
+        long_head += "X-Padding-" + std::to_string(line) + ": " + std::string(30, 'p') + "\r\n";
+    }
     for (const Case& c : {
              Case{"at the cap", testing::http_answer(200, std::string(1000, 'x')), 1000, true},
              Case{"one byte over", testing::http_answer(200, std::string(1001, 'x')), 1000, false},
              Case{"compressed over", testing::http_answer(200, bomb, "Content-Encoding: gzip\r\n"), 1000000, false},
              Case{"bomb with the default cap", testing::http_answer(200, bomb, "Content-Encoding: gzip\r\n"), 0, false},
+             Case{"head over", testing::http_answer(200, "x", long_head), 1000, false},
+             // Refused on its declared length, before the body is read.
+             Case{"declared over", "HTTP/1.1 200 X\r\nContent-Length: 5000\r\nConnection: close\r\n\r\nxx", 1000,
+                  false},
          }) {
         LocalServer server(Behaviour::Answer, c.answer);
         Request request = to(server.url());
@@ -190,33 +198,42 @@ std::string redirect(int status, const std::string& location) {
 TEST(HttpClient, ARedirectWithinTheOriginIsFollowedAsItsStatusSays) {
     struct Case {
         int status;
-        const char* method;  // of the request after the redirect
-        bool body;           // sent again
+        const char* method;     // of the request
+        const char* redirected;  // the method after the redirect
+        bool body;              // sent again
     };
-    for (const Case& c : {Case{307, "POST", true}, Case{308, "POST", true}, Case{302, "GET", false},
-                          Case{303, "GET", false}, Case{301, "GET", false}}) {
+    for (const Case& c : {Case{307, "POST", "POST", true}, Case{308, "POST", "POST", true},
+                          Case{302, "POST", "GET", false}, Case{303, "POST", "GET", false},
+                          Case{301, "POST", "GET", false}, Case{302, "PATCH", "GET", false},
+                          Case{302, "PUT", "GET", false}, Case{303, "DELETE", "GET", false},
+                          Case{307, "PATCH", "PATCH", true}}) {
+        SCOPED_TRACE(std::to_string(c.status) + " after " + c.method);
         LocalServer server({redirect(c.status, "/moved/?x=1"), testing::http_answer(200, "done")});
-        Request request = to(server.url("/login/"), "POST");
+        Request request = to(server.url("/login/"), c.method);
         request.headers = {{"X-Session-ID", "s-1"}, {"Content-Type", "application/json"}};
         request.body = R"({"password": "p"})";
         const Response response = perform(request);
-        EXPECT_EQ(response.status, 200) << c.status;
-        EXPECT_EQ(response.body, "done") << c.status;
-        EXPECT_EQ(response.url, server.url("/moved/?x=1")) << c.status;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, "done");
+        EXPECT_EQ(response.url, server.url("/moved/?x=1"));
         const std::vector<std::string> sent = server.requests();
-        ASSERT_EQ(sent.size(), 2u) << c.status;
-        EXPECT_THAT(sent[1], StartsWith(std::string(c.method) + " /moved/?x=1 HTTP/1.1\r\n")) << c.status;
-        EXPECT_THAT(sent[1], HasSubstr("X-Session-ID: s-1\r\n")) << c.status;
-        EXPECT_EQ(sent[1].find(R"({"password": "p"})") != std::string::npos, c.body) << c.status;
-        EXPECT_EQ(sent[1].find("Content-Type: application/json") != std::string::npos, c.body) << c.status;
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_THAT(sent[1], StartsWith(std::string(c.redirected) + " /moved/?x=1 HTTP/1.1\r\n"));
+        EXPECT_THAT(sent[1], HasSubstr("X-Session-ID: s-1\r\n"));
+        EXPECT_EQ(sent[1].find(R"({"password": "p"})") != std::string::npos, c.body);
+        EXPECT_EQ(sent[1].find("Content-Type: application/json") != std::string::npos, c.body);
     }
 }
 
 TEST(HttpClient, ARedirectToAnotherOriginIsTheAnswerAndGetsNothing) {
     LocalServer elsewhere(Behaviour::Answer, testing::http_answer(200, "taken"));
     for (int status : {301, 302, 303, 307, 308}) {
-        for (const std::string& target : {elsewhere.url("/steal/"), std::string("https://127.0.0.1:1/steal/")}) {
-            LocalServer server(Behaviour::Answer, redirect(status, target));
+        // Another port, scheme or host name (the same server behind it for the last two).
+        for (const std::string& place : {elsewhere.url("/steal/"), std::string("https://127.0.0.1:1/steal/"),
+                                         std::string("https://127.0.0.1:{port}/steal/"),
+                                         std::string("http://localhost:{port}/steal/")}) {
+            LocalServer server(Behaviour::Answer, redirect(status, place));
+            const std::string target = testing::with_port(place, server.port());
             Request request = to(server.url("/login/"), "POST");
             request.headers = {{"X-Session-ID", "s-1"}, {"X-Device-ID", "d-1"}};
             request.body = R"({"password": "p"})";
@@ -227,6 +244,20 @@ TEST(HttpClient, ARedirectToAnotherOriginIsTheAnswerAndGetsNothing) {
         }
     }
     EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST(HttpClient, TheTimeOutRunsFromTheCallThroughEveryRedirect) {
+    // Each answer comes 1.5 s late: one fits the 2 s time-out, a redirect and its answer do not.
+    LocalServer late(Behaviour::Late, {redirect(302, "/moved/"), testing::http_answer(200, "done")});
+    Request request = to(late.url("/gameparams/"));
+    request.timeout = std::chrono::milliseconds(2000);
+    try {
+        const Response response = perform(request);
+        ADD_FAILURE() << "taken after the time-out: " << response.body;
+    } catch (const TransferError& error) {
+        EXPECT_EQ(error.kind(), FailureKind::Timeout) << error.what();
+    }
+    EXPECT_EQ(late.requests().size(), 2u);
 }
 
 TEST(HttpClient, EndlessRedirectsWithinTheOriginEndInAFailure) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace quorv::core::http::testing {
 
@@ -43,6 +45,7 @@ LocalServer::LocalServer(std::vector<std::string> answers) : LocalServer(Behavio
 LocalServer::LocalServer(Behaviour behaviour, std::vector<std::string> answers)
     : behaviour_(behaviour), answers_(std::move(answers)) {
     listen_fd_ = bound_socket(port_);
+    for (std::string& answer : answers_) answer = with_port(std::move(answer), port_);
     ::listen(listen_fd_, 8);
     thread_ = std::thread([this] { serve(); });
 }
@@ -119,6 +122,14 @@ void LocalServer::serve() {
 std::string http_answer(int status, const std::string& body, const std::string& extra_headers) {
     return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n" + extra_headers + "\r\n" + body;
+}
+
+std::string with_port(std::string text, int port) {
+    constexpr std::string_view kPort = "{port}";
+    for (auto at = text.find(kPort); at != std::string::npos; at = text.find(kPort, at)) {
+        text.replace(at, kPort.size(), std::to_string(port));
+    }
+    return text;
 }
 
 int closed_port() {

@@ -1,6 +1,7 @@
 #pragma once
 // A one-thread HTTP server on 127.0.0.1 for the client tests: it answers every connection
-// the way the test asks and keeps the raw requests it read.
+// the way the test asks and keeps the raw requests it read. "{port}" in an answer stands
+// for the server's own port.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -19,15 +20,16 @@ public:
     explicit LocalServer(Behaviour behaviour, std::string answer = {});
     // Answers the n-th connection with answers[n], the connections after the last with the last.
     explicit LocalServer(std::vector<std::string> answers);
+    LocalServer(Behaviour behaviour, std::vector<std::string> answers);
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;
     LocalServer& operator=(const LocalServer&) = delete;
 
+    [[nodiscard]] int port() const { return port_; }
     [[nodiscard]] std::string url(const std::string& path = "/") const;
     [[nodiscard]] std::vector<std::string> requests() const;
 
 private:
-    LocalServer(Behaviour behaviour, std::vector<std::string> answers);
     void serve();
     std::string read_request(int fd);
 
@@ -43,6 +45,9 @@ private:
 
 // A complete HTTP/1.1 answer with a Content-Length.
 std::string http_answer(int status, const std::string& body, const std::string& extra_headers = {});
+
+// `text` with every "{port}" replaced by `port`.
+std::string with_port(std::string text, int port);
 
 // A port on 127.0.0.1 with nothing listening.
 int closed_port();

@@ -254,6 +254,7 @@ def reset_site(quorvan, http_standin, monkeypatch):
 @pytest.mark.parametrize("reply, shown, level, logged", [
     (Reply(status=400, json={"error": "bad"}), RESET_TEXT["ENG"], "WARNING", 'Password reset failed: 400 {"error": "bad"}'),
     (Reply(status=200, body=b"ok", headers={"Content-Type": "text/plain"}), RESET_TEXT["ENG"], "ERROR", "Error: "),
+    (Reply(status=200, body=b"[" * 100_000 + b"]" * 100_000), RESET_TEXT["ENG"], "ERROR", "Error: "),  # too deep
     (Reply(status=200, json={"detail": "sent"}, delay=1.5), "Connection not available. ", "ERROR", "Error: "),
 ])
 def test_reset_answers_are_logged_and_only_a_failed_send_is_shown(quorvan, dialog, reset_site, caplog, reply, shown,

@@ -35,9 +35,13 @@ def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch,
     ("C:\\Users\\me\\avatars\\avatar_12.zip", "avatar_12.zip", ["avatar_12.zip"]),
     ("C:\\temp\x07vatar_3.zip", "avatar_3.zip", ["avatar_3.zip"]),  # "\a" read as a control character once
     ("https://cdn.example.org/avatars/u/7.png", "https://cdn.example.org/avatars/u/7.png", []),
+    ("https://cdn.example.org/avatars/avatar_9.zip", "https://cdn.example.org/avatars/avatar_9.zip", []),
     # No avatar of the game has these names: reduced, they would show nothing.
     ("/media/avatars/1/avatar.zip", "/media/avatars/1/avatar.zip", []),
     ("C:\\Users\\me\\pics\\face.png", "C:\\Users\\me\\pics\\face.png", []),
+    # A last part longer than a file name may be.
+    ("/media/" + "x" * 300, "/media/" + "x" * 300, []),
+    ("C:\\pics\\" + "y" * 300 + ".zip", "C:\\pics\\" + "y" * 300 + ".zip", []),
     (None, "avatar_48.zip", ["avatar_48.zip"]),
     ("", "avatar_48.zip", ["avatar_48.zip"]),
 ])
@@ -99,6 +103,25 @@ def test_a_wrongly_typed_or_oversized_profile_value_keeps_the_local_one(quorvan,
     assert f"The profile's {field} is not usable (a {type(value).__name__}); the local one is kept." in caplog.messages
 
 
+def of_length(field, length):
+    prefix = "https://cdn.example.org/" if field == "avatar" else ""
+    return prefix + "x" * (length - len(prefix))
+
+
+@pytest.mark.parametrize("field, longest", [("nickname", 100), ("avatar", 2048)])
+@pytest.mark.parametrize("beyond", [0, 1])
+def test_a_text_of_the_longest_length_is_taken_and_one_more_is_not(quorvan, saved, monkeypatch, field, longest,
+                                                                    beyond):
+    monkeypatch.setitem(quorvan.params, "nickname", "Ann")
+    monkeypatch.setitem(quorvan.params, "avatar_files", list(LOCAL_SETTINGS["avatar_files"]))
+    monkeypatch.setattr(quorvan, "avatar_files", quorvan.params["avatar_files"])
+    value = of_length(field, longest + beyond)
+    quorvan.update_local_params({"avatar": "avatar_22.zip", "nickname": "Bo", field: value}, FakeClient([]))
+    stored = {"nickname": saved[-1]["nickname"], "avatar": saved[-1]["avatar_files"][0]}
+    local = {"nickname": "Ann", "avatar": "avatar_48.zip"}
+    assert stored[field] == (value if beyond == 0 else local[field])
+
+
 def test_a_profile_that_is_no_record_changes_nothing(quorvan, saved):
     records, params = dict(quorvan.player_records), dict(quorvan.params)
     quorvan.update_local_params(["nickname", "Bo"], FakeClient([]))
@@ -113,9 +136,19 @@ def test_an_unusable_title_level_keeps_the_local_one(quorvan, monkeypatch, value
     assert quorvan.player_records == {**RECORD_DEFAULTS, "current_level": 7, "current_title_level": 2}
 
 
+@pytest.mark.parametrize("past_the_last, taken", [(-1, True), (0, False)])
+def test_the_title_level_is_taken_up_to_the_last_title(quorvan, monkeypatch, past_the_last, taken):
+    monkeypatch.setattr(quorvan, "player_records", {**RECORD_DEFAULTS, "current_title_level": 2})
+    level = len(quorvan.player_level_titles) + past_the_last
+    quorvan.update_local_records({"current_title_level": level})
+    assert quorvan.player_records["current_title_level"] == (level if taken else 2)
+
+
 @pytest.mark.parametrize("field, value", [("current_exp", "12"), ("current_level", 10 ** 12), ("next_level_exp", -5),
                                           ("total_winning_rounds", None), ("best_winning_score", float("nan")),
-                                          ("worst_losing_score", [40])])
+                                          ("worst_losing_score", [40]),
+                                          # beyond 64 bits: read as any other number, they would be taken
+                                          ("best_winning_score", 2 ** 70), ("worst_losing_score", -2 ** 70)])
 def test_other_unusable_records_keep_the_local_ones(quorvan, monkeypatch, field, value):
     local = {**RECORD_DEFAULTS, "current_level": 4, "current_exp": 30, "next_level_exp": 1000,
              "total_winning_rounds": 6, "best_winning_score": 120, "worst_losing_score": 40}

@@ -413,6 +413,7 @@ class TestSeats:
         ("../../../etc/passwd", "avatar_26.zip"),
         ("/etc/passwd", "avatar_26.zip"),
         ("avatar_missing.zip", "avatar_26.zip"),
+        ("a" * 300 + ".zip", "avatar_26.zip"),  # longer than a file name may be
         ("http://{host}/media/a.png", "avatar_26.zip"),
         ("https://{host}/media/a.png", "https://{host}/media/a.png"),
         ("https://elsewhere.example/a.png", "avatar_26.zip"),

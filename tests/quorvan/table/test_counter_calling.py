@@ -201,6 +201,12 @@ class TestHuman:
         time.sleep(0.05)  # many polls of the burial wait later, the refusal is still readable
         phase.pump(lambda: True)
         assert phase.messages[-1] == quorvan.assign_message
+        # The first card taken off and picked again between two polls: the same cards, another order.
+        selected = human.selected_cards
+        selected[:] = selected[1:] + selected[:1]
+        time.sleep(0.05)
+        phase.pump(lambda: True)
+        assert phase.messages[-1] == quorvan.assign_message
         extra = [b for b in buttons if b.card[1] == C][7]
         quorvan.GameScreen.toggle_card_selection(table, extra)  # a new selection: the count is back
         phase.pump(lambda: phase.messages[-1]
@@ -208,7 +214,7 @@ class TestHuman:
         quorvan.GameScreen.confirm_assign(table.assign_button)
         phase.pump(done.is_set)
         bots, bottom = phase.outcome["result"]
-        assert bottom == [b.card for b in chosen + [extra]] == quorvan.GameScreen.bottom_cards
+        assert bottom == [b.card for b in chosen[1:] + chosen[:1] + [extra]] == quorvan.GameScreen.bottom_cards
         assert sorted(human.hand + bottom) == sorted(before + BOTTOM)
         assert human.selected_cards == []
         assert (quorvan.last_anti_called_player, quorvan.is_anti_called, quorvan.GameScreen.host_player) == (0, True, None)

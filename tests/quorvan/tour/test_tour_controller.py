@@ -183,6 +183,26 @@ def test_a_step_left_while_waiting_never_comes_back(stage, quorvan):
     assert stage.overlay.btn_next.text == "Done"
 
 
+@pytest.mark.parametrize("leave, shown", [
+    (None, ["one", "one"]),  # the step stays: shown again where the resize put its target
+    ("skip", ["one"]),
+    ("next", ["one", "two"]),
+    ("start", ["one", "again"]),
+])
+def test_a_step_left_just_after_a_resize_stays_left(stage, quorvan, kivy_window, leave, shown):
+    tour = quorvan.TourController(stage.overlay)
+    tour.start([rect_step("one"), rect_step("two")])
+    stage.clock.step(0)
+    tour._on_window_resize(kivy_window, *kivy_window.size)
+    if leave == "start":
+        tour.start([rect_step("again")])
+    elif leave is not None:
+        getattr(tour, leave)()
+    stage.run(0.5)
+    assert [show[1] for show in stage.shows] == shown
+    assert stage.overlay.visible == (leave != "skip")
+
+
 def test_a_second_tour_takes_over_the_overlay(stage, quorvan):
     stale = Target(size=(0, 0))
     first = quorvan.TourController(stage.overlay)
