@@ -1,6 +1,7 @@
 """Legal follow generation: pool completion, the exhaustive/bounded switch, dedupe, legality, fallback."""
 import logging
 import random
+from collections import Counter
 from itertools import combinations
 from math import comb
 
@@ -198,6 +199,25 @@ class TestExhaustiveAgainstEveryCombination:
                 if bot._is_generated_follow_play_legal(list(play), ctx, pool):
                     plays.append(list(play))
         return plays
+
+    @pytest.mark.parametrize("hand, lead, trump_suit", [
+        # The only clubs are the lowest and the highest card: no ordering holds both.
+        ("2♠ 3♠ 4♠ 5♠ 6♠ 8♠ 9♠ J♠ Q♠ 3♦ 4♦ 5♦ 6♦ 8♦ 9♦ J♦ Q♦ 2♣ A♣", "6♣ 6♣ 5♣ 5♣ 4♣ 4♣", "♥"),
+        # A hand of an auto-played round without a trump suit.
+        ("7♠ 7♠ 7♥ Q♠ J♠ J♠ 10♠ 9♠ 9♠ 8♠ 6♠ A♥ Q♥ J♥ J♥ 10♥ 10♥ A♣ 3♣ 3♣ K♦ Q♦", "6♣ 6♣ 5♣ 5♣ 4♣ 4♣", "RJ"),
+    ])
+    def test_a_shorter_follow_the_bounded_orderings_miss_is_searched_in_full(self, hand, lead, trump_suit):
+        bot = make_bot(hand, trump_suit=trump_suit)
+        lead = cards(lead)
+        tag, count, candidate = cardrules.find_matching_pattern(bot.hand, lead, trump_suit, "7")
+        assert tag == "shorter" and comb(len(candidate), len(lead)) > 25000
+        ctx = context(lead_cards=lead, lead_pattern="tractor", lead_suit="♣", required_count=len(lead),
+                      matched_suit=tag, matched_pattern=count)
+        clubs = Counter(c for c in bot.hand if c[1] == "♣")
+        subsets = bot._bounded_candidate_subsets(candidate, len(lead))
+        assert all(clubs - Counter(play) for play in subsets)   # each lacks a club it must play
+        plays = bot._generate_legal_follow_plays(candidate_pool=candidate, context=ctx)
+        assert plays and plays == self.stated(bot, candidate, ctx)
 
     def test_seeded_pools_and_contexts(self):
         rng = random.Random(20260611)

@@ -1,4 +1,5 @@
 """Whole seeded headless rounds: every play is one the hand can make and the rules allow."""
+import logging
 import random
 from collections import Counter
 
@@ -73,15 +74,17 @@ def checked_rounds(monkeypatch):
     return discards
 
 
-def test_seeded_rounds_keep_the_rules(checked_rounds):
-    # Some follows end in the fallback (too many combinations, none of the bounded subsets
-    # legal); the checks above still hold for what it plays.
+def test_seeded_rounds_keep_the_rules(checked_rounds, caplog):
     for seed in SEEDS:
         CheckedBot.tricks = []
         discards_before = len(checked_rounds)
         random.seed(seed)
-        cardrules.play_game(1)
+        caplog.clear()
+        with caplog.at_level(logging.ERROR, logger="quorvan"):
+            cardrules.play_game(1)
         assert CheckedBot.violations == [], f"seed {seed}"
+        # Each follow's pool holds a legal play, so none ends in the fallback.
+        assert [r.getMessage() for r in caplog.records] == [], f"seed {seed}"
         discards = checked_rounds[discards_before]
         table_points = sum(cardrules.calculate_score(trick) for trick in CheckedBot.tricks)
         assert table_points + cardrules.calculate_score([(0, discards)]) == 200, f"seed {seed}"

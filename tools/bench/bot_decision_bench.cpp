@@ -87,6 +87,18 @@ void BM_FollowScoringEveryPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_FollowScoringEveryPlay)->Unit(benchmark::kMillisecond);
 
+// A club tractor of six against 25 cards of which only the lowest and the highest are clubs:
+// no bounded ordering holds both, so the pool is searched and the evaluator scores all
+// 8,855 plays that hold them.
+void BM_ShorterFollowBeyondTheBoundedOrderings(benchmark::State& state) {
+    bots::BotView bot =
+        seat(1, cards("2♠ 3♠ 4♠ 5♠ 6♠ 8♠ 9♠ 10♠ J♠ Q♠ K♠ A♠ 3♦ 4♦ 5♦ 6♦ 8♦ 9♦ 10♦ J♦ Q♦ K♦ A♦ 2♣ A♣"));
+    bots::Trick trick{{0, cards("6♣ 6♣ 5♣ 5♣ 4♣ 4♣")}};
+    core::NullLogSink log;
+    for (auto _ : state) benchmark::DoNotOptimize(bots::play_turn(bot, trick, log));
+}
+BENCHMARK(BM_ShorterFollowBeyondTheBoundedOrderings)->Unit(benchmark::kMillisecond);
+
 // Whole trick play of seeded deals (25 cards a seat, no bottom exchange), four bots.
 void BM_RoundTricks(benchmark::State& state) {
     std::vector<std::vector<rules::Cards>> deals;

@@ -242,6 +242,10 @@ PlayList generate_legal_follow_plays(const BotView& bot, std::span<const Card> c
     for (const Cards& play : bounded_candidate_subsets(bot, pool, required)) {
         if (seen.insert(multiset_key(play)).second && is_legal(play)) legal.add(play);
     }
+    // The orderings can miss every legal play: a shorter follow must hold every lead-suit card
+    // of the hand, and these lie far apart in each ordering. The search then goes through the
+    // whole pool; it only walks the plays that can still hold them.
+    if (legal.empty()) LegalFollowSearch(pool, required, is_legal, legal).run();
     return legal;
 }
 

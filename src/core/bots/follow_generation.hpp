@@ -29,7 +29,8 @@ rules::Cards fallback_follow_play(const BotView& bot, const FollowContext& conte
 
 // The distinct legal follows drawn from the pool (completed from the hand when short), in
 // the order their multisets first appear: every combination when there are at most
-// `max_combinations`, else the bounded subsets.
+// `max_combinations`, else the bounded subsets, or every combination when none of those is
+// legal. Empty only when the pool holds no legal follow.
 PlayList generate_legal_follow_plays(const BotView& bot, std::span<const rules::Card> candidate_pool,
                                      const FollowContext& context,
                                      std::uint64_t max_combinations = kMaxFollowCombinations);
