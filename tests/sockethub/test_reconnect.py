@@ -83,8 +83,9 @@ def test_a_socket_is_back_soon_after_its_server(kind, game_server, account, tabl
     manager.start()
     assert recorder.wait(lambda: recorder.statuses() == ["connected"])
     game_server.go_away()
-    assert recorder.wait(lambda: recorder.statuses().count("reconnecting") >= 3)
-    time.sleep(1.5)  # a few doubled delays: the old back-off had reached 4 s by now
+    # Five failed attempts: the delays have reached their cap (a back-off doubling from 1 s
+    # without a cap this low would take 15 s to get here).
+    assert recorder.wait(lambda: recorder.statuses().count("reconnecting") >= 5)
     game_server.come_back()
     back = time.monotonic()
     assert recorder.wait(lambda: recorder.statuses()[-1] == "connected" and len(recorder.statuses()) > 1)
