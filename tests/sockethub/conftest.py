@@ -7,19 +7,42 @@ from types import SimpleNamespace
 import pytest
 
 
+# A renewal the store could not make now (no answer from the server): it keeps both tokens.
+UNREACHABLE = "unreachable"
+
+
 class Tokens:
-    """The token store members the managers use; counts refresh_if_needed calls."""
+    """The token store members the managers use; counts refresh_if_needed calls. Each forced
+    renewal (refresh_access_token) takes the next of `renewals`: a new access token, UNREACHABLE,
+    or None for a refused refresh, after which the store is signed out, as the real one is."""
 
     def __init__(self, access):
         self.access_token = access
+        self.refresh_token = "refresh-token"
         self.refresh_calls = 0
         self.next_access = None  # handed out by the next refresh when set
+        self.renewals = []
+        self.renewal_calls = 0
 
     def refresh_if_needed(self):
         self.refresh_calls += 1
         if self.next_access is not None:
             self.access_token, self.next_access = self.next_access, None
         return bool(self.access_token)
+
+    def refresh_access_token(self):
+        self.renewal_calls += 1
+        outcome = self.renewals.pop(0) if self.renewals else None
+        if outcome is None:
+            self.access_token = self.refresh_token = ""
+            return False
+        if outcome == UNREACHABLE:
+            return False
+        self.access_token = outcome
+        return True
+
+    def get_refresh_token(self):
+        return self.refresh_token
 
 
 class Recorder:
@@ -61,6 +84,13 @@ class Recorder:
 def sockethub():
     from QuorvCode.services import sockethub
     return sockethub
+
+
+@pytest.fixture
+def quick_reconnects(sockethub, monkeypatch):
+    """Reconnection delays of 50 ms doubling up to 200 ms, for managers started afterwards."""
+    monkeypatch.setattr(sockethub, "_reconnect_first_delay", 0.05, raising=False)
+    monkeypatch.setattr(sockethub, "_reconnect_delay_cap", 0.2, raising=False)
 
 
 @pytest.fixture

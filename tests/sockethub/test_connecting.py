@@ -4,6 +4,8 @@ import logging
 
 import pytest
 
+from .conftest import UNREACHABLE
+
 
 def upgrades(game_server, path):
     return [r for r in game_server.http.requests if r.path == path and r.headers.get("upgrade") == "websocket"]
@@ -58,14 +60,11 @@ def test_session_id_is_read_at_each_attempt(game_server, account, presence_manag
     assert upgrades(game_server, "/ws/presence/")[-1].headers["x-session-id"] == manager._session_id
 
 
-@pytest.mark.parametrize("case", ["bad token", "no session", "other device", "unknown table", "not seated"])
+@pytest.mark.parametrize("case", ["no session", "other device", "unknown table", "not seated"])
 def test_a_refused_upgrade_is_not_tried_again(case, game_server, presence_manager, table_manager, recorder, tokens,
                                               sockethub, api_client, caplog):
     caplog.set_level(logging.INFO, logger="quorvan")
-    if case == "bad token":
-        tokens.access_token = "not-a-token"
-        manager, status = presence_manager(ping_interval=0.1), 401
-    elif case == "no session":
+    if case == "no session":
         manager, status = presence_manager(ping_interval=0.1, session=False), 403
     elif case == "other device":
         manager, status = presence_manager(ping_interval=0.1), 403
@@ -81,6 +80,57 @@ def test_a_refused_upgrade_is_not_tried_again(case, game_server, presence_manage
     assert not recorder.wait(lambda: len([r for r in game_server.http.requests if "upgrade" in r.headers]) > 1,
                              timeout=0.5)
     assert any(f"upgrade refused with status {status}" in r.getMessage() for r in caplog.records)
+
+
+# The server refuses the access token (revoked, or the device's clock runs behind): the manager
+# renews it once, whatever its local expiry says, and tries again; a renewal the server refuses
+# ends the socket as "signed_out", one that cannot be made now is tried again later.
+@pytest.mark.parametrize("kind", ["presence", "table"])
+@pytest.mark.parametrize("renewals, statuses, attempts", [
+    (["fresh"], ["connected", "reconnecting", "reconnecting", "connected"], 2),
+    ([None], ["connected", "reconnecting", "reconnecting", "signed_out"], 1),
+    ([UNREACHABLE, "fresh"], ["connected", "reconnecting", "reconnecting", "reconnecting", "connected"], 2),
+    (["revoked"], ["connected", "reconnecting", "reconnecting", "signed_out"], 2),
+], ids=["renewed", "renewal refused", "renewal later", "refused again"])
+def test_a_refused_token_is_renewed_once(kind, renewals, statuses, attempts, game_server, account, table,
+                                         presence_manager, table_manager, recorder, tokens, quick_reconnects, caplog):
+    manager = presence_manager(ping_interval=0.2) if kind == "presence" else table_manager(ping_interval=0.2)
+    path = "/ws/presence/" if kind == "presence" else f"/ws/gametable/{table.table_id}/"
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"])
+    refused = tokens.access_token
+    game_server.tokens.revoke(refused)
+    fresh = game_server.sign_in(account)[0]
+    revoked = game_server.sign_in(account)[0]
+    game_server.tokens.revoke(revoked)
+    tokens.renewals = [{"fresh": fresh, "revoked": revoked}.get(r, r) for r in renewals]
+    peer = game_server.presence[account.user_id][1] if kind == "presence" else game_server.table_peer(
+        table.table_id, account.user_id)
+    peer.drop()
+    assert recorder.wait(lambda: recorder.statuses() == statuses)
+    assert not recorder.wait(lambda: len(recorder.statuses()) > len(statuses), timeout=0.5)
+    sent = [r.headers["authorization"] for r in upgrades(game_server, path)[1:]]
+    assert sent[0] == "Bearer " + refused and len(sent) == attempts
+    if statuses[-1] == "connected":
+        assert sent[-1] == "Bearer " + fresh
+    else:
+        assert any("the access token was refused and could not be renewed" in r.getMessage() for r in caplog.records)
+    assert tokens.renewal_calls == len(renewals)
+
+
+def test_both_sockets_refused_together_renew_the_token_once(game_server, account, table, presence_manager,
+                                                           table_manager, recorder, tokens, quick_reconnects):
+    presence, table_socket = presence_manager(ping_interval=0.2), table_manager(ping_interval=0.2)
+    presence.start()
+    table_socket.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected", "connected"])
+    game_server.tokens.revoke(tokens.access_token)
+    tokens.renewals = [game_server.sign_in(account)[0]]
+    game_server.presence[account.user_id][1].drop()
+    game_server.table_peer(table.table_id, account.user_id).drop()
+    assert recorder.wait(lambda: recorder.statuses()[-2:] == ["connected", "connected"]
+                         and recorder.statuses().count("connected") == 4)
+    assert tokens.renewal_calls == 1
 
 
 @pytest.mark.parametrize("kind, field, value", [

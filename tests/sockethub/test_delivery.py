@@ -80,6 +80,27 @@ def test_a_send_without_a_connection_is_dropped_with_a_warning(state, game_serve
     assert [r.getMessage() for r in caplog.records] == ["Table socket is not open; play_cards not sent."]
 
 
+# A table action made while the socket is cut was meant for a moment of the round that the next
+# connection does not continue: it is dropped with the warning, never sent after the reconnect.
+def test_a_send_while_reconnecting_is_dropped_not_replayed(game_server, account, table, table_manager, recorder,
+                                                           quick_reconnects, caplog):
+    manager = table_manager()
+    manager.start()
+    assert connected(recorder)
+    game_server.go_away()
+    assert recorder.wait(lambda: "reconnecting" in recorder.statuses())
+    caplog.clear()
+    manager.play_cards([("A", "♦")])
+    assert recorder.wait(lambda: "Table socket is not open; play_cards not sent." in caplog.messages)
+    game_server.come_back()
+    assert recorder.wait(lambda: recorder.statuses()[-1] == "connected" and recorder.statuses().count("connected") == 2)
+    manager.play_cards([("K", "♦")])
+    peer = game_server.table_peer(table.table_id, account.user_id)
+    assert recorder.wait(lambda: peer.received)
+    assert not recorder.wait(lambda: len(peer.received) > 1, timeout=0.3)
+    assert peer.received == [{"type": "play_cards", "data": {"cards": [["K", "♦"]]}}]
+
+
 def test_a_raising_handler_is_logged_with_its_trace_and_delivery_goes_on(game_server, account, presence_manager,
                                                                           recorder, caplog):
     def on_event(ev):

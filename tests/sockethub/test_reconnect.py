@@ -1,4 +1,6 @@
-"""When the managers open the socket again, and when they never do."""
+"""When the managers open the socket again, how soon, and when they never do."""
+import time
+
 import pytest
 
 
@@ -70,3 +72,36 @@ def test_nothing_listening_is_tried_until_stopped(sockethub, api_client, recorde
     manager.disconnect()
     count = len(recorder.statuses())
     assert not recorder.wait(lambda: len(recorder.statuses()) > count, timeout=0.4)
+
+
+# The managers' own ping intervals, as the application gives them: the delay before the next
+# attempt is capped well below them, so a socket is back soon after its server.
+@pytest.mark.parametrize("kind", ["presence", "table"])
+def test_a_socket_is_back_soon_after_its_server(kind, game_server, account, table, presence_manager, table_manager,
+                                                recorder, quick_reconnects):
+    manager = presence_manager(ping_interval=30) if kind == "presence" else table_manager(ping_interval=70)
+    manager.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"])
+    game_server.go_away()
+    # Five failed attempts: the delays have reached their cap (a back-off doubling from 1 s
+    # without a cap this low would take 15 s to get here).
+    assert recorder.wait(lambda: recorder.statuses().count("reconnecting") >= 5)
+    game_server.come_back()
+    back = time.monotonic()
+    assert recorder.wait(lambda: recorder.statuses()[-1] == "connected" and len(recorder.statuses()) > 1)
+    assert time.monotonic() - back < 1.0
+
+
+def test_an_unanswered_upgrade_is_given_up_on_apart_from_the_ping_interval(sockethub, game_server, table,
+                                                                           table_manager, recorder, quick_reconnects,
+                                                                           monkeypatch, caplog):
+    monkeypatch.setattr(sockethub, "_handshake_timeout", 0.3, raising=False)
+    game_server.http.stall_upgrades.set()
+    manager = table_manager(ping_interval=70)
+    started = time.monotonic()
+    manager.start()
+    assert recorder.wait(lambda: "reconnecting" in recorder.statuses(), timeout=2.0)
+    assert time.monotonic() - started >= 0.3
+    assert any("timeout" in r.getMessage() for r in caplog.records if "Table socket" in r.getMessage())
+    game_server.http.stall_upgrades.clear()
+    assert recorder.wait(lambda: recorder.statuses()[-1:] == ["connected"])

@@ -5,10 +5,15 @@ stand-in (the game server) builds on. A route path may hold "<name>" segments, e
 matching one path segment, handed to the handler in request.params. Scripted replies
 win over routes, exact routes over patterns; anything else gets the fallback reply (404
 unless a test sets another).
+
+A test can take the server away as a stopped server would be (go_away: nothing listens and
+every open connection is cut) and bring it back on the same port (come_back), or make it
+accept upgrades without ever answering them (stall_upgrades).
 """
 import functools
 import json
 import re
+import select
 import socket
 import threading
 import time
@@ -64,22 +69,45 @@ class StandinServer:
         self._upgrades = []  # (compiled path, handler)
         self._fallback = Reply(status=404, json={"detail": "not scripted"})
         self._lock = threading.Lock()
-        self._server = ThreadingHTTPServer(("127.0.0.1", 0), _handler_for(self))
+        self._ssl_context = ssl_context
+        self._connections = set()  # the sockets of the connections being served
+        self.stall_upgrades = threading.Event()  # set: upgrade requests are read and never answered
+        self._listen(0)
+
+    def _listen(self, port):
+        self._server = ThreadingHTTPServer(("127.0.0.1", port), _handler_for(self))
         self._server.daemon_threads = True
-        if ssl_context is not None:
-            self._server.socket = ssl_context.wrap_socket(self._server.socket, server_side=True)
+        if self._ssl_context is not None:
+            self._server.socket = self._ssl_context.wrap_socket(self._server.socket, server_side=True)
         self._thread = threading.Thread(target=self._server.serve_forever, kwargs={"poll_interval": 0.05},
                                         name="http-standin", daemon=True)
         self._thread.start()
+        self._port = self._server.server_address[1]
 
     @property
     def port(self):
-        return self._server.server_address[1]
+        return self._port
 
     @property
     def url(self):
-        scheme = "https" if hasattr(self._server.socket, "context") else "http"
+        scheme = "https" if self._ssl_context is not None else "http"
         return f"{scheme}://127.0.0.1:{self.port}"
+
+    def go_away(self):
+        """As a stopped server: the port refuses connections and every open one is cut."""
+        self._server.shutdown()
+        self._server.server_close()
+        with self._lock:
+            connections = list(self._connections)
+        for connection in connections:
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def come_back(self):
+        """Listens again on the same port after go_away()."""
+        self._listen(self._port)
 
     def script(self, method, path, reply=None, *, repeat=False, **reply_fields):
         """Queue a reply for the next `method path` request (every one with repeat=True)."""
@@ -126,6 +154,10 @@ class StandinServer:
         self._server.shutdown()
         self._server.server_close()
 
+    def _serving(self, connection, serving):
+        with self._lock:
+            (self._connections.add if serving else self._connections.discard)(connection)
+
     def _answer(self, request):
         key = (request.method, request.path)
         with self._lock:
@@ -158,6 +190,14 @@ def _handler_for(standin):
 
         def log_message(self, *args):
             pass
+
+        def setup(self):
+            super().setup()
+            standin._serving(self.connection, True)
+
+        def finish(self):
+            standin._serving(self.connection, False)
+            super().finish()
 
         def _serve(self):
             if self.headers.get("Upgrade", "").lower() == "websocket" and self._hand_over():
@@ -212,8 +252,20 @@ def _handler_for(standin):
                 return False
             raw = self.raw_requestline + b"".join(f"{k}: {v}\r\n".encode("latin-1") for k, v in self.headers.items())
             self.close_connection = True
+            if standin.stall_upgrades.is_set():
+                self._hold_unanswered()
+                return True
             handler(request, self.connection, raw + b"\r\n")
             return True
+
+        def _hold_unanswered(self):
+            """Keeps the connection without a word until the client leaves or the stall ends."""
+            while standin.stall_upgrades.is_set():
+                try:
+                    if select.select([self.connection], [], [], 0.05)[0] and not self.connection.recv(1024):
+                        return
+                except (OSError, ValueError):
+                    return
 
         do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = _serve
 

@@ -34,6 +34,10 @@ class FakeTokenStore:
             return True
         if not self.refresh_token:
             return False
+        return self.refresh_access_token()
+
+    def refresh_access_token(self):
+        """A new access token from the server, whatever the old one's expiry; a refusal signs out."""
         request = urllib.request.Request(self.api_url + "/token/refresh/", method="POST",
                                          data=json.dumps({"refresh": self.refresh_token}).encode(),
                                          headers={"Content-Type": "application/json"})

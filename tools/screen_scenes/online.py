@@ -1,5 +1,7 @@
 """The online table in play, drawn by the socket handlers from the messages of a round: the
-seats, the revealed called card, a trick half played and the user's turn with a pair raised."""
+seats, the revealed called card, a trick half played and the user's turn with a pair raised;
+and the same table once its socket was cut during that turn: the turn closed, Play disabled and
+the pair back in the hand."""
 import random
 import types
 
@@ -38,7 +40,8 @@ def _raise_a_pair(quorvan):
             return
 
 
-def mid_trick(quorvan):
+def _turn_in_a_trick(quorvan):
+    """The seats, the revealed called card, half a trick and the user's turn."""
     screen = quorvan.GameScreen
     quorvan.my_seat_no, quorvan.is_table_host = MY_SEAT, False
     screen.trump_rank, screen.trump_suit = "7", None
@@ -61,6 +64,10 @@ def mid_trick(quorvan):
     hands[MY_SEAT] += [["Q", S], ["Q", S]]
     quorvan.on_ws_event(types.SimpleNamespace(type="notify", data={
         "event": "card.play", "saved_hands": hands, "trick": [[3, lead], [0, follow]]}))
+
+
+def mid_trick(quorvan):
+    _turn_in_a_trick(quorvan)
     from kivy.clock import Clock
     Clock.schedule_once(lambda dt: _raise_a_pair(quorvan), 0.35)
 
@@ -73,4 +80,23 @@ def _after_layout(show):
     return later
 
 
-SCENES = [Scene("online_mid_trick", _after_layout(mid_trick), multi_player_table)]
+def cut_during_the_turn(quorvan):
+    """The table socket is cut while the pair is raised: its status closes the turn."""
+    quorvan.table_ws = types.SimpleNamespace(table_id="t1")
+    quorvan.table_seats = quorvan.table_seats_default  # the seats of the scene before are not news
+    _turn_in_a_trick(quorvan)
+
+    def cut(dt):
+        _raise_a_pair(quorvan)
+        quorvan.on_table_ws_status("reconnecting")
+    from kivy.clock import Clock
+    Clock.schedule_once(cut, 0.15)  # once the turn has opened
+
+
+def no_table_socket(quorvan):
+    quorvan.table_ws = None
+
+
+SCENES = [Scene("online_mid_trick", _after_layout(mid_trick), multi_player_table),
+          Scene("online_turn_closed_by_a_cut_socket", _after_layout(cut_during_the_turn), multi_player_table,
+                no_table_socket)]

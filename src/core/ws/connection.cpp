@@ -47,10 +47,10 @@ class BeastConnection final : public Connection, public std::enable_shared_from_
 
 public:
     BeastConnection(asio::io_context& io, ssl::context* tls, Address address, std::vector<Header> headers,
-                    std::chrono::milliseconds ping_interval, std::chrono::milliseconds step_timeout,
+                    std::chrono::milliseconds ping_interval, std::chrono::milliseconds handshake_timeout,
                     ConnectionHooks hooks)
-        : io_(io), resolver_(io), ping_timer_(io), close_timer_(io), address_(std::move(address)),
-          headers_(std::move(headers)), ping_interval_(ping_interval), step_timeout_(step_timeout),
+        : io_(io), resolver_(io), open_timer_(io), ping_timer_(io), close_timer_(io), address_(std::move(address)),
+          headers_(std::move(headers)), ping_interval_(ping_interval), handshake_timeout_(handshake_timeout),
           hooks_(std::move(hooks)) {
         if constexpr (Secure) {
             ws_.emplace(io, *tls);
@@ -60,6 +60,11 @@ public:
     }
 
     void open() override {
+        // One deadline for the whole opening, however its steps share it.
+        open_timer_.expires_after(handshake_timeout_);
+        open_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec && self->phase_ == Phase::Opening) self->fail(Ending::Kind::Failed, beast::error::timeout);
+        });
         resolver_.async_resolve(address_.host, address_.port,
                                 [self = this->shared_from_this()](beast::error_code ec, tcp::resolver::results_type found) {
                                     self->on_resolved(ec, found);
@@ -83,7 +88,7 @@ public:
         // Frames queued before the close still go out, then the close frame.
         queue_.push_back({Outgoing::Kind::Close, {}});
         write_next();
-        close_timer_.expires_after(std::min(step_timeout_, kCloseDeadline));
+        close_timer_.expires_after(std::min(handshake_timeout_, kCloseDeadline));
         close_timer_.async_wait([self](beast::error_code ec) {
             if (!ec) self->finish({Ending::Kind::Stopped, 0, {}});
         });
@@ -110,7 +115,6 @@ private:
     void on_resolved(beast::error_code ec, const tcp::resolver::results_type& found) {
         if (phase_ == Phase::Done) return;
         if (ec) return fail(Ending::Kind::Failed, ec);
-        lowest().expires_after(step_timeout_);
         lowest().async_connect(found, [self = this->shared_from_this()](beast::error_code ec2, const tcp::endpoint&) {
             self->on_connected(ec2);
         });
@@ -127,7 +131,6 @@ private:
             }
             tls.set_verify_mode(ssl::verify_peer);
             tls.set_verify_callback(ssl::host_name_verification(address_.host));
-            lowest().expires_after(step_timeout_);
             tls.async_handshake(ssl::stream_base::client, [self = this->shared_from_this()](beast::error_code ec2) {
                 if (self->phase_ == Phase::Done) return;
                 if (ec2) return self->fail(Ending::Kind::Failed, ec2);
@@ -139,8 +142,8 @@ private:
     }
 
     void upgrade() {
-        lowest().expires_never();
-        ws_->set_option(websocket::stream_base::timeout{step_timeout_, websocket::stream_base::none(), false});
+        // Beast's own timer bounds the closing handshake; the opening keeps its deadline.
+        ws_->set_option(websocket::stream_base::timeout{handshake_timeout_, websocket::stream_base::none(), false});
         ws_->set_option(websocket::stream_base::decorator([headers = headers_](websocket::request_type& request) {
             request.set(beast::http::field::user_agent, "quorvan");
             for (const auto& header : headers) request.set(header.name, header.value);
@@ -157,6 +160,7 @@ private:
         if (ec) return fail(Ending::Kind::Failed, ec);
         if (closing_) return finish({Ending::Kind::Stopped, 0, {}});
         phase_ = Phase::Open;
+        open_timer_.cancel();
         ws_->control_callback([this](websocket::frame_type kind, beast::string_view) {
             heard_ = true;
             if (kind == websocket::frame_type::close) close_received_ = true;
@@ -232,6 +236,7 @@ private:
     void finish(Ending ending) {
         if (phase_ == Phase::Done) return;
         phase_ = Phase::Done;
+        open_timer_.cancel();
         ping_timer_.cancel();
         close_timer_.cancel();
         resolver_.cancel();
@@ -248,12 +253,13 @@ private:
     asio::io_context& io_;
     tcp::resolver resolver_;
     std::optional<Socket> ws_;
+    asio::steady_timer open_timer_;
     asio::steady_timer ping_timer_;
     asio::steady_timer close_timer_;
     Address address_;
     std::vector<Header> headers_;
     std::chrono::milliseconds ping_interval_;
-    std::chrono::milliseconds step_timeout_;
+    std::chrono::milliseconds handshake_timeout_;
     ConnectionHooks hooks_;
     websocket::response_type response_;
     beast::flat_buffer buffer_;
@@ -270,13 +276,13 @@ private:
 
 std::shared_ptr<Connection> make_connection(asio::io_context& io, ssl::context* tls, Address address,
                                             std::vector<Header> headers, std::chrono::milliseconds ping_interval,
-                                            std::chrono::milliseconds step_timeout, ConnectionHooks hooks) {
+                                            std::chrono::milliseconds handshake_timeout, ConnectionHooks hooks) {
     if (address.secure) {
         return std::make_shared<BeastConnection<true>>(io, tls, std::move(address), std::move(headers), ping_interval,
-                                                       step_timeout, std::move(hooks));
+                                                       handshake_timeout, std::move(hooks));
     }
     return std::make_shared<BeastConnection<false>>(io, nullptr, std::move(address), std::move(headers), ping_interval,
-                                                    step_timeout, std::move(hooks));
+                                                    handshake_timeout, std::move(hooks));
 }
 
 }  // namespace quorv::core::ws

@@ -40,11 +40,12 @@ public:
     virtual void close() = 0;
 };
 
-// `tls` is used for wss addresses and must outlive the connection. `step_timeout` bounds
-// each step of opening and the closing handshake.
+// `tls` is used for wss addresses and must outlive the connection. `handshake_timeout`
+// bounds the whole opening (resolve, connect, TLS, upgrade) and the closing handshake; it is
+// apart from the ping interval, which only watches an open connection.
 std::shared_ptr<Connection> make_connection(boost::asio::io_context& io, boost::asio::ssl::context* tls,
                                             Address address, std::vector<Header> headers,
                                             std::chrono::milliseconds ping_interval,
-                                            std::chrono::milliseconds step_timeout, ConnectionHooks hooks);
+                                            std::chrono::milliseconds handshake_timeout, ConnectionHooks hooks);
 
 }  // namespace quorv::core::ws

@@ -2,7 +2,9 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <random>
 #include <stdexcept>
 
 #include "core/ws/address.hpp"
@@ -12,7 +14,9 @@ namespace quorv::core::ws {
 namespace asio = boost::asio;
 
 Engine::Engine(EngineOptions options, EngineListener& listener)
-    : options_(std::move(options)), listener_(listener), retry_timer_(io_), backoff_(options_.ping_interval, options_.first_retry) {}
+    : options_(std::move(options)), listener_(listener), retry_timer_(io_),
+      backoff_(std::min(options_.ping_interval, options_.retry_cap), options_.first_retry, options_.retry_jitter,
+               std::random_device{}()) {}
 
 Engine::~Engine() {
     stop();
@@ -34,11 +38,21 @@ void Engine::connect(std::string url, std::vector<Header> headers) {
     });
 }
 
+void Engine::skip_attempt(Ending why) {
+    asio::post(io_, [this, why = std::move(why)] {
+        if (phase_ != Phase::AwaitingCredentials) return;
+        phase_ = Phase::Connecting;
+        on_ended(why);
+    });
+}
+
 void Engine::send(std::string text) {
     asio::post(io_, [this, text = std::move(text)]() mutable {
         if (phase_ == Phase::Done) return;
         if (phase_ == Phase::Open) {
             connection_->send(std::move(text));
+        } else if (opened_once_) {
+            listener_.dropped(std::move(text));
         } else {
             pending_.push_back(std::move(text));
         }
@@ -74,10 +88,17 @@ bool Engine::running_on_network_thread() const { return thread_.get_id() == std:
 
 void Engine::ask_credentials() {
     phase_ = Phase::AwaitingCredentials;
-    listener_.credentials_needed();
+    listener_.credentials_needed(renewing_);
+}
+
+// A refused access token may have been revoked, or the device's clock runs behind the
+// server's: one attempt on a renewed token, whatever its local expiry says.
+bool Engine::renews_after(const Ending& ending) const {
+    return ending.kind == Ending::Kind::Refused && ending.code == 401 && renewal_left_ && !stop_requested_;
 }
 
 void Engine::begin_attempt(std::string url, std::vector<Header> headers) {
+    renewing_ = false;
     Address address;
     try {
         address = parse_address(url);
@@ -100,12 +121,14 @@ void Engine::begin_attempt(std::string url, std::vector<Header> headers) {
     hooks.message = [this](std::string&& text) { listener_.message(std::move(text)); };
     hooks.ended = [this](Ending ending) { on_ended(ending); };
     connection_ = make_connection(io_, tls, std::move(address), std::move(headers), options_.ping_interval,
-                                  options_.ping_interval, std::move(hooks));
+                                  options_.handshake_timeout, std::move(hooks));
     connection_->open();
 }
 
 void Engine::on_opened() {
     phase_ = Phase::Open;
+    opened_once_ = true;
+    renewal_left_ = true;
     backoff_.reset();
     listener_.opened();
     while (!pending_.empty()) {
@@ -117,6 +140,13 @@ void Engine::on_opened() {
 void Engine::on_ended(const Ending& ending) {
     connection_.reset();
     if (phase_ == Phase::Done) return;
+    if (renews_after(ending)) {
+        renewal_left_ = false;
+        renewing_ = true;
+        phase_ = Phase::Waiting;
+        listener_.ended(ending, true);
+        return ask_credentials();
+    }
     if (stop_requested_ || ends_for_good(ending, options_.final_close_codes)) return finish(ending);
     phase_ = Phase::Waiting;
     listener_.ended(ending, true);

@@ -68,14 +68,15 @@ std::string socket_address(const py::object& manager, Channel channel) {
     return ws::join_address(base_text, py::str(path).cast<std::string>());
 }
 
-// The fields of one attempt, read now: the token after the store's refresh, and for
-// presence the session and device ids.
-std::vector<ws::Header> attempt_headers(const py::object& manager, Channel channel) {
+// The fields of one attempt, read now: the token after the store's refresh (also kept in
+// `token_sent`), and for presence the session and device ids.
+std::vector<ws::Header> attempt_headers(const py::object& manager, Channel channel, std::string& token_sent) {
     std::vector<ws::Header> headers;
     py::object tokens = manager.attr("api_client").attr("token_manager");
     tokens.attr("refresh_if_needed")();
     py::object token = tokens.attr("access_token");
-    if (truthy(token)) headers.push_back({"Authorization", "Bearer " + header_value(token, "Authorization")});
+    token_sent = truthy(token) ? header_value(token, "Authorization") : std::string();
+    if (!token_sent.empty()) headers.push_back({"Authorization", "Bearer " + token_sent});
     if (channel == Channel::Presence) {
         py::object session = manager.attr("_session_id");
         if (truthy(session)) headers.push_back({"X-Session-ID", header_value(session, "X-Session-ID")});
@@ -85,12 +86,30 @@ std::vector<ws::Header> attempt_headers(const py::object& manager, Channel chann
     return headers;
 }
 
+// After the server refused `refused`, the access token of the last attempt: a new one, whatever
+// its local expiry says, unless the store holds another already (the other socket or a request
+// renewed it meanwhile). A refused renewal (the store has signed out) ends the socket as
+// refused; one that could not be made now is tried again with the next attempt.
+bool renewed_token(const py::object& manager, Run& run, const std::string& refused) {
+    py::object tokens = manager.attr("api_client").attr("token_manager");
+    py::object held = tokens.attr("access_token");
+    if (truthy(held) && py::str(held).cast<std::string>() != refused) return true;
+    if (truthy(tokens.attr("refresh_access_token")())) return true;
+    if (truthy(tokens.attr("get_refresh_token")())) {
+        run.engine().skip_attempt({ws::Ending::Kind::Failed, 0, "the access token could not be renewed now"});
+    } else {
+        run.engine().skip_attempt({ws::Ending::Kind::Refused, 401, "the access token could not be renewed"});
+    }
+    return false;
+}
+
 // An attempt whose address or fields cannot be made ends the engine, which reports that
 // end as "closed"; start() may begin again.
-void open_attempt(const py::object& manager, Channel channel, Run& run) {
+void open_attempt(const py::object& manager, Channel channel, Run& run, bool renew, std::string& token_sent) {
     const bool asked = guarded(channel, "cannot connect", [&] {
+        if (renew && !renewed_token(manager, run, token_sent)) return;
         std::string url = socket_address(manager, channel);
-        std::vector<ws::Header> headers = attempt_headers(manager, channel);
+        std::vector<ws::Header> headers = attempt_headers(manager, channel, token_sent);
         if (toolkit::log_enabled(core::LogLevel::Debug)) {
             py::list names;
             for (const auto& header : headers) names.append(header.name);
@@ -121,6 +140,12 @@ std::optional<py::object> event_of(Channel channel, const std::string& text) {
                                                                  py::arg("data") = fields.attr("get")("data"));
 }
 
+// One of our own frames, which the engine did not send: no connection was open.
+void report_dropped(Channel channel, const std::string& text) {
+    py::object frame = py::module_::import("json").attr("loads")(py::str(text));
+    toolkit::log_warning("%s socket is not open; %s not sent.", label(channel), frame.attr("get")("type"));
+}
+
 void report_end(const py::object& manager, Channel channel, const Happening& happening) {
     const ws::Ending& ending = happening.ending;
     const std::string why = ws::describe(ending);
@@ -137,14 +162,21 @@ void report_end(const py::object& manager, Channel channel, const Happening& hap
         call_guarded(channel, manager.attr("on_kicked"), "kick", ending.reason, ending.code);
         return;
     }
+    if (ending.kind == ws::Ending::Kind::Refused && ending.code == 401) {
+        toolkit::log_warning("%s socket %s: the access token was refused and could not be renewed.", label(channel),
+                             why);
+        call_guarded(channel, manager.attr("on_status"), "status", "signed_out");
+        return;
+    }
     toolkit::log_info("%s socket %s.", label(channel), why);
     call_guarded(channel, manager.attr("on_status"), "status", "closed");
 }
 
-void handle(const py::object& manager, Channel channel, Run& run, const Happening& happening) {
+void handle(const py::object& manager, Channel channel, Run& run, const Happening& happening,
+            std::string& token_sent) {
     switch (happening.kind) {
         case Happening::Kind::CredentialsNeeded:
-            open_attempt(manager, channel, run);
+            open_attempt(manager, channel, run, happening.renew, token_sent);
             break;
         case Happening::Kind::Opened:
             toolkit::log_info("%s socket connected.", label(channel));
@@ -155,6 +187,9 @@ void handle(const py::object& manager, Channel channel, Run& run, const Happenin
                 call_guarded(channel, manager.attr("on_event"), "event", *event);
             }
             break;
+        case Happening::Kind::Dropped:
+            report_dropped(channel, happening.text);
+            break;
         case Happening::Kind::Ended:
             report_end(manager, channel, happening);
             break;
@@ -164,6 +199,7 @@ void handle(const py::object& manager, Channel channel, Run& run, const Happenin
 }  // namespace
 
 void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
+    std::string token_sent;  // the access token of the run's last attempt
     for (;;) {
         std::optional<Happening> happening;
         {
@@ -171,7 +207,7 @@ void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
             happening = run->next();
         }
         if (!happening || run->stopped()) break;
-        guarded(channel, "delivery failed", [&] { handle(manager, channel, *run, *happening); });
+        guarded(channel, "delivery failed", [&] { handle(manager, channel, *run, *happening, token_sent); });
     }
     py::gil_scoped_release release;
     run->engine().join();

@@ -2,6 +2,7 @@
 // and read their attributes; start() begins a run, stop()/disconnect() end it at once.
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "core/http/ca_bundle.hpp"
 #include "outside/sockethub/managers.hpp"
@@ -13,15 +14,33 @@ namespace quorv::sockethub {
 
 namespace {
 
-std::chrono::milliseconds checked_interval(const py::handle& ping_interval) {
+std::chrono::milliseconds checked_interval(const py::handle& seconds_value, const char* name = "ping_interval") {
     double seconds = 0.0;
     try {
-        seconds = py::float_(py::reinterpret_borrow<py::object>(ping_interval)).cast<double>();
+        seconds = py::float_(py::reinterpret_borrow<py::object>(seconds_value)).cast<double>();
     } catch (py::error_already_set&) {
-        throw py::type_error("ping_interval must be a number of seconds");
+        throw py::type_error(std::string(name) + " must be a number of seconds");
     }
-    if (!std::isfinite(seconds) || seconds <= 0.0) throw py::value_error("ping_interval must be a positive number of seconds");
+    if (!std::isfinite(seconds) || seconds <= 0.0) {
+        throw py::value_error(std::string(name) + " must be a positive number of seconds");
+    }
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000.0)));
+}
+
+// The module's reconnection and handshake timing, read at each start (tests shorten it).
+constexpr const char* kFirstDelay = "_reconnect_first_delay";
+constexpr const char* kDelayCap = "_reconnect_delay_cap";
+constexpr const char* kJitter = "_reconnect_jitter";
+constexpr const char* kHandshakeTimeout = "_handshake_timeout";
+
+double seconds_of(std::chrono::milliseconds span) { return static_cast<double>(span.count()) / 1000.0; }
+
+void read_timing(core::ws::EngineOptions& options) {
+    py::module_ module = py::module_::import(kModuleName);
+    options.first_retry = checked_interval(module.attr(kFirstDelay), kFirstDelay);
+    options.retry_cap = checked_interval(module.attr(kDelayCap), kDelayCap);
+    options.retry_jitter = py::float_(module.attr(kJitter)).cast<double>();
+    options.handshake_timeout = checked_interval(module.attr(kHandshakeTimeout), kHandshakeTimeout);
 }
 
 std::shared_ptr<Run> current_run(const py::object& self) {
@@ -35,6 +54,7 @@ void start_run(py::object self, Channel channel) {
     options.ping_interval = checked_interval(self.attr("ping_interval"));
     options.final_close_codes = {1000, kKickedCloseCode};
     options.ca_bundle = core::http::ca_bundle_from_environment();
+    read_timing(options);
     auto run = std::make_shared<Run>(std::move(options));
     register_run(run);
     self.attr("_run") = py::cast(run);
@@ -105,6 +125,11 @@ py::dict fields(std::initializer_list<std::pair<const char*, py::object>> entrie
 
 void register_managers(py::module_& m) {
     py::class_<Run, std::shared_ptr<Run>>(m, "_Run");
+    const core::ws::EngineOptions defaults;
+    m.attr(kFirstDelay) = seconds_of(defaults.first_retry);
+    m.attr(kDelayCap) = seconds_of(defaults.retry_cap);
+    m.attr(kJitter) = defaults.retry_jitter;
+    m.attr(kHandshakeTimeout) = seconds_of(defaults.handshake_timeout);
 
     toolkit::ClassBuilder presence("PresenceWebSocketManager", kModuleName, {toolkit::object_type()});
     presence

@@ -51,9 +51,10 @@ void Run::push(Happening happening) {
     changed_.notify_all();
 }
 
-void Run::credentials_needed() { push({Happening::Kind::CredentialsNeeded, {}, {}, false}); }
+void Run::credentials_needed(bool renew) { push({Happening::Kind::CredentialsNeeded, {}, {}, false, renew}); }
 void Run::opened() { push({Happening::Kind::Opened, {}, {}, false}); }
 void Run::message(std::string&& text) { push({Happening::Kind::Message, std::move(text), {}, false}); }
+void Run::dropped(std::string&& text) { push({Happening::Kind::Dropped, std::move(text), {}, false}); }
 void Run::ended(const core::ws::Ending& ending, bool retrying) { push({Happening::Kind::Ended, {}, ending, retrying}); }
 
 namespace {

@@ -14,11 +14,12 @@
 namespace quorv::sockethub {
 
 struct Happening {
-    enum class Kind { CredentialsNeeded, Opened, Message, Ended };
+    enum class Kind { CredentialsNeeded, Opened, Message, Dropped, Ended };
     Kind kind;
-    std::string text;  // Message
+    std::string text;  // Message, Dropped
     core::ws::Ending ending;
     bool retrying = false;  // Ended
+    bool renew = false;     // CredentialsNeeded
 };
 
 class Run final : public core::ws::EngineListener {
@@ -37,9 +38,10 @@ public:
     std::optional<Happening> next();
     core::ws::Engine& engine() { return engine_; }
 
-    void credentials_needed() override;
+    void credentials_needed(bool renew) override;
     void opened() override;
     void message(std::string&& text) override;
+    void dropped(std::string&& text) override;
     void ended(const core::ws::Ending& ending, bool retrying) override;
 
 private:

@@ -29,6 +29,8 @@ TurnId begin_bottom_turn() { return live().bottom = ++live().last; }
 
 bool bottom_turn_is_live(TurnId turn) { return turn != 0 && live().bottom == turn; }
 
+bool bottom_turn_open() { return live().bottom != 0; }
+
 void end_bottom_turn() { live().bottom = 0; }
 
 TurnId begin_play_turn(const py::object& leader) {
@@ -37,6 +39,8 @@ TurnId begin_play_turn(const py::object& leader) {
 }
 
 bool play_turn_is_live(TurnId turn) { return turn != 0 && live().play == turn; }
+
+bool play_turn_open() { return live().play != 0; }
 
 void end_play_turn() {
     live().play = 0;

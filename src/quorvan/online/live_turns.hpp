@@ -16,11 +16,13 @@ using TurnId = std::uint64_t;
 
 TurnId begin_bottom_turn();
 bool bottom_turn_is_live(TurnId turn);
+bool bottom_turn_open();
 void end_bottom_turn();
 
 // `leader`: the seat that leads the trick of this turn.
 TurnId begin_play_turn(const py::object& leader);
 bool play_turn_is_live(TurnId turn);
+bool play_turn_open();
 void end_play_turn();
 // Ends the live play turn when its trick is the one `leader` leads: the server announces the
 // user's play in that trick.

@@ -4,6 +4,7 @@
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/socket_status.hpp"
 #include "quorvan/round/table_updates.hpp"
 
 namespace quorv::quorvan::online {
@@ -61,8 +62,6 @@ void join_request_ready(const Message& m) {
     global("on_enter_table")(table_id);
 }
 
-void on_ws_status(const py::object&) {}
-
 void on_ws_event(const py::object& ev) {
     if (!is_text(ev.attr("type"), "notify")) return;
     py::object data = ev.attr("data");
@@ -97,7 +96,8 @@ const std::vector<Branch>& social_branches() {
 }
 
 void define_presence_events(py::module_& m) {
-    m.def("on_ws_status", &on_ws_status, py::arg("status"), "The presence socket's status: changes nothing.");
+    m.def("on_ws_status", &on_presence_status, py::arg("status"),
+          "The presence socket's status: a refused sign-in that could not be renewed signs out.");
     m.def("on_ws_event", &on_ws_event, py::arg("ev"),
           "The presence socket's messages: invitations, join requests and the user's side of a round.");
 }

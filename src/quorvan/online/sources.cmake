@@ -6,6 +6,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/bottom_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presence_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/socket_status.cpp
   ${CMAKE_CURRENT_LIST_DIR}/private_round.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trick_events.cpp

@@ -5,6 +5,7 @@
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/socket_status.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "quorvan/table/table_access.hpp"
 
@@ -157,8 +158,6 @@ void anti_call_called(const Message& m) {
     pause(kCounterCallPause);
 }
 
-void on_table_ws_status(const py::object&) {}
-
 void on_table_ws_event(const py::object& event) {
     const py::object root = screen_attr("game_app").attr("root");
     py::object type;
@@ -201,7 +200,8 @@ const std::vector<Branch>& deal_and_call_branches() {
 }
 
 void define_table_events(py::module_& m) {
-    m.def("on_table_ws_status", &on_table_ws_status, py::arg("status"), "The table socket's status: changes nothing.");
+    m.def("on_table_ws_status", &on_table_status, py::arg("status"),
+          "The table socket's status: a cut socket closes the open turn; a refused sign-in signs out.");
     m.def("on_table_ws_event", &on_table_ws_event, py::arg("event"),
           "The table socket's messages: the public side of a round, the seats and the table's end.");
 }

@@ -1,7 +1,9 @@
 // Splitting websocket addresses, reconnection delays and which endings are final.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "core/ws/address.hpp"
 #include "core/ws/backoff.hpp"
@@ -51,7 +53,7 @@ TEST(AddressParsing, RefusesWhatIsNoWebsocketAddress) {
 }
 
 TEST(BackoffTest, DoublesFromOneSecondUpToTheCap) {
-    Backoff backoff(5s);
+    Backoff backoff(5s, 1s, 0.0, 1);
     EXPECT_EQ(backoff.next(), 1s);
     EXPECT_EQ(backoff.next(), 2s);
     EXPECT_EQ(backoff.next(), 4s);
@@ -62,9 +64,29 @@ TEST(BackoffTest, DoublesFromOneSecondUpToTheCap) {
 }
 
 TEST(BackoffTest, ACapBelowOneSecondIsTheOnlyDelay) {
-    Backoff backoff(300ms);
+    Backoff backoff(300ms, 1s, 0.0, 1);
     EXPECT_EQ(backoff.next(), 300ms);
     EXPECT_EQ(backoff.next(), 300ms);
+}
+
+// Each delay lies between half its nominal value and the whole of it, and clients cut off
+// together (different seeds) come back at different moments.
+TEST(BackoffTest, JitterShortensEachDelayByUpToHalfAndSpreadsClients) {
+    const std::chrono::milliseconds nominal[] = {1000ms, 2000ms, 4000ms, 4000ms, 4000ms};
+    std::vector<std::vector<std::chrono::milliseconds>> clients;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Backoff backoff(4s, 1s, 0.5, seed);
+        std::vector<std::chrono::milliseconds> delays;
+        for (const auto expected : nominal) {
+            const auto delay = backoff.next();
+            EXPECT_GE(delay, expected / 2) << "seed " << seed;
+            EXPECT_LE(delay, expected) << "seed " << seed;
+            delays.push_back(delay);
+        }
+        clients.push_back(delays);
+    }
+    std::sort(clients.begin(), clients.end());
+    EXPECT_EQ(std::unique(clients.begin(), clients.end()), clients.end());
 }
 
 TEST(EndingTest, OnlyStopsFinalClosesAndRefusalsOfAccessAreFinal) {

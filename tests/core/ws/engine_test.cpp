@@ -20,19 +20,27 @@ using test::Behaviour;
 using test::LocalWsServer;
 using Kind = Ending::Kind;
 
-// Records what the engine reports and answers each request for credentials.
+// Records what the engine reports and answers each request for credentials; a request for a
+// renewed token is answered with the next of `renewals_skipped` while there is one.
 class Recorder final : public EngineListener {
 public:
     std::string url;
     std::vector<Header> headers;
     Engine* engine = nullptr;
+    std::vector<Ending> renewals_skipped;
 
-    void credentials_needed() override {
-        push("credentials");
+    void credentials_needed(bool renew) override {
+        push(renew ? "credentials:renew" : "credentials");
+        if (renew && !renewals_skipped.empty()) {
+            Ending why = renewals_skipped.front();
+            renewals_skipped.erase(renewals_skipped.begin());
+            return engine->skip_attempt(std::move(why));
+        }
         engine->connect(url, headers);
     }
     void opened() override { push("opened"); }
     void message(std::string&& text) override { push("message:" + text); }
+    void dropped(std::string&& text) override { push("dropped:" + text); }
     void ended(const Ending& ending, bool retrying) override {
         std::lock_guard lock(mutex_);
         endings_.push_back({ending, retrying});
@@ -74,8 +82,11 @@ struct Client {
     Recorder recorder;
     Engine engine;
     Client(const LocalWsServer& server, std::chrono::milliseconds ping, std::vector<Header> headers = {},
-           std::vector<int> final_codes = {1000}, std::string ca_bundle = {})
-        : engine(EngineOptions{ping, std::move(final_codes), std::move(ca_bundle), 1000ms}, recorder) {
+           std::vector<int> final_codes = {1000}, std::string ca_bundle = {},
+           std::chrono::milliseconds handshake_timeout = 10s)
+        : engine(EngineOptions{ping, std::move(final_codes), std::move(ca_bundle), 1000ms, 4000ms, 0.5,
+                               handshake_timeout},
+                 recorder) {
         recorder.url = server.url("/ws/presence/");
         recorder.headers = std::move(headers);
         recorder.engine = &engine;
@@ -111,6 +122,30 @@ TEST(EngineTest, FramesKeepTheirOrderAndSendsWaitForTheConnection) {
     const auto events = client.recorder.events();
     EXPECT_THAT(events, testing::ElementsAre("credentials", "opened", "message:hello", "message:one", "message:two",
                                              "message:three"));
+}
+
+TEST(EngineTest, ASendBeforeTheFirstOpenWaitsThroughFailedAttempts) {
+    LocalWsServer server({{Behaviour::Kind::Refuse, 503}, {Behaviour::Kind::Echo}});
+    Client client(server, 200ms);
+    client.engine.send("early");
+    client.engine.start();
+    ASSERT_TRUE(client.recorder.wait_count("message:early", 1));
+    EXPECT_THAT(server.received(), testing::ElementsAre("early"));
+}
+
+// A frame sent between two connections belonged to the one that ended: it is reported and
+// never goes out on the next one.
+TEST(EngineTest, ASendWhileReconnectingIsDroppedNotReplayed) {
+    LocalWsServer server({{Behaviour::Kind::Drop}, {Behaviour::Kind::Echo}});
+    Client client(server, 300ms);
+    client.engine.start();
+    ASSERT_TRUE(client.recorder.wait_count("retrying", 1));
+    client.engine.send("stale play");
+    ASSERT_TRUE(client.recorder.wait_count("opened", 2));
+    client.engine.send("fresh play");
+    ASSERT_TRUE(client.recorder.wait_count("message:fresh play", 1));
+    EXPECT_THAT(server.received(), testing::ElementsAre("fresh play"));
+    EXPECT_EQ(client.recorder.count("dropped:stale play"), 1);
 }
 
 TEST(EngineTest, ClosingSendsWhatWasQueuedThenANormalCloseFrame) {
@@ -191,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineEndsForGood,
     testing::Values(EndingCase{"NormalClose", {Behaviour::Kind::Close, 1000, "table_dissolved"}, Kind::ServerClosed, 1000},
                     EndingCase{"Kick", {Behaviour::Kind::Close, 4001, "signed in elsewhere"}, Kind::ServerClosed, 4001},
-                    EndingCase{"Unauthorized", {Behaviour::Kind::Refuse, 401}, Kind::Refused, 401},
+                    EndingCase{"KickThenSilence", {Behaviour::Kind::CloseAndSilent, 4001, "signed in elsewhere"},
+                               Kind::ServerClosed, 4001},
                     EndingCase{"Forbidden", {Behaviour::Kind::Refuse, 403}, Kind::Refused, 403},
                     EndingCase{"NotFound", {Behaviour::Kind::Refuse, 404}, Kind::Refused, 404}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -257,9 +293,86 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"KickThenCut", {Behaviour::Kind::CloseAndCut, 4001, "signed_in_elsewhere"}, Kind::ServerClosed, 4001},
         EndingCase{"DissolvedThenCut", {Behaviour::Kind::CloseAndCut, 1000, "table_dissolved"}, Kind::ServerClosed, 1000},
         EndingCase{"KickWithCloseNotify", {Behaviour::Kind::Close, 4001, "signed_in_elsewhere"}, Kind::ServerClosed, 4001},
+        // No TCP end after the close frame: the silence after our ping ends it, with the kick.
+        EndingCase{"KickThenSilence", {Behaviour::Kind::CloseAndSilent, 4001, "signed_in_elsewhere"}, Kind::ServerClosed,
+                   4001},
         EndingCase{"ServerErrorThenCut", {Behaviour::Kind::CloseAndCut, 1011, "restarting"}, Kind::ServerClosed, 1011, true},
         EndingCase{"DroppedWithoutCloseFrame", {Behaviour::Kind::Drop}, Kind::Failed, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A refused access token is answered once with an attempt on a renewed one; each open
+// connection allows that once more.
+struct RenewalCase {
+    const char* name;
+    std::vector<Behaviour> plan;
+    std::vector<Ending> renewals_skipped;
+    std::vector<std::string> events;
+    int connections;
+};
+
+class EngineAfterARefusedToken : public testing::TestWithParam<RenewalCase> {};
+
+TEST_P(EngineAfterARefusedToken, RenewsOnce) {
+    const auto& param = GetParam();
+    LocalWsServer server(param.plan);
+    Client client(server, 200ms);
+    client.recorder.renewals_skipped = param.renewals_skipped;
+    client.engine.start();
+    const bool ends = param.events.back() == "ended";
+    ASSERT_TRUE(ends ? client.recorder.wait_count("ended", 1)
+                     : client.recorder.wait_count("opened", static_cast<int>(std::count(
+                                                               param.events.begin(), param.events.end(), "opened"))));
+    EXPECT_THAT(client.recorder.events(), testing::ElementsAreArray(param.events));
+    EXPECT_EQ(server.connections(), param.connections);
+    if (ends) {
+        EXPECT_EQ(client.recorder.endings().back().first.kind, Kind::Refused);
+        EXPECT_EQ(client.recorder.endings().back().first.code, 401);
+    }
+}
+
+const Behaviour kRefusedToken{Behaviour::Kind::Refuse, 401};
+const Ending kRenewalRefused{Kind::Refused, 401, "renewal refused"};
+const Ending kRenewalUnreachable{Kind::Failed, 0, "renewal not reachable"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineAfterARefusedToken,
+    testing::Values(
+        RenewalCase{"TheRenewedTokenIsAccepted", {kRefusedToken, {}}, {},
+                    {"credentials", "retrying", "credentials:renew", "opened"}, 2},
+        RenewalCase{"RefusedAgainEndsForGood", {kRefusedToken, kRefusedToken, {}}, {},
+                    {"credentials", "retrying", "credentials:renew", "ended"}, 2},
+        RenewalCase{"ARefusedRenewalEndsWithoutAnotherAttempt", {kRefusedToken, {}}, {kRenewalRefused},
+                    {"credentials", "retrying", "credentials:renew", "ended"}, 1},
+        RenewalCase{"ARenewalThatCouldNotBeMadeIsAskedForAgain", {kRefusedToken, {}}, {kRenewalUnreachable},
+                    {"credentials", "retrying", "credentials:renew", "retrying", "credentials:renew", "opened"}, 2},
+        RenewalCase{"EachOpenAllowsOneRenewalAgain", {kRefusedToken, {Behaviour::Kind::Drop}, kRefusedToken, {}}, {},
+                    {"credentials", "retrying", "credentials:renew", "opened", "retrying", "credentials", "retrying",
+                     "credentials:renew", "opened"},
+                    4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The handshake has a deadline of its own, far below the ping interval: a server that takes
+// the connection and never answers is given up on and tried again, over TCP and over TLS.
+class EngineHandshake : public testing::TestWithParam<bool> {};
+
+TEST_P(EngineHandshake, AnUnansweredOpeningTimesOutApartFromThePingInterval) {
+    test::LoopbackCertificate certificate;
+    const bool secure = GetParam();
+    LocalWsServer server({{Behaviour::Kind::Stall}, {Behaviour::Kind::Echo}},
+                         secure ? &certificate.server_context() : nullptr);
+    Client client(server, 70s, {}, {1000}, secure ? certificate.pem_file() : std::string(), 300ms);
+    const auto started = std::chrono::steady_clock::now();
+    client.engine.start();
+    ASSERT_TRUE(client.recorder.wait_count("retrying", 1, 3s));
+    const auto gave_up_after = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(gave_up_after, 300ms);
+    EXPECT_LT(gave_up_after, 2s);
+    EXPECT_EQ(client.recorder.endings().at(0).first.kind, Kind::Failed);
+    EXPECT_TRUE(client.recorder.wait_count("opened", 1, 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineHandshake, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Tls" : "Tcp"); });
 
 TEST(EngineTest, NothingListeningIsTriedAgainUntilStopped) {
     std::string url;

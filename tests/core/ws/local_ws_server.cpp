@@ -162,6 +162,10 @@ void LocalWsServer::serve_upgrade(Stream& stream, const Behaviour& behaviour) {
             lowest.close();
             break;
         }
+        case Behaviour::Kind::CloseAndSilent:
+            asio::write(stream, asio::buffer(close_frame(behaviour.code, behaviour.reason)));
+            wait_stopping();
+            break;
         case Behaviour::Kind::Drop:
             lowest.shutdown(tcp::socket::shutdown_both);
             lowest.close();

@@ -24,6 +24,8 @@ struct Behaviour {
         CloseAndCut,  // accept the upgrade, send a close frame, read the answer, then cut the
                       // TCP connection: over TLS, no close_notify
         Drop,     // accept the upgrade, send the greetings, then cut the TCP connection
+        CloseAndSilent,  // accept the upgrade, send a close frame, then neither read nor end the
+                         // connection: no answer to anything, no TCP end
     };
     Behaviour(Kind kind_ = Kind::Echo, int code_ = 0, std::string reason_ = {}, std::vector<std::string> greetings_ = {})
         : kind(kind_), code(code_), reason(std::move(reason_)), greetings(std::move(greetings_)) {}

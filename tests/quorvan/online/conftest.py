@@ -23,8 +23,12 @@ sounds
 application
     TabloraApp built and showing its single-player table, its server client and sockets on
     `app_server` (site_server unless a test module replaces that fixture).
-site_over_tls
-    A stand-in game server of its own over https and wss, the module pointed at it.
+site_over_tls, site_of_its_own
+    A stand-in game server of its own over https and wss (or http and ws), the module pointed
+    at it.
+at_a_friends_table
+    (user, host, table): a new user signed in through the module (sign_in_as_new_user) and
+    seated at a table a scripted host made, both sockets open.
 friends
     friends(count=3): scripted players on `app_server` that join the first table they are
     invited to.
@@ -206,6 +210,15 @@ def app_server(site_server):
     return site_server
 
 
+def point_module_at(server, quorvan, monkeypatch):
+    """The module's addresses and server client on `server`."""
+    monkeypatch.setenv("QUORVAN_WEB_BASE", server.url)
+    monkeypatch.setattr(quorvan, "SITE_BASE_URL", server.url)
+    monkeypatch.setattr(quorvan, "API_BASE_URL", server.api_url)
+    monkeypatch.setattr(quorvan.api_client, "base_url", server.api_url)
+    monkeypatch.setattr(quorvan.token_manager, "api_base_url", server.api_url)
+
+
 @pytest.fixture
 def site_over_tls(request, quorvan, tmp_path, monkeypatch):
     """A stand-in game server of its own answering over https and wss with a fresh certificate,
@@ -216,11 +229,17 @@ def site_over_tls(request, quorvan, tmp_path, monkeypatch):
     server = GameServer(ssl_context=tls_server_context(certificate))
     server.tls_close_notify = getattr(request, "param", False)
     monkeypatch.setenv("REQUESTS_CA_BUNDLE", str(certificate[0]))
-    monkeypatch.setenv("QUORVAN_WEB_BASE", server.url)
-    monkeypatch.setattr(quorvan, "SITE_BASE_URL", server.url)
-    monkeypatch.setattr(quorvan, "API_BASE_URL", server.api_url)
-    monkeypatch.setattr(quorvan.api_client, "base_url", server.api_url)
-    monkeypatch.setattr(quorvan.token_manager, "api_base_url", server.api_url)
+    point_module_at(server, quorvan, monkeypatch)
+    yield server
+    server.close()
+
+
+@pytest.fixture
+def site_of_its_own(quorvan, monkeypatch):
+    """A stand-in game server of its own over http and ws, the module on it: a test may take it
+    away without touching the session's server."""
+    server = GameServer()
+    point_module_at(server, quorvan, monkeypatch)
     yield server
     server.close()
 
@@ -268,6 +287,29 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
                 child.dismiss(animation=False)
         App._running_app = None
         kivy_window.size, kivy_window.clearcolor = size, colour
+
+
+def sign_in_as_new_user(quorvan, server, clock):
+    """A new account on `server`, signed in through the module, its presence socket open."""
+    email = f"{uuid.uuid4().hex[:8]}@example.com"
+    me = server.add_account(email, "secret77", nickname="Mei")
+    quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
+    until(clock, lambda: me.user_id in server.presence)
+    return me
+
+
+@pytest.fixture
+def at_a_friends_table(quorvan, application, app_server, clock):
+    """The user signed in and seated at a friend's table, both sockets open: (user, host, table)."""
+    from support.gameserver.world import Table
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    host = app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Host")
+    with app_server.world.lock:
+        table = Table(f"t{app_server.world.next_id()}", host.user_id, seats={host.user_id: 0})
+        app_server.world.tables[table.table_id] = table
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: app_server.table_peer(table.table_id, me.user_id) is not None)
+    return me, host, table
 
 
 def until(clock, condition, seconds=60.0, act=None):

@@ -2,12 +2,10 @@
 code decides, whether TLS then ends with close_notify or is cut without it; a connection cut
 without a close frame is opened again."""
 import time
-import uuid
 
 import pytest
 
 from support.gameserver.players import ScriptedPlayer
-from support.gameserver.world import Table
 from support.signed_in import FakeTokenStore
 
 from .conftest import until
@@ -27,22 +25,6 @@ def app_server(site_over_tls):
     return site_over_tls
 
 
-@pytest.fixture
-def seated(quorvan, application, app_server, clock):
-    """The user signed in and seated at a friend's table, both sockets open."""
-    email = f"{uuid.uuid4().hex[:8]}@example.com"
-    me = app_server.add_account(email, "secret77", nickname="Mei")
-    quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
-    until(clock, lambda: me.user_id in app_server.presence)
-    host = app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Host")
-    with app_server.world.lock:
-        table = Table(f"t{app_server.world.next_id()}", host.user_id, seats={host.user_id: 0})
-        app_server.world.tables[table.table_id] = table
-    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
-    until(clock, lambda: app_server.table_peer(table.table_id, me.user_id) is not None)
-    return me, host, table
-
-
 def presence_peers(server, device):
     return [peer for peer in server.presence_history if peer.request.headers.get("x-device-id") == device]
 
@@ -52,11 +34,11 @@ def table_upgrades(server, table):
 
 
 @pytest.mark.parametrize("site_over_tls", [False, True], ids=["tls_cut", "close_notify"], indirect=True)
-def test_a_sign_in_elsewhere_signs_out_with_the_popup_for_good(quorvan, seated, app_server, clock, monkeypatch,
+def test_a_sign_in_elsewhere_signs_out_with_the_popup_for_good(quorvan, at_a_friends_table, app_server, clock, monkeypatch,
                                                               caplog):
     popups = []
     monkeypatch.setattr(quorvan, "open_warning_popup", lambda *args: popups.append(args))
-    me, _, _ = seated
+    me, _, _ = at_a_friends_table
     device = quorvan.ws_mgr.device_id
     elsewhere = ScriptedPlayer(app_server, me)
     elsewhere.start(table=False)
@@ -85,8 +67,8 @@ def dissolve(server, table, host):
     ("table", "cut without a close frame", True),
     ("presence", "cut without a close frame", True),
 ])
-def test_a_socket_the_server_ends(quorvan, seated, app_server, clock, socket, ending, reopened):
-    me, host, table = seated
+def test_a_socket_the_server_ends(quorvan, at_a_friends_table, app_server, clock, socket, ending, reopened):
+    me, host, table = at_a_friends_table
     device = quorvan.ws_mgr.device_id
 
     def connections():

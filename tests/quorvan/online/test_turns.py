@@ -3,7 +3,7 @@ import types
 
 import pytest
 
-from .conftest import run_clock
+from .conftest import on_thread, run_clock
 
 H, S, C, D = "♥", "♠", "♣", "♦"
 
@@ -239,3 +239,84 @@ class TestPlayTurn:
         seated.root.play_button.dispatch("on_release")
         clock.step(0.2)
         assert sent(seated, "play_cards") == [([("9", S), ("9", S)],)]
+
+
+class TestACutTableSocket:
+    """What the server announced while the table socket was cut is lost, its play for the user
+    included: the open turn closes when the socket is cut and again when it is back (a turn that
+    came meanwhile may be as stale), and the server's next turn opens anew."""
+
+    def cut(self, quorvan, clock, status):
+        on_thread(quorvan.on_table_ws_status, status)  # on the socket's own thread
+        clock.step(0)
+
+    @pytest.mark.parametrize("status", ["reconnecting", "connected"])
+    def test_the_open_play_turn_closes_and_its_raised_cards_go_back(self, quorvan, seated, clock, status):
+        turns = TestPlayTurn()
+        turns.start(quorvan, seated, clock)
+        seated.human.selected_cards.append(button(("Q", D)))
+        seated.calls.calls.clear()
+        self.cut(quorvan, clock, status)
+        assert seated.root.play_button.disabled is True and seated.root.message_label.text == ""
+        assert seated.human.selected_cards == [] and seated.calls.of("update_hand_display") == [()]
+        seated.human.selected_cards.append(button(("Q", D)))
+        seated.human.ready_to_play.set()
+        run_clock(clock, 0.5)
+        assert sent(seated, "play_cards") == []
+        turns.start(quorvan, seated, clock)
+        seated.human.selected_cards.append(button(("A", D)))
+        seated.human.ready_to_play.set()
+        clock.step(0.2)
+        assert sent(seated, "play_cards") == [([("A", D)],)]
+
+    def test_a_sent_play_not_yet_announced_goes_back_into_the_hand(self, quorvan, seated, clock):
+        TestPlayTurn().start(quorvan, seated, clock)
+        seated.human.selected_cards.append(button(("Q", D)))
+        seated.human.ready_to_play.set()
+        clock.step(0.2)
+        assert sent(seated, "play_cards") == [([("Q", D)],)]
+        seated.root.message_label.text = "Gil joined the table."
+        seated.calls.calls.clear()
+        self.cut(quorvan, clock, "reconnecting")
+        assert seated.human.selected_cards == [] and seated.calls.of("update_hand_display") == [()]
+        assert seated.root.message_label.text == "Gil joined the table."
+
+    def test_the_open_bottom_turn_closes(self, quorvan, seated, clock):
+        turns = TestBottomTurn()
+        turns.start(quorvan, seated, clock)
+        clock.step(0.1)
+        seated.calls.calls.clear()
+        self.cut(quorvan, clock, "reconnecting")
+        assert seated.calls.of("hideshow_assign_button") == [(True,)]
+        assert seated.root.play_button.disabled is True
+        turns.select(seated, turns.BOTTOM)
+        seated.human.ready_to_assign_bottom.set()
+        run_clock(clock, 0.5)
+        assert sent(seated, "put_down_bottom") == []
+
+    @pytest.mark.parametrize("status", ["connected", "closed", "kicked"])
+    def test_without_an_open_turn_the_table_stays_as_it_is(self, quorvan, seated, clock, status):
+        seated.root.message_label.text = "Gil joined the table."
+        self.cut(quorvan, clock, status)
+        assert seated.root.message_label.text == "Gil joined the table."
+        assert seated.calls.names() == []
+
+
+# The server refused the access token and a renewal could not get a new one: the user takes
+# the ordinary way out of the table and of the account, on the UI thread, once.
+@pytest.mark.parametrize("handler", ["on_ws_status", "on_table_ws_status"])
+def test_a_refused_sign_in_signs_out_the_ordinary_way(quorvan, seated, clock, monkeypatch, handler):
+    calls = seated.calls
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
+    monkeypatch.setattr(quorvan, "on_leave_table", calls.recorder("on_leave_table"))
+
+    def signed_out():
+        calls.recorder("on_logout_success")()
+        quorvan.IS_LOGGED_IN = False
+    monkeypatch.setattr(quorvan, "on_logout_success", signed_out)
+    on_thread(getattr(quorvan, handler), "signed_out")
+    on_thread(quorvan.on_ws_status, "signed_out")  # the other socket says the same
+    assert calls.names() == []
+    clock.step(0)
+    assert calls.names() == ["on_leave_table", "on_logout_success"]
+    assert calls.of("on_leave_table") == [(None,)]

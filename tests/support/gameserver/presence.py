@@ -37,6 +37,8 @@ def install(server):
             return
         with world.lock:
             user_id = tokens.user_of(bearer_token(request) or "", "access")
+            if user_id in server.cut_off:
+                return  # the connection ends unanswered
             session_id = request.headers.get("x-session-id")
             session = world.sessions.get(session_id)
             if user_id not in world.accounts:

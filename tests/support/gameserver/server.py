@@ -23,6 +23,7 @@ class GameServer:
         """`ssl_context` (a server-side ssl.SSLContext) makes it answer over TLS, sockets included."""
         self.http = StandinServer(ssl_context)
         self.tls_close_notify = False  # whether a socket's TLS ends with close_notify or is cut
+        self.cut_off = set()  # user ids whose own network is down: no socket of theirs connects
         self.world = World()
         self.tokens = TokenIssuer()
         for area in (accounts, friends, oauth, password_reset, profile, site, tables, presence, table_socket, rounds,
@@ -94,6 +95,29 @@ class GameServer:
     def sign_in(self, account, access_lifetime=None):
         """A fresh token pair for `account`, as a sign-in would give it."""
         return self.tokens.issue(account.user_id, "access", access_lifetime), self.tokens.issue(account.user_id, "refresh")
+
+    def cut_off_user(self, user_id):
+        """As the player's own network going down: the player's sockets are cut without a close
+        frame and none of theirs connects again until let_back(); the table plays on."""
+        with self.world.lock:
+            self.cut_off.add(user_id)
+            peers = [peer for uid, (_, peer) in self.presence.items() if uid == user_id]
+            peers += [table[user_id] for table in self.table_peers.values() if user_id in table]
+        for peer in peers:
+            peer.drop()
+
+    def let_back(self, user_id):
+        with self.world.lock:
+            self.cut_off.discard(user_id)
+
+    def go_away(self):
+        """As a server that stopped: its port refuses connections and every socket is cut without a
+        close frame. Its rounds go on meanwhile, playing for whoever does not answer in time."""
+        self.http.go_away()
+
+    def come_back(self):
+        """Answers again on the same address after go_away()."""
+        self.http.come_back()
 
     def close(self):
         self.http.close()

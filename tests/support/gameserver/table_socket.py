@@ -43,6 +43,8 @@ def install(server):
         table_id = request.params["table_id"]
         with world.lock:
             user_id = tokens.user_of(bearer_token(request) or "", "access")
+            if user_id in server.cut_off:
+                return  # the connection ends unanswered
             table = world.tables.get(table_id)
             if user_id not in world.accounts:
                 status = 401

@@ -1,0 +1,72 @@
+// What the sockets' status reports change.
+//
+// A table socket that is cut loses what the server announces meanwhile: the turn the user had
+// open may have been played for them, and a play sent now would answer a later turn. So the
+// open turn closes when the table socket is cut and again when it is back (a turn that came on
+// the presence socket in between may be as stale), its raised cards go back into the hand, and
+// the next turn the server asks for opens anew.
+//
+// A socket whose access token the server refused, and which could not renew it, signs the user
+// out as any sign-out does.
+#include "quorvan/online/socket_status.hpp"
+
+#include "quorvan/handler_guard.hpp"
+#include "quorvan/module_state.hpp"
+#include "quorvan/online/live_turns.hpp"
+#include "quorvan/online/online_steps.hpp"
+#include "toolkit/ui_thread.hpp"
+
+namespace quorv::quorvan::online {
+
+namespace {
+
+void close_open_turns() {
+    guarded("Closing the turn of a cut table socket", [] {
+        const bool bottom_was_open = bottom_turn_open();
+        const bool turn_was_open = bottom_was_open || play_turn_open();
+        end_all_turns();
+        py::object human = screen_attr("human_player");
+        if (human.is_none() || global("table_ws").is_none()) return;
+        py::object root = screen_attr("game_app").attr("root");
+        if (bottom_was_open) global("hideshow_assign_button")(true);
+        root.attr("play_button").attr("disabled") = true;
+        py::list selected = human.attr("selected_cards");
+        if (!selected.empty()) {
+            selected.attr("clear")();
+            game_screen().attr("update_hand_display")();
+        }
+        if (turn_was_open) root.attr("message_label").attr("text") = "";
+    });
+}
+
+void sign_out_after_refusal() {
+    guarded("Signing out after the server refused the sign-in", [] {
+        if (!py::bool_(global("IS_LOGGED_IN"))) return;
+        if (!global("table_ws").is_none()) global("on_leave_table")(py::none());
+        global("on_logout_success")();
+    });
+}
+
+void on_ui(void (*work)(), const char* name) {
+    py::object callback = py::cpp_function(work, py::name(name));
+    if (toolkit::on_ui_thread()) {
+        callback();
+    } else {
+        toolkit::post_to_ui(callback);
+    }
+}
+
+bool signed_out(const py::object& status) { return is_text(status, "signed_out"); }
+
+}  // namespace
+
+void on_presence_status(const py::object& status) {
+    if (signed_out(status)) on_ui(&sign_out_after_refusal, "sign_out_after_refusal");
+}
+
+void on_table_status(const py::object& status) {
+    if (signed_out(status)) return on_ui(&sign_out_after_refusal, "sign_out_after_refusal");
+    if (is_text(status, "reconnecting") || is_text(status, "connected")) on_ui(&close_open_turns, "close_open_turns");
+}
+
+}  // namespace quorv::quorvan::online

@@ -1,0 +1,13 @@
+#pragma once
+// The status reports of the presence and table sockets: "connected", "reconnecting", "closed",
+// "kicked" and "signed_out". Called on the sockets' own threads.
+#include <pybind11/pybind11.h>
+
+namespace quorv::quorvan::online {
+
+namespace py = pybind11;
+
+void on_presence_status(const py::object& status);
+void on_table_status(const py::object& status);
+
+}  // namespace quorv::quorvan::online
