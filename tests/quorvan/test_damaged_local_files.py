@@ -108,9 +108,11 @@ report(stored=quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_REC
 def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
     first = run_startup(SAVE_EVERYTHING + SAVE_TOKENS)
     assert first.returncode == 0, first.import_error
-    stale = [first.data_dir / ".params.dat.tmpA1b2C3", first.data_dir / "..player_records.dat.tmpz9Y8x7",
-             first.data_dir / ".install_meta.dat.tmp000000", first.home / "..secure_tokens.dat.tmpQwErTy",
-             first.home / "..secure_tokens.key.newAbCdEf"]
+    # One for each file the game writes.
+    stale = [first.data_dir / ".params.dat.tmpA1b2C3", first.data_dir / ".game_state_save.dat.tmpG4m3St",
+             first.data_dir / "..player_records.dat.tmpz9Y8x7", first.data_dir / ".install_meta.dat.tmp000000",
+             first.home / "..secure_tokens.dat.tmpQwErTy", first.home / "..secure_tokens.key.newAbCdEf",
+             first.home / "..quorvan_device_encryption.key.newK3yK3y"]
     fresh = first.data_dir / ".params.dat.tmpFresh1"  # a save of another run, still in progress
     others = [first.data_dir / "notes.tmp", first.home / ".params.dat.tmpA1b2C3"]
     an_hour_ago = time.time() - 3600

@@ -72,6 +72,7 @@ TEST_F(LogFile, SomethingElseInItsPlaceIsRefused) {
         EXPECT_TRUE(names_something_else(root_ / name)) << name;
         EXPECT_NE(error_of_opening(root_ / name), 0) << name;
     }
+    EXPECT_EQ(error_of_opening("/dev/null"), EINVAL);  // a device opens, but is no log
     put(root_ / "file", "");
     std::filesystem::create_symlink(root_ / "fifo", root_ / "link");
     for (const char* name : {"file", "link", "absent"}) EXPECT_FALSE(names_something_else(root_ / name)) << name;
