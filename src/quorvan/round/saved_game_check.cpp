@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kSeats = 4;
 constexpr std::size_t kBottomCards = 8;
-constexpr long long kAllPoints = 200;  // of the two decks
 
 using Fault = std::optional<std::string>;
 using CardCount = std::map<std::pair<std::string, std::string>, int>;

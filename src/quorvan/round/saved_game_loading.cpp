@@ -31,8 +31,6 @@ constexpr Bilingual kRefusedTitle{"Cannot Load Saved Game", "无法载入存档"
 
 // Loads beyond the limit are refused only past this many more.
 constexpr long kLoadLimitAllowance = 20;
-// The save registers the attackers' points, at most all the points of the two decks.
-constexpr long long kAllPoints = 200;
 // Far above any real count of loads.
 constexpr long long kMaxLoadCount = 1'000'000'000;
 

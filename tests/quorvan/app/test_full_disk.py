@@ -10,10 +10,11 @@ import pytest
 
 # Runs inside the application's own interpreter, started on a fresh home. Once the table is up
 # the disk is filled, the log's own last block included, so that its next line cannot be
-# written; then New is pressed with auto play on. A moment after the round's end the space
-# comes back, one more line is logged and the application is stopped.
+# written; then New is pressed with auto play on (again after a deal in which nobody called).
+# A moment after the round's end the space comes back, one more line is logged and the
+# application is stopped.
 DRIVER = """
-import os, resource, signal, time
+import os, random, resource, signal, time
 from kivy.app import App
 from kivy.clock import Clock
 
@@ -68,8 +69,12 @@ def drive(dt):
         seen["full"] = True
         report(params_before=open(quorvan.params_path(), encoding="ascii").read())
         fill_the_disk()
-    if not seen["pressed"]:
+    nobody_called = (quorvan.shutdown_flag.is_set() and not quorvan.GameScreen.is_called
+                     and not quorvan._round_control.live_round_threads())
+    if not seen["pressed"] or nobody_called:
         if not root.new_button.disabled:
+            if not seen["pressed"]:
+                random.seed(7)  # a deal in which a bot calls
             seen["pressed"] = True
             root.new_button.dispatch("on_release")
         return
