@@ -1,7 +1,10 @@
 #include "savedata/file_logging.hpp"
 
+#include "core/localfile/log_file.hpp"
 #include "savedata/data_dir.hpp"
+#include "toolkit/class_builder.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/python_paths.hpp"
 
 namespace quorv::savedata {
 
@@ -13,6 +16,56 @@ constexpr const char* kInitializedFormat = "logging initialized -> %s";
 constexpr const char* kLineFormat = "%(asctime)s | %(levelname)s | %(name)s | %(filename)s:%(lineno)d | %(message)s";
 constexpr const char* kTimeFormat = "%Y-%m-%d %H:%M:%S";
 constexpr int kMaxBytes = 1000000;
+
+core::localfile::UniqueFd open_log(const py::handle& log_path) {
+    try {
+        return core::localfile::open_log_for_append(toolkit::fs_path(log_path));
+    } catch (const core::localfile::FileError& error) {
+        toolkit::raise_os_error(error);
+    }
+}
+
+// LogFileHandler._open: the stream over the log opened without following a link, at the start
+// and after every rotation.
+py::object open_stream(const py::object& self) {
+    core::localfile::UniqueFd fd = open_log(self.attr("baseFilename"));
+    py::object stream = self.attr("_builtin_open")(fd.get(), self.attr("mode"), "encoding"_a = self.attr("encoding"),
+                                                   "errors"_a = self.attr("errors"));
+    static_cast<void>(fd.release());  // the stream closes it
+    return stream;
+}
+
+// LogFileHandler.handleError. A record that could not be written (a full disk, a failed
+// rotation) is lost, and the next record opens the file afresh. The standard handler would
+// report it on stderr, which Kivy hands to the root logger and so back to this handler,
+// record after record, until the recursion limit ends the caller. Other errors (a record
+// that cannot be formatted) are reported as the standard handler reports them.
+void handle_error(const py::object& self, const py::object& record) {
+    const py::object error = py::module_::import("sys").attr("exc_info")()[py::int_(1)];
+    const py::object stream = self.attr("stream");
+    const bool stream_failed = py::isinstance(error, py::handle(PyExc_OSError)) ||
+                               (!stream.is_none() && py::bool_(stream.attr("closed")));
+    if (!stream_failed) {
+        py::module_::import("logging").attr("Handler").attr("handleError")(self, record);
+        return;
+    }
+    self.attr("stream") = py::none();
+    if (!stream.is_none()) {
+        // Closing flushes what the failed writes left buffered, which fails the same way.
+        static_cast<void>(toolkit::unless_python_error([&] { return stream.attr("close")(); }));
+    }
+}
+
+// The fallback's size-rotating file handler, with the two methods above.
+py::object log_file_handler_type() {
+    static auto* type = new py::object(
+        toolkit::ClassBuilder("LogFileHandler", kModuleName,
+                              {py::module_::import("logging.handlers").attr("RotatingFileHandler")})
+            .method("_open", &open_stream, py::arg("self"))
+            .method("handleError", &handle_error, py::arg("self"), py::arg("record"))
+            .build());
+    return *type;
+}
 
 // Kivy 2.3's FileHandler takes no path, so this raises there and the fallback runs.
 bool attach_to_kivy(const py::str& log_text) {
@@ -29,21 +82,13 @@ bool attach_to_kivy(const py::str& log_text) {
 
 void attach_rotating_file(const py::object& log_path, const py::str& log_text) {
     const py::module_ logging = py::module_::import("logging");
-    const py::object handler = py::module_::import("logging.handlers")
-                                   .attr("RotatingFileHandler")(log_path, "maxBytes"_a = kMaxBytes,
-                                                                "backupCount"_a = 1, "encoding"_a = "utf-8");
+    const py::object handler =
+        log_file_handler_type()(log_path, "maxBytes"_a = kMaxBytes, "backupCount"_a = 1, "encoding"_a = "utf-8");
     handler.attr("setFormatter")(logging.attr("Formatter")(kLineFormat, kTimeFormat));
     const py::object root = logging.attr("getLogger")();
     root.attr("setLevel")(logging.attr("INFO"));
     root.attr("addHandler")(handler);
     root.attr("info")(kInitializedFormat, log_text);
-}
-
-// A FIFO would hold the start until something reads it, and a directory cannot be opened:
-// the log goes only to a regular file, or to a new one.
-bool cannot_hold_the_log(const py::object& log_path) {
-    const py::module_ os_path = py::module_::import("os.path");
-    return py::bool_(os_path.attr("lexists")(log_path)) && !py::bool_(os_path.attr("isfile")(log_path));
 }
 
 }  // namespace
@@ -52,11 +97,16 @@ void setup_file_logging() {
     ensure_dir(py::none());
     const py::object log_path = data_file_path("logfile.log");
     const py::str log_text(log_path);
-    if (cannot_hold_the_log(log_path)) {
+    // A FIFO would hold the start until something reads it, and a directory cannot be opened:
+    // the log goes only to a regular file, or to a new one.
+    if (core::localfile::names_something_else(toolkit::fs_path(log_path))) {
         py::module_::import("logging").attr("getLogger")("quorvan").attr("warning")(
             "%s is not a regular file: this run keeps no log file.", log_text);
         return;
     }
+    // A link in the log's place gives way to a file of the log's own before either handler
+    // opens the name.
+    open_log(log_path);
     if (attach_to_kivy(log_text)) return;
     attach_rotating_file(log_path, log_text);
 }

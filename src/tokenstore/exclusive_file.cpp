@@ -10,6 +10,7 @@
 #include "core/localfile/file_error.hpp"
 #include "core/localfile/temporary_files.hpp"
 #include "core/localfile/unique_fd.hpp"
+#include "core/localfile/write_all.hpp"
 
 namespace quorv::tokenstore {
 
@@ -25,13 +26,8 @@ bool create_file_exclusively(const std::filesystem::path& path, std::string_view
         ~Unlink() { ::unlink(name.c_str()); }
     } remove_aside{aside};
 
-    for (std::string_view rest = bytes; !rest.empty();) {
-        const ssize_t count = ::write(fd.get(), rest.data(), rest.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(errno, "write", aside);
-        }
-        rest.remove_prefix(static_cast<std::size_t>(count));
+    if (const int error_number = core::localfile::write_all(fd.get(), bytes); error_number != 0) {
+        throw FileError(error_number, "write", aside);
     }
     if (::fsync(fd.get()) != 0) throw FileError(errno, "fsync", aside);
     if (const int error_number = fd.close(); error_number != 0) throw FileError(error_number, "close", aside);

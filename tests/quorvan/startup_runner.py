@@ -59,7 +59,8 @@ class StartupRunner:
 
     before_import runs first (fakes of platform modules, say); env adds or, with None as the
     value, removes environment variables; web_base is the site address (the stand-in server by
-    default, None for the built-in one, which does not resolve). Each runner keeps one HOME,
+    default, None for the built-in one, which does not resolve); wrapper is a command that runs
+    the interpreter's command line given after its own arguments. Each runner keeps one HOME,
     so consecutive runs see the files of the earlier ones, as consecutive starts of one
     installation do."""
 
@@ -68,7 +69,7 @@ class StartupRunner:
         self.home.mkdir(exist_ok=True)
         self.server_url = server_url
 
-    def __call__(self, code="", *, before_import="", env=None, web_base=..., timeout=120):
+    def __call__(self, code="", *, before_import="", env=None, web_base=..., timeout=120, wrapper=()):
         environ = dict(os.environ)
         environ.update({"HOME": str(self.home), "XDG_DATA_HOME": str(self.home / ".local" / "share"),
                         "PYTHONPATH": str(REPO)})
@@ -84,7 +85,7 @@ class StartupRunner:
                 environ[name] = value
         script = _SCRIPT.format(marker=_REPORT, before_import=textwrap.dedent(before_import),
                                 code=textwrap.dedent(code))
-        done = subprocess.run([sys.executable, "-c", script], cwd=REPO, env=environ, capture_output=True,
+        done = subprocess.run([*wrapper, sys.executable, "-c", script], cwd=REPO, env=environ, capture_output=True,
                               text=True, timeout=timeout)
         reports = {}
         for line in done.stdout.splitlines():

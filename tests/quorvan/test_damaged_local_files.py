@@ -51,7 +51,7 @@ def put_in_place(path, kind):
 @pytest.mark.parametrize("name, kind", [
     *[(name, "fifo") for name in ("settings", "install record", "records", "log", "tokens", "token key",
                                   "records key")],
-    *[(name, "endless") for name in ("settings", "install record", "records", "tokens", "token key")],
+    *[(name, "endless") for name in ("settings", "install record", "records", "log", "tokens", "token key")],
     *[(name, "folder") for name in ("settings", "install record", "log")],
 ])
 def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup, name, kind):
@@ -67,6 +67,23 @@ def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup
         assert run["nickname"] == "Ann"
     if name not in ("records", "records key"):
         assert (run["records"]["current_level"], run["records"]["current_exp"]) == (4, 30)
+
+
+def test_a_link_in_place_of_the_log_is_replaced_and_what_it_points_at_is_kept(run_startup, tmp_path):
+    first = run_startup(SAVE_EVERYTHING)
+    assert first.returncode == 0, first.import_error
+    elsewhere = tmp_path / "notes outside the home"
+    elsewhere.write_text("someone else's\n")
+    log_file = first.data_dir / "logfile.log"
+    log_file.unlink()
+    log_file.symlink_to(elsewhere)
+    run = run_startup(open_table_code(limit=40), timeout=60)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"]
+    assert elsewhere.read_text() == "someone else's\n"
+    assert not log_file.is_symlink()
+    lines = run.log.splitlines()
+    assert lines[0] == "--- Starting the game GUI ---" and "==== Tablora has exited. ====" in lines[-1]
 
 
 @pytest.mark.parametrize("title_level", [None, "2", 10 ** 30])
@@ -91,9 +108,11 @@ report(stored=quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_REC
 def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
     first = run_startup(SAVE_EVERYTHING + SAVE_TOKENS)
     assert first.returncode == 0, first.import_error
-    stale = [first.data_dir / ".params.dat.tmpA1b2C3", first.data_dir / "..player_records.dat.tmpz9Y8x7",
-             first.data_dir / ".install_meta.dat.tmp000000", first.home / "..secure_tokens.dat.tmpQwErTy",
-             first.home / "..secure_tokens.key.newAbCdEf"]
+    # One for each file the game writes.
+    stale = [first.data_dir / ".params.dat.tmpA1b2C3", first.data_dir / ".game_state_save.dat.tmpG4m3St",
+             first.data_dir / "..player_records.dat.tmpz9Y8x7", first.data_dir / ".install_meta.dat.tmp000000",
+             first.home / "..secure_tokens.dat.tmpQwErTy", first.home / "..secure_tokens.key.newAbCdEf",
+             first.home / "..quorvan_device_encryption.key.newK3yK3y"]
     fresh = first.data_dir / ".params.dat.tmpFresh1"  # a save of another run, still in progress
     others = [first.data_dir / "notes.tmp", first.home / ".params.dat.tmpA1b2C3"]
     an_hour_ago = time.time() - 3600

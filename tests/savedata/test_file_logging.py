@@ -2,7 +2,10 @@ import inspect
 import logging
 import logging.handlers
 import os
+import pathlib
 import re
+import socket
+import stat
 import subprocess
 import sys
 
@@ -114,22 +117,110 @@ def test_directory_that_cannot_be_created_fails_before_any_handler(savedata, use
     assert kivy_logger.Logger.handlers == kivy_before
 
 
-@pytest.mark.parametrize("kind", ["fifo", "folder", "device"])
+def make_device(path):
+    try:
+        os.mknod(path, stat.S_IFCHR | 0o600, os.makedev(1, 3))  # what /dev/null is
+    except PermissionError:
+        pytest.skip("device nodes cannot be made here")
+
+
+def make_socket(path):
+    listener = socket.socket(socket.AF_UNIX)
+    here = os.getcwd()
+    os.chdir(path.parent)  # a socket's path is limited to about a hundred bytes
+    try:
+        listener.bind(path.name)
+    finally:
+        os.chdir(here)
+        listener.close()
+
+
+@pytest.mark.parametrize("make", [os.mkfifo, os.mkdir, make_device, make_socket],
+                         ids=["fifo", "folder", "device", "socket"])
 def test_something_else_than_a_file_in_place_of_the_log_gets_no_handler(data_dir, savedata, logging_state, caplog,
-                                                                        kind):
+                                                                        make):
     log_file = data_dir / "logfile.log"
-    if kind == "fifo":
-        os.mkfifo(log_file)  # opening it to write would wait for a reader
-    elif kind == "folder":
-        log_file.mkdir()
-    else:
-        log_file.symlink_to("/dev/null")
+    make(log_file)  # a FIFO would hold a writer that opened it until a reader came
     root = logging.getLogger()
     root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
     with caplog.at_level(logging.WARNING, logger="quorvan"):
         savedata.setup_file_logging()
     assert root.handlers == root_before and kivy_logger.Logger.handlers == kivy_before
     assert caplog.messages == [f"{log_file} is not a regular file: this run keeps no log file."]
+    assert not stat.S_ISREG(log_file.lstat().st_mode)
+
+
+@pytest.mark.parametrize("target", ["a file elsewhere", "nothing", "a device", "a fifo"])
+def test_a_link_in_place_of_the_log_gives_way_to_a_file_of_its_own(data_dir, savedata, logging_state, tmp_path,
+                                                                    target):
+    elsewhere = tmp_path / "elsewhere"
+    if target == "a file elsewhere":
+        elsewhere.write_text("someone else's\n")
+    elif target == "a fifo":
+        os.mkfifo(elsewhere)
+    else:
+        elsewhere = pathlib.Path("/dev/null") if target == "a device" else elsewhere
+    log_file = data_dir / "logfile.log"
+    log_file.symlink_to(elsewhere)
+    savedata.setup_file_logging()
+    log_quorvan("after the start")
+    assert not log_file.is_symlink()
+    assert [LINE.match(line).group(5) for line in lines_of(log_file)] == [
+        f"logging initialized -> {log_file}", "after the start"]
+    if target == "a file elsewhere":
+        assert elsewhere.read_text() == "someone else's\n"
+    elif target == "nothing":
+        assert not elsewhere.exists()
+
+
+def test_rotation_never_writes_through_a_link(data_dir, savedata, logging_state, tmp_path):
+    """Links planted while the game runs: at the backup's name, and at the log's name the moment
+    the rotation has moved the log away. The rotation moves the links, not what they point at,
+    and begins a file of its own."""
+    log_file, backup = data_dir / "logfile.log", data_dir / "logfile.log.1"
+    before = list(logging.getLogger().handlers)
+    savedata.setup_file_logging()
+    [handler] = added_handlers(logging.getLogger(), before)
+    victims = [tmp_path / "victim", tmp_path / "other victim"]
+    for victim in victims:
+        victim.write_text("keep me\n")
+    backup.symlink_to(victims[1])
+
+    def move_then_plant(source, dest):
+        os.rename(source, dest)
+        os.symlink(victims[0], source)
+
+    handler.rotator = move_then_plant
+    log_quorvan("x" * MAX_BYTES)  # over the size: the file is rotated before this line
+    log_quorvan("next")
+    assert [victim.read_text() for victim in victims] == ["keep me\n", "keep me\n"]
+    assert not log_file.is_symlink() and not backup.is_symlink()
+    assert [LINE.match(line).group(5) for line in lines_of(log_file)] == ["next"]
+
+
+def test_a_full_disk_loses_log_lines_and_nothing_else(data_dir, savedata, logging_state, monkeypatch):
+    """A log that cannot be written, with stderr taken over as Kivy takes it (each line written to
+    it logged as a warning): the lines are lost and the caller goes on, and the log carries on
+    once it can be written again."""
+    before = list(logging.getLogger().handlers)
+    savedata.setup_file_logging()
+    [handler] = added_handlers(logging.getLogger(), before)
+    monkeypatch.setattr(sys, "stderr", kivy_logger.ProcessingStream("stderr", kivy_logger.Logger.warning))
+    def full_disk():
+        return open("/dev/full", "a", encoding="utf-8")  # every write fails with ENOSPC
+
+    handler.acquire()
+    handler.stream.close()
+    handler.stream, handler._open = full_disk(), full_disk
+    handler.release()
+    for number in range(20):
+        log_quorvan(f"lost {number}")
+    logging.getLogger("kivy").warning("stderr: lost too")
+    del handler._open  # space again: the next record opens the file afresh
+    log_quorvan("written again")
+    found = [LINE.match(line).group(5) for line in lines_of(data_dir / "logfile.log")]
+    assert found[-1] == "written again"
+    assert not [line for line in found if "lost" in line or "Logging error" in line]
 
 
 def log_quorvan(message):

@@ -12,6 +12,7 @@
 #include "core/localfile/file_error.hpp"
 #include "core/localfile/temporary_files.hpp"
 #include "core/localfile/unique_fd.hpp"
+#include "core/localfile/write_all.hpp"
 
 namespace quorv::core::localfile {
 
@@ -35,13 +36,8 @@ public:
     }
 
     void write_all(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t count = ::write(fd_.get(), bytes.data(), bytes.size());
-            if (count < 0) {
-                if (errno == EINTR) continue;
-                throw FileError(errno, "write", path_);
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(count));
+        if (const int error_number = localfile::write_all(fd_.get(), bytes); error_number != 0) {
+            throw FileError(error_number, "write", path_);
         }
     }
 

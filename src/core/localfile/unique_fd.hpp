@@ -24,6 +24,9 @@ public:
     [[nodiscard]] int get() const noexcept { return fd_; }
     explicit operator bool() const noexcept { return fd_ >= 0; }
 
+    // Gives the descriptor up to a new owner, which closes it.
+    [[nodiscard]] int release() noexcept { return std::exchange(fd_, -1); }
+
     // Closes now and reports the close error (0 or errno); a closed descriptor gives 0.
     int close() noexcept {
         if (fd_ < 0) return 0;

@@ -1,5 +1,8 @@
 // A saved round resumes: the seats and the table are rebuilt from the restored state and the
 // finished tricks are replayed before the trick loop goes on.
+#include <optional>
+
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
@@ -7,6 +10,17 @@
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::round {
+
+namespace {
+
+// The host's partner: the first seat of the host's partner list, when that list names one.
+std::optional<py::object> host_partner(const py::object& host) {
+    py::list partners = global("saved_partners")[host];
+    if (py::len(partners) == 0 || !is_whole_number_within(partners[py::int_(0)], 0, 3)) return std::nullopt;
+    return py::object(partners[py::int_(0)]);
+}
+
+}  // namespace
 
 // The scores and partner marks once the partner is known. Posted after `delay`, so they land
 // after the clearing and the host mark posted before them and are what stays on the table.
@@ -17,8 +31,7 @@ void show_revealed_scores(double delay) {
     py::list labels = table.attr("player_host_label");
     py::object host = screen_attr("host_player");
     if (py::len(global("defense_team")) == 2) {
-        py::object partner = global("saved_partners")[host][py::int_(0)];
-        post_set(labels[partner], "text", global("player_partner_text_1"), delay);
+        if (auto partner = host_partner(host)) post_set(labels[*partner], "text", global("player_partner_text_1"), delay);
     } else {
         post_set(labels[host], "text", global("player_partner_text_2"), delay);
     }

@@ -10,6 +10,9 @@ namespace quorv::quorvan::round {
 
 namespace py = pybind11;
 
+// The points of the two decks: the most a round, a seat or a saved total can hold.
+inline constexpr long kAllPoints = 200;
+
 void register_round(py::module_& m);
 
 void declare_human_player(py::module_& m);          // human_player.cpp

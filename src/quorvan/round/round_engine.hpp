@@ -16,8 +16,8 @@ struct RoundContext {
     bool is_baguo = false;  // the host buried one copy of the called card
     py::object called_card;
     bool is_1v3 = false;    // the person alone holds the called card
-    py::object trick_winner;
-    py::object last_winner;
+    py::object trick_winner = py::none();
+    py::object last_winner = py::none();  // the winner of the round's last trick; None before one
 };
 
 // Each phase returns false when the round ends there.

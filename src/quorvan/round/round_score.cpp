@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -12,8 +13,6 @@ namespace quorv::quorvan::round {
 
 namespace {
 
-// The two decks hold 200 points; more on the table and in the bottom together is impossible.
-constexpr long kAllPoints = 200;
 constexpr long kBottomPointsCap = 80;
 constexpr long kLastTrickLengthCap = 10;
 
@@ -79,6 +78,7 @@ bool score_round(RoundContext& round) {
         last_trick_length = static_cast<long>(py::len(last_trick[py::int_(0)][py::int_(1)]));
     }
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
+    // More on the table and in the bottom together than the decks hold is impossible.
     if (table_score + bottom_score > kAllPoints) {
         toolkit::log_warning("Abnormal scores!");
         set_screen_attr("total_attack_score", py::int_(0));

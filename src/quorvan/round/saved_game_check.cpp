@@ -1,13 +1,16 @@
-// The check of a saved round record read back from its file, field by field, before any of
-// it reaches the round: a damaged or edited record is refused instead of crashing the round.
+// The check of a saved round record read back from its file, field by field and then as the
+// round it describes, before any of it reaches the round: a damaged or edited record is
+// refused instead of being played or crashing the round.
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
 #include "quorvan/round/round.hpp"
+#include "quorvan/round/saved_round_replay.hpp"
 
 namespace quorv::quorvan::round {
 
@@ -19,13 +22,7 @@ constexpr std::size_t kBottomCards = 8;
 using Fault = std::optional<std::string>;
 using CardCount = std::map<std::pair<std::string, std::string>, int>;
 
-bool is_int(const py::handle& value) { return py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value); }
-
-bool is_seat(const py::handle& value) {
-    if (!is_int(value)) return false;
-    const long seat = value.cast<long>();
-    return seat >= 0 && seat < kSeats;
-}
+bool is_seat(const py::handle& value) { return is_whole_number_within(value, 0, kSeats - 1); }
 
 bool is_sequence(const py::handle& value) { return py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value); }
 
@@ -68,15 +65,11 @@ bool lists_of_seats(const py::handle& value, std::size_t count) {
     return true;
 }
 
-// A completed trick: one to four plays of [seat, cards], each seat at most once.
+// A completed trick: plays of [seat, cards]. Whether they were played in turn is the replay's.
 bool add_trick(const py::handle& trick, CardCount& seen) {
-    if (!is_sequence(trick) || py::len(trick) == 0 || py::len(trick) > kSeats) return false;
-    bool played[kSeats] = {false, false, false, false};
+    if (!is_sequence(trick)) return false;
     for (auto play : trick) {
         if (!is_sequence(play) || py::len(play) != 2 || !is_seat(play[py::int_(0)])) return false;
-        const long seat = play[py::int_(0)].cast<long>();
-        if (played[seat]) return false;
-        played[seat] = true;
         if (!add_cards(play[py::int_(1)], seen)) return false;
     }
     return true;
@@ -103,7 +96,7 @@ bool is_text_or_none(const py::handle& value) { return value.is_none() || py::is
 bool is_score_list(const py::handle& value) {
     if (!is_sequence(value) || py::len(value) != kSeats) return false;
     for (auto score : value) {
-        if (!is_int(score) || score.cast<long>() < 0) return false;
+        if (!is_whole_number_within(score, 0, kAllPoints)) return false;
     }
     return true;
 }
@@ -160,7 +153,7 @@ std::optional<std::string> saved_game_fault(const py::handle& saved_state) {
         }
     }
     if (!whole_deck(seen)) return "the hands, the bottom and the tricks are not the two decks";
-    return std::nullopt;
+    return unreachable_round_fault(record);
 }
 
 }  // namespace quorv::quorvan::round

@@ -1,7 +1,9 @@
 // Loading a saved round: the Load command checks the record, the sign-in and the server's
 // record of it, and only then stops the running round, restores the saved one and resumes it.
+#include <optional>
 #include <string>
 
+#include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -29,6 +31,8 @@ constexpr Bilingual kRefusedTitle{"Cannot Load Saved Game", "无法载入存档"
 
 // Loads beyond the limit are refused only past this many more.
 constexpr long kLoadLimitAllowance = 20;
+// Far above any real count of loads.
+constexpr long long kMaxLoadCount = 1'000'000'000;
 
 void set_message(const py::object& text) { quorvan::show_message(text); }
 
@@ -71,6 +75,22 @@ void restore_round(const py::dict& saved, const py::dict& server) {
 
 void start_resumed_round() { start_round(); }
 
+// What the server's record of the saved round holds that no save registers, or nothing.
+std::optional<std::string> server_record_fault(const py::dict& server) {
+    if (!is_whole_number_within(field(server, "game_state_total_score", py::int_(0)), 0, kAllPoints)) {
+        return "the server's total score is not a score";
+    }
+    if (!is_whole_number_within(field(server, "game_state_load_count", py::int_(0)), 0, kMaxLoadCount)) {
+        return "the server's load count is not a count";
+    }
+    return std::nullopt;
+}
+
+void refuse_as_damaged(const std::string& fault) {
+    toolkit::log_warning("Saved game state refused: %s", fault);
+    set_message(localized(kDamaged));
+}
+
 void check_and_load(const py::dict& saved) {
     py::object local_id = field(saved, "game_state_id", py::none());
     py::object server_state = global("api_client").attr("get_game_state")();
@@ -79,6 +99,7 @@ void check_and_load(const py::dict& saved) {
     py::object server_id = field(server, "game_state_id", py::none());
     // A record without an id was never registered: it matches nothing.
     if (local_id.is_none() || !same_value(local_id, server_id)) return set_message(localized(kMismatch));
+    if (auto fault = server_record_fault(server)) return refuse_as_damaged(*fault);
     const long load_count = whole(field(server, "game_state_load_count", py::int_(0)));
     const long limit = whole(global("MAX_LOAD_COUNT"));
     toolkit::log_info("Saved game state has been loaded %s times, max load count is %s.", load_count, limit);
@@ -110,10 +131,7 @@ void load_game(const py::object&) {
         py::object saved_state = global("load_game_state")();
         if (saved_state.is_none()) return set_message(localized(kNoSavedGame));
         if (!py::bool_(global("IS_LOGGED_IN"))) return set_message(localized(kLogInFirst));
-        if (auto fault = saved_game_fault(saved_state)) {
-            toolkit::log_warning("Saved game state refused: %s", *fault);
-            return set_message(localized(kDamaged));
-        }
+        if (auto fault = saved_game_fault(saved_state)) return refuse_as_damaged(*fault);
         set_message(localized(kVerifying));
         toolkit::schedule_once(toolkit::bind_partial(py::cpp_function([](const py::object& saved, const py::args&) {
                                                          global("start_load_game")(saved);
@@ -125,10 +143,7 @@ void load_game(const py::object&) {
 
 void start_load_game(const py::object& saved_state) {
     guarded("Loading the saved game", [&] {
-        if (auto fault = saved_game_fault(saved_state)) {
-            toolkit::log_warning("Saved game state refused: %s", *fault);
-            return set_message(localized(kDamaged));
-        }
+        if (auto fault = saved_game_fault(saved_state)) return refuse_as_damaged(*fault);
         check_and_load(saved_state.cast<py::dict>());
     });
 }

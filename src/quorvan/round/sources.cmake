@@ -5,6 +5,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/human_player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_game_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/saved_round_replay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_game_loading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/round_engine.cpp

@@ -1,7 +1,11 @@
 // Steps 6 to 8: the asset lookup, the user data folder with the log file, and the marker
 // line that starts each run's log.
+#include <filesystem>
+
+#include "core/localfile/log_file.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "toolkit/python_paths.hpp"
 
 namespace quorv::quorvan::startup {
 
@@ -24,18 +28,15 @@ void init_user_data_and_logging(py::module_& m) {
 }
 
 // Empties the log of the last run; the handler appends, so later records follow the marker.
-// Only a regular file is opened: a FIFO in its place would hold the start.
+// Only a regular file is opened, never through a link, and a FIFO in its place would not hold
+// the start. A marker that cannot be written (a full disk) is lost like any log line.
 void write_log_marker(py::module_&) {
-    py::object log_file = global("LOG_FILE");
-    if (!import_name("os.path", "isfile")(log_file).cast<bool>()) return;
-    py::object file = import_name("builtins", "open")(log_file, "w");
+    const std::filesystem::path log_file = toolkit::fs_path(global("LOG_FILE"));
     try {
-        file.attr("write")("--- Starting the game GUI ---\n");
-    } catch (...) {
-        file.attr("close")();
-        throw;
+        core::localfile::restart_log(log_file, "--- Starting the game GUI ---\n");
+    } catch (const core::localfile::FileError& error) {
+        toolkit::raise_os_error(error);
     }
-    file.attr("close")();
 }
 
 }  // namespace quorv::quorvan::startup

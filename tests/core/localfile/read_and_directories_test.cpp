@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "core/localfile/directories.hpp"
 #include "core/localfile/file_error.hpp"
@@ -64,6 +68,28 @@ TEST_F(ReadFile, RefusesWhatIsNoRegularFileOfASaneSize) {
         }
     }
     EXPECT_EQ(read_whole_file(root_ / "large", 2048).size(), 2048u);
+}
+
+// Without O_NONBLOCK the open would wait for a writer: the read runs aside, and a writer comes
+// to release it when it is not back in time.
+TEST_F(ReadFile, AFifoIsRefusedWithoutWaitingForAWriter) {
+    const auto fifo = root_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] {
+        try {
+            read_whole_file(fifo);
+        } catch (const FileError& error) {
+            return error.error_number();
+        }
+        return 0;
+    });
+    const bool back_in_time = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!back_in_time) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        ::close(writer);
+    }
+    EXPECT_TRUE(back_in_time) << "the read waited for a writer";
+    EXPECT_EQ(read.get(), EINVAL);
 }
 
 TEST_F(ReadFile, FollowsALinkToARegularFile) {

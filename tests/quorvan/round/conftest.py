@@ -7,12 +7,20 @@ table
     thread). Module functions of other areas (records, popups) are recorders too.
 rounds
     Rounds at a fast pace (round_control.set_pace), stopped and waited for after the test.
+engine
+    Rounds on auto play on that table; the person, as host, buries the last eight cards.
+real_save
+    A saved round as the game writes it: a copy of the record of a seeded round on auto play,
+    taken at the start of its seventh trick and read back from JSON.
 """
+import copy
+import json
+import threading
 import types
 
 import pytest
 
-from quorvan.round.helpers import MODULE_OPERATIONS, SCREEN_OPERATIONS, Table
+from quorvan.round.helpers import MODULE_OPERATIONS, SCREEN_OPERATIONS, Table, Widget, play_round
 
 
 @pytest.fixture
@@ -48,3 +56,68 @@ def rounds(quorvan):
     assert control.wait_for_stopped_rounds(10.0)
     quorvan.shutdown_flag.clear()
     control.set_pace(1.0)
+
+
+@pytest.fixture
+def engine(quorvan, table, rounds, monkeypatch):
+    screen = quorvan.GameScreen
+    counter_calls = []
+
+    def anti_calling(bots, host_player, round=1):
+        counter_calls.append(round)
+        return bots, list(screen.bottom_cards)
+
+    def assign_bottom(to_hide=False):
+        table.calls.append(("hideshow_assign_button", (to_hide,)))
+        if to_hide:
+            return
+
+        def press():
+            human = screen.human_player
+            for card in human.hand[-8:]:
+                button = Widget("card")
+                button.card = card
+                human.selected_cards.append(button)
+            human.ready_to_assign_bottom.set()
+
+        threading.Timer(0.05, press).start()
+
+    screen.anti_calling = staticmethod(anti_calling)
+    monkeypatch.setattr(quorvan, "hideshow_assign_button", assign_bottom)
+    quorvan.is_auto_play = True
+    for name in ("play_message_0", "wait_anti_call_message", "no_anti_call_message", "reveal_called_card_message",
+                 "partner_revealed_message", "protect_host_message_f", "protect_host_message_s",
+                 "player_partner_text_1", "player_partner_text_2", "baguo_message", "player_host_text"):
+        setattr(quorvan, name, name)
+    quorvan.suit_names = {"♠": "spades", "♥": "hearts", "♣": "clubs", "♦": "diamonds"}
+    return type("Engine", (), {"counter_calls": counter_calls, "table": table})
+
+
+REAL_SAVE_SEED = 3
+_real_save = {}
+
+
+def _take_real_save(quorvan):
+    taken = {}
+
+    def watch():
+        while "record" not in taken:
+            state = quorvan.GameScreen.game_state
+            if state is not None and len(state["trick_history"]) == 6:
+                taken["record"] = json.loads(json.dumps(state))
+                quorvan.shutdown_flag.set()  # the rest of the round is not needed
+            threading.Event().wait(0.001)
+
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+    play_round(quorvan, REAL_SAVE_SEED)
+    watcher.join(5)
+    quorvan.shutdown_flag.clear()
+    return taken["record"]
+
+
+@pytest.fixture
+def real_save(quorvan, engine):
+    if "record" not in _real_save:
+        _real_save["record"] = _take_real_save(quorvan)
+    return copy.deepcopy(_real_save["record"])

@@ -1,4 +1,6 @@
 """Stand-ins and helpers of the round tests."""
+import json
+import random
 import threading
 import time
 import types
@@ -122,3 +124,25 @@ def arrange(quorvan, first_cards, bottom=(), leftover_seat=0):
     assert len(bottom) == 8 and all(len(hands[s]) == 25 for s in range(4))
     order = [hands[seat][r] for r in range(25) for seat in range(4)]
     return order + bottom
+
+
+def play_round(quorvan, seed):
+    """One seeded round from its deal, on the calling thread."""
+    random.seed(seed)
+    quorvan.clear_game_state()
+    quorvan.play_game_with_gui()
+
+
+def loader_refusals(quorvan, record, clock, monkeypatch, caplog):
+    """The refusals the Load command logs for `record` as the saved game: none when it would load
+    it. The load stops before the server is asked."""
+    taken = []
+    monkeypatch.setattr(quorvan, "start_load_game", taken.append)
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
+    quorvan.save_game_state(json.loads(json.dumps(record)))
+    before = len(caplog.messages)
+    quorvan.load_game(None)
+    clock.step(0.15)
+    refusals = [m for m in caplog.messages[before:] if m.startswith("Saved game state refused")]
+    assert len(taken) == (0 if refusals else 1)
+    return refusals

@@ -6,7 +6,7 @@ import types
 
 import pytest
 
-from quorvan.round.helpers import Widget, arrange
+from quorvan.round.helpers import Widget, arrange, loader_refusals
 
 HEARTS = [(r, "♥") for r in ["2", "3", "4", "5", "6", "8", "9", "10", "J", "Q", "K", "A"]] * 2
 
@@ -58,7 +58,8 @@ def new_round(quorvan, table, rounds, clock, monkeypatch):
     return play
 
 
-def test_the_person_as_host_takes_the_bottom_and_buries_the_chosen_cards(quorvan, new_round, table):
+def test_the_person_as_host_takes_the_bottom_and_buries_the_chosen_cards(quorvan, new_round, table, clock,
+                                                                        monkeypatch, caplog):
     # The person holds the only single 7 (♦) and is made host; the bottom brings two 7♠ and a joker.
     deck = arrange(quorvan, {0: [("7", "♦")], 3: [("7", "♦")]},
                    bottom=[("7", "♠"), ("7", "♠"), ("BJ", "BJ"), ("2", "♣"), ("3", "♣"), ("4", "♣"),
@@ -73,11 +74,12 @@ def test_the_person_as_host_takes_the_bottom_and_buries_the_chosen_cards(quorvan
     assert 3 in round_one[1] and all(len(keys) > 0 for keys in round_one[1].values())
     assert (quorvan.defense_team, quorvan.attack_team) == ([0, 3], [1, 2])
     assert quorvan.is_game_over
+    assert loader_refusals(quorvan, quorvan.GameScreen.game_state, clock, monkeypatch, caplog) == []
 
 
 @pytest.mark.parametrize("hearts, stops", [(12, True), (13, False)])
 def test_a_bot_host_with_both_called_cards_buries_one_below_fifteen_trumps(quorvan, new_round, table, caplog,
-                                                                          hearts, stops):
+                                                                          clock, monkeypatch, hearts, stops):
     caplog.set_level(logging.DEBUG, logger="quorvan")
     # Seat 1 calls ♥ and finds the second 7♥ in the bottom: 7♥ twice plus `hearts` hearts in hand.
     deck = arrange(quorvan, {1: [("7", "♥")] + HEARTS[:hearts]},
@@ -94,9 +96,11 @@ def test_a_bot_host_with_both_called_cards_buries_one_below_fifteen_trumps(quorv
     else:
         assert (quorvan.defense_team, quorvan.attack_team) == ([1], [0, 2, 3])
         assert quorvan.is_game_over
+        assert loader_refusals(quorvan, quorvan.GameScreen.game_state, clock, monkeypatch, caplog) == []
 
 
-def test_with_both_called_cards_in_the_bottom_the_host_plays_alone(quorvan, new_round, table, caplog):
+def test_with_both_called_cards_in_the_bottom_the_host_plays_alone(quorvan, new_round, table, caplog, clock,
+                                                                   monkeypatch):
     deck = arrange(quorvan, {1: [("7", "♥")] + HEARTS[:11]},
                    bottom=[("7", "♥")] + [(r, "♣") for r in "23456"] + [("8", "♣"), ("9", "♣")])
 
@@ -119,6 +123,7 @@ def test_with_both_called_cards_in_the_bottom_the_host_plays_alone(quorvan, new_
     assert (quorvan.defense_team, quorvan.attack_team) == ([1], [0, 2, 3])
     assert "Nobody holds the called card ('7', '♥'): the host plays alone." in caplog.messages
     assert quorvan.is_game_over
+    assert loader_refusals(quorvan, quorvan.GameScreen.game_state, clock, monkeypatch, caplog) == []
 
 
 def test_nobody_able_to_counter_call_is_never_asked(quorvan, new_round, table):

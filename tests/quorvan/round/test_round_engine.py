@@ -1,60 +1,17 @@
 """The round engine on a stand-in table: whole seeded rounds, the snapshot, save and resume."""
 import collections
 import json
-import random
 import threading
 
 import pytest
 
-from quorvan.round.helpers import Widget, wait_until
+from quorvan.round.helpers import Widget, loader_refusals, play_round, wait_until
 
 HUMAN_HOST_SEED = 2  # a deal in which the person becomes the host
 SNAPSHOT_KEYS = [
     "game_state_id", "is_called", "called_suit", "host_player", "is_anti_called", "anti_called_trump",
     "bottom_cards", "trump_rank", "trump_suit", "saved_scores", "saved_hands", "saved_partners", "saved_teams",
     "saved_trick_winner", "trick_history", "is_partner_revealed", "suit_empty_players"]
-
-
-@pytest.fixture
-def engine(quorvan, table, rounds, monkeypatch):
-    """Rounds on auto play; the person, as host, buries the last eight cards of the hand."""
-    screen = quorvan.GameScreen
-    counter_calls = []
-
-    def anti_calling(bots, host_player, round=1):
-        counter_calls.append(round)
-        return bots, list(screen.bottom_cards)
-
-    def assign_bottom(to_hide=False):
-        table.calls.append(("hideshow_assign_button", (to_hide,)))
-        if to_hide:
-            return
-
-        def press():
-            human = screen.human_player
-            for card in human.hand[-8:]:
-                button = Widget("card")
-                button.card = card
-                human.selected_cards.append(button)
-            human.ready_to_assign_bottom.set()
-
-        threading.Timer(0.05, press).start()
-
-    screen.anti_calling = staticmethod(anti_calling)
-    monkeypatch.setattr(quorvan, "hideshow_assign_button", assign_bottom)
-    quorvan.is_auto_play = True
-    for name in ("play_message_0", "wait_anti_call_message", "no_anti_call_message", "reveal_called_card_message",
-                 "partner_revealed_message", "protect_host_message_f", "protect_host_message_s",
-                 "player_partner_text_1", "player_partner_text_2", "baguo_message", "player_host_text"):
-        setattr(quorvan, name, name)
-    quorvan.suit_names = {"♠": "spades", "♥": "hearts", "♣": "clubs", "♦": "diamonds"}
-    return type("Engine", (), {"counter_calls": counter_calls, "table": table})
-
-
-def play_round(quorvan, seed):
-    random.seed(seed)
-    quorvan.clear_game_state()
-    quorvan.play_game_with_gui()
 
 
 def cards_of(tricks):
@@ -183,3 +140,63 @@ def test_a_refused_bottom_stays_until_the_selection_changes_then_the_count_follo
     count = "You've selected {} cards, click the 'Assign' button to put them to the bottom."
     waited = changes.index(count.format(0))
     assert changes[waited:waited + 3] == [count.format(0), quorvan.assign_message, count.format(8)]
+
+
+def _snapshots_of_a_round(quorvan, seed):
+    """Every record the round takes at the start of a trick, as the save would write it."""
+    taken, seen = [], {"last": None}
+    done = threading.Event()
+
+    def watch():
+        while not done.is_set():
+            state = quorvan.GameScreen.game_state
+            if state is not None and state is not seen["last"]:
+                seen["last"] = state
+                taken.append(json.loads(json.dumps(state)))
+            threading.Event().wait(0.0005)
+
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+    play_round(quorvan, seed)
+    done.set()
+    watcher.join(5)
+    return taken
+
+
+@pytest.mark.parametrize("seed", [3, 11, 14])
+def test_every_record_a_round_takes_is_a_save_the_loader_accepts(quorvan, engine, clock, monkeypatch, caplog, seed):
+    snapshots = _snapshots_of_a_round(quorvan, seed)
+    assert [len(s["trick_history"]) for s in snapshots] == list(range(len(snapshots)))
+    assert len(snapshots) > 10
+    for snapshot in snapshots:
+        assert loader_refusals(quorvan, snapshot, clock, monkeypatch, caplog) == []
+
+
+def _restore_unchecked(quorvan, record):
+    """The record's values put in place as a load restores them, without the loader's checks."""
+    screen = quorvan.GameScreen
+    screen.total_attack_score, screen.is_called, screen.host_player = 0, record["is_called"], record["host_player"]
+    screen.bottom_cards, screen.trump_rank, screen.trump_suit = record["bottom_cards"], "7", record["trump_suit"]
+    for name in ("called_suit", "is_anti_called", "anti_called_trump", "saved_scores", "saved_hands", "saved_partners",
+                 "saved_teams", "saved_trick_winner", "trick_history", "is_partner_revealed", "suit_empty_players"):
+        setattr(quorvan, name, record[name])
+
+
+def _seat_one_gives_its_hand_to_seat_zero(record):
+    record["saved_hands"][0] += record["saved_hands"][1]
+    record["saved_hands"][1] = []
+
+
+@pytest.mark.parametrize("change", [
+    _seat_one_gives_its_hand_to_seat_zero,
+    lambda r: r.update(saved_hands=[[], [], [], []]),
+    lambda r: r.update(saved_partners=[[], [], [], []], is_partner_revealed=True),
+], ids=["a seat without cards", "every hand empty", "no partners listed, partner revealed"])
+def test_a_restored_round_the_loader_would_refuse_still_ends_without_an_error(quorvan, real_save, rounds, clock,
+                                                                              caplog, change):
+    change(real_save)
+    _restore_unchecked(quorvan, real_save)
+    rounds.start_round_thread(quorvan.play_game_with_gui)
+    wait_until(lambda: rounds.live_round_threads() == 0, clock, timeout=60)
+    assert quorvan.is_game_over
+    assert not [r.getMessage() for r in caplog.records if r.levelname == "ERROR"]

@@ -1,27 +1,11 @@
 """Loading a saved round: the checks before anything is touched, the load count, the restore."""
 import copy
 import json
-import random
 
 import pytest
+from QuorvCode import savedata
 
 from quorvan.round.helpers import wait_until
-
-
-def saved_record(quorvan, seed=5):
-    deck = quorvan.create_deck(2)
-    random.Random(seed).shuffle(deck)
-    as_lists = [[rank, suit] for rank, suit in deck]
-    history = [[[seat, [as_lists[seat]]] for seat in (1, 2, 3, 0)]]
-    return {
-        "game_state_id": "Quorv-Player-1700000000", "is_called": True, "called_suit": "♥", "host_player": 1,
-        "is_anti_called": False, "anti_called_trump": None, "bottom_cards": as_lists[100:108],
-        "trump_rank": "7", "trump_suit": "♥", "saved_scores": [0, 10, 0, 5],
-        "saved_hands": [as_lists[4 + 24 * s:4 + 24 * (s + 1)] for s in range(4)],
-        "saved_partners": [[2], [3], [0], [1]], "saved_teams": [[1, 3], [0, 2]], "saved_trick_winner": 2,
-        "trick_history": history, "is_partner_revealed": False,
-        "suit_empty_players": {"♠": [], "♥": [2], "♣": [], "♦": [], "TRUMP": []},
-    }
 
 
 class FakeServer:
@@ -40,12 +24,12 @@ class FakeServer:
 
 
 @pytest.fixture
-def loading(quorvan, table, rounds, clock, monkeypatch):
+def loading(quorvan, real_save, table, rounds, clock, monkeypatch):
     started = []
     monkeypatch.setattr(quorvan, "play_game_with_gui", lambda rounds=1: started.append(quorvan.saved_hands))
     quorvan.IS_LOGGED_IN = True
     quorvan.MAX_LOAD_COUNT = 3
-    record = saved_record(quorvan)
+    record = real_save
     quorvan.save_game_state(record)
     server = FakeServer({"game_state_id": record["game_state_id"], "game_state_load_count": 0,
                          "game_state_total_score": 35})
@@ -139,8 +123,10 @@ def test_an_accepted_load_restores_the_round_and_resumes_it(quorvan, loading, ro
     assert loading.server.updates == [4]
     record = loading.record
     assert quorvan.GameScreen.total_attack_score == 35
-    assert quorvan.GameScreen.host_player == 1 and quorvan.GameScreen.trump_suit == "♥"
-    assert quorvan.saved_hands == record["saved_hands"] and quorvan.saved_trick_winner == 2
+    assert quorvan.GameScreen.host_player == record["host_player"]
+    assert quorvan.GameScreen.trump_suit == record["trump_suit"]
+    assert quorvan.saved_hands == record["saved_hands"]
+    assert quorvan.saved_trick_winner == record["saved_trick_winner"]
     assert quorvan.trick_history == record["trick_history"]
     assert quorvan.suit_empty_players == record["suit_empty_players"]
     assert quorvan.GameScreen.game_state is None
@@ -153,7 +139,37 @@ def test_a_record_without_the_total_resumes_with_no_points(quorvan, loading):
     assert quorvan.GameScreen.total_attack_score == 0
 
 
-def _mutations():
+def _cards_of_seat(record, seat):
+    """The 25 cards a seat was left with after the bottom: what it played, then its hand."""
+    played = [card for trick in record["trick_history"] for who, cards in trick if who == seat for card in cards]
+    return played + record["saved_hands"][seat]
+
+
+def _as_one_card_tricks(quorvan):
+    """Every seat plays its own 25 cards one by one, in turn and each trick led by its winner, so
+    the tricks, scores and leader agree and only the four empty hands are impossible."""
+    def change(record):
+        left = {seat: _cards_of_seat(record, seat) for seat in range(4)}
+        leader, scores, history = record["host_player"], [0, 0, 0, 0], []
+        for number in range(25):
+            trick = [[(leader + i) % 4, [left[(leader + i) % 4][number]]] for i in range(4)]
+            frozen = [(seat, quorvan.freeze_cards(cards)) for seat, cards in trick]
+            leader = quorvan.get_winner(frozen, record["trump_suit"], "7")
+            scores[leader] += quorvan.calculate_score(frozen)
+            history.append(trick)
+        record.update(trick_history=history, saved_hands=[[], [], [], []], saved_scores=scores,
+                      saved_trick_winner=leader)
+    return change
+
+
+class Replaced:
+    """What a change gives back when it puts another value in the record's place."""
+
+    def __init__(self, value):
+        self.value = value
+
+
+def _mutations(quorvan):
     def set_(key, value):
         return lambda r: r.__setitem__(key, value)
 
@@ -163,37 +179,133 @@ def _mutations():
     def hand_card(value):
         return lambda r: r["saved_hands"][0].__setitem__(0, value)
 
+    def move_hand_card(source, target):
+        return lambda r: r["saved_hands"][target].append(r["saved_hands"][source].pop())
+
+    def first_trick(change):
+        return lambda r: change(r["trick_history"][0])
+
+    def give_hand(r):
+        r["saved_hands"][0] += r["saved_hands"][1]
+        r["saved_hands"][1] = []
+
+    def three_plays(trick_record):
+        seat, cards = trick_record["trick_history"][2].pop()
+        trick_record["saved_hands"][seat] += cards
+
+    def another_scores(r):
+        r["saved_scores"][r["saved_trick_winner"]] += 5
+
     return [
-        ("not an object", lambda r: r.clear() or r.update({"0": []})),
-        ("seat out of range", set_("host_player", 4)),
-        ("seat as text", set_("saved_trick_winner", "2")),
-        ("flag not a bool", set_("is_called", "yes")),
-        ("unknown suit", set_("trump_suit", "♤")),
-        ("trump rank changed", set_("trump_rank", "8")),
-        ("three hands", lambda r: r["saved_hands"].pop()),
-        ("a card that is no card", hand_card(["7", "BJ"])),
-        ("a card as text", hand_card("7♠")),
-        ("a card duplicated", lambda r: r["saved_hands"][0].__setitem__(0, list(r["saved_hands"][1][0]))),
-        ("a card missing", lambda r: r["saved_hands"][0].pop()),
-        ("seven bottom cards", lambda r: r["bottom_cards"].pop()),
-        ("scores not four", set_("saved_scores", [0, 0, 0])),
-        ("negative score", set_("saved_scores", [0, -5, 0, 0])),
-        ("one team", set_("saved_teams", [[1, 3]])),
-        ("void record without trump", lambda r: r["suit_empty_players"].pop("TRUMP")),
-        ("void record dropped", drop("suit_empty_players")),
-        ("hands dropped", drop("saved_hands")),
-        ("a seat playing twice", lambda r: r["trick_history"][0].__setitem__(1, [1, r["trick_history"][0][1][1]])),
+        # What the record holds is not of its kind.
+        ("a list, not an object", lambda r: Replaced([1, 2]), "the record is not an object"),
+        ("an object without the round", lambda r: r.clear() or r.update({"0": []}), "host_player is not a seat"),
+        ("seat out of range", set_("host_player", 4), "host_player is not a seat"),
+        ("seat beyond 64 bits", set_("host_player", 2 ** 70), "host_player is not a seat"),
+        ("seat as text", set_("saved_trick_winner", "2"), "saved_trick_winner is not a seat"),
+        ("flag not a bool", set_("is_called", "yes"), "is_called is not true or false"),
+        ("unknown suit", set_("trump_suit", "♤"), "trump_suit is not a suit or joker"),
+        ("trump rank changed", set_("trump_rank", "8"), "trump_rank is not the trump rank"),
+        ("three hands", lambda r: r["saved_hands"].pop(), "saved_hands are not four hands"),
+        ("a card that is no card", hand_card(["7", "BJ"]), "a hand holds something that is not a card"),
+        ("a card as text", hand_card("7♠"), "a hand holds something that is not a card"),
+        ("a card duplicated", lambda r: r["saved_hands"][0].__setitem__(0, list(r["saved_hands"][1][0])),
+         "the hands, the bottom and the tricks are not the two decks"),
+        ("a card missing", lambda r: r["saved_hands"][0].pop(),
+         "the hands, the bottom and the tricks are not the two decks"),
+        ("seven bottom cards", lambda r: r["bottom_cards"].pop(), "bottom_cards are not eight cards"),
+        ("scores not four", set_("saved_scores", [0, 0, 0]), "saved_scores are not four scores"),
+        ("negative score", set_("saved_scores", [0, -5, 0, 0]), "saved_scores are not four scores"),
+        ("a score beyond 64 bits", lambda r: r["saved_scores"].__setitem__(0, 2 ** 70),
+         "saved_scores are not four scores"),
+        ("one team", set_("saved_teams", [[1, 3]]), "saved_teams are not two teams"),
+        ("void record without trump", lambda r: r["suit_empty_players"].pop("TRUMP"),
+         "suit_empty_players is not the void record"),
+        ("void record dropped", drop("suit_empty_players"), "suit_empty_players is not the void record"),
+        ("hands dropped", drop("saved_hands"), "saved_hands are not four hands"),
+        # Every card is there, but no round gets to this state.
+        ("hands of 26 and 24 cards", move_hand_card(1, 0),
+         "a hand does not hold what its seat has left of its cards"),
+        ("one seat with 50 cards, one with none", give_hand,
+         "a hand does not hold what its seat has left of its cards"),
+        ("every hand empty after 25 one-card tricks", _as_one_card_tricks(quorvan), "a seat holds no card"),
+        ("a play of one card and a play of two",
+         first_trick(lambda t: t[1][1].append(t[0][1].pop()) if len(t[0][1]) > 1 else t[0][1].append(t[1][1].pop())),
+         "the plays of trick 1 are not all of the lead's size"),
+        ("a seat playing twice", first_trick(lambda t: t.__setitem__(1, [t[0][0], t[1][1]])),
+         "trick 1 is not played in turn"),
+        ("plays out of turn", first_trick(lambda t: t.__setitem__(slice(1, 3), [t[2], t[1]])),
+         "trick 1 is not played in turn"),
+        ("a trick of three plays", three_plays, "trick 3 does not have four plays"),
+        ("the next trick led by another seat",
+         lambda r: r.__setitem__("saved_trick_winner", (r["saved_trick_winner"] + 1) % 4),
+         "the next trick is not led by the winner of the last"),
+        ("scores that are not the points won", another_scores,
+         "the scores are not the points of the tricks each seat won"),
+        ("empty teams", set_("saved_teams", [[], []]), "the teams are not those the called card made"),
+        ("teams swapped", lambda r: r["saved_teams"].reverse(), "the teams are not those the called card made"),
+        ("four empty partner lists, partner revealed",
+         lambda r: r.update(saved_partners=[[], [], [], []], is_partner_revealed=True),
+         "the partners do not match the teams"),
+        ("partners of other seats", lambda r: r["saved_partners"].reverse(), "the partners do not match the teams"),
     ]
 
 
-@pytest.mark.parametrize("name, change", _mutations(), ids=[m[0] for m in _mutations()])
-def test_a_damaged_record_is_refused(quorvan, name, change):
-    record = saved_record(quorvan)
-    change(record)
-    quorvan.IS_LOGGED_IN = True
-    quorvan.load_game_state = lambda default=None: json.loads(json.dumps(record))
-    quorvan.GameScreen.game_app = type("App", (), {"root": type("Root", (), {})()})()
-    quorvan.GameScreen.game_app.root.message_label = type("Label", (), {"text": ""})()
-    quorvan.load_game(None)
-    assert quorvan.GameScreen.game_app.root.message_label.text == (
-        "The saved game state is damaged and cannot be loaded.")
+def _server_mutations():
+    return [
+        ("total beyond 64 bits", "game_state_total_score", 2 ** 70, "the server's total score is not a score"),
+        ("total above all points", "game_state_total_score", 205, "the server's total score is not a score"),
+        ("negative total", "game_state_total_score", -5, "the server's total score is not a score"),
+        ("total as text", "game_state_total_score", "35", "the server's total score is not a score"),
+        ("count beyond 64 bits", "game_state_load_count", 2 ** 70, "the server's load count is not a count"),
+        ("negative count", "game_state_load_count", -1, "the server's load count is not a count"),
+        ("count as text", "game_state_load_count", "2", "the server's load count is not a count"),
+    ]
+
+
+_MUTATION_NAMES = [m[0] for m in _mutations(None)]
+_SERVER_MUTATION_NAMES = [m[0] for m in _server_mutations()]
+DAMAGED = "The saved game state is damaged and cannot be loaded."
+
+
+def write_saved_file(value):
+    """The saved-game file holding `value`, written as the game writes its records."""
+    with open(savedata.game_state_path(), "w", encoding="ascii") as file:
+        file.write(json.dumps(value))
+
+
+def assert_refused_as_damaged(quorvan, loading, rounds, caplog, reason):
+    assert message(loading.table) == DAMAGED
+    refusals = [m for m in caplog.messages if m.startswith("Saved game state refused: ")]
+    assert len(refusals) == 1 and reason in refusals[0], refusals
+    assert loading.server.updates == [] and loading.started == []
+    assert_round_untouched(quorvan, rounds)
+    assert not [r for r in caplog.records if r.levelname == "ERROR"]
+
+
+def test_the_real_save_is_loaded(quorvan, loading, caplog):
+    loading.press()
+    wait_until(lambda: loading.started)
+    assert loading.server.updates == [1]
+    assert loading.started == [loading.record["saved_hands"]]
+    assert not [m for m in caplog.messages if m.startswith("Saved game state refused")]
+
+
+@pytest.mark.parametrize("name", _MUTATION_NAMES)
+def test_a_damaged_or_impossible_record_is_refused_before_the_count_is_raised(quorvan, loading, rounds, caplog,
+                                                                             name):
+    [(_, change, reason)] = [m for m in _mutations(quorvan) if m[0] == name]
+    record = copy.deepcopy(loading.record)
+    outcome = change(record)
+    write_saved_file(outcome.value if isinstance(outcome, Replaced) else record)
+    loading.press()
+    assert_refused_as_damaged(quorvan, loading, rounds, caplog, reason)
+
+
+@pytest.mark.parametrize("name", _SERVER_MUTATION_NAMES)
+def test_a_server_record_no_save_can_have_is_refused_before_the_count_is_raised(quorvan, loading, rounds, caplog,
+                                                                               name):
+    [(_, key, value, reason)] = [m for m in _server_mutations() if m[0] == name]
+    loading.server.record[key] = value
+    loading.press()
+    assert_refused_as_damaged(quorvan, loading, rounds, caplog, reason)

@@ -1,0 +1,193 @@
+// A saved round replayed trick by trick with the round's own rules, so that a record whose
+// parts are each well formed but do not fit together is refused before it is played.
+#include "quorvan/round/saved_round_replay.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "quorvan/module_state.hpp"
+#include "quorvan/round/py_values.hpp"
+#include "toolkit/python_errors.hpp"
+
+namespace quorv::quorvan::round {
+
+namespace {
+
+constexpr long kSeats = 4;
+
+using Fault = std::optional<std::string>;
+using Seats = std::vector<long>;
+
+py::object field(const py::dict& record, const char* key, py::object fallback) {
+    return record.contains(key) ? py::object(record[key]) : std::move(fallback);
+}
+
+// Seats, scores and counts have passed the shape checks: small whole numbers.
+long number_of(const py::handle& value) { return value.cast<long>(); }
+
+std::string trick_fault(std::size_t number, const char* what) {
+    return "trick " + std::to_string(number) + " " + what;
+}
+
+struct Replayed {
+    std::array<long, kSeats> points{};       // of the tricks each seat won
+    std::array<long, kSeats> cards_played{};
+    long next_leader = 0;
+};
+
+// A completed trick as the round keeps it: (seat, cards) pairs, each card a pair.
+py::list as_played(const py::handle& trick) {
+    const py::object freeze = global("freeze_cards");
+    py::list plays;
+    for (auto play : trick) plays.append(py::make_tuple(play[py::int_(0)], freeze(play[py::int_(1)])));
+    return plays;
+}
+
+// The trick's winner and points, by the rules the round plays with; nothing when they refuse it.
+std::optional<std::pair<long, long>> judge(const py::list& plays, const py::dict& record) {
+    try {
+        const py::object winner = global("get_winner")(plays, field(record, "trump_suit", py::none()),
+                                                       field(record, "trump_rank", py::str("7")));
+        if (!py::isinstance<py::int_>(winner)) return std::nullopt;
+        const long seat = number_of(winner);
+        if (seat < 0 || seat >= kSeats) return std::nullopt;
+        return std::pair{seat, number_of(global("calculate_score")(plays))};
+    } catch (py::error_already_set& error) {
+        if (!toolkit::is_ordinary_error(error)) throw;
+        return std::nullopt;
+    }
+}
+
+Fault replay_tricks(const py::dict& record, Replayed& round) {
+    long leader = number_of(record["host_player"]);
+    std::size_t number = 0;
+    for (auto trick : field(record, "trick_history", py::list())) {
+        ++number;
+        if (py::len(trick) != static_cast<std::size_t>(kSeats)) return trick_fault(number, "does not have four plays");
+        const std::size_t lead_size = py::len(trick[py::int_(0)][py::int_(1)]);
+        for (long position = 0; position < kSeats; ++position) {
+            const py::object play = trick[py::int_(position)];
+            const long seat = number_of(play[py::int_(0)]);
+            if (seat != (leader + position) % kSeats) return trick_fault(number, "is not played in turn");
+            const std::size_t size = py::len(play[py::int_(1)]);
+            if (size == 0 || size != lead_size) {
+                return "the plays of " + trick_fault(number, "are not all of the lead's size");
+            }
+            round.cards_played[static_cast<std::size_t>(seat)] += static_cast<long>(size);
+        }
+        const auto judged = judge(as_played(trick), record);
+        if (!judged) return trick_fault(number, "cannot be judged");
+        leader = judged->first;
+        round.points[static_cast<std::size_t>(leader)] += judged->second;
+    }
+    round.next_leader = leader;
+    return std::nullopt;
+}
+
+Fault check_scores_and_turn(const py::dict& record, const Replayed& round) {
+    if (number_of(field(record, "saved_trick_winner", py::int_(0))) != round.next_leader) {
+        return "the next trick is not led by the winner of the last";
+    }
+    const py::object scores = field(record, "saved_scores", py::list(py::make_tuple(0, 0, 0, 0)));
+    for (long seat = 0; seat < kSeats; ++seat) {
+        if (number_of(scores[py::int_(seat)]) != round.points[static_cast<std::size_t>(seat)]) {
+            return "the scores are not the points of the tricks each seat won";
+        }
+    }
+    return std::nullopt;
+}
+
+Fault check_hands(const py::dict& record, const Replayed& round) {
+    const long dealt = global_as<long>("NUM_DEAL_ROUNDS");
+    const py::object hands = record["saved_hands"];
+    bool every_seat_holds_cards = true;
+    for (long seat = 0; seat < kSeats; ++seat) {
+        const auto held = static_cast<long>(py::len(hands[py::int_(seat)]));
+        if (held + round.cards_played[static_cast<std::size_t>(seat)] != dealt) {
+            return "a hand does not hold what its seat has left of its cards";
+        }
+        every_seat_holds_cards = every_seat_holds_cards && held > 0;
+    }
+    // The round is saved only at the start of a trick, when every seat still has a card to play.
+    if (!every_seat_holds_cards) return "a seat holds no card";
+    return std::nullopt;
+}
+
+bool is_called_card(const py::handle& card, const py::object& rank, const py::object& suit) {
+    return same_value(card[py::int_(0)], rank) && same_value(card[py::int_(1)], suit);
+}
+
+// Whether the seat held a copy of the called card when the teams were formed: it holds one
+// still, or has played one since.
+bool held_called_card(const py::dict& record, long seat, const py::object& rank, const py::object& suit) {
+    for (auto card : record["saved_hands"][py::int_(seat)]) {
+        if (is_called_card(card, rank, suit)) return true;
+    }
+    for (auto trick : field(record, "trick_history", py::list())) {
+        for (auto play : trick) {
+            if (number_of(play[py::int_(0)]) != seat) continue;
+            for (auto card : play[py::int_(1)]) {
+                if (is_called_card(card, rank, suit)) return true;
+            }
+        }
+    }
+    return false;
+}
+
+py::list as_list(const Seats& seats) {
+    py::list list;
+    for (long seat : seats) list.append(seat);
+    return list;
+}
+
+Seats others_in(const Seats& team, long seat) {
+    Seats others;
+    for (long member : team) {
+        if (member != seat) others.push_back(member);
+    }
+    return others;
+}
+
+bool in_team(const Seats& team, long seat) { return std::find(team.begin(), team.end(), seat) != team.end(); }
+
+// As the teams were formed: the defenders are the (at most two) holders of the called card in
+// seat order, or the host alone when nobody held it; the attackers are the other seats. An
+// attacker's partners are the other attackers, a defender's the other defender, and a lone
+// defender is its own partner.
+Fault check_teams(const py::dict& record) {
+    const py::object rank = field(record, "trump_rank", py::str("7"));
+    const py::object suit = field(record, "called_suit", py::none());
+    Seats defense, attack;
+    for (long seat = 0; seat < kSeats && defense.size() < 2; ++seat) {
+        if (held_called_card(record, seat, rank, suit)) defense.push_back(seat);
+    }
+    if (defense.empty()) defense.push_back(number_of(record["host_player"]));
+    for (long seat = 0; seat < kSeats; ++seat) {
+        if (!in_team(defense, seat)) attack.push_back(seat);
+    }
+    const py::object teams = record["saved_teams"];
+    if (!same_value(teams[py::int_(0)], as_list(defense)) || !same_value(teams[py::int_(1)], as_list(attack))) {
+        return "the teams are not those the called card made";
+    }
+    const py::object partners = record["saved_partners"];
+    for (long seat = 0; seat < kSeats; ++seat) {
+        const bool defends = in_team(defense, seat);
+        const Seats expected = defends && defense.size() == 1 ? defense : others_in(defends ? defense : attack, seat);
+        if (!same_value(partners[py::int_(seat)], as_list(expected))) return "the partners do not match the teams";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> unreachable_round_fault(const py::dict& record) {
+    Replayed round;
+    if (Fault fault = replay_tricks(record, round)) return fault;
+    if (Fault fault = check_scores_and_turn(record, round)) return fault;
+    if (Fault fault = check_hands(record, round)) return fault;
+    return check_teams(record);
+}
+
+}  // namespace quorv::quorvan::round
