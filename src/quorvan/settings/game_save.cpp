@@ -1,6 +1,8 @@
 // The save command: the round in progress goes to the server's saved-game slot, then to the
 // saved-game file on the device. One snapshot of the round serves the checks, the server and
 // the file, so the two never hold different rounds.
+#include <algorithm>
+
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/settings/settings.hpp"
@@ -31,9 +33,19 @@ py::object saved_game_id(const py::object& state) {
     return id;
 }
 
+// The attacking team's points when the record was taken: what its seats had won by then. The
+// running total can be a trick ahead of the record (the table pauses after each trick before
+// the next record is taken), and a load would count that trick twice.
+long recorded_attack_points(const py::object& state) {
+    py::object scores = state["saved_scores"];
+    long points = 0;
+    for (py::handle seat : state["saved_teams"][py::int_(1)]) points += scores[seat].cast<long>();
+    return points;
+}
+
 // False (logged) when the server did not take the round.
-bool register_with_server(const py::object& state, const py::object& attack_score) {
-    py::object capped = import_name("builtins", "min")(attack_score, kScoreCap);
+bool register_with_server(const py::object& state) {
+    const long capped = std::min(recorded_attack_points(state), kScoreCap);
     py::object profile = global("api_client").attr("update_game_state")(
         py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
         py::arg("game_state_total_score") = capped);
@@ -75,13 +87,12 @@ void save_game_state_local(const py::object&) {
             warn_later(texts::kRoundAlmostDone);
             return;
         }
-        py::object attack_score = screen_attr("total_attack_score");
         if (!py::bool_(global("is_connected")())) {
             warn_later(texts::kNoNetwork);
             return;
         }
         toolkit::log_info("Saving game state locally");
-        if (!register_with_server(state, attack_score) || !write_locally(state)) warn_later(texts::kSaveFailed);
+        if (!register_with_server(state) || !write_locally(state)) warn_later(texts::kSaveFailed);
     });
 }
 

@@ -17,8 +17,10 @@ def hand_of(count):
     return [(str(2 + i % 9), S) for i in range(count)]
 
 
-def round_record(game_id="game-7", **extra):
-    record = {"game_state_id": game_id, "host_player": 2, "trump_suit": "♥", "trick_history": [[[0, [["5", S]]]]]}
+def round_record(game_id="game-7", attack_points=60, **extra):
+    """Seats 0 and 2 defend; the attackers 1 and 3 have won `attack_points` between them."""
+    record = {"game_state_id": game_id, "host_player": 2, "trump_suit": "♥", "trick_history": [[[0, [["5", S]]]]],
+              "saved_scores": [15, attack_points - 10, 5, 10], "saved_teams": [[0, 2], [1, 3]]}
     record.update(extra)
     return record
 
@@ -39,11 +41,11 @@ def file_bytes(path):
 
 @pytest.fixture
 def round_in_play(quorvan):
-    def set_up(record="a round", cards=20, attack_score=60):
+    def set_up(record="a round", cards=20, total_now=60):
         screen = quorvan.GameScreen
         screen.game_state = round_record() if record == "a round" else record
         screen.human_player = types.SimpleNamespace(hand=None if cards is None else hand_of(cards))
-        screen.total_attack_score = attack_score
+        screen.total_attack_score = total_now
     return set_up
 
 
@@ -92,19 +94,23 @@ def test_no_round_record_is_logged_as_a_warning(quorvan, desk, saved_file, caplo
         (logging.WARNING, "No game state to save.")]
 
 
-@pytest.mark.parametrize("game_id, attack_score, sent", [
-    ("game-7", 120, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 120}),
-    ("game-7", 200, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 200}),
-    ("game-7", 250, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 200}),
-    ("", 40, {"game_state_load_count": 0, "game_state_total_score": 40}),
-    (None, 40, {"game_state_load_count": 0, "game_state_total_score": 40}),
+@pytest.mark.parametrize("game_id, attack_points, total_now, sent", [
+    ("game-7", 120, 120, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 120}),
+    ("game-7", 200, 200, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 200}),
+    ("game-7", 250, 250, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 200}),
+    ("", 40, 40, {"game_state_load_count": 0, "game_state_total_score": 40}),
+    (None, 40, 40, {"game_state_load_count": 0, "game_state_total_score": 40}),
+    # Pressed in the pause after a trick the attackers won: the total already counts that
+    # trick, the record (taken at the trick's start) does not, and the record's points go.
+    ("game-7", 40, 65, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 40}),
 ])
 def test_a_save_registers_the_round_then_writes_it_unchanged(
-        quorvan, desk, site_server, signed_in, saved_file, round_in_play, caplog, game_id, attack_score, sent):
-    record = round_record(game_id, hands=[[["10", "♦"]]], player_name="小明")
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, caplog, game_id, attack_points, total_now,
+        sent):
+    record = round_record(game_id, attack_points, hands=[[["10", "♦"]]], player_name="小明")
     if game_id is None:
         del record["game_state_id"]
-    round_in_play(record, cards=9, attack_score=attack_score)
+    round_in_play(record, cards=9, total_now=total_now)
     with caplog.at_level(logging.INFO, logger="quorvan"):
         press_save(quorvan, desk)
     assert sent_bodies(site_server)[-1] == sent
@@ -149,7 +155,7 @@ def test_the_round_that_is_checked_is_the_one_written_and_registered(
     site_server.http.script("GET", "/health/", Reply(json={"status": "ok"}, delay=0.3))
 
     def next_trick():
-        quorvan.GameScreen.game_state = round_record("game-second")
+        quorvan.GameScreen.game_state = round_record("game-second", attack_points=150)
         quorvan.GameScreen.total_attack_score = 150
     swapper = threading.Timer(0.1, next_trick)
     swapper.start()
