@@ -79,7 +79,8 @@ def test_lone_surrogates_and_control_characters_are_drawn_replaced(make_panel, g
         "t1": {"table_status": "waiting", "host_id": 3, "host_nickname": "Cy\udfff\x07", "host_email": ""}}})
     game_server.script("GET", "/friends/inbox/", json={"items": [{"id": 9, "from_user": user(4, "\udc80Dee\u2028!")}]})
     panel = make_panel()
-    assert listed(panel) == [("friend", "Bo\ufffdx (Level: 3)"), ("inbox", "\ufffdDee ! (Level: 3)")]
+    # ascii(): a test report cannot carry a lone surrogate
+    assert ascii(listed(panel)) == ascii([("friend", "Bo\ufffdx (Level: 3)"), ("inbox", "\ufffdDee ! (Level: 3)")])
     drawn(panel)
     panel.select_table()
     assert "Table host: Cy\ufffd " in drawn(panel)

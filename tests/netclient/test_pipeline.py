@@ -265,7 +265,7 @@ def test_json_reads_a_body_in_the_charset_the_reply_names(client, game_server):
 def test_a_lone_surrogate_in_a_body_reads_as_the_replacement_character(client, game_server, body, value):
     game_server.script("GET", "/gameparams/", body=body, headers={"Content-Type": "application/json"})
     read = client.request("GET", "/gameparams/").json()
-    assert read == value and json.dumps(read) == json.dumps(value)  # keys in their order
+    assert ascii(read) == ascii(value)  # keys in their order; a report cannot carry a lone surrogate
 
 
 def test_compressed_body_is_decoded(client, game_server):

@@ -147,10 +147,10 @@ def test_lone_surrogates_in_a_frame_reach_the_handler_replaced_and_the_next_fram
     peer.notify("table.chat_message", sender_name="Bo", message="still here")
     assert recorder.wait(lambda: recorder.events()[-1:] == [
         ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
-    assert recorder.events()[-2:] == [
+    assert ascii(recorder.events()[-2:]) == ascii([
         ("notify\ufffd", {"event": "table.chat_message", "sender_name": "\ufffdBo", "message": "a\ufffdb \U0001f600",
                           "\ufffd": ["\ufffd"]}),
-        ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})]
+        ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
 
 
 def test_a_slow_handler_holds_back_later_messages_but_not_the_pings(game_server, account, presence_manager,

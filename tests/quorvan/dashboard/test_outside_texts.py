@@ -67,7 +67,7 @@ def test_lone_surrogates_and_control_characters_from_the_server_are_drawn_replac
     # The stand-in writes JSON with escapes, as a server does: "\ud800" comes as its escape.
     site_server.script("GET", "/leaderboard/", json={"results_by_category": {"all": entries}})
     [row] = leaderboard_panel(quorvan, player, desk, clock).grid.children
-    assert (row.player, row.score, row.status) == ("Bo\ufffd[0m", "99", "on line")
+    assert ascii((row.player, row.score, row.status)) == ascii(("Bo\ufffd[0m", "99", "on line"))
     drawn(row)
 
 

@@ -61,7 +61,7 @@ def seated(quorvan, seat_user):
 def test_a_socket_notice_shows_outside_texts_cut(quorvan, seated, clock, handler, message, line):
     getattr(quorvan, handler)(message)
     clock.step(0.1)
-    assert seated.root.message_label.text == line
+    assert ascii(seated.root.message_label.text) == ascii(line)  # a report cannot carry a lone surrogate
 
 
 def test_a_long_chat_line_within_the_limit_is_shown_whole(quorvan, seated, clock):
@@ -88,4 +88,4 @@ def test_a_seat_and_the_scores_show_outside_texts_cut(quorvan, seated, clock, dr
     seated.calls.draw_for_real(drawing)
     quorvan.on_table_ws_event(message)
     clock.step(0.1)
-    assert label(seated.root).text == text
+    assert ascii(label(seated.root).text) == ascii(text)
