@@ -54,8 +54,9 @@ class TestSeatDisplay:
         assert table.message_label.text == ""
 
     @pytest.mark.parametrize("level, shown", [(13, -1), (99, -1), (10 ** 30, -1), (-1, 0), (-(10 ** 30), 0),
-                                              ("3", 0), (True, 0)],
-                             ids=["one past the last", "99", "10**30", "-1", "-10**30", "text", "bool"])
+                                              (2.7, 2), (1e300, -1), (float("nan"), 0), ("3", 0), (True, 0)],
+                             ids=["one past the last", "99", "10**30", "-1", "-10**30", "2.7", "1e300", "nan",
+                                  "text", "bool"])
     def test_a_title_level_without_a_title_shows_the_nearest_and_the_seat(self, quorvan, table, level, shown,
                                                                           caplog):
         quorvan.GameScreen.update_player_local_display(1, "Bo", "avatar_22.zip", level)
