@@ -1,5 +1,6 @@
 #include "toolkit/lone_surrogates.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,19 +9,19 @@ namespace quorv::toolkit {
 
 namespace {
 
-// The position of the first surrogate in a str, or -1. One byte a character holds none.
-Py_ssize_t first_surrogate(PyObject* text) {
+// Whether a str holds a surrogate; a str of one byte a character holds none.
+bool holds_surrogate(PyObject* text) {
     const int kind = PyUnicode_KIND(text);
-    if (kind == PyUnicode_1BYTE_KIND) return -1;
+    if (kind == PyUnicode_1BYTE_KIND) return false;
     const void* data = PyUnicode_DATA(text);
     const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
     for (Py_ssize_t at = 0; at < length; ++at) {
-        if (is_surrogate(PyUnicode_READ(kind, data, at))) return at;
+        if (is_surrogate(PyUnicode_READ(kind, data, at))) return true;
     }
-    return -1;
+    return false;
 }
 
-py::str replaced_from(PyObject* text, Py_ssize_t first) {
+py::str text_replaced(PyObject* text) {
     const int kind = PyUnicode_KIND(text);
     const void* data = PyUnicode_DATA(text);
     const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
@@ -28,28 +29,19 @@ py::str replaced_from(PyObject* text, Py_ssize_t first) {
     out.reserve(static_cast<std::size_t>(length));
     for (Py_ssize_t at = 0; at < length; ++at) {
         const Py_UCS4 code_point = PyUnicode_READ(kind, data, at);
-        out.push_back(at >= first && is_surrogate(code_point) ? kReplacementCharacter : code_point);
+        out.push_back(is_surrogate(code_point) ? kReplacementCharacter : code_point);
     }
     PyObject* made = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
     if (made == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(made);
 }
 
-// The text replaced, or none when it holds no surrogate.
-PyObject* replaced_text(PyObject* text, py::object& keep) {
-    const Py_ssize_t first = first_surrogate(text);
-    if (first < 0) return nullptr;
-    keep = replaced_from(text, first);
-    return keep.ptr();
-}
-
-PyObject* replaced(PyObject* value, py::object& keep);
+std::optional<py::object> replacement(PyObject* value);
 
 void replace_in_list(PyObject* list) {
     for (Py_ssize_t at = 0; at < PyList_GET_SIZE(list); ++at) {
-        py::object made;
-        if (replaced(PyList_GET_ITEM(list, at), made) == nullptr) continue;
-        if (PyList_SetItem(list, at, made.release().ptr()) != 0) throw py::error_already_set();
+        std::optional<py::object> made = replacement(PyList_GET_ITEM(list, at));
+        if (made && PyList_SetItem(list, at, made->release().ptr()) != 0) throw py::error_already_set();
     }
 }
 
@@ -66,13 +58,12 @@ void replace_in_record(PyObject* record) {
     PyObject* value = nullptr;
     while (PyDict_Next(record, &position, &key, &value)) {
         Entry entry{py::reinterpret_borrow<py::object>(key), py::reinterpret_borrow<py::object>(value), false};
-        py::object made;
-        if (replaced(key, made) != nullptr) {
-            entry.key = std::move(made);
+        if (std::optional<py::object> made = replacement(key)) {
+            entry.key = std::move(*made);
             keys_replaced = true;
         }
-        if (replaced(value, made) != nullptr) {
-            entry.value = std::move(made);
+        if (std::optional<py::object> made = replacement(value)) {
+            entry.value = std::move(*made);
             entry.value_replaced = true;
         }
         entries.push_back(std::move(entry));
@@ -84,27 +75,28 @@ void replace_in_record(PyObject* record) {
     }
 }
 
-// A replacement for `value` (held in `keep`), or none when `value` itself stays, its
-// records and lists changed in place.
-PyObject* replaced(PyObject* value, py::object& keep) {
-    if (PyUnicode_Check(value)) return replaced_text(value, keep);
-    if (PyList_Check(value)) {
+// A new text for a text holding a surrogate; none for anything else, its records and lists
+// changed in place.
+std::optional<py::object> replacement(PyObject* value) {
+    if (PyUnicode_Check(value)) {
+        if (holds_surrogate(value)) return text_replaced(value);
+    } else if (PyList_Check(value)) {
         replace_in_list(value);
     } else if (PyDict_Check(value)) {
         replace_in_record(value);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool holds_lone_surrogate(const py::handle& value) {
-    return PyUnicode_Check(value.ptr()) && first_surrogate(value.ptr()) >= 0;
+    return PyUnicode_Check(value.ptr()) && holds_surrogate(value.ptr());
 }
 
 py::object with_surrogates_replaced(py::object value) {
-    py::object made;
-    return replaced(value.ptr(), made) != nullptr ? made : value;
+    std::optional<py::object> made = replacement(value.ptr());
+    return made ? std::move(*made) : value;
 }
 
 }  // namespace quorv::toolkit
