@@ -3,6 +3,7 @@
 // order the module loads them. The panel's methods are spread over one file per area.
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <utility>
 
@@ -13,6 +14,11 @@ namespace quorv::friendpanel {
 namespace py = pybind11;
 
 inline constexpr const char* kModuleName = "QuorvCode.friendpanel";
+
+// The most rows one list of the panel shows (the friends, each list of requests, the open
+// tables), the first ones in the server's order. Rows are built on the UI thread, some 10 ms
+// each here and as much again to draw them, so a list of thousands would stop the game.
+inline constexpr std::size_t kMostRowsPerList = 20;
 inline constexpr const char* kDownloadPageSetting = "download_page";
 
 // The toolkit, widget kit, platform, logger and binder names the module binds when it loads.

@@ -1,4 +1,5 @@
 // FriendsPanel.refresh_all: friends, then incoming and outgoing requests, one row each.
+#include <cstdint>
 #include <optional>
 
 #include "friendpanel/friendpanel.hpp"
@@ -47,10 +48,12 @@ void report_failure(const py::object& self, const Load& failed, const char* fall
     self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice) : py::str(fallback));
 }
 
-py::list records_of(const py::handle& values) {
+// The records among `values`, the first `most` of them.
+py::list records_of(const py::handle& values, std::size_t most = SIZE_MAX) {
     py::list out;
     if (!PyList_Check(values.ptr()) && !PyTuple_Check(values.ptr())) return out;
     for (py::handle value : values) {
+        if (out.size() == most) break;
         if (py::isinstance<py::dict>(value)) out.append(value);
     }
     return out;
@@ -63,7 +66,7 @@ py::object new_row(const py::object& self) {
                                     py::arg("btn_text_color") = self.attr("btn_text_color"));
 }
 
-// Keeps in together_list only friends just listed who sit at no table; returns those kept.
+// Keeps in together_list only friends just shown who sit at no table; returns those kept.
 py::dict keep_chosen_listed(const py::object& self, const py::list& friends) {
     py::dict free_friends;
     for (py::handle record : friends) {
@@ -79,13 +82,15 @@ py::dict keep_chosen_listed(const py::object& self, const py::list& friends) {
     return py::dict(chosen);
 }
 
+// friend_list holds every friend, for the add-friend check; the rows show the first ones.
 void list_friends(const py::object& self, const py::list& friends, py::dict tables, long& rows_built) {
     py::list ids;
     for (py::handle record : friends) ids.append(field(py::reinterpret_borrow<py::dict>(record), "id", py::none()));
     self.attr("friend_list") = ids;
     self.attr("table_available_list") = tables;
-    const py::dict chosen = keep_chosen_listed(self, friends);
-    for (py::handle item : friends) {
+    const py::list shown = friends[py::slice(0, static_cast<Py_ssize_t>(kMostRowsPerList), 1)];
+    const py::dict chosen = keep_chosen_listed(self, shown);
+    for (py::handle item : shown) {
         py::dict record = py::reinterpret_borrow<py::dict>(item);
         py::object row = new_row(self);
         // Ticked before the row gets its controller, so the tick reports nothing.
@@ -141,7 +146,7 @@ void refresh_all(py::object self) {
                               Requests{"list_outbox", "outbox", "to_user", "Failed to load outbox"}}) {
         Load requests = load(self, r.operation, 3);
         if (requests.ok) {
-            list_requests(self, records_of(requests.values[0]), r.kind, r.user_key, rows_built);
+            list_requests(self, records_of(requests.values[0], kMostRowsPerList), r.kind, r.user_key, rows_built);
         } else {
             report_failure(self, requests, r.failure);
             all_loaded = false;

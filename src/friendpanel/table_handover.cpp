@@ -64,7 +64,9 @@ void select_table(py::object self) {
         self.attr("_set_info")(pick(self, "No available tables to join yet.", "暂时没有可以加入的牌桌。"));
         return;
     }
+    std::size_t shown = 0;
     for (auto [table_id, value] : tables) {
+        if (shown++ == kMostRowsPerList) break;
         py::dict record = as_record(value);
         py::object row = module_name("TableRow")(py::arg("language") = self.attr("language"),
                                                  py::arg("font_name") = self.attr("font_name"),

@@ -39,11 +39,18 @@ py::str text_or(const py::handle& value, const char* fallback) {
     return py::len(text) > 0 ? text : py::str(fallback);
 }
 
-// A title level as the tables count it: the whole part, 1 to 13.
+// A title level as the tables count it: the whole part, 1 to 13; beyond them the nearest.
 long title_level(const py::handle& value) {
-    const double level = number_or(value, 1).cast<double>();
-    if (!std::isfinite(level)) return level > 0 ? kTitleCount : 1;
-    return std::clamp(static_cast<long>(std::trunc(std::clamp(level, -1e9, 1e9))), 1L, kTitleCount);
+    py::object level = number_or(value, 1);
+    if (PyLong_Check(level.ptr())) {
+        int overflow = 0;
+        const long long whole = PyLong_AsLongLongAndOverflow(level.ptr(), &overflow);
+        if (overflow != 0) return overflow > 0 ? kTitleCount : 1;
+        return static_cast<long>(std::clamp<long long>(whole, 1, kTitleCount));
+    }
+    const double number = level.cast<double>();
+    if (!std::isfinite(number)) return number > 0 ? kTitleCount : 1;
+    return std::clamp(static_cast<long>(std::trunc(std::clamp(number, -1e9, 1e9))), 1L, kTitleCount);
 }
 
 py::list titles(const char* const (&table)[kTitleCount]) {

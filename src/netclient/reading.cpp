@@ -1,5 +1,6 @@
 #include "netclient/reading.hpp"
 
+#include "toolkit/lone_surrogates.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::netclient {
@@ -23,7 +24,7 @@ long status_of(const py::handle& reply) {
 py::object loads_reply_json(const py::handle& text) {
     py::object json = py::module_::import("json");
     try {
-        return json.attr("loads")(text);
+        return toolkit::with_surrogates_replaced(json.attr("loads")(text));
     } catch (py::error_already_set& e) {
         if (!e.matches(PyExc_RecursionError)) throw;
         py::object decode_error = json.attr("JSONDecodeError");

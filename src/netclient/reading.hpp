@@ -21,8 +21,9 @@ bool is_true(const py::handle& value);
 // reply.status_code as an integer.
 long status_of(const py::handle& reply);
 
-// json.loads(text) for a reply's body: a body nested deeper than json can read raises
-// json.JSONDecodeError, as any other unreadable body does, not RecursionError.
+// json.loads(text) for a reply's body, every lone surrogate of its texts replaced by U+FFFD:
+// a body nested deeper than json can read raises json.JSONDecodeError, as any other
+// unreadable body does, not RecursionError.
 py::object loads_reply_json(const py::handle& text);
 
 // reply.json(); a body that is not JSON (ValueError) reads as a new empty record.

@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "quorvan/module_state.hpp"
+#include "toolkit/lone_surrogates.hpp"
 
 namespace quorv::quorvan {
 
 bool is_text_within(const py::handle& value, std::size_t max_length) {
-    return py::isinstance<py::str>(value) && py::len(value) <= max_length;
+    return py::isinstance<py::str>(value) && py::len(value) <= max_length && !toolkit::holds_lone_surrogate(value);
 }
 
 bool is_flag(const py::handle& value) { return py::isinstance<py::bool_>(value); }

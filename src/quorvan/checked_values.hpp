@@ -15,7 +15,7 @@ inline constexpr std::size_t kMaxAvatarLength = 2048;  // a file name or the add
 inline constexpr std::size_t kMaxNameLength = 64;      // languages and theme names
 inline constexpr std::size_t kMaxPathLength = 4096;
 
-// A str of at most max_length characters.
+// A str of at most max_length characters that can be encoded (no lone surrogate).
 bool is_text_within(const py::handle& value, std::size_t max_length);
 // A bool (JSON true or false).
 bool is_flag(const py::handle& value);

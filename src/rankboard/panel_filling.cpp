@@ -1,5 +1,6 @@
 // LeaderBoardPanel: filling a tab from the leaderboard data, the info line, the theme,
 // the backgrounds and closing.
+#include <algorithm>
 #include <cmath>
 
 #include "rankboard/rankboard.hpp"
@@ -50,6 +51,24 @@ py::str text_value(const py::object& value, tk::OutsideText kind) {
     return tk::shown_text(value, kind);
 }
 
+// The most rows a tab shows, whatever num_to_show says: the server names that figure, and each
+// row is built and drawn on the UI thread.
+constexpr double kMostRows = 100;
+
+// num_to_show as the walk's bound, at most kMostRows; one that is no number shows nothing.
+double rows_to_show(const py::object& self) {
+    py::object wanted = self.attr("num_to_show");
+    double limit = 0;
+    if (PyLong_Check(wanted.ptr())) {
+        int overflow = 0;
+        const long long number = PyLong_AsLongLongAndOverflow(wanted.ptr(), &overflow);
+        limit = overflow > 0 ? kMostRows : overflow < 0 ? 0 : static_cast<double>(number);
+    } else if (PyFloat_Check(wanted.ptr())) {
+        limit = wanted.cast<double>();
+    }
+    return std::isnan(limit) ? 0 : std::min(limit, kMostRows);
+}
+
 py::list category_entries(const py::object& self, const py::dict& players, const py::object& tab_index) {
     py::object key = self.attr("category")[tab_index];
     if (!players.contains(key)) return py::list();
@@ -91,7 +110,7 @@ void fill_tab(py::object self, py::object tab_index) {
     if (py::len(players) == 0) {
         if (shown) self.attr("_set_info")(chinese(self) ? "暂无数据。" : "No data yet.");
     } else {
-        const double limit = self.attr("num_to_show").cast<double>();
+        const double limit = rows_to_show(self);
         long count = 0;
         long position = 0;
         for (py::handle entry : category_entries(self, players, tab_index)) {

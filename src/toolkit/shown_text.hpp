@@ -1,6 +1,7 @@
 #pragma once
-// Text from outside (a server, a socket, another player) cut to what its place on a screen
-// holds, before it reaches a label: a label of megabytes freezes the UI or ends the process.
+// Text from outside (a server, a socket, another player) made drawable and cut to what its
+// place on a screen holds, before it reaches a label: a label of megabytes freezes the UI or
+// ends the process, and one holding a lone surrogate ends it when it is drawn.
 #include <pybind11/pybind11.h>
 
 namespace quorv::toolkit {
@@ -17,8 +18,9 @@ enum class OutsideText {
     Address,   // an e-mail address in a line: 64
 };
 
-// str(value), at most the kind's length: a longer text keeps its first code points and
-// ends with "…".
+// str(value) as a label can draw it: a lone surrogate becomes U+FFFD; a tab, line or
+// paragraph break a space; the other control characters (C0, DEL, C1) are left out. Then at
+// most the kind's length: a longer text keeps its first code points and ends with "…".
 py::str shown_text(const py::handle& value, OutsideText kind);
 
 }  // namespace quorv::toolkit

@@ -59,3 +59,28 @@ def test_a_table_hosts_address_is_sent_whole_and_shown_cut(make_panel, game_serv
     (popup,) = popups()
     assert [w.text for w in popup.content.children if w.text][-1] == (
         "User " + cut(ADDRESS, 64) + " has not registered yet.\nPlease send invitation first.")
+
+
+def drawn(panel):
+    """The list's label texts, each drawn as a frame would draw it."""
+    from kivy.uix.label import Label
+    texts = []
+    for row in rows(panel):
+        for label in row.walk():
+            if isinstance(label, Label):
+                label.texture_update()  # a text that cannot be encoded fails here
+                texts.append(label.text)
+    return texts
+
+
+def test_lone_surrogates_and_control_characters_are_drawn_replaced(make_panel, game_server):
+    # The stand-in writes its JSON with escapes, as a server does: "\ud800" comes as its escape.
+    game_server.script("GET", "/friends/", json={"friends": [user(2, "Bo\ud800\x00x")], "tables": {
+        "t1": {"table_status": "waiting", "host_id": 3, "host_nickname": "Cy\udfff\x07", "host_email": ""}}})
+    game_server.script("GET", "/friends/inbox/", json={"items": [{"id": 9, "from_user": user(4, "\udc80Dee\u2028!")}]})
+    panel = make_panel()
+    # ascii(): a test report cannot carry a lone surrogate
+    assert ascii(listed(panel)) == ascii([("friend", "Bo\ufffdx (Level: 3)"), ("inbox", "\ufffdDee ! (Level: 3)")])
+    drawn(panel)
+    panel.select_table()
+    assert "Table host: Cy\ufffd " in drawn(panel)

@@ -145,3 +145,25 @@ def test_unfriend_drops_the_choice(make_panel, circle, players, game_server):
     game_server.script("GET", "/friends/", status=500, **HTML)
     panel.unfriend(bo.user_id)
     assert dict(panel.together_list) == {}
+
+
+def test_long_lists_show_their_first_rows_and_the_add_check_knows_every_friend(make_panel, game_server):
+    def person(n, name):
+        return {"id": n, "nickname": name, "email": f"{name.lower()}@example.com", "current_level": 2}
+    count = 100_000
+    friends = [{**person(n, f"F{n}"), "online": True, "in_table": False} for n in range(1, count + 1)]
+    tables = {f"t{n}": {"table_status": "waiting", "host_id": n, "host_nickname": f"H{n}", "host_email": "",
+                        "host_title_level": 1} for n in range(1, 5001)}
+    game_server.script("GET", "/friends/", json={"friends": friends, "tables": tables})
+    game_server.script("GET", "/friends/inbox/", json={"items": [{"id": n, "from_user": person(n, f"I{n}")}
+                                                                 for n in range(1, 5001)]})
+    game_server.script("GET", "/friends/outbox/", json={"items": [{"id": n, "to_user": person(n, f"O{n}")}
+                                                                  for n in range(1, 5001)]})
+    panel = make_panel()
+    assert listed(panel) == ([("friend", f"F{n} (Level: 2)") for n in range(1, 21)]
+                             + [("inbox", f"I{n} (Level: 2)") for n in range(1, 21)]
+                             + [("outbox", f"O{n} (Level: 2)") for n in range(1, 21)])
+    assert panel.info_label.text == "Loaded 60 records"
+    assert list(panel.friend_list) == list(range(1, count + 1))
+    panel.select_table()
+    assert [row.name_label.text for row in rows(panel)] == [f"Table host: H{n} " for n in range(1, 21)]

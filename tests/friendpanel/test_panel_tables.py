@@ -122,10 +122,12 @@ def test_select_table_without_tables(make_panel, game_server, players, language,
 
 def test_table_records_missing_fields_or_out_of_range_levels(make_panel, game_server):
     game_server.script("GET", "/friends/", json={"friends": [], "tables": {
-        "a": {}, "b": {"host_title_level": 40, "host_nickname": None}, "c": {"host_title_level": 2.5}}})
+        "a": {}, "b": {"host_title_level": 40, "host_nickname": None}, "c": {"host_title_level": 2.5},
+        "d": {"host_title_level": 10 ** 400}, "e": {"host_title_level": -(10 ** 400)}}})
     panel = make_panel()
     panel.select_table()
-    a, b, c = rows(panel)
+    a, b, c, d, e = rows(panel)
     assert (a.table_status, a.host_id, a.host_title_level, a.title_label.text) == ("waiting", 1, 1, "Host title: Novice ")
     assert (b.title_label.text, b.name_label.text) == ("Host title: Grand Master ", "Table host: Player  ")
     assert c.title_label.text == "Host title: Beginner "
+    assert (d.title_label.text, e.title_label.text) == ("Host title: Grand Master ", "Host title: Novice ")

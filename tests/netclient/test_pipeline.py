@@ -1,5 +1,6 @@
 """The request pipeline: sign-in gate, header fields, transport failures, replies and offline answers."""
 import gzip
+import json
 import socket
 import time
 
@@ -251,6 +252,20 @@ def test_json_reads_a_body_in_the_charset_the_reply_names(client, game_server):
     game_server.script("GET", "/gameparams/", body='{"name": "Zoë"}'.encode("utf-16"),
                        headers={"Content-Type": "application/json; charset=utf-16"})
     assert client.request("GET", "/gameparams/").json() == {"name": "Zoë"}
+
+
+# JSON may escape a lone UTF-16 surrogate, which no UTF-8 text can hold; a pair stays the one
+# character it stands for.
+@pytest.mark.parametrize("body, value", [
+    (rb'{"nickname": "Ada\ud800", "friends": [{"name": "\udfff"}, "Bo\ud83d"], "level": 3}',
+     {"nickname": "Ada\ufffd", "friends": [{"name": "\ufffd"}, "Bo\ufffd"], "level": 3}),
+    (rb'{"first": 1, "\ud800": 2, "last": "\ud83d\ude00"}', {"first": 1, "\ufffd": 2, "last": "\U0001f600"}),
+    (rb'"\udc80\udc80"', "\ufffd\ufffd"),
+], ids=["texts", "a key", "a bare text"])
+def test_a_lone_surrogate_in_a_body_reads_as_the_replacement_character(client, game_server, body, value):
+    game_server.script("GET", "/gameparams/", body=body, headers={"Content-Type": "application/json"})
+    read = client.request("GET", "/gameparams/").json()
+    assert ascii(read) == ascii(value)  # keys in their order; a report cannot carry a lone surrogate
 
 
 def test_compressed_body_is_decoded(client, game_server):

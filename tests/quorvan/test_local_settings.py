@@ -162,6 +162,9 @@ def table_start_with(run_startup, stored):
     ("language", ["CHN"]), ("background_theme", ["Night"]), ("theme_main", 5), ("nickname", None), ("nickname", 5),
     ("nickname", ["Bo"]), ("nickname", float("nan")), ("nickname", "B" * 200_000), ("music_file", ["x.ogg"]),
     ("music_on", "yes"), ("sound_effect_on", "off"),
+    # A lone surrogate (stored as its JSON escape) cannot be encoded: no label can draw it.
+    ("nickname", "Ann\ud800"), ("language", "\udfff"), ("background_theme", "Night\udc80"),
+    ("music_file", "/music/\udcff.ogg"),
 ])
 def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(run_startup, key, value):
     run, stored = table_start_with(run_startup, stored_record(**{key: value}))
@@ -183,6 +186,7 @@ def run_startup_default(key, stored):
     ([1, 2], DEFAULT_AVATARS[:2]),
     (["mine.zip", None, {"a": 1}, "c.zip", 7], ["mine.zip", "avatar_22.zip", "avatar_48.zip", "c.zip"]),
     (["a" * 3000, "b.zip", "c.zip", "d.zip"], ["avatar_47.zip", "b.zip", "c.zip", "d.zip"]),
+    (["a.zip", "\ud800.zip", "c.zip", "d.zip"], ["a.zip", "avatar_22.zip", "c.zip", "d.zip"]),
 ])
 def test_unusable_avatar_entries_take_their_seats_defaults(run_startup, avatars, stored_avatars):
     _, stored = table_start_with(run_startup, stored_record(avatar_files=avatars))

@@ -60,6 +60,16 @@ def test_rows_alternate_mark_the_player_and_stop_at_the_cap(board):
     assert panel.info_label.text == "显示 10 条记录"
 
 
+# A server names num_to_show; every row is built and drawn on the UI thread.
+@pytest.mark.parametrize("num_to_show, shown", [(10 ** 6, 100), (10 ** 400, 100), (100, 100), (99, 99),
+                                                (2.5, 3), (-5, 0), (float("nan"), 0), (None, 0)],
+                         ids=["a million", "10**400", "100", "99", "2.5", "negative", "nan", "none"])
+def test_a_tab_shows_at_most_a_hundred_rows_whatever_it_is_asked(board, num_to_show, shown):
+    panel = board({"all": entries(5000)}, num_to_show=num_to_show)
+    assert [r.player for r in shown_rows(panel.grid)] == [f"P{i + 1}" for i in range(shown)]
+    assert panel.info_label.text == f"Showing {shown} records"
+
+
 @pytest.mark.parametrize("my_user_id, entry_id, is_me", [(42, 42, True), (42, "42", False), (None, None, False),
                                                          ("42", "42", True)])
 def test_the_players_own_entry_by_plain_equality(board, my_user_id, entry_id, is_me):

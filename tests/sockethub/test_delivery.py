@@ -154,6 +154,26 @@ def test_frames_a_handler_fails_on_or_json_cannot_read_are_logged_and_the_next_o
         ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
 
 
+@pytest.mark.parametrize("kind", ["presence", "table"])
+def test_lone_surrogates_in_a_frame_reach_the_handler_replaced_and_the_next_frame_arrives(
+        kind, game_server, account, table, presence_manager, table_manager, recorder):
+    manager = (presence_manager if kind == "presence" else table_manager)()
+    manager.start()
+    assert connected(recorder)
+    peer = (game_server.presence[account.user_id][1] if kind == "presence"
+            else game_server.table_peer(table.table_id, account.user_id))
+    # As a server writes them: JSON escapes; the escaped pair is one character.
+    peer.send_raw(r'{"type": "notify\ud800", "data": {"event": "table.chat_message", "sender_name": "\udfffBo",'
+                  r' "message": "a\ud800b \ud83d\ude00", "\udc80": ["\ud800"]}}')
+    peer.notify("table.chat_message", sender_name="Bo", message="still here")
+    assert recorder.wait(lambda: recorder.events()[-1:] == [
+        ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
+    assert ascii(recorder.events()[-2:]) == ascii([
+        ("notify\ufffd", {"event": "table.chat_message", "sender_name": "\ufffdBo", "message": "a\ufffdb \U0001f600",
+                          "\ufffd": ["\ufffd"]}),
+        ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
+
+
 def test_a_slow_handler_holds_back_later_messages_but_not_the_pings(game_server, account, presence_manager,
                                                                     recorder):
     def on_event(ev):

@@ -12,6 +12,7 @@
 #include "toolkit/module_state.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/shown_text.hpp"
 #include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -140,6 +141,14 @@ PYBIND11_MODULE(_toolkit_probe, m) {
     }, py::arg("work"));
     m.def("log_cards", [](py::object cards) { tk::log_info("Player %s plays %s", 2, cards); }, py::arg("cards"));
     m.def("debug_enabled", [] { return tk::log_enabled(quorv::core::LogLevel::Debug); });
+    py::enum_<tk::OutsideText>(m, "OutsideText")
+        .value("Name", tk::OutsideText::Name)
+        .value("ChatLine", tk::OutsideText::ChatLine)
+        .value("Notice", tk::OutsideText::Notice)
+        .value("Figure", tk::OutsideText::Figure)
+        .value("Address", tk::OutsideText::Address);
+    m.def("shown_text", [](const py::object& value, tk::OutsideText kind) { return tk::shown_text(value, kind); },
+          py::arg("value"), py::arg("kind"));
     m.def("sink_write", [](const std::string& text) {
         tk::PythonLogSink sink;
         py::gil_scoped_release release;  // the sink takes the GIL itself

@@ -1,7 +1,8 @@
-"""Texts from outside at a hostile length, each shown where the game shows it: other players'
-names at the table, in a chat line, an invitation and a join request, the mute list, the
-friends panel, the leaderboard and the dashboard, and a server's error in the sign-in dialog.
-Every text goes in through the handler or panel that takes it from the server."""
+"""Texts from outside at a hostile length, or such as no label can draw as they are, each shown
+where the game shows it: other players' names at the table, in a chat line, an invitation and a
+join request, the mute list, the friends panel, the leaderboard and the dashboard, and a server's
+error in the sign-in dialog. Every text goes in through the handler or panel that takes it from
+the server."""
 import types
 
 from screen_scenes import Scene, popups
@@ -135,6 +136,67 @@ def table_left(quorvan):
     quorvan.table_seats = quorvan.table_seats_default
 
 
+# Texts no label can draw as they are: lone surrogates (as JSON's "\ud800" reads), NUL and other
+# control characters; and title levels the game has no title for.
+BROKEN_NAMES = ["Nu\x00ll", "Ada\ud800", "Esc\x1b[31mape\x07", "Line\u2028Two\u2029"]
+BROKEN_CHAT = "before\x00after \udfff tab\there\x0bvt\x0cff\x7fdel\x08bs"
+
+
+def broken_table(quorvan):
+    quorvan.my_seat_no, quorvan.is_table_host = 0, True
+    seats = {"0": {"user_id": 1, "nickname": "Mei", "avatar": None, "title_level": 2}}
+    for seat, (name, level) in enumerate(zip(BROKEN_NAMES[1:], (10 ** 30, -1, 13)), start=1):
+        seats[str(seat)] = {"user_id": 10 + seat, "nickname": name, "avatar": None, "title_level": level}
+    quorvan.on_table_ws_event(_table("table_state", seats=seats))
+    quorvan.on_table_ws_event(_event("table.chat_message", sender_name=BROKEN_NAMES[0], message=BROKEN_CHAT))
+
+
+def broken_invitation(quorvan):
+    quorvan.on_ws_event(_presence("table.invite", host_id=7, host_name="Host\ud800\x1b\x00!", table_id="t1"))
+
+
+class BrokenFriends:
+    """The friends service's answers with every name broken, and more friends than a list shows."""
+
+    def list_friends(self):
+        friends = [{"id": n + 2, "nickname": name, "email": "a@example.com", "current_level": 3, "online": n % 2 == 0}
+                   for n, name in enumerate(BROKEN_NAMES)]
+        friends += [{"id": 100 + n, "nickname": f"Friend {n}", "current_level": 1} for n in range(50)]
+        tables = {"t1": {"table_status": "waiting", "host_id": 3, "host_nickname": BROKEN_NAMES[1],
+                         "host_email": "c@example.com", "host_title_level": 10 ** 400}}
+        return True, {}, friends, tables
+
+    def list_inbox(self):
+        return True, {}, [{"id": 9, "from_user": {"id": 4, "nickname": BROKEN_NAMES[2], "email": "d@example.com"}}]
+
+    def list_outbox(self):
+        return True, {}, []
+
+
+def broken_friends(quorvan):
+    quorvan.on_open_friend_panel(BrokenFriends())
+
+
+def broken_friend_tables(quorvan):
+    from kivy.clock import Clock
+    broken_friends(quorvan)
+    panel = quorvan.GameScreen.game_app.root.children[0]
+    Clock.schedule_once(lambda dt: panel.select_table(), 0.2)
+
+
+def broken_leaderboard(quorvan):
+    from QuorvCode.rankboard import LeaderBoardPanel
+    entries = [{"rank": n + 1, "player": name, "level": 3, "score": "1\x002\ud8003", "status": "on\x00line",
+                "user_id": n} for n, name in enumerate(BROKEN_NAMES)]
+    panel = LeaderBoardPanel(lst_players={"all": entries}, num_to_show=10, language=quorvan.language, my_user_id=1,
+                             btn_bg_color=quorvan.button_color, btn_text_color=quorvan.bn_text_color)
+    panel.pos_hint = {"center_x": 0.5, "center_y": 0.5}
+    panel.size_hint = (0.6, 0.85)
+    panel.font_name = quorvan.font_regular
+    panel.font_sp = quorvan.GameScreen.font_size
+    quorvan.GameScreen.game_app.root.add_widget(panel)
+
+
 SCENES = [
     Scene("outside_texts_table", table, multi_player_table, table_left),
     Scene("outside_texts_invitation", invitation),
@@ -145,4 +207,9 @@ SCENES = [
     Scene("outside_texts_leaderboard", leaderboard),
     Scene("outside_texts_dashboard", dashboard),
     Scene("outside_texts_sign_in_refused", sign_in_refused, after=client_back),
+    Scene("undrawable_texts_table", broken_table, multi_player_table, table_left),
+    Scene("undrawable_texts_invitation", broken_invitation),
+    Scene("undrawable_texts_friends", broken_friends),
+    Scene("undrawable_texts_friend_tables", broken_friend_tables),
+    Scene("undrawable_texts_leaderboard", broken_leaderboard),
 ]

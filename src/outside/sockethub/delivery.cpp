@@ -11,6 +11,7 @@
 #include "core/ws/address.hpp"
 #include "outside/sockethub/managers.hpp"
 #include "outside/sockethub/socket_base.hpp"
+#include "toolkit/lone_surrogates.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::sockethub {
@@ -120,11 +121,12 @@ void open_attempt(const py::object& manager, Channel channel, Run& run, bool ren
     if (!asked) run.engine().stop();
 }
 
-// {"type": ..., "data": ...} as the object the handlers read; none for anything else.
+// {"type": ..., "data": ...} as the object the handlers read, its lone surrogates replaced;
+// none for anything else.
 std::optional<py::object> event_of(Channel channel, const std::string& text) {
     py::object message;
     try {
-        message = py::module_::import("json").attr("loads")(py::str(text));
+        message = toolkit::with_surrogates_replaced(py::module_::import("json").attr("loads")(py::str(text)));
     } catch (py::error_already_set& error) {
         // Not JSON (ValueError), or nested deeper than json reads (RecursionError).
         if (!error.matches(PyExc_Exception)) throw;
@@ -207,6 +209,10 @@ void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
             happening = run->next();
         }
         if (!happening || run->stopped()) break;
+        // Every handler call and attempt in handle() is guarded on its own, so no handler's
+        // error gets here and no test sees this guard go. It stays as the thread's last net
+        // for what lies around those calls: reading the callbacks off the manager, building
+        // the event, the log lines.
         guarded(channel, "delivery failed", [&] { handle(manager, channel, *run, *happening, token_sent); });
     }
     py::gil_scoped_release release;

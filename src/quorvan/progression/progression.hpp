@@ -17,8 +17,9 @@ void define_records_popup(py::module_& m);   // records_popup.cpp
 void define_anticall_popup(py::module_& m);  // anticall_popup.cpp
 void define_assign_switch(py::module_& m);   // assign_switch.cpp
 
-// player_level_titles' entry for a stored title level, clamped to the list (logged when it
-// had to be); records_popup.cpp and the title belt share it.
+// player_level_titles' entry for a title level: a number's whole part clamped to the list, the
+// first title for anything else (logged when the level is not the entry's). The records popup, the
+// title belt and the seats share it.
 std::size_t shown_title_index(const py::handle& title_level);
 
 }  // namespace quorv::quorvan::progression

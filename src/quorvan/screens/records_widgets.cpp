@@ -1,9 +1,9 @@
 // The records popup's widgets, which each table widget holds unparented for that popup to
 // borrow, and the four per-seat lists.
-#include <algorithm>
 #include <string>
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/progression/progression.hpp"
 #include "quorvan/screens/table_build.hpp"
 #include "toolkit/metrics.hpp"
 
@@ -29,9 +29,7 @@ py::object animation(const std::string& file_name) {
 }  // namespace
 
 long shown_title_level() {
-    const long stored = py::int_(global("player_records")["current_title_level"]).cast<long>();
-    const long last = static_cast<long>(py::len(global("player_level_titles"))) - 1;
-    return std::clamp(stored, 0L, std::max(last, 0L));
+    return static_cast<long>(progression::shown_title_index(global("player_records")["current_title_level"]));
 }
 
 void TableBuild::build_records_widgets() const {

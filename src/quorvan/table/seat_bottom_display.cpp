@@ -1,5 +1,6 @@
 // A seat's name, avatar and title, and the bottom in the middle of the table.
 #include "quorvan/module_state.hpp"
+#include "quorvan/progression/progression.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 
@@ -21,17 +22,10 @@ py::object own_title_level() {
     return py::int_(kDefaultTitleLevel);
 }
 
-// player_level_titles[level]; a level outside the list (negative ones included) is an error.
+// The title of a seat's level; a level the game has no title for (a newer server's, say)
+// shows the nearest one.
 py::object title_of(const py::object& level) {
-    py::object titles = global("player_level_titles");
-    if (!py::isinstance<py::int_>(level) || py::isinstance<py::bool_>(level)) {
-        throw py::type_error("title level " + std::string(py::repr(level)) + " is not a number");
-    }
-    const auto index = level.cast<long long>();
-    if (index < 0 || index >= static_cast<long long>(py::len(titles))) {
-        throw py::index_error("title level " + std::to_string(index) + " has no title");
-    }
-    return titles[level];
+    return global("player_level_titles")[py::int_(progression::shown_title_index(level))];
 }
 
 py::object face_up_bottom(const py::list& bottom, Extent window) {

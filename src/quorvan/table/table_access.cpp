@@ -3,7 +3,6 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table_texts.hpp"
 #include "toolkit/py_logger.hpp"
-#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::table {
 
@@ -85,9 +84,8 @@ void report_table_error(const char* what, const py::str& reason) {
     try {
         py::object app = screen_attr("game_app");
         if (app.is_none()) return;
-        // The reason may quote what a server sent.
-        app.attr("root").attr("message_label").attr("text") =
-            localized(kTableError) + toolkit::shown_text(reason, toolkit::OutsideText::Notice);
+        // The reason is for the log: it is no text for a player, and may quote what a server sent.
+        app.attr("root").attr("message_label").attr("text") = localized(kTableError);
     } catch (py::error_already_set& unreported) {
         if (!unreported.matches(PyExc_Exception)) throw;
         toolkit::log_error("The table error could not be shown: %s", py::str(unreported.value()));

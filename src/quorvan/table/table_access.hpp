@@ -57,8 +57,9 @@ py::object fixed_float_layout(quorv::table::Extent size);
 // Plays a sound global (sound_call, ...) when sound effects are on and it is loaded.
 void play_effect(const char* sound_global);
 
-// Runs `body`; an ordinary Python error is logged and shown on the message line of the table
-// shown now, so that a failed drawing in a clock callback never ends the application.
+// Runs `body`; an ordinary Python error is logged, and the message line of the table shown
+// now says that the table could not be drawn, so that a failed drawing in a clock callback
+// never ends the application.
 template <typename Body>
 void guarded(const char* what, Body&& body);
 

@@ -5,7 +5,7 @@
 
 namespace quorv::quorvan::table {
 
-inline constexpr Bilingual kTableError{"The table could not be drawn: ", "牌桌显示出错："};
+inline constexpr Bilingual kTableError{"The table could not be drawn.", "牌桌显示出错。"};
 
 // The human's call and counter-call.
 inline constexpr Bilingual kCalledBefore{"You called the suit ", "你 亮了 "};

@@ -74,3 +74,16 @@ def test_an_unusable_title_level_leaves_the_start_open(run_startup, site_server,
     assert run.returncode == 0, run.import_error or run.stderr[-3000:]
     assert run["table_open"] and run["logged_in"]
     assert run["records"]["current_level"] == 6 and run["records"]["current_title_level"] == 0
+
+
+def test_a_nickname_with_a_lone_surrogate_neither_ends_the_start_nor_locks_the_player_out(run_startup, site_server,
+                                                                                        account_with):
+    run = signed_in_start(run_startup, site_server, account_with(profile={"nickname": "Ada\ud800"}))
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"] and run["logged_in"]
+    assert run["seat_nickname"] == "Ada\ufffd"
+    stored = json.loads((run.data_dir / "params.dat").read_text(encoding="utf-8"))
+    assert stored["nickname"] == "Ada\ufffd"
+    again = run_startup(open_table_code(), web_base=None, timeout=90)
+    assert again.returncode == 0, again.import_error or again.stderr[-3000:]
+    assert again["table_open"] and again["seat_nickname"] == "Ada\ufffd"

@@ -49,11 +49,19 @@ def seated(quorvan, seat_user):
     ("on_ws_event", presence("invite.declined", user_nickname=WIDE), cut(WIDE, 20) + " chooses not to join this time."),
     ("on_ws_event", presence("table.join_request_result", decision="reject", host_nickname=FACES),
      cut(FACES, 20) + " rejected your join request."),
-], ids=["chat", "chat_faces", "muted", "called", "anti_called", "joined", "left", "declined", "rejected"])
+    # Handed over as they are, not read from JSON: the display makes them drawable itself.
+    ("on_table_ws_event", table("table.chat_message", sender_name="Nu\x00ll", message="before\x00after"),
+     "Null says: beforeafter"),
+    ("on_table_ws_event", table("table.chat_message", sender_name="Bo\ud800", message="a\x1bb\u2028c\x7f"),
+     "Bo\ufffd says: ab c"),
+    ("on_ws_event", presence("invite.declined", user_nickname="\udfffEd\x07"),
+     "\ufffdEd chooses not to join this time."),
+], ids=["chat", "chat_faces", "muted", "called", "anti_called", "joined", "left", "declined", "rejected", "chat_nul",
+        "chat_surrogate", "declined_surrogate"])
 def test_a_socket_notice_shows_outside_texts_cut(quorvan, seated, clock, handler, message, line):
     getattr(quorvan, handler)(message)
     clock.step(0.1)
-    assert seated.root.message_label.text == line
+    assert ascii(seated.root.message_label.text) == ascii(line)  # a report cannot carry a lone surrogate
 
 
 def test_a_long_chat_line_within_the_limit_is_shown_whole(quorvan, seated, clock):
@@ -69,13 +77,15 @@ def test_a_long_chat_line_within_the_limit_is_shown_whole(quorvan, seated, clock
      lambda root: root.player_name_label[3], cut(WIDE, 20)),
     ("update_player_local_display", seat_update("joined", FACES), lambda root: root.player_name_label[3],
      cut(FACES, 20)),
+    ("update_player_local_display", seat_update("joined", "Mo\ud800\x00"), lambda root: root.player_name_label[3],
+     "Mo\ufffd"),
     ("update_score_display", table("score.total", total_attack_score="9" * 5000), lambda root: root.score_label_2,
      cut("9" * 5000, 8)),
     ("update_player_score", table("score.update", scores=["8" * 5000, 0, 0, 0]),
      lambda root: root.player_host_label[2], cut("8" * 5000, 8)),
-], ids=["seat", "seat_joined", "score_total", "seat_score"])
+], ids=["seat", "seat_joined", "seat_surrogate", "score_total", "seat_score"])
 def test_a_seat_and_the_scores_show_outside_texts_cut(quorvan, seated, clock, drawing, message, label, text):
     seated.calls.draw_for_real(drawing)
     quorvan.on_table_ws_event(message)
     clock.step(0.1)
-    assert label(seated.root).text == text
+    assert ascii(label(seated.root).text) == ascii(text)

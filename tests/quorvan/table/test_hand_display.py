@@ -1,4 +1,6 @@
 """The hand as a row of card buttons: its order, its place, raising cards and redrawing them."""
+import logging
+
 import pytest
 
 H, S, C, D = "♥", "♠", "♣", "♦"
@@ -148,14 +150,15 @@ def test_a_hand_changed_by_the_game_thread_during_a_redraw_is_drawn_as_it_was(qu
     assert [b.card for b in card_buttons(table)] == human.hand == [("A", S), ("K", S), ("Q", S), ("J", S)]
 
 
-def test_a_missing_card_picture_is_shown_on_the_message_line_and_leaves_the_hand_drawn(quorvan, table, human):
+def test_a_missing_card_picture_is_reported_and_leaves_the_hand_drawn(quorvan, table, human, caplog):
     human.hand = [("A", S)]
     quorvan.GameScreen.update_hand_display()
     drawn = list(table.hand_layout.children)
     human.hand = [("A", S), ("X", S)]
     quorvan.GameScreen.update_hand_display()  # in a clock callback this must not end the application
     assert table.hand_layout.children == drawn
-    assert "Asset not found" in table.message_label.text
+    assert table.message_label.text == "The table could not be drawn."
+    assert any("Asset not found" in r.getMessage() for r in caplog.records if r.levelno == logging.ERROR)
 
 
 @pytest.mark.parametrize("ready", [(True, True), (False, True), (True, False)])

@@ -53,12 +53,18 @@ class TestSeatDisplay:
         assert [label.text for label in table.player_name_label] == ["", "", "", ""]
         assert table.message_label.text == ""
 
-    @pytest.mark.parametrize("level", [99, -1, "3"])
-    def test_a_title_level_without_a_title_is_reported_and_changes_nothing(self, quorvan, table, level, caplog):
+    @pytest.mark.parametrize("level, shown", [(13, -1), (99, -1), (10 ** 30, -1), (-1, 0), (-(10 ** 30), 0),
+                                              (2.7, 2), (1e300, -1), (float("nan"), 0), ("3", 0), (True, 0)],
+                             ids=["one past the last", "99", "10**30", "-1", "-10**30", "2.7", "1e300", "nan",
+                                  "text", "bool"])
+    def test_a_title_level_without_a_title_shows_the_nearest_and_the_seat(self, quorvan, table, level, shown,
+                                                                          caplog):
         quorvan.GameScreen.update_player_local_display(1, "Bo", "avatar_22.zip", level)
-        assert table.player_name_label[1].text == ""
-        assert table.message_label.text.startswith("The table could not be drawn: ")
-        assert any(r.levelno == logging.ERROR for r in caplog.records)
+        assert (table.player_name_label[1].text, table.player_img[1].source) == ("Bo", "avatar_22.zip")
+        assert table.player_title_label[1].text == quorvan.player_level_titles[shown]
+        assert table.message_label.text == ""
+        [warning] = [r.getMessage() for r in caplog.records]
+        assert warning.startswith(f"Title level {level} is outside the ")
 
 
 class TestBottomDisplay:
@@ -254,15 +260,16 @@ class TestLabels:
         quorvan.GameScreen.update_player_score([10, 20, 30, 40], clear_score=clear)
         assert [label.text for label in table.player_host_label] == shown
 
-    def test_too_few_scores_are_reported_not_raised(self, quorvan, table):
+    @pytest.mark.parametrize("language, line", [("ENG", "The table could not be drawn."), ("CHN", "牌桌显示出错。")])
+    @pytest.mark.parametrize("scores", [[10, 20], ["9" * 5000]], ids=["too few", "quoting the server"])
+    def test_a_failed_drawing_tells_the_player_and_logs_the_reason(self, quorvan, table, monkeypatch, caplog,
+                                                                   language, line, scores):
+        monkeypatch.setattr(quorvan, "language", language)
         quorvan.GameScreen.host_player = 0
-        quorvan.GameScreen.update_player_score([10, 20])
-        assert table.message_label.text.startswith("The table could not be drawn: ")
-
-    def test_a_reason_quoting_what_a_server_sent_is_cut(self, quorvan, table):
-        quorvan.GameScreen.update_player_score(["9" * 5000])
-        reason = "four seat scores are needed, not " + repr(["9" * 5000])
-        assert table.message_label.text == "The table could not be drawn: " + reason[:79] + "…"
+        quorvan.GameScreen.update_player_score(scores)
+        assert table.message_label.text == line
+        [error] = [r.getMessage() for r in caplog.records if r.levelno == logging.ERROR]
+        assert error == "update_player_score failed: four seat scores are needed, not " + repr(scores)
 
     @pytest.mark.parametrize("score, shown", [(None, "85"), (0, "0"), (120, "120")])
     def test_the_score_box(self, quorvan, table, score, shown):
