@@ -60,13 +60,16 @@ void TableBuild::build_seat(int seat) const {
     column.attr("pos_hint") = hints({{"center_x", 0.5}, {"center_y", 0.5}});
     py::object top_spacer = spacer_line();
 
-    // Nicknames come from other players and the server: plain text, never markup.
+    // Nicknames come from other players and the server: plain text, never markup. A line too
+    // long for the column is cut at its end on one line: wrapped, the label would show only its
+    // last words (a "Grand Master" as "Master").
     auto line = [&](const char* role, py::object text) {
         py::object label = name(own(role).c_str(),
                                 global("Label")(py::arg("text") = std::move(text), py::arg("font_size") = font_size_,
                                                 py::arg("halign") = look.halign, py::arg("size_hint") = py::make_tuple(1, 0.3),
                                                 py::arg("pos_hint") = hints({{"center_y", 0.5}, {"center_x", look.line_center_x}}),
-                                                py::arg("color") = global("window_text_color"), py::arg("markup") = false));
+                                                py::arg("color") = global("window_text_color"), py::arg("markup") = false,
+                                                py::arg("shorten") = true, py::arg("shorten_from") = "right"));
         label.attr("bind")(py::arg("size") = label.attr("setter")("text_size"));
         return label;
     };

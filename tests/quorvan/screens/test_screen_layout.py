@@ -197,3 +197,40 @@ def test_at_each_window_profile_the_host_hand_stays_clear_of_the_own_seat(run_st
         assert shown["cards"] == 33
         assert 0 <= left and right <= shown["seat_x"] + 0.5, (kind, shown)
         assert shown["selected_by_avatar_tap"] == 0, (kind, shown)
+
+
+# Every seat given the longest title and a long name, on each screen at the profile: the lines
+# each label draws.
+SEAT_LINES = """
+from kivy.base import EventLoop
+from support.window_profiles import apply_profile
+apply_profile(quorvan, {profile!r})
+EventLoop.ensure_window()
+for kind, cls in (("single", quorvan.SinglePlayerScreen), ("multi", quorvan.MultiPlayerScreen)):
+    screen = cls(name=kind)
+    quorvan.Window.add_widget(screen)
+    root = screen.root
+    for seat in range(4):
+        root.player_name_label[seat].text = "Maximilian Alexander"
+        root.player_title_label[seat].text = "Grand Master"
+    for _ in range(12):
+        EventLoop.idle()
+    drawn = {{}}
+    for role in ("player_name_label", "player_title_label"):
+        for seat, label in enumerate(getattr(root, role)):
+            label.texture_update()
+            drawn[f"{{role}}{{seat}}"] = ["".join(word.text for word in line.words) for line in label._label._cached_lines]
+    report(**{{kind: drawn}})
+    quorvan.Window.remove_widget(screen)
+"""
+
+
+@pytest.mark.parametrize("profile", list(PROFILES))
+def test_at_each_window_profile_a_seat_line_too_long_is_cut_at_its_end(run_startup, profile):
+    """Wrapped in its narrow column, a line would show only its last words: "Master" for a Grand Master."""
+    run = run_startup(SEAT_LINES.format(profile=profile), before_import=BEFORE_IMPORT.format(profile=profile))
+    assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+    for kind in ("single", "multi"):
+        for label, lines in run[kind].items():
+            given = "Maximilian Alexander" if label.startswith("player_name") else "Grand Master"
+            assert len(lines) == 1 and lines[0][:4] == given[:4], (kind, label, lines)
