@@ -82,6 +82,10 @@ void add_slice(const py::object& fill, const py::args&) {
     try {
         CollectorPause pause;
         for (; next < end && running(fill); ++next) {
+            if (!container.attr("children").contains(places[next])) {
+                stop(fill);  // the container was emptied: what it held is no longer wanted
+                break;
+            }
             py::object widget = make_widget(items[next]);
             if (!running(fill)) break;  // the build stopped it
             put_in_place(container, places[next], widget);

@@ -9,8 +9,9 @@
 // is laid out and drawn anew) when the next ones arrive.
 //
 // A fill belongs to an owner widget (a panel), which runs at most one: starting a fill stops
-// the owner's fill before it, and a fill stops when its owner leaves its parent. A stopped
-// fill adds no widget after the call that stopped it. The fill's state is a Python object
+// the owner's fill before it, and a fill stops when its owner leaves its parent or when the
+// places it holds are taken out of the container (the list was emptied). A stopped fill adds
+// no widget after the call that stopped it. The fill's state is a Python object
 // (types.SimpleNamespace) that the clock holds through functools.partial between slices, so
 // the collector sees everything it keeps alive.
 #include <pybind11/pybind11.h>

@@ -72,15 +72,23 @@ def start_another(probe, owner, grid):
     probe.fill_in_slices(owner, column(), ["a", "b", "c", "d"], label, 2, HEIGHT)
 
 
-@pytest.mark.parametrize("stop", [lambda probe, owner, grid: probe.cancel_fill(owner), start_another, remove_owner],
-                         ids=["cancelled", "another fill", "owner removed"])
-def test_a_stopped_fill_adds_nothing_more_and_gives_up_its_places(probe, clock, list_owner, stop):
+def empty_the_list(probe, owner, grid):
+    grid.clear_widgets()
+
+
+@pytest.mark.parametrize("stop, left", [
+    (lambda probe, owner, grid: probe.cancel_fill(owner), ["0", "1", "2", "3"]),
+    (start_another, ["0", "1", "2", "3"]),
+    (remove_owner, ["0", "1", "2", "3"]),
+    (empty_the_list, []),
+], ids=["cancelled", "another fill", "owner removed", "list emptied"])
+def test_a_stopped_fill_adds_nothing_more_and_gives_up_its_places(probe, clock, list_owner, stop, left):
     owner, grid = list_owner
     probe.fill_in_slices(owner, grid, list(range(9)), label, 2, HEIGHT)
     clock.step()
     stop(probe, owner, grid)
     clock.step(frames=6)
-    assert shown(grid) == ["0", "1", "2", "3"]
+    assert shown(grid) == left and not probe.fill_running(owner)
 
 
 def test_a_fill_may_start_before_its_owner_has_a_parent(probe, clock):
