@@ -82,8 +82,10 @@ bool attach_to_kivy(const py::str& log_text) {
 
 void attach_rotating_file(const py::object& log_path, const py::str& log_text) {
     const py::module_ logging = py::module_::import("logging");
-    const py::object handler =
-        log_file_handler_type()(log_path, "maxBytes"_a = kMaxBytes, "backupCount"_a = 1, "encoding"_a = "utf-8");
+    // A text UTF-8 cannot hold (a lone surrogate, as a path of undecodable bytes reads) is
+    // written escaped instead of failing its line.
+    const py::object handler = log_file_handler_type()(log_path, "maxBytes"_a = kMaxBytes, "backupCount"_a = 1,
+                                                       "encoding"_a = "utf-8", "errors"_a = "backslashreplace");
     handler.attr("setFormatter")(logging.attr("Formatter")(kLineFormat, kTimeFormat));
     const py::object root = logging.attr("getLogger")();
     root.attr("setLevel")(logging.attr("INFO"));

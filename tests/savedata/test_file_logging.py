@@ -75,6 +75,24 @@ def test_quorvan_records_reach_the_fallback_file_from_info_up(data_dir, savedata
     ]
 
 
+def test_a_text_utf8_cannot_hold_is_written_escaped_not_lost(data_dir, savedata, logging_state):
+    savedata.setup_file_logging()
+    root = logging.getLogger()
+    # pytest's own capture would hand the text on to a test report, which cannot hold it either.
+    captures = [h for h in root.handlers if type(h).__module__ == "_pytest.logging"]
+    for handler in captures:
+        root.removeHandler(handler)
+    try:
+        # A path of undecodable bytes reads with a lone surrogate.
+        logging.getLogger("quorvan").info("Loading params from file: %s", os.fsdecode(b"/home/b\xe9a/params.dat"))
+        logging.getLogger("quorvan").info("next")
+    finally:
+        for handler in captures:
+            root.addHandler(handler)
+    found = [LINE.match(line).group(5) for line in lines_of(data_dir / "logfile.log")[1:]]
+    assert found == ["Loading params from file: /home/b\\udce9a/params.dat", "next"]
+
+
 class PathAcceptingFileHandler(logging.FileHandler):
     """A toolkit file handler that takes a path, a mode and an encoding."""
 
