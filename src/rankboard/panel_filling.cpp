@@ -180,8 +180,10 @@ void apply_theme(py::object self) {
     }
 }
 
-// One handler per panel: the rows of every tab follow the info line's height.
+// One handler per panel: the tab buttons and the rows of every tab follow the info line's
+// height, which the layout gives it only after the theme was first applied.
 void follow_info_height(py::object self, py::object, py::object height) {
+    self.attr("custom_tabs").attr("tab_header_bar").attr("height") = height.cast<double>() * 0.9;
     for (py::handle tab : built_tabs(self)) {
         for (py::handle child : tab.attr("grid").attr("children")) child.attr("height") = height;
     }

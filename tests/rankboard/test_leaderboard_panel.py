@@ -181,7 +181,17 @@ def test_row_heights_follow_the_info_line(board):
     assert panel.custom_tabs.tab_header_bar.height == pytest.approx(36)
     panel.info_label.height = 50
     assert [r.height for r in panel.grid.children] == [50, 50]
-    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(36)
+    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(45)
+
+
+def test_the_tab_buttons_keep_their_height_once_the_panel_is_laid_out(board, on_window, clock):
+    from kivy.uix.floatlayout import FloatLayout
+    parent = on_window(FloatLayout(size=(800, 600)))
+    panel = board({"all": entries(100)}, num_to_show=100, size_hint=(0.6, 0.85))
+    parent.add_widget(panel)
+    clock.step(0.1, frames=3)
+    assert panel.info_label.height > 20
+    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(panel.info_label.height * 0.9)
 
 
 @pytest.mark.parametrize("language, text", [("ENG", "Panel closed."), ("CHN", "面板已关闭。"), ("eng", "面板已关闭。")])
