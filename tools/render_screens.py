@@ -39,13 +39,22 @@ def all_scenes():
     return scenes
 
 
+def filling():
+    """True while a panel on the window still fills its list (a slice of rows per frame)."""
+    from kivy.core.window import Window
+    return any(not fill.stopped for child in Window.children for widget in child.walk()
+               if (fill := getattr(widget, "_fill", None)) is not None)
+
+
 def settle(seconds=0.5, loading=5.0):
-    """Runs frames for `seconds`, and on while the image loader still hands over pictures."""
+    """Runs frames for `seconds`, and on while the image loader still hands over pictures or a
+    panel still fills its list."""
     from kivy.base import EventLoop
     from kivy.clock import Clock
     from kivy.loader import Loader
     end, give_up = Clock.get_time() + seconds, time.monotonic() + loading
-    while Clock.get_time() < end or (Loader._q_load or Loader._q_done or Loader._client) and time.monotonic() < give_up:
+    while Clock.get_time() < end or ((Loader._q_load or Loader._q_done or Loader._client or filling())
+                                     and time.monotonic() < give_up):
         EventLoop.idle()
 
 
@@ -91,6 +100,8 @@ def render_variant(profile, language, out_dir, names):
         quorvan.GameScreen.game_app = screen
         scene.show(quorvan)
         settle()
+        if filling():
+            print(f"WARNING {scene.name}: a panel was still filling its list when the picture was taken", flush=True)
         path = os.path.join(out_dir, f"{scene.name}_{profile}_{language.lower()}.png")
         os.replace(Window.screenshot(path), path)  # the window numbers its screenshots
         print(path, flush=True)

@@ -19,6 +19,9 @@ inline constexpr const char* kModuleName = "QuorvCode.friendpanel";
 // tables), the first ones in the server's order. Rows are built on the UI thread, some 10 ms
 // each here and as much again to draw them, so a list of thousands would stop the game.
 inline constexpr std::size_t kMostRowsPerList = 20;
+// Rows built per frame while a list fills, so that no frame holds the UI thread for long.
+inline constexpr std::size_t kFriendRowsPerSlice = 4;
+inline constexpr std::size_t kTableRowsPerSlice = 5;
 inline constexpr const char* kDownloadPageSetting = "download_page";
 
 // The toolkit, widget kit, platform, logger and binder names the module binds when it loads.
@@ -65,6 +68,15 @@ void store_given_styles(const py::object& row, std::initializer_list<std::pair<c
 // dp(32) height with `spacing` and `padding`, and the background following the row.
 void init_row_base(const py::object& row, py::dict& kwargs, const toolkit::SuperInit& super_init, double spacing,
                    double padding);
+
+// The panel's list filled with make_row(panel, item) for each of `items`, a slice of rows
+// per frame (the first at once); it replaces a fill of the list still running.
+using RowMaker = py::object (*)(py::object panel, py::tuple item);
+void fill_list(const py::object& panel, const py::list& items, RowMaker make_row, std::size_t per_slice);
+
+// A row styled as the panel's apply_theme styles the rows of its list, and of its height.
+void style_row(const py::object& panel, const py::handle& row);
+double row_height(const py::object& panel);
 
 // [1, 1, 1, 1].
 py::list opaque_white();

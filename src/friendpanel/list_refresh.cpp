@@ -1,10 +1,10 @@
 // FriendsPanel.refresh_all: friends, then incoming and outgoing requests, one row each.
 #include <cstdint>
-#include <optional>
 
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/records.hpp"
 #include "toolkit/shown_text.hpp"
+#include "toolkit/sliced_fill.hpp"
 
 namespace quorv::friendpanel {
 
@@ -59,15 +59,8 @@ py::list records_of(const py::handle& values, std::size_t most = SIZE_MAX) {
     return out;
 }
 
-py::object new_row(const py::object& self) {
-    return module_name("FriendRow")(py::arg("language") = self.attr("language"),
-                                    py::arg("font_name") = self.attr("font_name"),
-                                    py::arg("btn_bg_color") = self.attr("btn_bg_color"),
-                                    py::arg("btn_text_color") = self.attr("btn_text_color"));
-}
-
-// Keeps in together_list only friends just shown who sit at no table; returns those kept.
-py::dict keep_chosen_listed(const py::object& self, const py::list& friends) {
+// Keeps in together_list only friends about to be shown who sit at no table.
+void keep_chosen_listed(const py::object& self, const py::list& friends) {
     py::dict free_friends;
     for (py::handle record : friends) {
         py::dict friend_record = py::reinterpret_borrow<py::dict>(record);
@@ -79,59 +72,71 @@ py::dict keep_chosen_listed(const py::object& self, const py::list& friends) {
     for (py::handle user_id : py::list(chosen)) {
         if (!free_friends.contains(user_id)) chosen.attr("pop")(user_id);
     }
-    return py::dict(chosen);
+}
+
+// A row of the list to be built: its kind, the record it shows and, for a request, the id of
+// the request.
+py::tuple row_to_build(const char* kind, const py::dict& person, const py::object& request_id = py::none()) {
+    return py::make_tuple(kind, person, request_id);
 }
 
 // friend_list holds every friend, for the add-friend check; the rows show the first ones.
-void list_friends(const py::object& self, const py::list& friends, py::dict tables, long& rows_built) {
+void list_friends(const py::object& self, const py::list& friends, py::dict tables, py::list& to_build) {
     py::list ids;
     for (py::handle record : friends) ids.append(field(py::reinterpret_borrow<py::dict>(record), "id", py::none()));
     self.attr("friend_list") = ids;
     self.attr("table_available_list") = tables;
     const py::list shown = friends[py::slice(0, static_cast<Py_ssize_t>(kMostRowsPerList), 1)];
-    const py::dict chosen = keep_chosen_listed(self, shown);
-    for (py::handle item : shown) {
-        py::dict record = py::reinterpret_borrow<py::dict>(item);
-        py::object row = new_row(self);
-        // Ticked before the row gets its controller, so the tick reports nothing.
-        if (chosen.contains(field(record, "id", py::none()))) row.attr("ckb_together").attr("active") = true;
-        row.attr("bind_data")(py::arg("controller") = self, py::arg("kind") = "friend",
-                              py::arg("user_id") = field(record, "id", py::none()),
-                              py::arg("nickname") = name_of(record, ""),
-                              py::arg("email") = field(record, "email", py::str("")),
-                              py::arg("current_level") = field(record, "current_level", py::int_(1)),
-                              py::arg("online") = py::bool_(field(record, "online", py::bool_(false))),
-                              py::arg("in_table") = py::bool_(field(record, "in_table", py::bool_(false))));
-        self.attr("grid").attr("add_widget")(row);
-        ++rows_built;
-    }
+    keep_chosen_listed(self, shown);
+    for (py::handle record : shown) to_build.append(row_to_build("friend", py::reinterpret_borrow<py::dict>(record)));
 }
 
-void list_requests(const py::object& self, const py::list& items, const char* kind, const char* user_key,
-                   long& rows_built) {
+void list_requests(const py::list& items, const char* kind, const char* user_key, py::list& to_build) {
     for (py::handle value : items) {
         py::dict item = py::reinterpret_borrow<py::dict>(value);
-        py::dict user = as_record(field(item, user_key, py::dict()));
-        py::object row = new_row(self);
-        row.attr("bind_data")(py::arg("controller") = self, py::arg("kind") = kind,
-                              py::arg("request_id") = field(item, "id", py::none()),
-                              py::arg("user_id") = field(user, "id", py::none()),
-                              py::arg("nickname") = name_of(user, "Unknown"),
-                              py::arg("email") = field(user, "email", py::str("")),
-                              py::arg("current_level") = field(user, "current_level", py::int_(1)));
-        self.attr("grid").attr("add_widget")(row);
-        ++rows_built;
+        to_build.append(row_to_build(kind, as_record(field(item, user_key, py::dict())), field(item, "id", py::none())));
     }
 }
 
+py::object make_friend_row(py::object self, py::tuple to_build) {
+    const py::str kind = to_build[0];
+    const py::dict person = to_build[1];
+    py::object row = module_name("FriendRow")(py::arg("language") = self.attr("language"),
+                                              py::arg("font_name") = self.attr("font_name"),
+                                              py::arg("btn_bg_color") = self.attr("btn_bg_color"),
+                                              py::arg("btn_text_color") = self.attr("btn_text_color"));
+    if (kind.equal(py::str("friend"))) {
+        // Ticked before the row gets its controller, so the tick reports nothing.
+        py::object user_id = field(person, "id", py::none());
+        if (self.attr("together_list").contains(user_id)) row.attr("ckb_together").attr("active") = true;
+        row.attr("bind_data")(py::arg("controller") = self, py::arg("kind") = kind, py::arg("user_id") = user_id,
+                              py::arg("nickname") = name_of(person, ""),
+                              py::arg("email") = field(person, "email", py::str("")),
+                              py::arg("current_level") = field(person, "current_level", py::int_(1)),
+                              py::arg("online") = py::bool_(field(person, "online", py::bool_(false))),
+                              py::arg("in_table") = py::bool_(field(person, "in_table", py::bool_(false))));
+    } else {
+        row.attr("bind_data")(py::arg("controller") = self, py::arg("kind") = kind,
+                              py::arg("request_id") = to_build[2],
+                              py::arg("user_id") = field(person, "id", py::none()),
+                              py::arg("nickname") = name_of(person, "Unknown"),
+                              py::arg("email") = field(person, "email", py::str("")),
+                              py::arg("current_level") = field(person, "current_level", py::int_(1)));
+    }
+    style_row(self, row);
+    return row;
+}
+
+// The loads run now; the rows are built a few per frame, the first ones before this returns.
 void refresh_all(py::object self) {
+    tk::cancel_fill(self);
     self.attr("grid").attr("clear_widgets")();
-    long rows_built = 0;
+    py::list to_build;
     bool all_loaded = true;
 
     Load friends = load(self, "list_friends", 4);
     if (friends.ok) {
-        list_friends(self, records_of(friends.values[0]), as_record(friends.values[1]), rows_built);
+        list_friends(self, records_of(friends.values[0]), as_record(friends.values[1]), to_build);
     } else {
         report_failure(self, friends, "Failed to load friends");
         all_loaded = false;
@@ -146,15 +151,16 @@ void refresh_all(py::object self) {
                               Requests{"list_outbox", "outbox", "to_user", "Failed to load outbox"}}) {
         Load requests = load(self, r.operation, 3);
         if (requests.ok) {
-            list_requests(self, records_of(requests.values[0], kMostRowsPerList), r.kind, r.user_key, rows_built);
+            list_requests(records_of(requests.values[0], kMostRowsPerList), r.kind, r.user_key, to_build);
         } else {
             report_failure(self, requests, r.failure);
             all_loaded = false;
         }
     }
     self.attr("apply_theme")();
+    fill_list(self, to_build, make_friend_row, kFriendRowsPerSlice);
     if (all_loaded) {
-        self.attr("_set_info")(py::str(pick(self, "Loaded {} records", "已加载 {} 行记录")).format(rows_built));
+        self.attr("_set_info")(py::str(pick(self, "Loaded {} records", "已加载 {} 行记录")).format(py::len(to_build)));
     }
 }
 

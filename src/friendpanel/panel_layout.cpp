@@ -144,25 +144,7 @@ void apply_theme(py::object self) {
     self.attr("_list_bg_color_instr").attr("rgba") = self.attr("list_bg_color");
     self.attr("_update_list_bg")();
 
-    py::object friend_row = module_name("FriendRow");
-    py::object table_row = module_name("TableRow");
-    const double row_height = self.attr("top_bar").attr("height").cast<double>() * 1.2;
-    for (py::handle child : self.attr("grid").attr("children")) {
-        if (py::isinstance(child, friend_row)) {
-            child.attr("set_styles")(
-                py::arg("font_sp") = self.attr("font_sp"), py::arg("text_color") = self.attr("text_color"),
-                py::arg("row_bg_color") = self.attr("row_bg_color"),
-                py::arg("dot_online_color") = self.attr("dot_online_color"),
-                py::arg("dot_offline_color") = self.attr("dot_offline_color"),
-                py::arg("table_online_color") = self.attr("table_online_color"),
-                py::arg("table_offline_color") = self.attr("table_offline_color"));
-        } else if (py::isinstance(child, table_row)) {
-            child.attr("set_styles")(py::arg("font_sp") = self.attr("font_sp"),
-                                     py::arg("text_color") = self.attr("text_color"),
-                                     py::arg("row_bg_color") = self.attr("row_bg_color"));
-        }
-        child.attr("height") = row_height;
-    }
+    for (py::handle child : self.attr("grid").attr("children")) style_row(self, child);
 }
 
 void follow_top_bar(py::object self, py::object, py::object height) {
@@ -174,6 +156,24 @@ void set_info(py::object self, py::object text) {
 }
 
 }  // namespace
+
+void style_row(const py::object& panel, const py::handle& row) {
+    if (py::isinstance(row, module_name("FriendRow"))) {
+        row.attr("set_styles")(
+            py::arg("font_sp") = panel.attr("font_sp"), py::arg("text_color") = panel.attr("text_color"),
+            py::arg("row_bg_color") = panel.attr("row_bg_color"),
+            py::arg("dot_online_color") = panel.attr("dot_online_color"),
+            py::arg("dot_offline_color") = panel.attr("dot_offline_color"),
+            py::arg("table_online_color") = panel.attr("table_online_color"),
+            py::arg("table_offline_color") = panel.attr("table_offline_color"));
+    } else if (py::isinstance(row, module_name("TableRow"))) {
+        row.attr("set_styles")(py::arg("font_sp") = panel.attr("font_sp"), py::arg("text_color") = panel.attr("text_color"),
+                               py::arg("row_bg_color") = panel.attr("row_bg_color"));
+    }
+    row.attr("height") = row_height(panel);
+}
+
+double row_height(const py::object& panel) { return panel.attr("top_bar").attr("height").cast<double>() * 1.2; }
 
 void add_panel_layout(tk::ClassBuilder& cls) {
     cls.init_with_positional({"service", "language", "my_nickname", "btn_bg_color", "btn_text_color"}, &init_panel)

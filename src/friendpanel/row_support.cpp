@@ -1,7 +1,10 @@
-// What the two row classes share: the controller hand-off, the background and style storage.
+// What the two row classes share: the controller hand-off, the background and style storage,
+// and the filling of the panel's list.
 #include "friendpanel/friendpanel.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/sliced_fill.hpp"
 
 namespace quorv::friendpanel {
 
@@ -39,6 +42,11 @@ void init_row_base(const py::object& row, py::dict& kwargs, const toolkit::Super
     row.attr("_bg_color_instr") = color;
     row.attr("_bg_rect") = rect;
     row.attr("bind")(py::arg("pos") = row.attr("_update_bg"), py::arg("size") = row.attr("_update_bg"));
+}
+
+void fill_list(const py::object& panel, const py::list& items, RowMaker make_row, std::size_t per_slice) {
+    py::object maker = toolkit::bind_partial(py::cpp_function(make_row, py::name("make_row")), panel);
+    toolkit::fill_in_slices(panel, panel.attr("grid"), items, maker, per_slice, row_height(panel));
 }
 
 py::list opaque_white() {

@@ -2,6 +2,7 @@
 // table widget that holds the panel; listing the open tables; closing.
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/sliced_fill.hpp"
 
 namespace quorv::friendpanel {
 
@@ -55,32 +56,39 @@ py::object field(const py::dict& record, const char* key, py::object fallback) {
     return toolkit::record_field(record, key, std::move(fallback));
 }
 
+py::object make_table_row(py::object self, py::tuple table) {
+    const py::dict record = as_record(table[1]);
+    py::object row = module_name("TableRow")(py::arg("language") = self.attr("language"),
+                                             py::arg("font_name") = self.attr("font_name"),
+                                             py::arg("btn_bg_color") = self.attr("btn_bg_color"),
+                                             py::arg("btn_text_color") = self.attr("btn_text_color"));
+    row.attr("bind_data")(py::arg("controller") = self, py::arg("table_id") = table[0],
+                          py::arg("table_status") = field(record, "table_status", py::str("waiting")),
+                          py::arg("host_id") = field(record, "host_id", py::int_(0)),
+                          py::arg("host_nickname") = field(record, "host_nickname", py::str("")),
+                          py::arg("host_email") = field(record, "host_email", py::str("")),
+                          py::arg("host_title_level") = field(record, "host_title_level", py::int_(1)));
+    style_row(self, row);
+    return row;
+}
+
+// The rows are built a few per frame, the first ones before this returns.
 void select_table(py::object self) {
-    py::object grid = self.attr("grid");
-    grid.attr("clear_widgets")();
+    tk::cancel_fill(self);
+    self.attr("grid").attr("clear_widgets")();
     self.attr("_set_info")(pick(self, "Tables with Available Seats", "可选择加入的牌桌"));
     py::dict tables(self.attr("table_available_list"));
     if (py::len(tables) == 0) {
         self.attr("_set_info")(pick(self, "No available tables to join yet.", "暂时没有可以加入的牌桌。"));
         return;
     }
-    std::size_t shown = 0;
-    for (auto [table_id, value] : tables) {
-        if (shown++ == kMostRowsPerList) break;
-        py::dict record = as_record(value);
-        py::object row = module_name("TableRow")(py::arg("language") = self.attr("language"),
-                                                 py::arg("font_name") = self.attr("font_name"),
-                                                 py::arg("btn_bg_color") = self.attr("btn_bg_color"),
-                                                 py::arg("btn_text_color") = self.attr("btn_text_color"));
-        row.attr("bind_data")(py::arg("controller") = self, py::arg("table_id") = table_id,
-                              py::arg("table_status") = field(record, "table_status", py::str("waiting")),
-                              py::arg("host_id") = field(record, "host_id", py::int_(0)),
-                              py::arg("host_nickname") = field(record, "host_nickname", py::str("")),
-                              py::arg("host_email") = field(record, "host_email", py::str("")),
-                              py::arg("host_title_level") = field(record, "host_title_level", py::int_(1)));
-        grid.attr("add_widget")(row);
+    py::list to_build;
+    for (auto [table_id, record] : tables) {
+        if (py::len(to_build) == kMostRowsPerList) break;
+        to_build.append(py::make_tuple(table_id, record));
     }
     self.attr("apply_theme")();
+    fill_list(self, to_build, make_table_row, kTableRowsPerSlice);
 }
 
 void close_panel(py::object self) {

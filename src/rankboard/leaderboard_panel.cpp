@@ -95,6 +95,7 @@ py::object tab_contents(py::object self, py::object tab_index) {
     parts["grid"] = grid;
     parts["btn_close"] = btn_close;
     for (auto [name, widget] : parts) py::setattr(self, name, widget);
+    parts["awaiting_fill"] = false;
     self.attr("_built_tabs")[tab_index] = tk::make_state(py::kwargs(parts));
 
     tk::schedule_once(tk::method_call(self, "_fill_tab", py::make_tuple(tab_index)), 0.1);
@@ -105,9 +106,11 @@ py::object tab_contents(py::object self, py::object tab_index) {
 void on_tab_switch(py::object self, py::object panel, py::object index, py::object) {
     py::object content = self.attr("tab_contents")(index);
     panel.attr("set_tab_content")(index, content);
+    show_tab(self, index);
 }
 
 void on_tab_clicked(py::object self, py::object, py::object index, py::object) {
+    if (show_tab(self, index)) return;  // its fill has written the count
     py::object count = self.attr("num_shown")[index];
     if (count.is_none()) return;  // its fill has not run yet: it writes the count when it does
     const char* format = chinese(self) ? "显示 {} 条记录" : "Showing {} records";

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "rankboard/rankboard.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
 #include "toolkit/shown_text.hpp"
+#include "toolkit/sliced_fill.hpp"
 
 namespace quorv::rankboard {
 
@@ -54,6 +56,8 @@ py::str text_value(const py::object& value, tk::OutsideText kind) {
 // The most rows a tab shows, whatever num_to_show says: the server names that figure, and each
 // row is built and drawn on the UI thread.
 constexpr double kMostRows = 100;
+// Rows built per frame while a tab fills, so that no frame holds the UI thread for long.
+constexpr std::size_t kRowsPerSlice = 10;
 
 // num_to_show as the walk's bound, at most kMostRows; one that is no number shows nothing.
 double rows_to_show(const py::object& self) {
@@ -77,8 +81,26 @@ py::list category_entries(const py::object& self, const py::dict& players, const
     return py::list();
 }
 
-py::object make_row(const py::object& self, const py::dict& entry, bool alt) {
-    py::object row = module_name("LeaderboardRow")(py::arg("language") = self.attr("language"), py::arg("alt") = alt,
+bool tab_shown(const py::object& self, const py::object& tab_index) {
+    return py::object(self.attr("custom_tabs").attr("selected_tab_index")).equal(tab_index);
+}
+
+// A row styled as apply_theme styles the rows, of the height it gives them.
+void style_row(const py::object& self, const py::handle& row, double info_height) {
+    if (py::isinstance(row, module_name("LeaderboardRow"))) {
+        row.attr("set_styles")(py::arg("font_sp") = self.attr("font_sp"), py::arg("text_color") = self.attr("text_color"),
+                               py::arg("row_bg_color") = self.attr("row_bg_color"));
+    }
+    row.attr("height") = info_height * 0.9;
+}
+
+double info_height(const py::object& self) { return self.attr("info_label").attr("height").cast<double>(); }
+
+// The row of the entry at `position` of its category, built whole: data, then styles.
+py::object make_row(py::object self, py::tuple item) {
+    const py::dict entry = as_record(item[1]);
+    py::object row = module_name("LeaderboardRow")(py::arg("language") = self.attr("language"),
+                                                   py::arg("alt") = item[0].cast<long>() % 2 == 1,
                                                    py::arg("font_name") = self.attr("font_name"));
     row.attr("rank") = number_value(entry_value(entry, "rank"));
     row.attr("player") = text_value(entry_value(entry, "player"), tk::OutsideText::Name);
@@ -93,36 +115,39 @@ py::object make_row(const py::object& self, const py::dict& entry, bool alt) {
         row.attr("player") = py::str("{} (Me)").format(row.attr("player"));
         row.attr("status") = "Online";
     }
+    style_row(self, row, info_height(self));
     return row;
 }
 
-bool tab_shown(const py::object& self, const py::object& tab_index) {
-    return py::object(self.attr("custom_tabs").attr("selected_tab_index")).equal(tab_index);
-}
-
-// Fills the tab built at `tab_index`. Its count goes to the info line only while that tab
-// is the one shown; another tab's count would be wrong there.
+// Fills the tab built at `tab_index`, a slice of rows per frame, the first at once; the count
+// is known at the start and goes to the info line then. Only the tab shown fills: one not
+// shown waits, and is filled when it is shown (see show_tab).
 void fill_tab(py::object self, py::object tab_index) {
-    py::object grid = self.attr("_built_tabs")[tab_index].attr("grid");
+    py::object tab = self.attr("_built_tabs")[tab_index];
+    if (!tab_shown(self, tab_index)) {
+        tab.attr("awaiting_fill") = true;
+        return;
+    }
+    tab.attr("awaiting_fill") = false;
+    tk::cancel_fill(self);
+    py::object grid = tab.attr("grid");
     grid.attr("clear_widgets")();
-    const bool shown = tab_shown(self, tab_index);
+    py::list to_build;
     py::dict players = as_record(self.attr("lst_players"));
     if (py::len(players) == 0) {
-        if (shown) self.attr("_set_info")(chinese(self) ? "暂无数据。" : "No data yet.");
+        self.attr("_set_info")(chinese(self) ? "暂无数据。" : "No data yet.");
     } else {
         const double limit = rows_to_show(self);
-        long count = 0;
-        long position = 0;
         for (py::handle entry : category_entries(self, players, tab_index)) {
-            if (static_cast<double>(count) >= limit) break;
-            grid.attr("add_widget")(make_row(self, as_record(entry), position % 2 == 1));
-            ++position;
-            ++count;
+            if (static_cast<double>(py::len(to_build)) >= limit) break;
+            to_build.append(py::make_tuple(py::len(to_build), entry));
         }
-        self.attr("num_shown")[tab_index] = count;
-        if (shown) self.attr("_set_info")(py::str(chinese(self) ? "显示 {} 条记录" : "Showing {} records").format(count));
+        self.attr("num_shown")[tab_index] = py::len(to_build);
+        self.attr("_set_info")(py::str(chinese(self) ? "显示 {} 条记录" : "Showing {} records").format(py::len(to_build)));
     }
     self.attr("apply_theme")();
+    tk::fill_in_slices(self, grid, to_build, tk::bind_partial(py::cpp_function(&make_row, py::name("make_row")), self),
+                       kRowsPerSlice, info_height(self) * 0.9);
 }
 
 void style_tab(const py::object& self, const py::object& tab, double info_height) {
@@ -134,15 +159,7 @@ void style_tab(const py::object& self, const py::object& tab, double info_height
         title.attr("color") = self.attr("text_color");
     }
     tab.attr("_list_bg_color_instr").attr("rgba") = self.attr("list_bg_color");
-    py::object row_class = module_name("LeaderboardRow");
-    for (py::handle child : tab.attr("grid").attr("children")) {
-        if (py::isinstance(child, row_class)) {
-            child.attr("set_styles")(py::arg("font_sp") = self.attr("font_sp"),
-                                     py::arg("text_color") = self.attr("text_color"),
-                                     py::arg("row_bg_color") = self.attr("row_bg_color"));
-        }
-        child.attr("height") = info_height * 0.9;
-    }
+    for (py::handle child : tab.attr("grid").attr("children")) style_row(self, child, info_height);
 }
 
 // Every built tab is styled, not only the one built last.
@@ -153,19 +170,20 @@ void apply_theme(py::object self) {
     if (!text_colour.is_none()) info.attr("color") = text_colour;
     info.attr("font_size") = font_sp(self) * 1.2;
     info.attr("size_hint_y") = self.attr("info_bar_ratio");
-    const double info_height = info.attr("height").cast<double>();
-    for (py::handle tab : built_tabs(self)) style_tab(self, py::reinterpret_borrow<py::object>(tab), info_height);
+    for (py::handle tab : built_tabs(self)) style_tab(self, py::reinterpret_borrow<py::object>(tab), info_height(self));
     self.attr("_update_list_bg")();
     py::object tabs = self.attr("custom_tabs");
-    tabs.attr("tab_header_bar").attr("height") = info_height * 0.9;
+    tabs.attr("tab_header_bar").attr("height") = info_height(self) * 0.9;
     for (py::handle button : tabs.attr("tab_buttons")) {
         button.attr("font_size") = font_sp(self) * 1.2;
         if (!text_colour.is_none()) button.attr("color") = text_colour;
     }
 }
 
-// One handler per panel: the rows of every tab follow the info line's height.
+// One handler per panel: the tab buttons and the rows of every tab follow the info line's
+// height, which the layout gives it only after the theme was first applied.
 void follow_info_height(py::object self, py::object, py::object height) {
+    self.attr("custom_tabs").attr("tab_header_bar").attr("height") = height.cast<double>() * 0.9;
     for (py::handle tab : built_tabs(self)) {
         for (py::handle child : tab.attr("grid").attr("children")) child.attr("height") = height;
     }
@@ -197,6 +215,21 @@ void close_panel(py::object self) {
 }
 
 }  // namespace
+
+// A tab comes to be shown: a fill into another tab stops, and that tab is filled again when it
+// is shown; this tab fills now if it waits for it. True when it does.
+bool show_tab(py::object self, py::object tab_index) {
+    for (auto [index, tab] : py::dict(self.attr("_built_tabs"))) {
+        if (!index.equal(tab_index) && tk::fill_running(self, tab.attr("grid"))) {
+            tk::cancel_fill(self);
+            tab.attr("awaiting_fill") = true;
+        }
+    }
+    py::object tab = self.attr("_built_tabs")[tab_index];
+    if (!py::bool_(tab.attr("awaiting_fill"))) return false;
+    fill_tab(self, tab_index);
+    return true;
+}
 
 void add_panel_filling(tk::ClassBuilder& cls) {
     cls.method("_update_bg_rect", [](py::object self, const py::args&) { place(self.attr("_bg_rect"), self); },

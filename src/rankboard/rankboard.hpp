@@ -21,6 +21,10 @@ void add_panel_tabs(toolkit::ClassBuilder& cls);
 // The panel's filling, theme, info line, backgrounds and closing.
 void add_panel_filling(toolkit::ClassBuilder& cls);
 
+// A built tab comes to be shown: a fill into another tab stops, and that tab fills again when
+// it is shown; this one fills now if it waits for that. True when it does.
+bool show_tab(py::object self, py::object tab_index);
+
 // m.<name> of this module, read at the moment of use.
 py::object module_name(const char* name);
 

@@ -1,6 +1,8 @@
 """The friends panel module under the test display, and a controller that records calls."""
 import pytest
 
+from support.kivy_env import finish_fill
+
 
 @pytest.fixture
 def fp(kivy_window, package_fonts):
@@ -63,12 +65,20 @@ def table_widget(on_window):
 
 
 @pytest.fixture
-def make_panel(fp, service, clock):
-    """make_panel(language=..., **settings): a panel over the stand-in, its first refresh run."""
+def filled(clock):
+    """filled(panel): the panel once its list has all its rows, the clock stepped until then."""
+    return lambda panel: finish_fill(clock, panel)
+
+
+@pytest.fixture
+def make_panel(fp, service, clock, filled):
+    """make_panel(language=..., **settings): a panel over the stand-in, its first refresh run
+    and its list filled."""
     def make(language="ENG", refresh=True, **settings):
         panel = fp.FriendsPanel(service=service, language=language, my_nickname="Ada", **COLOURS, **settings)
         if refresh:
             clock.step(0.1)
+            filled(panel)
         return panel
     yield make
     clock.step(0.1)  # first refreshes still due run while the server is there

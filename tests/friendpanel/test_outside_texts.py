@@ -28,11 +28,12 @@ def test_the_rows_show_names_cut(make_panel, game_server):
                              ("inbox", cut(WIDE, 20) + " (Level: 3)"), ("outbox", cut(WIDE, 20) + " (Level: 3)")]
 
 
-def test_a_table_row_shows_its_hosts_name_cut(make_panel, game_server):
+def test_a_table_row_shows_its_hosts_name_cut(make_panel, filled, game_server):
     game_server.script("GET", "/friends/", json={"friends": [], "tables": {
         "t1": {"table_status": "waiting", "host_id": 3, "host_nickname": FACES, "host_email": "c@example.com"}}})
     panel = make_panel()
     panel.select_table()
+    filled(panel)
     [row] = rows(panel)
     assert row.name_label.text == "Table host: " + cut(FACES, 20) + " "
 
@@ -73,7 +74,7 @@ def drawn(panel):
     return texts
 
 
-def test_lone_surrogates_and_control_characters_are_drawn_replaced(make_panel, game_server):
+def test_lone_surrogates_and_control_characters_are_drawn_replaced(make_panel, filled, game_server):
     # The stand-in writes its JSON with escapes, as a server does: "\ud800" comes as its escape.
     game_server.script("GET", "/friends/", json={"friends": [user(2, "Bo\ud800\x00x")], "tables": {
         "t1": {"table_status": "waiting", "host_id": 3, "host_nickname": "Cy\udfff\x07", "host_email": ""}}})
@@ -83,4 +84,5 @@ def test_lone_surrogates_and_control_characters_are_drawn_replaced(make_panel, g
     assert ascii(listed(panel)) == ascii([("friend", "Bo\ufffdx (Level: 3)"), ("inbox", "\ufffdDee ! (Level: 3)")])
     drawn(panel)
     panel.select_table()
+    filled(panel)
     assert "Table host: Cy\ufffd " in drawn(panel)

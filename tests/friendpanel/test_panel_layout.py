@@ -57,17 +57,18 @@ def test_theme_applies_only_through_apply_theme_except_the_background(make_panel
     assert [getattr(panel, name).font_size for name in LABELS] == pytest.approx([24] * 6)
 
 
-def test_font_name_is_taken_when_widgets_are_built(make_panel, game_server, players, clock):
+def test_font_name_is_taken_when_widgets_are_built(make_panel, filled, game_server, players, clock):
     game_server.world.befriend(players["Ada"], players["Bo"])
     panel = make_panel()
     panel.font_name = "NotoSansSC-Bold.ttf"
     panel.apply_theme()
     assert panel.info_label.font_name == "NotoSansSC-Regular.ttf"
     panel.refresh_all()
+    filled(panel)
     assert rows(panel)[0].name_label.font_name == "NotoSansSC-Bold.ttf"
 
 
-def test_rows_take_the_top_bars_height(make_panel, game_server, players, on_window, clock):
+def test_rows_take_the_top_bars_height(make_panel, filled, game_server, players, on_window, clock):
     world = game_server.world
     for name in ("Bo", "Cy"):
         world.befriend(players["Ada"], players[name])
@@ -78,6 +79,7 @@ def test_rows_take_the_top_bars_height(make_panel, game_server, players, on_wind
     panel.top_bar.height = 50
     assert [r.height for r in rows(panel)] == [50, 50]
     panel.refresh_all()
+    filled(panel)
     assert [r.height for r in rows(panel)] == pytest.approx([60, 60])
 
 

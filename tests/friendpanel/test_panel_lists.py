@@ -44,12 +44,14 @@ def test_count_line_in_chinese_and_for_an_empty_list(make_panel):
     (("/friends/outbox/",), ["friend", "friend", "inbox"], "No friends for you."),
     (("/friends/", "/friends/inbox/", "/friends/outbox/"), [], "No friends for you."),
 ])
-def test_a_failed_load_leaves_its_rows_out_and_keeps_the_rest(make_panel, circle, game_server, failing, shown, info):
+def test_a_failed_load_leaves_its_rows_out_and_keeps_the_rest(make_panel, filled, circle, game_server, failing,
+                                                             shown, info):
     panel = make_panel()
     first_friends, first_tables = list(panel.friend_list), dict(panel.table_available_list)
     for path in failing:
         game_server.script("GET", path, status=503, json={"message": "No friends for you."})
     panel.refresh_all()
+    filled(panel)
     assert [kind for kind, _ in listed(panel)] == shown and panel.info_label.text == info
     assert (list(panel.friend_list), dict(panel.table_available_list)) == (first_friends, first_tables)
 
@@ -83,17 +85,19 @@ def test_missing_and_null_fields_take_their_fallbacks(make_panel, game_server):
     ("btn_cancel", 3, "Friend request cancelled.", ["friend Bo", "friend Cy", "inbox Dee"]),
     ("btn_unfriend", 0, "Friend removed.", ["friend Cy", "inbox Dee", "outbox Eve"]),
 ])
-def test_actions_reload_the_list_then_report(make_panel, circle, button, row_index, message, after):
+def test_actions_reload_the_list_then_report(make_panel, filled, circle, button, row_index, message, after):
     panel = make_panel()
     getattr(rows(panel)[row_index], button).dispatch("on_release")
+    filled(panel)
     assert [f"{row.kind} {row.nickname}" for row in rows(panel)] == after
     assert panel.info_label.text == message
 
 
-def test_an_answer_without_message_leaves_the_info_line_empty(make_panel, circle, game_server):
+def test_an_answer_without_message_leaves_the_info_line_empty(make_panel, filled, circle, game_server):
     panel = make_panel()
     game_server.script("POST", "/friends/accept/", json={})
     panel.accept(circle["from_dee"].request_id)
+    filled(panel)
     assert panel.info_label.text == "" and [r.kind for r in rows(panel)] == ["friend", "friend", "inbox", "outbox"]
     game_server.script("POST", "/friends/accept/", status=404, json={"message": "Friend request not found."})
     panel.accept(circle["from_dee"].request_id)
@@ -115,7 +119,7 @@ def test_together_keeps_the_choice(make_panel, language, inviting, cancelled):
     assert (dict(panel.together_list), panel.info_label.text) == ({}, cancelled)
 
 
-def test_a_refresh_keeps_only_ticked_friends_it_lists_free_and_shows_them_ticked(make_panel, circle, players,
+def test_a_refresh_keeps_only_ticked_friends_it_lists_free_and_shows_them_ticked(make_panel, filled, circle, players,
                                                                                   game_server):
     bo, cy = players["Bo"], players["Cy"]
     panel = make_panel()
@@ -123,12 +127,14 @@ def test_a_refresh_keeps_only_ticked_friends_it_lists_free_and_shows_them_ticked
     rows(panel)[1].ckb_together.active = True
     panel.together(True, 999, "Gone")  # someone no longer listed
     panel.refresh_all()
+    filled(panel)
     assert dict(panel.together_list) == {bo.user_id: "Bo", cy.user_id: "Cy"}
     assert [r.ckb_together.active for r in rows(panel)[:2]] == [True, True]
     assert panel.info_label.text == "Loaded 4 records"  # no "Inviting" line from the new rows
 
     game_server.world.tables["t1"] = Table("t1", 77, seats={cy.user_id: 1})
     panel.refresh_all()
+    filled(panel)
     assert dict(panel.together_list) == {bo.user_id: "Bo"}
     assert [(r.ckb_together.active, r.ckb_together.disabled) for r in rows(panel)[:2]] == [(True, False),
                                                                                          (False, True)]
@@ -147,7 +153,7 @@ def test_unfriend_drops_the_choice(make_panel, circle, players, game_server):
     assert dict(panel.together_list) == {}
 
 
-def test_long_lists_show_their_first_rows_and_the_add_check_knows_every_friend(make_panel, game_server):
+def test_long_lists_show_their_first_rows_and_the_add_check_knows_every_friend(make_panel, filled, game_server):
     def person(n, name):
         return {"id": n, "nickname": name, "email": f"{name.lower()}@example.com", "current_level": 2}
     count = 100_000
@@ -166,4 +172,5 @@ def test_long_lists_show_their_first_rows_and_the_add_check_knows_every_friend(m
     assert panel.info_label.text == "Loaded 60 records"
     assert list(panel.friend_list) == list(range(1, count + 1))
     panel.select_table()
+    filled(panel)
     assert [row.name_label.text for row in rows(panel)] == [f"Table host: H{n} " for n in range(1, 21)]

@@ -23,10 +23,11 @@ def test_an_empty_input_sends_nothing(make_panel, game_server, typed, language, 
 
 @pytest.mark.parametrize("language, info", [("ENG", "Request sent to bo@example.com"),
                                             ("CHN", "已发送请求给 bo@example.com")])
-def test_a_request_is_sent_stripped_and_the_list_shows_it(make_panel, game_server, popups, language, info):
+def test_a_request_is_sent_stripped_and_the_list_shows_it(make_panel, filled, game_server, popups, language, info):
     panel = make_panel(language)
     panel.email_input.text = "  bo@example.com \t"
     panel._on_send()
+    filled(panel)
     assert sent_addresses(game_server) == ["bo@example.com"]
     assert [(r.kind, r.nickname) for r in rows(panel)] == [("outbox", "Bo")]
     assert panel.info_label.text == info and popups() == []

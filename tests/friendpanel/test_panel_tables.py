@@ -85,11 +85,12 @@ def test_close(make_panel, table_widget, language, text):
     assert widget.message_label.text == ""
 
 
-def test_select_table_lists_the_open_tables_once(make_panel, open_tables, players, game_server):
+def test_select_table_lists_the_open_tables_once(make_panel, filled, open_tables, players, game_server):
     game_server.world.befriend(players["Ada"], players["Eve"])
     panel = make_panel()
     for _ in range(2):
         panel.select_table()
+        filled(panel)
         assert [r.table_id for r in rows(panel)] == ["t3", "t1", "t2"]
     assert panel.info_label.text == "Tables with Available Seats"
     bo_table, cy_table, _ = rows(panel)
@@ -97,16 +98,19 @@ def test_select_table_lists_the_open_tables_once(make_panel, open_tables, player
     assert cy_table.status_label.text == "Table status: Started"
     assert all(r.controller is panel and r.height == pytest.approx(panel.top_bar.height * 1.2) for r in rows(panel))
     panel.refresh_all()
+    filled(panel)
     assert [type(r).__name__ for r in rows(panel)] == ["FriendRow"]
 
 
-def test_select_table_joins_and_adds_the_host(make_panel, table_widget, open_tables, players, game_server):
+def test_select_table_joins_and_adds_the_host(make_panel, filled, table_widget, open_tables, players, game_server):
     panel, widget = attached(make_panel, table_widget, "CHN")
     panel.select_table()
+    filled(panel)
     assert panel.info_label.text == "可选择加入的牌桌"
     rows(panel)[0].btn_add_friend.dispatch("on_release")
     assert panel.info_label.text == "已发送请求给 bo@example.com"
     panel.select_table()
+    filled(panel)
     rows(panel)[1].btn_join_table.dispatch("on_release")
     assert widget.calls == [("join", "t1")] and panel.parent is None
 
@@ -120,12 +124,13 @@ def test_select_table_without_tables(make_panel, game_server, players, language,
     assert (rows(panel), panel.info_label.text) == ([], text)
 
 
-def test_table_records_missing_fields_or_out_of_range_levels(make_panel, game_server):
+def test_table_records_missing_fields_or_out_of_range_levels(make_panel, filled, game_server):
     game_server.script("GET", "/friends/", json={"friends": [], "tables": {
         "a": {}, "b": {"host_title_level": 40, "host_nickname": None}, "c": {"host_title_level": 2.5},
         "d": {"host_title_level": 10 ** 400}, "e": {"host_title_level": -(10 ** 400)}}})
     panel = make_panel()
     panel.select_table()
+    filled(panel)
     a, b, c, d, e = rows(panel)
     assert (a.table_status, a.host_id, a.host_title_level, a.title_label.text) == ("waiting", 1, 1, "Host title: Novice ")
     assert (b.title_label.text, b.name_label.text) == ("Host title: Grand Master ", "Table host: Player  ")

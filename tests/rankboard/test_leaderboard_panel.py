@@ -2,6 +2,7 @@
 entries read into the rows' kinds, the theme on every built tab, row heights and closing."""
 import pytest
 
+from support.kivy_env import finish_fill
 from widgetset.helpers import approx_colour
 
 COLOURS = {"btn_bg_color": [0.2, 0.3, 0.5, 1], "btn_text_color": [0.9, 0.9, 0.9, 1]}
@@ -17,11 +18,12 @@ def shown_rows(grid):
 
 @pytest.fixture
 def board(rb, clock):
-    """board(lst_players, **options): a panel whose first fill has run."""
+    """board(lst_players, **options): a panel whose first fill has run to its end."""
     def make(lst_players=None, fill=True, **options):
         panel = rb.LeaderBoardPanel(lst_players=lst_players if lst_players is not None else {}, **COLOURS, **options)
         if fill:
             clock.step(0.1)
+            finish_fill(clock, panel)
         return panel
     yield make
     clock.step(0.1)
@@ -126,20 +128,23 @@ def test_a_refresh_always_ends_with_the_theme(board):
     assert row._lbl_player.font_size == 20 and panel.info_label.text == "Showing 1 records"
 
 
-def test_two_tabs_built_within_a_tenth_of_a_second_are_both_filled(board, clock):
+def test_tabs_built_within_a_tenth_of_a_second_are_each_filled_with_their_own_rows(board, clock):
     panel = board({"all": entries(3), "monthly": entries(2), "weekly": entries(1)}, fill=False)
     panel.custom_tabs.select_tab(1)
     clock.step(0.05)
     panel.custom_tabs.select_tab(2)
     assert panel.info_label.text == ""
     clock.step(0.05)
-    assert panel.info_label.text == ""  # tab 0 is filled but not shown
+    assert panel.info_label.text == ""  # tabs 0 and 1 are not shown: they fill when they are
     clock.step(0.05)
     grids = [panel._built_tabs[i].grid for i in range(3)]
-    assert [len(g.children) for g in grids] == [3, 2, 1]
-    assert (panel.num_shown, panel.info_label.text) == ([3, 2, 1], "Showing 1 records")
-    panel.custom_tabs.select_tab(0)
-    assert panel.info_label.text == "Showing 3 records" and panel.tab_index == 2
+    assert [len(g.children) for g in grids] == [0, 0, 1]
+    assert (panel.num_shown, panel.info_label.text) == ([None, None, 1], "Showing 1 records")
+    for index, players in ((0, ["P1", "P2", "P3"]), (1, ["P1", "P2"])):
+        panel.custom_tabs.select_tab(index)
+        assert [r.player for r in shown_rows(grids[index])] == players
+        assert panel.info_label.text == f"Showing {len(players)} records"
+    assert (panel.num_shown, panel.tab_index) == ([3, 2, 1], 2)
 
 
 def test_a_tab_shown_again_before_its_fill_keeps_the_line_until_the_fill(board, clock):
@@ -176,7 +181,17 @@ def test_row_heights_follow_the_info_line(board):
     assert panel.custom_tabs.tab_header_bar.height == pytest.approx(36)
     panel.info_label.height = 50
     assert [r.height for r in panel.grid.children] == [50, 50]
-    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(36)
+    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(45)
+
+
+def test_the_tab_buttons_keep_their_height_once_the_panel_is_laid_out(board, on_window, clock):
+    from kivy.uix.floatlayout import FloatLayout
+    parent = on_window(FloatLayout(size=(800, 600)))
+    panel = board({"all": entries(100)}, num_to_show=100, size_hint=(0.6, 0.85))
+    parent.add_widget(panel)
+    clock.step(0.1, frames=3)
+    assert panel.info_label.height > 20
+    assert panel.custom_tabs.tab_header_bar.height == pytest.approx(panel.info_label.height * 0.9)
 
 
 @pytest.mark.parametrize("language, text", [("ENG", "Panel closed."), ("CHN", "面板已关闭。"), ("eng", "面板已关闭。")])
@@ -222,3 +237,76 @@ def test_a_closed_panel_is_freed(board, on_window, clock):
         clock.step(0.1, frames=2)  # what the clock still holds for the widgets runs
         return panel
     assert collected(opened_and_closed)
+
+
+def arrived(grid):
+    """The rows of a tab's grid so far, top to bottom; none comes after a place still held for one
+    to come."""
+    children = shown_rows(grid)
+    built = [child for child in children if hasattr(child, "player")]
+    assert children[:len(built)] == built
+    return built
+
+
+def test_a_tab_fills_a_slice_per_frame_in_order_each_row_styled_as_it_comes(board, clock):
+    panel = board({"all": entries(100)}, num_to_show=100, language="CHN", fill=False)
+    panel.font_sp, panel.text_color = 20, [1, 0, 0, 1]
+    clock.step(0.1)
+    so_far = arrived(panel.grid)
+    assert 0 < len(so_far) < 100 and len(panel.grid.children) == 100  # the first slice; the rest hold places
+    assert (panel.num_shown, panel.info_label.text) == ([100, None, None], "显示 100 条记录")
+    while not panel._fill.stopped:
+        clock.step()
+        now = arrived(panel.grid)
+        assert len(now) > len(so_far) and [r.player for r in now] == [f"P{i + 1}" for i in range(len(now))]
+        for position, row in enumerate(now[len(so_far):], start=len(so_far)):
+            assert row._alt == (position % 2 == 1)
+            assert {(cell.font_size, tuple(cell.color)) for cell in row.children} == {(20, (1, 0, 0, 1))}
+            assert row.height == pytest.approx(panel.info_label.height * 0.9)
+        so_far = now
+    assert len(so_far) == 100 and panel.info_label.text == "显示 100 条记录"
+
+
+def test_a_tab_change_during_a_fill_stops_it_and_the_tab_fills_again_when_shown(board, clock):
+    panel = board({"all": entries(100), "monthly": entries(30)}, num_to_show=100, fill=False)
+    clock.step(0.1)
+    clock.step()
+    panel.custom_tabs.select_tab(1)
+    clock.step(frames=10)
+    cut_short = arrived(panel._built_tabs[0].grid)
+    assert len(cut_short) < 100 and len(panel._built_tabs[0].grid.children) == len(cut_short)
+    clock.step(0.1)
+    finish_fill(clock, panel)
+    assert len(arrived(panel._built_tabs[1].grid)) == 30 and panel.info_label.text == "Showing 30 records"
+    panel.custom_tabs.select_tab(0)
+    assert panel.info_label.text == "Showing 100 records"
+    finish_fill(clock, panel)
+    assert [r.player for r in arrived(panel._built_tabs[0].grid)] == [f"P{i + 1}" for i in range(100)]
+    assert len(panel._built_tabs[1].grid.children) == 30
+    panel.custom_tabs.select_tab(1)
+    assert panel.info_label.text == "Showing 30 records" and panel._fill.stopped
+
+
+def test_a_refresh_during_a_fill_leaves_one_list(board, clock):
+    panel = board({"all": entries(100)}, num_to_show=100, fill=False)
+    clock.step(0.1)
+    clock.step()
+    panel.refresh_all()
+    finish_fill(clock, panel)
+    clock.step(frames=3)
+    assert [r.player for r in shown_rows(panel.grid)] == [f"P{i + 1}" for i in range(100)]
+
+
+def test_a_panel_closed_during_a_fill_gets_no_more_rows(board, clock, on_window):
+    from kivy.uix.floatlayout import FloatLayout
+    from kivy.uix.label import Label
+    parent = on_window(FloatLayout())
+    parent.message_label = Label()
+    panel = board({"all": entries(100)}, num_to_show=100, fill=False)
+    parent.add_widget(panel)
+    clock.step(0.1)
+    clock.step()
+    at_closing = arrived(panel.grid)
+    panel.btn_close.dispatch("on_release")
+    clock.step(frames=10)
+    assert panel.parent is None and shown_rows(panel.grid) == at_closing

@@ -57,6 +57,17 @@ def step_until(clock, condition, seconds=5.0):
         clock.step(0.02)
 
 
+def finish_fill(clock, owner, frames=200):
+    """Steps the stepped clock, a frame at a time, until the list `owner` (a panel) fills has
+    all its rows: they come a slice per frame. Returns the owner."""
+    for _ in range(frames):
+        fill = getattr(owner, "_fill", None)
+        if fill is None or fill.stopped:
+            return owner
+        clock.step()
+    raise AssertionError(f"the fill did not end in {frames} frames")
+
+
 @pytest.fixture(scope="session")
 def kivy_window():
     from kivy.base import EventLoop

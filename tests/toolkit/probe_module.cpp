@@ -13,6 +13,7 @@
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
 #include "toolkit/shown_text.hpp"
+#include "toolkit/sliced_fill.hpp"
 #include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -149,6 +150,10 @@ PYBIND11_MODULE(_toolkit_probe, m) {
         .value("Address", tk::OutsideText::Address);
     m.def("shown_text", [](const py::object& value, tk::OutsideText kind) { return tk::shown_text(value, kind); },
           py::arg("value"), py::arg("kind"));
+    m.def("fill_in_slices", &tk::fill_in_slices, py::arg("owner"), py::arg("container"), py::arg("items"),
+          py::arg("make_widget"), py::arg("per_slice"), py::arg("height"));
+    m.def("cancel_fill", &tk::cancel_fill, py::arg("owner"));
+    m.def("fill_running", [](const py::object& owner) { return tk::fill_running(owner); }, py::arg("owner"));
     m.def("sink_write", [](const std::string& text) {
         tk::PythonLogSink sink;
         py::gil_scoped_release release;  // the sink takes the GIL itself

@@ -1,10 +1,13 @@
-"""The dashboard with its two tabs, and the deletion, feedback and password forms it opens.
+"""The dashboard with its two tabs, the deletion, feedback and password forms it opens, and the
+friends panel and the leaderboard over the table, their lists full.
 
 The pictures are made offline: while a scene opens the dashboard, the connection check, the
-sign-in and the profile read answer as for a signed-in player with some rounds played."""
+sign-in, the profile read and the leaderboard answer as for a signed-in player with some rounds
+played; the friends panel reads a stand-in friends service."""
 import contextlib
 
 from screen_scenes import Scene
+from support.friends_lists import ListedFriends
 
 MISSING = object()
 PROFILE = {"email": "ada@example.com", "user_id": 7, "nickname": "Ada", "has_usable_password_flag": True}
@@ -12,9 +15,22 @@ RECORDS = {"current_level": 12, "current_exp": 340, "current_title_level": 3, "t
            "total_losing_rounds": 29, "best_winning_score": 185, "worst_losing_score": -120}
 
 
+NAMES = ["Mei", "Bo", "Lin", "Kai", "Ada", "小龙", "Rosa", "Yuki", "阿明", "Omar"]
+LEADERS = 100  # the most rows a leaderboard tab shows
+
+
+def leaderboard_entry(n):
+    return {"rank": n, "player": f"{NAMES[n % len(NAMES)]} {n}", "level": max(1, 60 - n // 2),
+            "score": str(12000 - 97 * n), "status": "online" if n % 3 == 0 else "offline", "user_id": n}
+
+
 class OfflineClient:
     def get_data_profile(self):
         return dict(PROFILE)
+
+    def get_leaderboard(self, num_to_show=20, is_around_me=False):
+        everyone = [leaderboard_entry(n) for n in range(1, num_to_show + 1)]
+        return {"results_by_category": {"all": everyone, "monthly": everyone[:30], "weekly": everyone[:8]}}
 
 
 @contextlib.contextmanager
@@ -86,6 +102,54 @@ def dashboard_password(quorvan):
     pressed(open_dashboard(quorvan), texts(quorvan, "Change Password", "修改密码"))
 
 
+def person(n):
+    return {"id": n, "nickname": f"{NAMES[n % len(NAMES)]} {n}", "email": f"player{n}@example.com",
+            "current_level": 1 + n % 40}
+
+
+def friends():
+    """The friends service's answers: as many friends and requests of each kind as the panel
+    lists, some friends online or at a table, and as many open tables."""
+    shown = range(1, 21)
+    return ListedFriends(
+        friends=[{**person(n), "online": n % 2 == 0, "in_table": n % 5 == 0} for n in shown],
+        inbox=[{"id": n, "from_user": person(200 + n)} for n in shown],
+        outbox=[{"id": 50 + n, "to_user": person(300 + n)} for n in shown],
+        tables={f"t{n}": {"table_status": "started" if n % 4 == 0 else "waiting", "host_id": 100 + n,
+                          "host_nickname": person(100 + n)["nickname"], "host_email": f"host{n}@example.com",
+                          "host_title_level": 1 + n % 13} for n in shown})
+
+
+def friends_panel(quorvan, service=None):
+    quorvan.on_open_friend_panel(service or friends())
+
+
+def tables_listed(quorvan):
+    """The panel laid last over the table lists its open tables, once its first list is there."""
+    from kivy.clock import Clock
+    panel = quorvan.GameScreen.game_app.root.children[0]
+    Clock.schedule_once(lambda dt: panel.select_table(), 0.2)
+
+
+def friends_tables(quorvan):
+    friends_panel(quorvan)
+    tables_listed(quorvan)
+
+
+def leaderboard(quorvan):
+    """The dashboard's Leaderboard button pressed, with the longest list a tab shows."""
+    ui = quorvan.game_params["ui"]
+    asked, ui["num_leaderboard_entries"] = ui["num_leaderboard_entries"], LEADERS
+    try:
+        with signed_in(quorvan):
+            popup = open_dashboard(quorvan)
+            [tabs] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "CustomTabbedPanel"]
+            tabs.select_tab(1)
+            pressed(popup, texts(quorvan, "Leaderboard", "排行榜"))
+    finally:
+        ui["num_leaderboard_entries"] = asked
+
+
 SCENES = [
     Scene("dashboard_stats", dashboard_stats),
     Scene("dashboard_stats_mobile", dashboard_stats_mobile),
@@ -93,4 +157,7 @@ SCENES = [
     Scene("dashboard_delete", dashboard_delete),
     Scene("dashboard_feedback", dashboard_feedback),
     Scene("dashboard_password", dashboard_password),
+    Scene("friends_panel", friends_panel),
+    Scene("friends_tables", friends_tables),
+    Scene("leaderboard", leaderboard),
 ]

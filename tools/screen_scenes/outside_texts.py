@@ -6,7 +6,8 @@ the server."""
 import types
 
 from screen_scenes import Scene, popups
-from screen_scenes.dashboard import open_dashboard, PROFILE
+from screen_scenes.dashboard import PROFILE, open_dashboard, tables_listed
+from screen_scenes.dashboard import friends_panel as open_friends_panel
 from screen_scenes.screens import multi_player_table
 
 LATIN = "Maximilian Alexander von Hohenzollern " * 200
@@ -71,14 +72,12 @@ class Friends:
 
 
 def friends_panel(quorvan):
-    quorvan.on_open_friend_panel(Friends())
+    open_friends_panel(quorvan, Friends())
 
 
 def friends_tables(quorvan):
-    from kivy.clock import Clock
     friends_panel(quorvan)
-    panel = quorvan.GameScreen.game_app.root.children[0]
-    Clock.schedule_once(lambda dt: panel.select_table(), 0.2)
+    tables_listed(quorvan)
 
 
 def leaderboard(quorvan):
@@ -174,14 +173,12 @@ class BrokenFriends:
 
 
 def broken_friends(quorvan):
-    quorvan.on_open_friend_panel(BrokenFriends())
+    open_friends_panel(quorvan, BrokenFriends())
 
 
 def broken_friend_tables(quorvan):
-    from kivy.clock import Clock
     broken_friends(quorvan)
-    panel = quorvan.GameScreen.game_app.root.children[0]
-    Clock.schedule_once(lambda dt: panel.select_table(), 0.2)
+    tables_listed(quorvan)
 
 
 def broken_leaderboard(quorvan):

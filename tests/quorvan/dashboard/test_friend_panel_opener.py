@@ -4,6 +4,7 @@ import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
 from quorvan.popup_desk import texts_of
+from support.kivy_env import finish_fill
 
 
 class Closable:
@@ -74,6 +75,7 @@ def test_from_the_dashboard_the_dashboard_closes_and_the_panel_follows(quorvan, 
         assert [panel.top_bar_ratio, panel.info_bar_ratio, panel.list_ratio, panel.bottom_bar_ratio] == [
             0.06, 0.06, 0.85, 0.1]
         desk.after(0.1)  # the panel's first list load
+        finish_fill(desk.clock, panel)
         [row] = [r for r in panel.grid.children if getattr(r, "kind", None) == "friend"]
         assert row.nickname == "Bo" and row.font_name == quorvan.font_regular
     finally:

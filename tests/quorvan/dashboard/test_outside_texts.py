@@ -6,6 +6,7 @@ from kivy.uix.label import Label
 
 from quorvan.dashboard.helpers import button, fill, open_password_form, press
 from support.http_standin import Reply
+from support.kivy_env import finish_fill
 
 FACES = "😀" * 5000
 REFUSAL = "Refused. " * 600
@@ -43,7 +44,7 @@ def leaderboard_panel(quorvan, player, desk, clock):
     press(button(popup, "Leaderboard"))
     clock.step(0.1)
     [panel] = [child for child in desk.table.children if isinstance(child, LeaderBoardPanel)]
-    return panel
+    return finish_fill(clock, panel)
 
 
 def drawn(widget):
