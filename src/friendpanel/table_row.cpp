@@ -1,11 +1,11 @@
 // TableRow: one open table: its host, the host's title and the table's status, with the
 // Join Table and Add Friend buttons handed to the panel.
-#include <algorithm>
-#include <cmath>
+#include <iterator>
 
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/records.hpp"
 #include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
@@ -41,16 +41,7 @@ py::str text_or(const py::handle& value, const char* fallback) {
 
 // A title level as the tables count it: the whole part, 1 to 13; beyond them the nearest.
 long title_level(const py::handle& value) {
-    py::object level = number_or(value, 1);
-    if (PyLong_Check(level.ptr())) {
-        int overflow = 0;
-        const long long whole = PyLong_AsLongLongAndOverflow(level.ptr(), &overflow);
-        if (overflow != 0) return overflow > 0 ? kTitleCount : 1;
-        return static_cast<long>(std::clamp<long long>(whole, 1, kTitleCount));
-    }
-    const double number = level.cast<double>();
-    if (!std::isfinite(number)) return number > 0 ? kTitleCount : 1;
-    return std::clamp(static_cast<long>(std::trunc(std::clamp(number, -1e9, 1e9))), 1L, kTitleCount);
+    return static_cast<long>(toolkit::whole_number_clamped(value, 1, kTitleCount, 1));
 }
 
 py::list titles(const char* const (&table)[kTitleCount]) {

@@ -80,18 +80,22 @@ def friends_tables(quorvan):
     tables_listed(quorvan)
 
 
-def leaderboard(quorvan):
+def show_leaderboard(quorvan, entries, my_user_id):
     from QuorvCode.rankboard import LeaderBoardPanel
-    names = [LATIN, WIDE, CJK, "Bo"]
-    entries = [{"rank": n + 1, "player": name, "level": 3, "score": "8" * 5000, "status": "online", "user_id": n}
-               for n, name in enumerate(names)]
-    panel = LeaderBoardPanel(lst_players={"all": entries}, num_to_show=10, language=quorvan.language, my_user_id=0,
-                             btn_bg_color=quorvan.button_color, btn_text_color=quorvan.bn_text_color)
+    panel = LeaderBoardPanel(lst_players={"all": entries}, num_to_show=10, language=quorvan.language,
+                             my_user_id=my_user_id, btn_bg_color=quorvan.button_color,
+                             btn_text_color=quorvan.bn_text_color)
     panel.pos_hint = {"center_x": 0.5, "center_y": 0.5}
     panel.size_hint = (0.6, 0.85)
     panel.font_name = quorvan.font_regular
     panel.font_sp = quorvan.GameScreen.font_size
     quorvan.GameScreen.game_app.root.add_widget(panel)
+
+
+def leaderboard(quorvan):
+    names = [LATIN, WIDE, CJK, "Bo"]
+    show_leaderboard(quorvan, [{"rank": n + 1, "player": name, "level": 3, "score": "8" * 5000, "status": "online",
+                                "user_id": n} for n, name in enumerate(names)], my_user_id=0)
 
 
 def dashboard(quorvan):
@@ -182,16 +186,9 @@ def broken_friend_tables(quorvan):
 
 
 def broken_leaderboard(quorvan):
-    from QuorvCode.rankboard import LeaderBoardPanel
-    entries = [{"rank": n + 1, "player": name, "level": 3, "score": "1\x002\ud8003", "status": "on\x00line",
-                "user_id": n} for n, name in enumerate(BROKEN_NAMES)]
-    panel = LeaderBoardPanel(lst_players={"all": entries}, num_to_show=10, language=quorvan.language, my_user_id=1,
-                             btn_bg_color=quorvan.button_color, btn_text_color=quorvan.bn_text_color)
-    panel.pos_hint = {"center_x": 0.5, "center_y": 0.5}
-    panel.size_hint = (0.6, 0.85)
-    panel.font_name = quorvan.font_regular
-    panel.font_sp = quorvan.GameScreen.font_size
-    quorvan.GameScreen.game_app.root.add_widget(panel)
+    show_leaderboard(quorvan, [{"rank": n + 1, "player": name, "level": 3, "score": "1\x002\ud8003",
+                                "status": "on\x00line", "user_id": n} for n, name in enumerate(BROKEN_NAMES)],
+                     my_user_id=1)
 
 
 SCENES = [

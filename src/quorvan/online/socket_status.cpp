@@ -49,11 +49,7 @@ void sign_out_after_refusal() {
 
 void on_ui(void (*work)(), const char* name) {
     py::object callback = py::cpp_function(work, py::name(name));
-    if (toolkit::on_ui_thread()) {
-        callback();
-    } else {
-        toolkit::post_to_ui(callback);
-    }
+    if (!toolkit::handed_to_ui(callback, py::args(), py::kwargs())) callback();
 }
 
 bool signed_out(const py::object& status) { return is_text(status, "signed_out"); }

@@ -140,16 +140,7 @@ py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object
 
 std::size_t shown_title_index(const py::handle& title_level) {
     const std::size_t count = py::len(global("player_level_titles"));
-    constexpr pg::Exp kFar = std::numeric_limits<pg::Exp>::max();
-    pg::Exp nearest = 0;
-    if (py::isinstance<py::int_>(title_level) && !py::isinstance<py::bool_>(title_level)) {
-        int overflow = 0;
-        const long long level = PyLong_AsLongLongAndOverflow(title_level.ptr(), &overflow);
-        nearest = overflow > 0 ? kFar : overflow < 0 ? 0 : level;
-    } else if (py::isinstance<py::float_>(title_level)) {
-        const double level = title_level.cast<double>();  // its whole part; NaN is no level
-        nearest = level >= 9e18 ? kFar : level > 0 ? static_cast<pg::Exp>(level) : 0;
-    }
+    const pg::Exp nearest = toolkit::whole_number_clamped(title_level, 0, std::numeric_limits<pg::Exp>::max(), 0);
     const std::size_t shown = pg::shown_title_index(nearest, count);
     if (!py::int_(shown).equal(py::reinterpret_borrow<py::object>(title_level))) {
         toolkit::log_warning("Title level %s is outside the %s titles; showing title %s", title_level, count, shown);

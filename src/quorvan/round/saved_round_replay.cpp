@@ -10,6 +10,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/records.hpp"
 
 namespace quorv::quorvan::round {
 
@@ -20,9 +21,7 @@ constexpr long kSeats = 4;
 using Fault = std::optional<std::string>;
 using Seats = std::vector<long>;
 
-py::object field(const py::dict& record, const char* key, py::object fallback) {
-    return record.contains(key) ? py::object(record[key]) : std::move(fallback);
-}
+using toolkit::record_field;
 
 // Seats, scores and counts have passed the shape checks: small whole numbers.
 long number_of(const py::handle& value) { return value.cast<long>(); }
@@ -48,8 +47,8 @@ py::list as_played(const py::handle& trick) {
 // The trick's winner and points, by the rules the round plays with; nothing when they refuse it.
 std::optional<std::pair<long, long>> judge(const py::list& plays, const py::dict& record) {
     try {
-        const py::object winner = global("get_winner")(plays, field(record, "trump_suit", py::none()),
-                                                       field(record, "trump_rank", py::str("7")));
+        const py::object winner = global("get_winner")(plays, record_field(record, "trump_suit", py::none()),
+                                                       record_field(record, "trump_rank", py::str("7")));
         if (!py::isinstance<py::int_>(winner)) return std::nullopt;
         const long seat = number_of(winner);
         if (seat < 0 || seat >= kSeats) return std::nullopt;
@@ -63,7 +62,7 @@ std::optional<std::pair<long, long>> judge(const py::list& plays, const py::dict
 Fault replay_tricks(const py::dict& record, Replayed& round) {
     long leader = number_of(record["host_player"]);
     std::size_t number = 0;
-    for (auto trick : field(record, "trick_history", py::list())) {
+    for (auto trick : record_field(record, "trick_history", py::list())) {
         ++number;
         if (py::len(trick) != static_cast<std::size_t>(kSeats)) return trick_fault(number, "does not have four plays");
         const std::size_t lead_size = py::len(trick[py::int_(0)][py::int_(1)]);
@@ -87,10 +86,10 @@ Fault replay_tricks(const py::dict& record, Replayed& round) {
 }
 
 Fault check_scores_and_turn(const py::dict& record, const Replayed& round) {
-    if (number_of(field(record, "saved_trick_winner", py::int_(0))) != round.next_leader) {
+    if (number_of(record_field(record, "saved_trick_winner", py::int_(0))) != round.next_leader) {
         return "the next trick is not led by the winner of the last";
     }
-    const py::object scores = field(record, "saved_scores", py::list(py::make_tuple(0, 0, 0, 0)));
+    const py::object scores = record_field(record, "saved_scores", py::list(py::make_tuple(0, 0, 0, 0)));
     for (long seat = 0; seat < kSeats; ++seat) {
         if (number_of(scores[py::int_(seat)]) != round.points[static_cast<std::size_t>(seat)]) {
             return "the scores are not the points of the tricks each seat won";
@@ -125,7 +124,7 @@ bool held_called_card(const py::dict& record, long seat, const py::object& rank,
     for (auto card : record["saved_hands"][py::int_(seat)]) {
         if (is_called_card(card, rank, suit)) return true;
     }
-    for (auto trick : field(record, "trick_history", py::list())) {
+    for (auto trick : record_field(record, "trick_history", py::list())) {
         for (auto play : trick) {
             if (number_of(play[py::int_(0)]) != seat) continue;
             for (auto card : play[py::int_(1)]) {
@@ -157,8 +156,8 @@ bool in_team(const Seats& team, long seat) { return std::find(team.begin(), team
 // attacker's partners are the other attackers, a defender's the other defender, and a lone
 // defender is its own partner.
 Fault check_teams(const py::dict& record) {
-    const py::object rank = field(record, "trump_rank", py::str("7"));
-    const py::object suit = field(record, "called_suit", py::none());
+    const py::object rank = record_field(record, "trump_rank", py::str("7"));
+    const py::object suit = record_field(record, "called_suit", py::none());
     Seats defense, attack;
     for (long seat = 0; seat < kSeats && defense.size() < 2; ++seat) {
         if (held_called_card(record, seat, rank, suit)) defense.push_back(seat);

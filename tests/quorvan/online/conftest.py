@@ -45,7 +45,7 @@ import pytest
 
 from support.certificates import self_signed_certificate, tls_server_context
 from support.gameserver import GameServer
-from support.gameserver.players import ScriptedPlayer
+from support.gameserver.players import invited_friends
 
 DRAWING = ("update_hand_display", "update_bottom_display", "update_trick_display", "clear_trick_display",
            "clear_host_label", "update_trump_display", "update_score_display", "update_player_score",
@@ -334,12 +334,7 @@ def friends(app_server):
     made = []
 
     def invite(count=3):
-        for n in range(count):
-            account = app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse",
-                                              nickname=f"Friend{n + 1}")
-            player = ScriptedPlayer(app_server, account, join_on_invite=True)
-            player.start()
-            made.append((account, player))
+        made.extend(invited_friends(app_server, count))
         until_real(lambda: all(a.user_id in app_server.presence for a, _ in made))
         return made
     yield invite

@@ -9,7 +9,7 @@ from support.fresh_python import run_fresh_python
 SCRIPT = r"""
 import json, os, threading, uuid
 from support.gameserver import GameServer
-from support.gameserver.players import ScriptedPlayer
+from support.gameserver.players import invited_friends
 
 server = GameServer()
 os.environ["QUORVAN_WEB_BASE"] = server.url
@@ -18,12 +18,7 @@ from kivy.clock import Clock
 
 email = f"{uuid.uuid4().hex[:8]}@example.com"
 me = server.add_account(email, "secret77", nickname="Mei")
-friends = []
-for n in range(3):
-    account = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname=f"Friend{n + 1}")
-    player = ScriptedPlayer(server, account, join_on_invite=True)
-    player.start()
-    friends.append((account, player))
+friends = invited_friends(server)
 app = quorvan.TabloraApp()
 seen = {}
 

@@ -13,7 +13,7 @@ from support.fresh_python import run_fresh_python
 SCRIPT = r"""
 import json, os, uuid
 from support.gameserver import GameServer
-from support.gameserver.players import ScriptedPlayer
+from support.gameserver.players import invited_friends
 
 server = GameServer()
 os.environ["QUORVAN_WEB_BASE"] = server.url
@@ -24,12 +24,7 @@ from kivy.core.window import Window
 HOSTILE = {hostile!r}
 email = f"{{uuid.uuid4().hex[:8]}}@example.com"
 me = server.add_account(email, "secret77", nickname="Mei")
-friends = []
-for n in range(3):
-    account = server.add_account(f"{{uuid.uuid4().hex[:8]}}@example.com", "correct horse", nickname=f"Friend{{n + 1}}")
-    player = ScriptedPlayer(server, account, join_on_invite=True)
-    player.start()
-    friends.append((account, player))
+friends = invited_friends(server)
 app = quorvan.TabloraApp()
 seen = {{"lines": []}}
 

@@ -4,9 +4,11 @@ managers, and the `cardrules` bot for every bottom, counter-call and play.
 ScriptedPlayer(server, account, table_id=None, seat=None): a player seated at `table_id`
 (its table socket made then), or, with `join_on_invite`, one that joins the first table it
 is invited to. `passive` players never answer a turn, `cheat` makes the next play one the
-player does not hold, `counter` counter-calls whenever offered.
+player does not hold, `counter` counter-calls whenever offered. invited_friends(server) makes
+the three friends a hosted table is filled with.
 """
 import threading
+import uuid
 
 from support.signed_in import FakeTokenStore
 
@@ -93,3 +95,15 @@ class ScriptedPlayer:
     def events(self):
         with self.lock:
             return [data.get("event", kind) if kind == "notify" else kind for kind, data in self.public]
+
+
+def invited_friends(server, count=3):
+    """`count` new accounts (Friend1, Friend2, ...), each with a started player that joins the
+    first table it is invited to: (account, player) pairs."""
+    made = []
+    for n in range(count):
+        account = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname=f"Friend{n + 1}")
+        player = ScriptedPlayer(server, account, join_on_invite=True)
+        player.start()
+        made.append((account, player))
+    return made
