@@ -1,5 +1,7 @@
 // FriendsPanel: the top bar with the e-mail input and three buttons, the info line, the
 // scrolling list and the bottom bar; its backgrounds, info line writer and theme.
+#include <algorithm>
+
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/kivy_values.hpp"
@@ -40,6 +42,9 @@ py::object build_top_bar(const py::object& self) {
                                                    py::arg("size_hint") = py::make_tuple(0.4, 1),
                                                    py::arg("font_name") = self.attr("font_name"));
     self.attr("email_input") = input;
+    py::object field = input.attr("input");
+    field.attr("bind")(py::arg("height") = self.attr("_centre_email_line"),
+                       py::arg("line_height") = self.attr("_centre_email_line"));
     self.attr("btn_send") = panel_button(self, "Add Friend", "添加好友", 0.2);
     self.attr("btn_refer") = panel_button(self, "Refer Game", "介绍游戏", 0.2);
     self.attr("btn_refresh") = panel_button(self, "Refresh List", "刷新列表", 0.2);
@@ -151,6 +156,16 @@ void follow_top_bar(py::object self, py::object, py::object height) {
     for (py::handle child : self.attr("grid").attr("children")) child.attr("height") = height;
 }
 
+// The input is as tall as the bar, which can be shorter than the input's usual padding and one
+// line together: the padding above and below shrinks so that the line stays in the middle.
+void centre_email_line(py::object self, const py::args&) {
+    py::object field = self.attr("email_input").attr("input");
+    const double room = field.attr("height").cast<double>() - field.attr("line_height").cast<double>();
+    const double vertical = std::clamp(room / 2, 0.0, tk::dp(12));
+    const py::list padding = field.attr("padding");
+    field.attr("padding") = py::make_tuple(padding[0], vertical, padding[2], vertical);
+}
+
 void set_info(py::object self, py::object text) {
     self.attr("info_label").attr("text") = py::bool_(text) ? py::str(text) : py::str("");
 }
@@ -196,6 +211,7 @@ void add_panel_layout(tk::ClassBuilder& cls) {
                 py::arg("self"))
         .method("_follow_top_bar", &follow_top_bar, py::arg("self"), py::arg("top_bar"), py::arg("height"))
         .method("_set_info", &set_info, py::arg("self"), py::arg("text"))
+        .method("_centre_email_line", &centre_email_line, py::arg("self"))
         .method("_press_refer", [](py::object self) {
             self.attr("refer_friends")(self.attr("language"), self.attr("my_nickname"));
         }, py::arg("self"));

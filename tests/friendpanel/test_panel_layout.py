@@ -111,6 +111,18 @@ def test_backgrounds_follow_their_widgets(make_panel, on_window, clock):
     assert [*panel._list_bg_rect.pos, *panel._list_bg_rect.size] == pytest.approx([*container.pos, *container.size])
 
 
+@pytest.mark.parametrize("height", [360, 600, 1200])
+def test_the_email_line_stays_inside_its_input_however_short_the_bar(make_panel, on_window, clock, height):
+    panel = on_window(make_panel(refresh=False))
+    panel.size_hint, panel.pos, panel.size = (None, None), (0, 0), (700, height)
+    panel.email_input.text = "ada@example.com"
+    clock.step(frames=3)
+    field = panel.email_input.input
+    top, bottom = field.padding[1], field.padding[3]
+    assert top == pytest.approx(bottom)
+    assert top + field.line_height + bottom <= field.height + 0.5, (field.padding, field.line_height, field.height)
+
+
 def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget, game_server, players, clock):
     import gc
     import weakref
