@@ -81,3 +81,22 @@ def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
     assert stored["install_id"] == again["install_id"] == "kept-id"
     assert stored["app_version"] == "1.1" and stored["platform"] == "linux"
     assert re.fullmatch(r"\d{4}-\d{2}-\d{2}", stored["first_seen"])
+
+
+# Stored as the game's own writer writes text: a lone surrogate as its JSON escape.
+@pytest.mark.parametrize("stored_id", ['"\\ud800"', '"kept-\\udfff"', "null", "5", '["an", "id"]', '""',
+                                       '"line\\r\\nX-Other: 1"', '"' + "7" * 300 + '"'])
+def test_an_install_id_the_game_cannot_send_is_replaced_and_the_rest_kept(run_startup, stored_id):
+    first = run_startup()
+    meta_file(first).write_text('{"install_id": %s, "first_seen": "2020-01-02", "channel": "beta"}' % stored_id,
+                                encoding="utf-8")
+    run = run_startup(REPORT_META)
+    assert run.returncode == 0, run.import_error
+    stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
+    assert uuid.UUID(stored["install_id"]).version == 4
+    assert run["install_id"] == stored["install_id"]
+    assert list(stored) == ["install_id", "first_seen", "channel", "app_version", "platform"]
+    assert (stored["first_seen"], stored["channel"]) == ("2020-01-02", "beta")
+    assert "The install record's install_id is not usable; a new one replaces it." in run.log
+    again = run_startup(REPORT_META)
+    assert again["install_id"] == stored["install_id"]

@@ -1,12 +1,20 @@
 // Steps 13 to 16: the platform, the install identity record, the window sizes and the
 // device profile.
+#include <algorithm>
+#include <string>
+
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
 #include "quorvan/tolerant_save.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::startup {
 
 namespace {
+
+// Far above the 36 characters of the id the game makes.
+constexpr std::size_t kMaxInstallIdLength = 255;
 
 py::str new_install_id() { return py::str(import_name("uuid", "uuid4")()); }
 
@@ -32,11 +40,23 @@ bool update_entry(py::dict& record, const char* key, const py::object& value) {
     return true;
 }
 
+// An id the game can send: it goes in request bodies and as a header, so a text that UTF-8
+// can encode, not empty, without control characters, of a header's length.
+bool is_usable_install_id(const py::handle& value) {
+    if (!is_text_within(value, kMaxInstallIdLength)) return false;
+    const std::string text = value.cast<std::string>();
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
 // A stored record keeps its id, its first-seen date, its key order and any further keys.
-// Missing keys are filled in: a new id only when the record has none.
+// Missing keys are filled in; an id the game cannot send is replaced by a new one.
 bool refresh_install_record(py::dict& record) {
     bool changed = false;
     if (!record.contains("install_id")) {
+        record["install_id"] = new_install_id();
+        changed = true;
+    } else if (!is_usable_install_id(record["install_id"])) {
+        toolkit::log_warning("The install record's install_id is not usable; a new one replaces it.");
         record["install_id"] = new_install_id();
         changed = true;
     }
