@@ -1,9 +1,14 @@
 // The desktop back end: the tokens in a Fernet-encrypted file in the home directory, under
 // a key kept in a second file beside it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "core/crypto/fernet.hpp"
 #include "core/localfile/atomic_write.hpp"
 #include "core/localfile/read_file.hpp"
-#include "tokenstore/exclusive_file.hpp"
+#include "tokenstore/key_file.hpp"
 #include "tokenstore/python_support.hpp"
 #include "tokenstore/token_store.hpp"
 #include "toolkit/py_logger.hpp"
@@ -21,16 +26,7 @@ py::object text_or_none(const py::object& value) {
 
 }  // namespace
 
-py::bytes TokenStore::get_or_create_key() {
-    const std::filesystem::path path = fs_path(py::str(key_path));
-    return file_work([&] {
-        if (path_exists(path)) return localfile::read_whole_file(path);
-        std::string key = FernetKey::generate_text();
-        // Another process that made the key first wins; its key is the one to use.
-        if (!create_file_exclusively(path, key)) return localfile::read_whole_file(path);
-        return key;
-    });
-}
+py::bytes TokenStore::get_or_create_key() { return py::bytes(kept_key(py::str(key_path), "sign-in key", whole_fernet_key)); }
 
 void TokenStore::save_desktop(const py::object& access, const py::object& refresh) {
     const FernetKey key{std::string(get_or_create_key())};
@@ -56,6 +52,27 @@ py::tuple TokenStore::load_desktop() {
         [](const py::object& error) {
             toolkit::log_error("Failed to load desktop tokens: %s", error);
             return py::make_tuple(py::none(), py::none());
+        });
+}
+
+void TokenStore::clear_desktop() {
+    const std::filesystem::path path = fs_path(py::str(token_file));
+    guarded(
+        [&] {
+            file_work([&] {
+                struct stat info {};
+                if (::lstat(path.c_str(), &info) != 0) {
+                    if (errno == ENOENT) return;
+                    throw localfile::FileError(errno, "lstat", path);
+                }
+                // A folder in the token file's place holds no tokens of this store.
+                if (S_ISDIR(info.st_mode)) return;
+                if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw localfile::FileError(errno, "unlink", path);
+            });
+        },
+        [](const py::object& error) {
+            toolkit::log_warning("The stored sign-in tokens could not be removed; a later start may sign in with them: %s",
+                                 error);
         });
 }
 

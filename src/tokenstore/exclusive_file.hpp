@@ -1,5 +1,5 @@
 #pragma once
-// Key files are made once and never rewritten: the first writer wins, whole.
+// A new key file: the first writer wins, whole.
 #include <filesystem>
 #include <string_view>
 

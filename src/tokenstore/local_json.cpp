@@ -3,7 +3,7 @@
 #include "core/localfile/atomic_write.hpp"
 #include "core/localfile/directories.hpp"
 #include "core/localfile/read_file.hpp"
-#include "tokenstore/exclusive_file.hpp"
+#include "tokenstore/key_file.hpp"
 #include "tokenstore/platform_dispatch.hpp"
 #include "tokenstore/python_support.hpp"
 #include "tokenstore/token_store.hpp"
@@ -15,22 +15,6 @@ namespace localfile = core::localfile;
 using core::crypto::FernetKey;
 
 namespace {
-
-constexpr std::string_view kAsciiWhitespace = " \t\n\r\x0b\x0c";
-
-// bytes.strip()
-std::string stripped(const std::string& bytes) {
-    const std::size_t begin = bytes.find_first_not_of(kAsciiWhitespace);
-    if (begin == std::string::npos) return {};
-    return bytes.substr(begin, bytes.find_last_not_of(kAsciiWhitespace) - begin + 1);
-}
-
-// A device key as read from its file: trimmed, and checked to be a Fernet key.
-std::string checked_device_key(const std::string& content) {
-    std::string key = stripped(content);
-    static_cast<void>(FernetKey(key));
-    return key;
-}
 
 py::object default_or_empty_record(const py::object& default_value) {
     return default_value.is_none() ? py::object(py::dict()) : default_value;
@@ -52,7 +36,11 @@ py::object TokenStore::get_device_encryption_key() {
 py::bytes TokenStore::get_or_create_device_key_android() {
     const py::object storage = android_storage();
     const py::object existing = storage.attr("get_secret_android")(device_encryption_key_name);
-    if (py::isinstance<py::str>(existing) && py::len(existing) > 0) return existing.attr("encode")("ascii");
+    // A stored secret that is no key (damaged, or not ASCII) is replaced like a missing one.
+    if (py::isinstance<py::str>(existing) && py::bool_(existing.attr("isascii")()) &&
+        whole_fernet_key(existing.cast<std::string>())) {
+        return existing.attr("encode")("ascii");
+    }
     const py::str key_text = generate_device_encryption_key_text();
     if (!py::bool_(storage.attr("set_secret_android")(device_encryption_key_name, key_text)))
         throw std::runtime_error("Failed to save Android device encryption key");
@@ -61,14 +49,7 @@ py::bytes TokenStore::get_or_create_device_key_android() {
 
 py::bytes TokenStore::get_or_create_device_key_desktop() {
     try {
-        const std::filesystem::path path = fs_path(py::str(device_encryption_key_path));
-        return py::bytes(file_work([&] {
-            if (path_exists(path)) return checked_device_key(localfile::read_whole_file(path));
-            std::string key = FernetKey::generate_text();
-            // Two threads or processes may race to make the key: every one uses the winner's.
-            if (!create_file_exclusively(path, key)) return checked_device_key(localfile::read_whole_file(path));
-            return key;
-        }));
+        return py::bytes(kept_key(py::str(device_encryption_key_path), "device encryption key", trimmed_fernet_key));
     } catch (...) {
         log_error_with_trace("Failed to get/create desktop device encryption key", py::tuple(), current_error_as_python());
         throw;

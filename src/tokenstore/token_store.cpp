@@ -5,6 +5,7 @@
 #include "tokenstore/module_names.hpp"
 #include "tokenstore/platform_dispatch.hpp"
 #include "tokenstore/python_support.hpp"
+#include "toolkit/lone_surrogates.hpp"
 #include "toolkit/module_state.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -35,9 +36,14 @@ std::optional<std::string> token_value(const py::object& value) {
     return value.cast<std::string>();
 }
 
-// What a back end loaded: its texts, and none for anything else.
+// What a back end loaded: its texts, and none for anything else. A text holding a lone
+// surrogate (stored as its JSON escape) is no token either: no request could carry it.
 std::optional<std::string> loaded_value(const py::handle& value) {
     if (!py::isinstance<py::str>(value)) return std::nullopt;
+    if (toolkit::holds_lone_surrogate(value)) {
+        toolkit::log_warning("A stored sign-in token holds a lone surrogate; it is dropped.");
+        return std::nullopt;
+    }
     return value.cast<std::string>();
 }
 
@@ -112,7 +118,12 @@ void TokenStore::save_tokens(const py::object& access, const py::object& refresh
             if (!save_ios(stored_access, stored_refresh)) throw std::runtime_error("Failed to store the sign-in tokens");
             break;
         case Platform::Desktop:
-            save_desktop(stored_access, stored_refresh);
+            // Tokens that cannot be stored (no key can be kept, the file cannot be written)
+            // still sign this session in.
+            guarded([&] { save_desktop(stored_access, stored_refresh); },
+                    [](const py::object& error) {
+                        toolkit::log_warning("The sign-in tokens are kept for this session only: %s", error);
+                    });
             break;
     }
 }
@@ -134,9 +145,7 @@ void TokenStore::clear_tokens() {
     switch (current_platform()) {
         case Platform::Android: clear_android(); break;
         case Platform::Ios: clear_ios(); break;
-        case Platform::Desktop:
-            if (path_exists(fs_path(py::str(token_file)))) py::module_::import("os").attr("remove")(token_file);
-            break;
+        case Platform::Desktop: clear_desktop(); break;
     }
 }
 

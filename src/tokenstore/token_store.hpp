@@ -71,6 +71,9 @@ private:
         std::optional<std::string> refresh;
     };
 
+    // Removes the desktop token file; one that cannot be removed is logged and left.
+    void clear_desktop();
+
     [[nodiscard]] Tokens snapshot() const;
     void set_both(Tokens tokens);
     // The answer of refresh_if_needed when it needs no request; nullopt when it does.

@@ -83,7 +83,7 @@ class TestTokenFiles:
         assert not (user_home / ".secure_tokens.key").exists()
         assert quorvan_log() == []
 
-    @pytest.mark.parametrize("damage", ["other-key", "array", "number", "not-json", "tampered", "bad-key-file"])
+    @pytest.mark.parametrize("damage", ["other-key", "array", "number", "not-json", "tampered"])
     def test_an_unreadable_token_file_loads_nothing_with_one_log_line_and_stays(self, store, user_home, quorvan_log,
                                                                                 damage):
         key_file, token_file = user_home / ".secure_tokens.key", user_home / ".secure_tokens.dat"
@@ -91,8 +91,6 @@ class TestTokenFiles:
         key = key_file.read_bytes()
         if damage == "other-key":
             key_file.write_bytes(ReferenceFernet.generate_key())
-        elif damage == "bad-key-file":
-            key_file.write_bytes(b"not a key")
         elif damage == "tampered":
             token = bytearray(token_file.read_bytes())
             token[50] = ord("A") if token[50] != ord("A") else ord("B")
@@ -118,14 +116,19 @@ class TestTokenFiles:
             tokenstore.TokenStore(store.api_base_url)
         assert raised.value is interrupt and quorvan_log() == []
 
-    def test_a_malformed_key_file_makes_saving_fail_and_keeps_the_old_token_file(self, store, user_home):
+    def test_a_key_file_that_cannot_be_read_keeps_the_old_token_file(self, store, tokenstore, user_home):
         store.save_tokens("a", "r")
         token_before = (user_home / ".secure_tokens.dat").read_bytes()
-        (user_home / ".secure_tokens.key").write_bytes(b"garbage")
-        with pytest.raises(ValueError):
-            store.save_tokens("b", "s")
+        key_file = user_home / ".secure_tokens.key"
+        key_file.rename(user_home / "key aside")
+        key_file.mkdir()
+        store.save_tokens("b", "s")
         assert (store.access_token, store.refresh_token) == ("b", "s")
         assert (user_home / ".secure_tokens.dat").read_bytes() == token_before
+        key_file.rmdir()
+        (user_home / "key aside").rename(key_file)
+        again = tokenstore.TokenStore(store.api_base_url)
+        assert (again.access_token, again.refresh_token) == ("a", "r")
 
     def test_a_lost_key_file_is_replaced_and_the_next_save_is_readable_again(self, store, tokenstore, user_home):
         store.save_tokens("a", "r")

@@ -54,11 +54,13 @@ class TestDesktop:
         assert ReferenceFernet(key).decrypt(records_path.read_bytes()).startswith(b'{"level":3')
         assert store.get_device_encryption_key() == key
 
-    def test_a_bad_key_fails_the_save_and_defaults_the_load(self, store, user_home, records_path, quorvan_log):
+    def test_a_key_that_cannot_be_read_fails_the_save_and_defaults_the_load(self, store, user_home, records_path,
+                                                                            quorvan_log):
         store.save_encrypted_local_json(RECORD, records_path)
         before = records_path.read_bytes()
-        key_file(user_home).write_bytes(b"not a fernet key")
-        with pytest.raises(ValueError):
+        key_file(user_home).unlink()
+        key_file(user_home).mkdir()
+        with pytest.raises(IsADirectoryError):
             store.save_encrypted_local_json({"other": 1}, records_path)
         assert records_path.read_bytes() == before
         assert quorvan_log() == [("ERROR", "Failed to get/create desktop device encryption key")]
