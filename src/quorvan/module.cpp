@@ -32,6 +32,7 @@ PYBIND11_MODULE(quorvan, m) {
     step::init_assets(m);                   // 6. asset lookup
     step::init_user_data_and_logging(m);    // 7. user data folder and logging
     step::write_log_marker(m);              // 8. the log starts anew
+    step::check_data_folder(m);             // 8. a data folder that cannot be written
     step::read_version(m);                  // 9. APP_VERSION
     step::log_start_banners(m);             // 10. logger and banners
     step::register_fonts(m);                // 11. fonts

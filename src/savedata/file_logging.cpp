@@ -56,14 +56,33 @@ void handle_error(const py::object& self, const py::object& record) {
     }
 }
 
-// The fallback's size-rotating file handler, with the two methods above.
+py::object rotating_file_handler() { return py::module_::import("logging.handlers").attr("RotatingFileHandler"); }
+
+// LogFileHandler.doRollover. When the backup cannot be made (a directory at its name), the
+// log begins anew where it is, so that it keeps its size and the records after the rotation,
+// which would otherwise each fail the rotation again and be lost; one line says why.
+void roll_over(const py::object& self) {
+    py::object failure;
+    try {
+        rotating_file_handler().attr("doRollover")(self);
+        return;
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_OSError)) throw;
+        failure = error.value();
+    }
+    if (self.attr("stream").is_none()) self.attr("stream") = self.attr("_open")();
+    self.attr("stream").attr("truncate")(0);
+    py::module_::import("logging").attr("getLogger")("quorvan").attr("warning")(
+        "The log's backup cannot be made (%s): the log begins anew.", failure);
+}
+
+// The fallback's size-rotating file handler, with the three methods above.
 py::object log_file_handler_type() {
-    static auto* type = new py::object(
-        toolkit::ClassBuilder("LogFileHandler", kModuleName,
-                              {py::module_::import("logging.handlers").attr("RotatingFileHandler")})
-            .method("_open", &open_stream, py::arg("self"))
-            .method("handleError", &handle_error, py::arg("self"), py::arg("record"))
-            .build());
+    static auto* type = new py::object(toolkit::ClassBuilder("LogFileHandler", kModuleName, {rotating_file_handler()})
+                                           .method("_open", &open_stream, py::arg("self"))
+                                           .method("handleError", &handle_error, py::arg("self"), py::arg("record"))
+                                           .method("doRollover", &roll_over, py::arg("self"))
+                                           .build());
     return *type;
 }
 
@@ -99,16 +118,24 @@ void setup_file_logging() {
     ensure_dir(py::none());
     const py::object log_path = data_file_path("logfile.log");
     const py::str log_text(log_path);
+    const py::object quorvan_logger = py::module_::import("logging").attr("getLogger")("quorvan");
     // A FIFO would hold the start until something reads it, and a directory cannot be opened:
     // the log goes only to a regular file, or to a new one.
     if (core::localfile::names_something_else(toolkit::fs_path(log_path))) {
-        py::module_::import("logging").attr("getLogger")("quorvan").attr("warning")(
-            "%s is not a regular file: this run keeps no log file.", log_text);
+        quorvan_logger.attr("warning")("%s is not a regular file: this run keeps no log file.", log_text);
         return;
     }
     // A link in the log's place gives way to a file of the log's own before either handler
-    // opens the name.
-    open_log(log_path);
+    // opens the name. A log that cannot be opened (a read-only folder, an immutable file, a
+    // folder that could not be made) is no reason to stop.
+    try {
+        open_log(log_path);
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_OSError)) throw;
+        quorvan_logger.attr("warning")("%s cannot be opened (%s): this run keeps no log file.", log_text,
+                                       error.value());
+        return;
+    }
     if (attach_to_kivy(log_text)) return;
     attach_rotating_file(log_path, log_text);
 }

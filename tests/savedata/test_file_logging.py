@@ -168,6 +168,24 @@ def test_something_else_than_a_file_in_place_of_the_log_gets_no_handler(data_dir
     assert not stat.S_ISREG(log_file.lstat().st_mode)
 
 
+def test_a_log_that_cannot_be_opened_gets_no_handler(data_dir, savedata, logging_state, caplog):
+    log_file = data_dir / "logfile.log"
+    log_file.write_text("the last run\n")
+    if subprocess.run(["chattr", "+i", str(log_file)], capture_output=True).returncode != 0:
+        pytest.skip("no immutable files here")
+    root = logging.getLogger()
+    root_before, kivy_before = list(root.handlers), list(kivy_logger.Logger.handlers)
+    try:
+        with caplog.at_level(logging.WARNING, logger="quorvan"):
+            savedata.setup_file_logging()
+    finally:
+        subprocess.run(["chattr", "-i", str(log_file)], check=True)
+    assert root.handlers == root_before and kivy_logger.Logger.handlers == kivy_before
+    assert caplog.messages == [f"{log_file} cannot be opened ([Errno 1] Operation not permitted: '{log_file}'): "
+                               "this run keeps no log file."]
+    assert log_file.read_text() == "the last run\n"
+
+
 @pytest.mark.parametrize("target", ["a file elsewhere", "nothing", "a device", "a fifo"])
 def test_a_link_in_place_of_the_log_gives_way_to_a_file_of_its_own(data_dir, savedata, logging_state, tmp_path,
                                                                     target):
@@ -265,6 +283,28 @@ def test_rotation_when_the_next_line_reaches_one_million_bytes(data_dir, savedat
     else:
         assert log_file.stat().st_size == MAX_BYTES - gap
         assert backup.read_text() == "an older backup\n"
+
+
+def test_a_backup_that_cannot_be_made_begins_the_log_anew_and_keeps_logging(data_dir, savedata, logging_state):
+    """A folder at the backup's name: each rotation empties the log in place instead, says why,
+    and the records after it are kept; the folder stays as it is."""
+    log_file, backup = data_dir / "logfile.log", data_dir / "logfile.log.1"
+    backup.mkdir()
+    (backup / "kept").write_text("someone else's\n")
+    savedata.setup_file_logging()
+    half = "x" * (MAX_BYTES // 2)
+    log_quorvan(half)
+    for rotation in range(2):
+        log_quorvan(half)  # the rotation comes before this line
+        for number in range(3):
+            log_quorvan(f"after rotation {rotation}: {number}")
+        # A long line stands as its letter and length, so that a failure shows the lines.
+        messages = [message if len(message) < 200 else f"{message[0]} * {len(message)}"
+                    for message in (LINE.match(line).group(5) for line in lines_of(log_file))]
+        assert messages == [
+            f"The log's backup cannot be made ([Errno 21] Is a directory: '{backup}'): the log begins anew.",
+            f"x * {len(half)}", *[f"after rotation {rotation}: {number}" for number in range(3)]]
+    assert os.listdir(backup) == ["kept"]
 
 
 def test_start_up_order_in_a_fresh_interpreter_keeps_quorvan_lines(tmp_path):

@@ -145,6 +145,23 @@ def follow_refused(quorvan):
     screen.confirm_play(root, root.play_button)
 
 
+def damaged_save(quorvan):
+    """Load pressed, signed in, with a saved-game file cut short."""
+    from QuorvCode import savedata
+    with open(savedata.game_state_path(), "w", encoding="ascii") as file:
+        file.write('{"game_state_id": "Quorv-Mei-1", "host_pl')
+    quorvan.IS_LOGGED_IN = True
+    quorvan.load_game(None)
+
+
+def no_damaged_save(quorvan):
+    import os
+
+    from QuorvCode import savedata
+    quorvan.IS_LOGGED_IN = False
+    os.remove(savedata.game_state_path())
+
+
 def no_trick_in_progress(quorvan):
     quorvan.GameScreen.trick_in_progress = []
 
@@ -171,4 +188,5 @@ SCENES = [Scene("table_mid_round", _on_table(mid_round)), Scene("table_counter_c
           Scene("table_bottom_refused", _on_table(bottom_refused)), Scene("table_host_hand", _on_table(host_hand)),
           Scene("table_dealt_hand", _on_table(dealt_hand)),
           Scene("table_follow_refused", _on_table(follow_refused), after=no_trick_in_progress),
-          Scene("table_trick_after_resize", trick_after_resize)]
+          Scene("table_trick_after_resize", trick_after_resize),
+          Scene("table_damaged_save", _on_table(damaged_save), after=no_damaged_save)]

@@ -52,16 +52,12 @@ UniqueFd open_log_for_append(const std::filesystem::path& path) {
     return fd;
 }
 
-void restart_log(const std::filesystem::path& path, std::string_view first_line) {
+void restart_log(const std::filesystem::path& path, std::string_view first_line) noexcept {
     const UniqueFd fd(::open(path.c_str(), kAppendNoFollow));
-    if (!fd) {
-        const int error_number = errno;
-        // Nothing, a link, a FIFO without a reader or a directory has the name.
-        if (error_number == ENOENT || error_number == ELOOP || error_number == ENXIO || error_number == EISDIR) return;
-        throw FileError(error_number, "open", path);
-    }
-    if (!is_regular(fd, path)) return;
-    if (::ftruncate(fd.get(), 0) != 0) throw FileError(errno, "ftruncate", path);
+    if (!fd) return;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    static_cast<void>(::ftruncate(fd.get(), 0));
     static_cast<void>(write_all(fd.get(), first_line));
 }
 

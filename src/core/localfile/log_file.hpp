@@ -20,9 +20,10 @@ bool names_something_else(const std::filesystem::path& path);
 UniqueFd open_log_for_append(const std::filesystem::path& path);
 
 // Empties the log and writes `first_line` into it, when a regular file has the name; a link,
-// anything else or nothing there is left as it is. Like any line of the log, the text is lost
-// when it cannot be written (a full disk). Throws FileError when the file cannot be opened
-// or emptied.
-void restart_log(const std::filesystem::path& path, std::string_view first_line);
+// anything else or nothing there is left as it is, and so is a file that cannot be opened (a
+// read-only or immutable one). A file that cannot be emptied (an append-only one) keeps what
+// it holds and gets the line after it. Like any line of the log, the text is lost when it
+// cannot be written (a full disk). Never fails: the log is no reason to stop.
+void restart_log(const std::filesystem::path& path, std::string_view first_line) noexcept;
 
 }  // namespace quorv::core::localfile

@@ -11,6 +11,7 @@
 #include "quorvan/round/round.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/python_errors.hpp"
 #include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -77,6 +78,7 @@ void run_posted(const py::int_& generation, const py::object& callback, const py
     try {
         callback();
     } catch (py::error_already_set& error) {
+        if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_error("A round update failed: %s", py::str(error.what()));
     }
 }

@@ -86,6 +86,10 @@ std::optional<std::string> server_record_fault(const py::dict& server) {
     return std::nullopt;
 }
 
+bool saved_file_exists() {
+    return import_name("os.path", "lexists")(import_name("QuorvCode.savedata", "game_state_path")()).cast<bool>();
+}
+
 void refuse_as_damaged(const std::string& fault) {
     toolkit::log_warning("Saved game state refused: %s", fault);
     set_message(localized(kDamaged));
@@ -129,8 +133,11 @@ void load_game(const py::object&) {
     guarded("Loading the saved game", [] {
         toolkit::log_info("Loading saved game state...");
         py::object saved_state = global("load_game_state")();
-        if (saved_state.is_none()) return set_message(localized(kNoSavedGame));
+        if (saved_state.is_none() && !saved_file_exists()) return set_message(localized(kNoSavedGame));
         if (!py::bool_(global("IS_LOGGED_IN"))) return set_message(localized(kLogInFirst));
+        // A file the load could not read as a record (cut short, of another encoding, null) is a
+        // damaged save, not a missing one.
+        if (saved_state.is_none()) return refuse_as_damaged("the file holds no record that can be read");
         if (auto fault = saved_game_fault(saved_state)) return refuse_as_damaged(*fault);
         set_message(localized(kVerifying));
         toolkit::schedule_once(toolkit::bind_partial(py::cpp_function([](const py::object& saved, const py::args&) {

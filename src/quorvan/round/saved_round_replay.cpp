@@ -59,21 +59,93 @@ std::optional<std::pair<long, long>> judge(const py::list& plays, const py::dict
     }
 }
 
+// What each seat holds at the start of each trick, from its hand now and what it played since.
+class Holdings {
+public:
+    explicit Holdings(const py::dict& record) {
+        for (long seat = 0; seat < kSeats; ++seat) {
+            held_[static_cast<std::size_t>(seat)] = py::list(record["saved_hands"][py::int_(seat)]);
+        }
+        for (auto trick : record_field(record, "trick_history", py::list())) {
+            for (auto play : trick) {
+                py::list& cards = of(play[py::int_(0)]);
+                for (auto card : play[py::int_(1)]) cards.append(card);
+            }
+        }
+    }
+
+    [[nodiscard]] const py::list& before_play(const py::handle& seat) { return of(seat); }
+
+    void play(const py::handle& seat, const py::handle& cards) {
+        py::list& held = of(seat);
+        for (auto card : cards) held.attr("remove")(card);
+    }
+
+private:
+    py::list& of(const py::handle& seat) { return held_[static_cast<std::size_t>(number_of(seat))]; }
+
+    std::array<py::list, kSeats> held_;
+};
+
+// The trump of a round: the counter-call's when one stands, the called suit otherwise; a
+// counter-call's trump is kept only with the counter-call.
+Fault trump_fault(const py::dict& record) {
+    const py::object called_suit = record_field(record, "called_suit", py::none());
+    if (!py::bool_(record_field(record, "is_called", py::bool_(false))) || called_suit.is_none()) {
+        return "the round was never called";
+    }
+    const bool counter_called = py::bool_(record_field(record, "is_anti_called", py::bool_(false)));
+    const py::object counter_trump = record_field(record, "anti_called_trump", py::none());
+    if (counter_called == counter_trump.is_none()) return "the counter-call and its trump do not match";
+    if (!same_value(record_field(record, "trump_suit", py::none()), counter_called ? counter_trump : called_suit)) {
+        return "the trump is not the one the call and the counter-call made";
+    }
+    return std::nullopt;
+}
+
+long cards_of_suit(const py::handle& cards, const py::object& suit, const py::dict& record) {
+    const py::object card_suit = global("get_card_suit");
+    const py::object trump_suit = record_field(record, "trump_suit", py::none());
+    const py::object trump_rank = record_field(record, "trump_rank", py::str("7"));
+    long count = 0;
+    for (auto card : cards) count += same_value(card_suit(card, trump_suit, trump_rank), suit) ? 1 : 0;
+    return count;
+}
+
+// A follower plays as many cards of the lead's suit as the lead has, or all it holds.
+bool follows_suit(const py::handle& held, const py::handle& played, const py::object& lead_suit,
+                  const py::dict& record) {
+    const long required = std::min(static_cast<long>(py::len(played)), cards_of_suit(held, lead_suit, record));
+    return cards_of_suit(played, lead_suit, record) >= required;
+}
+
+py::object lead_suit_of(const py::handle& trick, const py::dict& record) {
+    return global("get_card_suit")(trick[py::int_(0)][py::int_(1)][py::int_(0)],
+                                   record_field(record, "trump_suit", py::none()),
+                                   record_field(record, "trump_rank", py::str("7")));
+}
+
 Fault replay_tricks(const py::dict& record, Replayed& round) {
     long leader = number_of(record["host_player"]);
     std::size_t number = 0;
+    Holdings holdings(record);
     for (auto trick : record_field(record, "trick_history", py::list())) {
         ++number;
         if (py::len(trick) != static_cast<std::size_t>(kSeats)) return trick_fault(number, "does not have four plays");
         const std::size_t lead_size = py::len(trick[py::int_(0)][py::int_(1)]);
+        if (lead_size == 0) return "the plays of " + trick_fault(number, "are not all of the lead's size");
+        const py::object lead_suit = lead_suit_of(trick, record);
         for (long position = 0; position < kSeats; ++position) {
             const py::object play = trick[py::int_(position)];
             const long seat = number_of(play[py::int_(0)]);
             if (seat != (leader + position) % kSeats) return trick_fault(number, "is not played in turn");
-            const std::size_t size = py::len(play[py::int_(1)]);
-            if (size == 0 || size != lead_size) {
-                return "the plays of " + trick_fault(number, "are not all of the lead's size");
+            const py::object cards = play[py::int_(1)];
+            const std::size_t size = py::len(cards);
+            if (size != lead_size) return "the plays of " + trick_fault(number, "are not all of the lead's size");
+            if (position > 0 && !follows_suit(holdings.before_play(play[py::int_(0)]), cards, lead_suit, record)) {
+                return trick_fault(number, "has a play that does not follow the lead's suit");
             }
+            holdings.play(play[py::int_(0)], cards);
             round.cards_played[static_cast<std::size_t>(seat)] += static_cast<long>(size);
         }
         const auto judged = judge(as_played(trick), record);
@@ -182,6 +254,7 @@ Fault check_teams(const py::dict& record) {
 }  // namespace
 
 std::optional<std::string> unreachable_round_fault(const py::dict& record) {
+    if (Fault fault = trump_fault(record)) return fault;
     Replayed round;
     if (Fault fault = replay_tricks(record, round)) return fault;
     if (Fault fault = check_scores_and_turn(record, round)) return fault;

@@ -36,12 +36,20 @@ void set_constants(py::module_& m) {
 }
 
 // Kivy reads these from os.environ when it is first imported, so they replace whatever
-// the parent process passed.
+// the parent process passed. Kivy keeps no folder or config file of its own: it would make
+// ~/.kivy (and fail the start where the home cannot take it) and write config.ini by name,
+// through a link planted there, after reading it, which a FIFO there would hold. The game
+// sets what it needs of Kivy's configuration while it starts, and KCFG_ variables still apply.
+//
+// An empty HOME counts as unset, for Kivy, the data folder and the key files alike: every
+// home lookup of the process then gives the account's own home, not the file system's root.
 void set_toolkit_environment(py::module_&) {
     py::object env = environ();
+    if (env.attr("get")("HOME").equal(py::str(""))) env.attr("pop")("HOME");
     env["KIVY_LOG_LEVEL"] = py::cast<bool>(global("DEBUG")) ? "debug" : "warning";
     env["KIVY_NO_FILELOG"] = "1";
     env["KIVY_NO_CONSOLELOG"] = "1";
+    env["KIVY_NO_CONFIG"] = "1";
     env["KIVY_IMAGE"] = "sdl2";
 }
 

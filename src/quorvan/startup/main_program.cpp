@@ -1,5 +1,6 @@
 // Step 27: the main program. An extension module cannot run as __main__, so the launcher
 // calls main() instead; importing the module runs nothing of it.
+#include "quorvan/app/stop_signals.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
 
@@ -10,7 +11,10 @@ namespace {
 // An error that escapes the run ends the program without the closing banner.
 void main_program() {
     log_info_line(py::str("==== Starting Tablora... ===="));
-    global("TabloraApp")().attr("run")();
+    {
+        const app::StopOnSignals stop_on_signals;
+        global("TabloraApp")().attr("run")();
+    }
     log_info_line(py::str("==== Tablora has exited. ===="));
 }
 

@@ -17,6 +17,7 @@ void check_audio_driver(py::module_& m);
 void init_assets(py::module_& m);
 void init_user_data_and_logging(py::module_& m);
 void write_log_marker(py::module_& m);
+void check_data_folder(py::module_& m);
 
 // version_fonts.cpp
 void read_version(py::module_& m);

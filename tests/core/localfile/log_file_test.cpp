@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 
 #include "core/localfile/file_error.hpp"
@@ -94,6 +97,34 @@ TEST_F(LogFile, RestartingLeavesALinkAFifoAndNothingAlone) {
     for (const char* name : {"link", "fifo", "absent"}) restart_log(root_ / name, "--- marker ---\n");
     EXPECT_EQ(content_of(root_ / "elsewhere"), "someone else's\n");
     EXPECT_FALSE(std::filesystem::exists(root_ / "absent"));
+}
+
+// Names no file can be opened at: one too long, one under a file.
+TEST_F(LogFile, RestartingALogThatCannotBeOpenedDoesNotFail) {
+    put(root_ / "file", "in the way\n");
+    const auto too_long = root_ / std::string(NAME_MAX + 1, 'x');
+    for (const std::filesystem::path& log : {too_long, root_ / "file" / "logfile.log"}) {
+        EXPECT_NO_THROW(restart_log(log, "--- marker ---\n")) << log;
+    }
+    EXPECT_EQ(content_of(root_ / "file"), "in the way\n");
+}
+
+// Sets or clears the file's append-only flag; false where the file system or the user cannot.
+bool set_append_only(const std::filesystem::path& path, bool on) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int flags = 0;
+    if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+TEST_F(LogFile, RestartingALogThatCannotBeEmptiedAppendsTheFirstLine) {
+    const auto log = root_ / "logfile.log";
+    put(log, "the last run\n");
+    if (!set_append_only(log, true)) GTEST_SKIP() << "no append-only files here";
+    EXPECT_NO_THROW(restart_log(log, "--- marker ---\n"));
+    ASSERT_TRUE(set_append_only(log, false));
+    EXPECT_EQ(content_of(log), "the last run\n--- marker ---\n");
 }
 
 }  // namespace

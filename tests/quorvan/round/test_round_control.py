@@ -107,6 +107,17 @@ def test_a_failing_update_is_logged_and_does_not_escape(control, clock, caplog):
     assert any("no table" in r.getMessage() and r.levelno == logging.ERROR for r in caplog.records)
 
 
+@pytest.mark.parametrize("stop", [KeyboardInterrupt, SystemExit])
+def test_an_interrupt_in_an_update_reaches_the_application(control, clock, caplog, stop):
+    def interrupted():
+        raise stop()
+
+    control.post(interrupted)
+    with pytest.raises(stop):
+        clock.step(0.0)
+    assert not [r for r in caplog.records if "A round update failed" in r.getMessage()]
+
+
 def test_a_new_round_starts_only_after_the_stopped_one_has_ended(control):
     order = []
     release = threading.Event()

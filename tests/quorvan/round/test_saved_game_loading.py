@@ -1,6 +1,7 @@
 """Loading a saved round: the checks before anything is touched, the load count, the restore."""
 import copy
 import json
+import os
 
 import pytest
 from QuorvCode import savedata
@@ -75,8 +76,7 @@ def message(table):
 ])
 def test_a_refused_load_leaves_the_round_as_it_was(quorvan, loading, rounds, user_home, case, shown):
     if case == "no file":
-        quorvan.save_game_state({})
-        quorvan.load_game_state = lambda default=None: None
+        os.remove(savedata.game_state_path())
     elif case == "signed out":
         quorvan.IS_LOGGED_IN = False
     elif case == "server unreachable":
@@ -196,6 +196,20 @@ def _mutations(quorvan):
     def another_scores(r):
         r["saved_scores"][r["saved_trick_winner"]] += 5
 
+    def another_suit_than_called(r):
+        return next(suit for suit in quorvan.SUITS if suit != r["called_suit"])
+
+    def first_follower_off_suit(r):
+        """The first follower of the first trick plays a card of another suit from its hand and
+        keeps the card of the lead's suit it played."""
+        lead, (seat, cards) = r["trick_history"][0][0], r["trick_history"][0][1]
+        suit_of = lambda card: quorvan.get_card_suit(tuple(card), r["trump_suit"], r["trump_rank"])
+        lead_suit = suit_of(lead[1][0])
+        hand = r["saved_hands"][seat]
+        other = next(i for i, card in enumerate(hand) if suit_of(card) != lead_suit)
+        followed = next(i for i, card in enumerate(cards) if suit_of(card) == lead_suit)
+        hand[other], cards[followed] = cards[followed], hand[other]
+
     return [
         # What the record holds is not of its kind.
         ("a list, not an object", lambda r: Replaced([1, 2]), "the record is not an object"),
@@ -248,6 +262,20 @@ def _mutations(quorvan):
          lambda r: r.update(saved_partners=[[], [], [], []], is_partner_revealed=True),
          "the partners do not match the teams"),
         ("partners of other seats", lambda r: r["saved_partners"].reverse(), "the partners do not match the teams"),
+        # The trump is not the one the call and the counter-call made.
+        ("trump of another suit", lambda r: r.__setitem__("trump_suit", another_suit_than_called(r)),
+         "the trump is not the one the call and the counter-call made"),
+        ("trump a joker without a counter-call", set_("trump_suit", "BJ"),
+         "the trump is not the one the call and the counter-call made"),
+        ("no trump", set_("trump_suit", None), "the trump is not the one the call and the counter-call made"),
+        ("not called", set_("is_called", False), "the round was never called"),
+        ("no called suit", set_("called_suit", None), "the round was never called"),
+        ("a counter-call without its trump", set_("is_anti_called", True),
+         "the counter-call and its trump do not match"),
+        ("a counter-call's trump without the counter-call", set_("anti_called_trump", "BJ"),
+         "the counter-call and its trump do not match"),
+        ("a follower keeping the lead's suit", first_follower_off_suit,
+         "trick 1 has a play that does not follow the lead's suit"),
     ]
 
 
@@ -300,6 +328,20 @@ def test_a_damaged_or_impossible_record_is_refused_before_the_count_is_raised(qu
     write_saved_file(outcome.value if isinstance(outcome, Replaced) else record)
     loading.press()
     assert_refused_as_damaged(quorvan, loading, rounds, caplog, reason)
+
+
+@pytest.mark.parametrize("content", [
+    pytest.param(lambda text: text[:len(text) // 2].encode("ascii"), id="cut short"),
+    pytest.param(lambda text: text.encode("utf-16"), id="utf-16"),
+    pytest.param(lambda text: (text + "}garbage").encode("ascii"), id="trailing garbage"),
+    pytest.param(lambda text: b"[" * 200_000 + b"]" * 200_000, id="200000 deep"),
+    pytest.param(lambda text: b"null", id="null"),
+])
+def test_a_file_that_holds_no_readable_record_is_a_damaged_save(quorvan, loading, rounds, caplog, content):
+    with open(savedata.game_state_path(), "wb") as file:
+        file.write(content(json.dumps(loading.record)))
+    loading.press()
+    assert_refused_as_damaged(quorvan, loading, rounds, caplog, "the file holds no record that can be read")
 
 
 @pytest.mark.parametrize("name", _SERVER_MUTATION_NAMES)
