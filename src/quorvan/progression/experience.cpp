@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "quorvan/app/records_intake.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/progression/progression.hpp"
@@ -75,9 +76,9 @@ py::object round_total_from_server() {
     return global("calculate_total_score")(record["table_score"], record["bottom_score"], record["last_trick_length"]);
 }
 
+// The progress of records whose fields are all usable.
 pg::Progress progress_of(const py::dict& records) {
-    py::dict defaults = global("player_records_default");
-    auto field = [&](const char* key) { return toolkit::record_field(records, key, defaults[key]); };
+    auto field = [&](const char* key) { return records[key]; };
     pg::Progress p;
     p.level = whole(field("current_level"));
     p.exp = whole(field("current_exp"));
@@ -110,6 +111,8 @@ py::str framed(const Bilingual& head, const py::object& number, const Bilingual&
 py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object total_score, const py::object& num_user) {
     if (total_score.is_none()) total_score = round_total_from_server();
     py::dict records = global("player_records");
+    // A value the records can never send (an older round's, say) would fail every upload.
+    app::repair_records(records);
     const pg::Round round{is_in_winning_team, total_score.cast<double>(), is_1v3, whole(num_user)};
     const pg::RoundUpdate update = pg::apply_round(progress_of(records), round, current_tuning());
     set_global("AD_BONUS_EXP", py::int_(0));

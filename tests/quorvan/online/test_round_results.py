@@ -1,4 +1,5 @@
 """The end of an online round: sounds, records, the records popup and the records sent."""
+import json
 import logging
 import math
 import types
@@ -139,6 +140,25 @@ def test_a_result_at_the_edges_of_a_round_is_counted(quorvan, results, clock, ca
     assert results.calls.of("update_player_records") == [result]
     assert len(results.calls.of("update_game_progress")) == 1
     assert refusals(caplog) == []
+
+
+def test_records_holding_a_value_that_cannot_be_sent_are_repaired_before_the_upload(quorvan, seat_user, clock,
+                                                                                      monkeypatch, tmp_path):
+    from kivy.uix.boxlayout import BoxLayout
+    seat_user(0, True, "open_records_popup", "update_records_popup")
+    monkeypatch.setattr(quorvan, "records_popup", types.SimpleNamespace(content=BoxLayout()))
+    monkeypatch.setattr(quorvan, "PLAYER_RECORD_PATH", str(tmp_path / ".player_records.dat"))
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
+    monkeypatch.setattr(quorvan, "player_records", {**quorvan.player_records_default, "best_winning_score": math.nan,
+                                                    "worst_losing_score": math.inf})
+    sent = []
+    monkeypatch.setattr(quorvan, "api_client", types.SimpleNamespace(
+        update_game_progress=lambda records: sent.append(json.dumps(records, allow_nan=False))))
+    quorvan.on_round_results(False, False, 30, 1)
+    run_clock(clock, 1.5)
+    assert [json.loads(body) for body in sent] == [{
+        **quorvan.player_records_default, "current_exp": 40, "next_level_exp": 400, "total_losing_rounds": 1,
+        "best_winning_score": 0, "worst_losing_score": 30}]
 
 
 @pytest.fixture(params=["ws", "wss"])

@@ -1,5 +1,7 @@
 """The records take a number from outside by one rule, whichever way it comes: the server's
-profile and the guest's records file refuse the same scores a round's result does."""
+profile and the guest's records file refuse the same scores a round's result does, and what
+the records hold can always be sent."""
+import json
 import logging
 import math
 
@@ -59,3 +61,15 @@ def test_a_score_of_the_guests_file_is_kept_or_repaired_in_the_file(quorvan, loc
     assert store.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH) == expected
     repaired = [r.getMessage() for r in caplog.records if r.getMessage().startswith("The records' ")]
     assert repaired == ([] if usable else [f"The records' {key} is missing or not usable; it takes its default."])
+
+
+@pytest.mark.parametrize("held", [math.inf, -math.inf, math.nan, "120", None, [40], MOST_TOTAL + 1])
+def test_a_record_that_could_never_be_sent_is_repaired_by_the_next_round(quorvan, local, held, caplog):
+    """A value left in the records (by an older build's round, say) would make every upload of
+    them fail: the next round's update repairs it, and the record can be sent again."""
+    quorvan.player_records["worst_losing_score"] = held
+    with caplog.at_level(logging.WARNING):
+        quorvan.update_player_records(True, False, 90)
+    assert json.loads(json.dumps(quorvan.player_records, allow_nan=False)) == {
+        **local, "current_exp": 30 + 80, "next_level_exp": 1000, "total_winning_rounds": 1, "worst_losing_score": 0}
+    assert "The records' worst_losing_score is missing or not usable; it takes its default." in caplog.text
