@@ -5,9 +5,11 @@
 #include <string>
 
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/progression/progression.hpp"
+#include "quorvan/round/round.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
@@ -55,9 +57,20 @@ pg::Tuning current_tuning() {
     return tuning;
 }
 
+struct RoundFigure {
+    const char* key;
+    long most;  // what the game reports at most
+};
+
+// The round figures the game reports to the server, which its profile gives back.
+constexpr RoundFigure kRoundFigures[]{{"table_score", round::kAllPoints},
+                                      {"bottom_score", round::kBottomPointsCap},
+                                      {"last_trick_length", round::kLastTrickLengthCap}};
+
 // The round total from the server's copy of the profile, which also replaces the local
-// records; the table's own total when there is no profile or it lacks the round's scores.
-// A guest has no session: the server is not asked for a profile it can only refuse.
+// records; the table's own total when there is no profile, or its round figures are missing
+// or beyond what the game reports. A guest has no session: the server is not asked for a
+// profile it can only refuse.
 py::object round_total_from_server() {
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
     py::object profile = signed_in ? global("api_client").attr("get_data_profile")() : py::none();
@@ -67,11 +80,21 @@ py::object round_total_from_server() {
     }
     global("update_local_records")(profile);
     py::dict record = profile.cast<py::dict>();
-    for (const char* key : {"table_score", "bottom_score", "last_trick_length"}) {
-        if (!is_number(toolkit::record_field(record, key, py::none()))) {
-            toolkit::log_info("Profile has no %s; the round total is the table's own.", key);
+    for (const RoundFigure& figure : kRoundFigures) {
+        if (!record.contains(figure.key)) {
+            toolkit::log_info("Profile has no %s; the round total is the table's own.", figure.key);
             return screen_attr("total_attack_score");
         }
+        if (!is_number_within(record[figure.key], 0, static_cast<double>(figure.most))) {
+            toolkit::log_warning("The profile's %s is not usable; the round total is the table's own.", figure.key);
+            return screen_attr("total_attack_score");
+        }
+    }
+    // More on the table and in the bottom together than the decks hold is impossible.
+    if ((record["table_score"] + record["bottom_score"]).cast<double>() > static_cast<double>(round::kAllPoints)) {
+        toolkit::log_warning("The profile's table_score and bottom_score hold more than the decks' points; the round "
+                             "total is the table's own.");
+        return screen_attr("total_attack_score");
     }
     return global("calculate_total_score")(record["table_score"], record["bottom_score"], record["last_trick_length"]);
 }
