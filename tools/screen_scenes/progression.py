@@ -27,6 +27,25 @@ def records_lost_round(quorvan):
     quorvan.open_records_popup(False, quorvan.language)
 
 
+def records_hostile_values_refused(quorvan):
+    """A server profile and a round result with values no round gives: both are refused, and the
+    popup shows the records of before."""
+    records_before_round(quorvan)
+    quorvan.records_popup.dismiss(animation=False)
+    quorvan.update_local_records(dict(quorvan.player_records, best_winning_score=1e308,
+                                      worst_losing_score=float("inf"), current_level=10 ** 12))
+    quorvan.on_round_results(True, False, 1e308, 12345)
+    quorvan.open_records_popup(True, quorvan.language)
+
+
+def records_largest_round_total(quorvan):
+    """A won round of the largest total a round can give: 200 points, the bottom's 80 of them
+    counted 2 ** 10 times."""
+    records_before_round(quorvan)
+    flags = quorvan.update_player_records(True, total_score=200 + 80 * (2 ** 10 - 1), num_user=4)
+    quorvan.update_records_popup(*flags)
+
+
 def skip_counter_call(quorvan):
     quorvan.GameScreen.human_player = types.SimpleNamespace(has_anti_called=False, skip_anti_call=False)
     quorvan.open_anticall_popup()
@@ -36,5 +55,7 @@ SCENES = [
     Scene("records_popup_before_round", records_before_round),
     Scene("records_popup_level_and_title_up", records_after_level_and_title_up),
     Scene("records_popup_lost", records_lost_round),
+    Scene("records_popup_hostile_values_refused", records_hostile_values_refused),
+    Scene("records_popup_largest_round_total", records_largest_round_total),
     Scene("anticall_popup", skip_counter_call),
 ]

@@ -11,6 +11,8 @@ using Exp = std::int64_t;
 inline constexpr Exp kDefaultLevelUnit = 200;
 // The cap of a round's base gain when none is configured.
 inline constexpr Exp kDefaultGainCap = 1000;
+// The most human players a round's gain is counted for: the seats of a table.
+inline constexpr Exp kMostUsers = 4;
 
 // The configured unit when it is positive, else kDefaultLevelUnit: a unit of zero or less
 // would make every level free and the level loop endless.
@@ -46,7 +48,7 @@ struct Round {
     bool won = false;
     double total_score = 0;
     bool is_1v3 = false;
-    Exp num_user = 1;
+    Exp num_user = 1;  // 1 to kMostUsers
 };
 
 struct Progress {

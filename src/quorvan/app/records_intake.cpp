@@ -6,6 +6,7 @@
 
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/round/round.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::app {
@@ -20,8 +21,10 @@ long long last_title_level() { return static_cast<long long>(py::len(global("pla
 
 }  // namespace
 
+bool is_round_total(const py::handle& value) { return is_number_within(value, 0, round::kMostRoundTotal); }
+
 bool is_usable_record_value(const RecordField& field, const py::handle& value) {
-    if (is_score(field.key)) return is_number_within(value, -kMaxRecordCount, kMaxRecordCount);
+    if (is_score(field.key)) return is_round_total(value);
     if (std::strcmp(field.key, "current_title_level") == 0) return is_whole_number_within(value, 0, last_title_level());
     return is_whole_number_within(value, 0, kMaxRecordCount);
 }

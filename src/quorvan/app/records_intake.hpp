@@ -1,7 +1,7 @@
 #pragma once
 // The eight fields of player_records as they are taken from outside (the server's profile,
 // the guest's records file): whole numbers in a sane range, the title level one the game has
-// a title for, the two best and worst scores any finite number in that range.
+// a title for, the two best and worst scores round totals.
 #include <pybind11/pybind11.h>
 
 #include <array>
@@ -26,6 +26,10 @@ inline constexpr std::array<RecordField, 8> kRecordFields{{{"current_level", 1},
                                                            {"total_losing_rounds", 0},
                                                            {"best_winning_score", 0},
                                                            {"worst_losing_score", 0}}};
+
+// A total a round can give (an int or a finite float from 0 to round::kMostRoundTotal): the
+// one rule for a round's result and the best and worst scores kept of it.
+bool is_round_total(const py::handle& value);
 
 bool is_usable_record_value(const RecordField& field, const py::handle& value);
 

@@ -3,12 +3,18 @@
 //
 // Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
 // go on drawing meanwhile.
+#include <string>
+
+#include "core/progression/experience.hpp"
+#include "quorvan/app/records_intake.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/online.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
@@ -55,9 +61,31 @@ void after_the_pause(const py::object& state) {
     });
 }
 
+// The names of the values no round can give, or the empty text: the two flags are true or
+// false, the total a round total (none lets the records take the server's figures), and the
+// user count one of the table's seats.
+std::string unusable_result_values(const py::object& is_in_winning_team, const py::object& is_1v3,
+                                   const py::object& total_score, const py::object& num_user) {
+    std::string names;
+    auto refuse_unless = [&](bool usable, const char* name) {
+        if (!usable) names += (names.empty() ? "" : ", ") + std::string(name);
+    };
+    refuse_unless(is_flag(is_in_winning_team), "is_in_winning_team");
+    refuse_unless(is_flag(is_1v3), "is_1v3");
+    refuse_unless(total_score.is_none() || app::is_round_total(total_score), "total_score");
+    refuse_unless(is_whole_number_within(num_user, 1, core::progression::kMostUsers), "num_user");
+    return names;
+}
+
 void on_round_results(const py::object& is_in_winning_team, const py::object& is_1v3, const py::object& total_score,
                       const py::object& num_user) {
     guarded("on_round_results", [&] {
+        // A result no round can give changes no record and sends nothing.
+        const std::string unusable = unusable_result_values(is_in_winning_team, is_1v3, total_score, num_user);
+        if (!unusable.empty()) {
+            toolkit::log_warning("A round result was refused: its %s cannot come from a round.", unusable);
+            return;
+        }
         py::object root = screen_attr("game_app").attr("root");
         const bool won = py::bool_(is_in_winning_team);
         round::post(toolkit::bind_partial(py::cpp_function([](const py::object& in_winning_team) {

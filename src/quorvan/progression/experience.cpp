@@ -4,9 +4,12 @@
 #include <limits>
 #include <string>
 
+#include "quorvan/app/records_intake.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/progression/progression.hpp"
+#include "quorvan/round/round.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
@@ -54,9 +57,20 @@ pg::Tuning current_tuning() {
     return tuning;
 }
 
+struct RoundFigure {
+    const char* key;
+    long most;  // what the game reports at most
+};
+
+// The round figures the game reports to the server, which its profile gives back.
+constexpr RoundFigure kRoundFigures[]{{"table_score", round::kAllPoints},
+                                      {"bottom_score", round::kBottomPointsCap},
+                                      {"last_trick_length", round::kLastTrickLengthCap}};
+
 // The round total from the server's copy of the profile, which also replaces the local
-// records; the table's own total when there is no profile or it lacks the round's scores.
-// A guest has no session: the server is not asked for a profile it can only refuse.
+// records; the table's own total when there is no profile, or its round figures are missing
+// or beyond what the game reports. A guest has no session: the server is not asked for a
+// profile it can only refuse.
 py::object round_total_from_server() {
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
     py::object profile = signed_in ? global("api_client").attr("get_data_profile")() : py::none();
@@ -66,18 +80,28 @@ py::object round_total_from_server() {
     }
     global("update_local_records")(profile);
     py::dict record = profile.cast<py::dict>();
-    for (const char* key : {"table_score", "bottom_score", "last_trick_length"}) {
-        if (!is_number(toolkit::record_field(record, key, py::none()))) {
-            toolkit::log_info("Profile has no %s; the round total is the table's own.", key);
+    for (const RoundFigure& figure : kRoundFigures) {
+        if (!record.contains(figure.key)) {
+            toolkit::log_info("Profile has no %s; the round total is the table's own.", figure.key);
             return screen_attr("total_attack_score");
         }
+        if (!is_number_within(record[figure.key], 0, static_cast<double>(figure.most))) {
+            toolkit::log_warning("The profile's %s is not usable; the round total is the table's own.", figure.key);
+            return screen_attr("total_attack_score");
+        }
+    }
+    // More on the table and in the bottom together than the decks hold is impossible.
+    if ((record["table_score"] + record["bottom_score"]).cast<double>() > static_cast<double>(round::kAllPoints)) {
+        toolkit::log_warning("The profile's table_score and bottom_score hold more than the decks' points; the round "
+                             "total is the table's own.");
+        return screen_attr("total_attack_score");
     }
     return global("calculate_total_score")(record["table_score"], record["bottom_score"], record["last_trick_length"]);
 }
 
+// The progress of records whose fields are all usable.
 pg::Progress progress_of(const py::dict& records) {
-    py::dict defaults = global("player_records_default");
-    auto field = [&](const char* key) { return toolkit::record_field(records, key, defaults[key]); };
+    auto field = [&](const char* key) { return records[key]; };
     pg::Progress p;
     p.level = whole(field("current_level"));
     p.exp = whole(field("current_exp"));
@@ -110,6 +134,8 @@ py::str framed(const Bilingual& head, const py::object& number, const Bilingual&
 py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object total_score, const py::object& num_user) {
     if (total_score.is_none()) total_score = round_total_from_server();
     py::dict records = global("player_records");
+    // A value the records can never send (an older round's, say) would fail every upload.
+    app::repair_records(records);
     const pg::Round round{is_in_winning_team, total_score.cast<double>(), is_1v3, whole(num_user)};
     const pg::RoundUpdate update = pg::apply_round(progress_of(records), round, current_tuning());
     set_global("AD_BONUS_EXP", py::int_(0));

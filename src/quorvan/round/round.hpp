@@ -12,6 +12,13 @@ namespace py = pybind11;
 
 // The points of the two decks: the most a round, a seat or a saved total can hold.
 inline constexpr long kAllPoints = 200;
+// The most points the eight cards of the bottom hold, and the longest last trick the server
+// takes: the bounds of the round figures the game reports.
+inline constexpr long kBottomPointsCap = 80;
+inline constexpr long kLastTrickLengthCap = 10;
+// The largest round total those figures give: the table's and the bottom's points together
+// are at most the decks' points, and the bottom's count 2 ** kLastTrickLengthCap times.
+inline constexpr long kMostRoundTotal = kAllPoints + kBottomPointsCap * ((1L << kLastTrickLengthCap) - 1);
 
 void register_round(py::module_& m);
 

@@ -13,9 +13,6 @@ namespace quorv::quorvan::round {
 
 namespace {
 
-constexpr long kBottomPointsCap = 80;
-constexpr long kLastTrickLengthCap = 10;
-
 bool in_team(const char* team, const py::handle& seat) {
     return global(team).attr("__contains__")(seat).cast<bool>();
 }

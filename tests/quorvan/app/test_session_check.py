@@ -8,7 +8,7 @@ from quorvan.app.session_fakes import FakeClient, FakePresence, FakeTokenStore, 
 
 TODAY = datetime.datetime.now(datetime.timezone.utc).date()
 GUEST = {"current_level": 5, "current_exp": 40, "next_level_exp": 400, "current_title_level": 1,
-         "total_winning_rounds": 9, "total_losing_rounds": 3, "best_winning_score": 120, "worst_losing_score": -40}
+         "total_winning_rounds": 9, "total_losing_rounds": 3, "best_winning_score": 120, "worst_losing_score": 40}
 
 
 def days_ago(days):

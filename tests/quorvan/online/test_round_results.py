@@ -1,9 +1,12 @@
 """The end of an online round: sounds, records, the records popup and the records sent."""
+import json
+import logging
+import math
 import types
 
 import pytest
 
-from .conftest import run_clock
+from .conftest import run, run_clock, until
 
 
 @pytest.fixture
@@ -88,3 +91,97 @@ def test_the_records_go_to_the_server_even_when_the_table_is_left_meanwhile(quor
     quorvan._round_control.stop_rounds()  # leaving the table drops the round's late updates
     run_clock(clock, 1.5)
     assert len(results.calls.of("update_game_progress")) == 1
+
+
+# The largest round total: 200 points on the table and in the bottom together, the bottom's
+# at most 80 counted 2 ** 10 times.
+MOST_TOTAL = 200 + 80 * (2 ** 10 - 1)
+
+
+def refusals(caplog):
+    return [r.getMessage() for r in caplog.records if r.getMessage().startswith("A round result was refused")]
+
+
+@pytest.mark.parametrize("result, named", [
+    ((True, False, 1e308, 1), "total_score"),
+    ((False, False, math.inf, 1), "total_score"),
+    ((False, False, math.nan, 1), "total_score"),
+    ((True, False, -5, 1), "total_score"),
+    ((True, False, MOST_TOTAL + 1, 1), "total_score"),
+    ((True, False, "120", 1), "total_score"),
+    ((True, False, True, 1), "total_score"),
+    ((True, False, 120, 12345), "num_user"),
+    ((True, False, 120, -7), "num_user"),
+    ((True, False, 120, 0), "num_user"),
+    ((True, False, 120, 5), "num_user"),
+    ((True, False, 120, 2.0), "num_user"),
+    ((True, False, 120, True), "num_user"),
+    ((True, False, 120, None), "num_user"),
+    (("yes", False, 120, 1), "is_in_winning_team"),
+    ((None, False, 120, 1), "is_in_winning_team"),
+    ((1, False, 120, 1), "is_in_winning_team"),
+    ((True, 7, 120, 1), "is_1v3"),
+    ((0, None, math.inf, 10 ** 30), "is_in_winning_team, is_1v3, total_score, num_user"),
+])
+def test_a_result_no_round_can_give_is_refused_whole(quorvan, results, clock, caplog, result, named):
+    before = dict(quorvan.player_records)
+    quorvan.on_round_results(*result)
+    run_clock(clock, 3)
+    assert results.calls.calls == [] and results.sounds.events == [] and results.content == []
+    assert quorvan.player_records == before
+    assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
+
+
+@pytest.mark.parametrize("result", [(True, False, MOST_TOTAL, 4), (False, True, 0, 1), (True, False, 90.5, 2),
+                                    (False, False, None, 3)])
+def test_a_result_at_the_edges_of_a_round_is_counted(quorvan, results, clock, caplog, result):
+    quorvan.on_round_results(*result)
+    run_clock(clock, 1.5)
+    assert results.calls.of("update_player_records") == [result]
+    assert len(results.calls.of("update_game_progress")) == 1
+    assert refusals(caplog) == []
+
+
+def test_records_holding_a_value_that_cannot_be_sent_are_repaired_before_the_upload(quorvan, seat_user, clock,
+                                                                                      monkeypatch, tmp_path):
+    from kivy.uix.boxlayout import BoxLayout
+    seat_user(0, True, "open_records_popup", "update_records_popup")
+    monkeypatch.setattr(quorvan, "records_popup", types.SimpleNamespace(content=BoxLayout()))
+    monkeypatch.setattr(quorvan, "PLAYER_RECORD_PATH", str(tmp_path / ".player_records.dat"))
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
+    monkeypatch.setattr(quorvan, "player_records", {**quorvan.player_records_default, "best_winning_score": math.nan,
+                                                    "worst_losing_score": math.inf})
+    sent = []
+    monkeypatch.setattr(quorvan, "api_client", types.SimpleNamespace(
+        update_game_progress=lambda records: sent.append(json.dumps(records, allow_nan=False))))
+    quorvan.on_round_results(False, False, 30, 1)
+    run_clock(clock, 1.5)
+    assert [json.loads(body) for body in sent] == [{
+        **quorvan.player_records_default, "current_exp": 40, "next_level_exp": 400, "total_losing_rounds": 1,
+        "best_winning_score": 0, "worst_losing_score": 30}]
+
+
+@pytest.fixture(params=["ws", "wss"])
+def app_server(request, site_server):
+    return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
+
+
+@pytest.mark.parametrize("frame, named", [
+    ({"is_winner": True, "is_1v3": False, "total_attack_score": 1e308, "num_user": 1}, "total_score"),
+    ({"is_winner": False, "is_1v3": False, "total_attack_score": math.inf, "num_user": 1}, "total_score"),
+    ({"is_winner": True, "is_1v3": False, "total_attack_score": 120, "num_user": 12345}, "num_user"),
+    ({"is_winner": True, "is_1v3": False, "total_attack_score": 120, "num_user": -7}, "num_user"),
+    ({"is_winner": "yes", "is_1v3": False, "total_attack_score": 120, "num_user": 2}, "is_in_winning_team"),
+])
+def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_nothing(
+        quorvan, at_a_friends_table, app_server, clock, caplog, frame, named):
+    me, _, _ = at_a_friends_table
+    before = dict(quorvan.player_records)
+    uploads = len(app_server.requests_to("/profile/progress/"))
+    with caplog.at_level(logging.WARNING):
+        assert app_server.notify(me.user_id, "round.result", **frame)
+        until(clock, lambda: refusals(caplog), seconds=10)
+        run(clock, 3.0)  # past the records' pause and upload
+    assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
+    assert quorvan.player_records == before
+    assert app_server.requests_to("/profile/progress/")[uploads:] == []

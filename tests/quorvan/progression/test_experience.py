@@ -187,3 +187,31 @@ def test_a_refused_profile_keeps_the_local_record(quorvan, signed_in, records, c
     assert quorvan.player_records is records
     assert records["current_exp"] == 40
     assert "Failed to load profile. Cannot update player records to server." in caplog.text
+
+
+@pytest.mark.parametrize("figures, warning", [
+    ({"table_score": 1e308, "bottom_score": 0, "last_trick_length": 0}, "The profile's table_score is not usable"),
+    ({"table_score": 201, "bottom_score": 0, "last_trick_length": 1}, "The profile's table_score is not usable"),
+    ({"table_score": -10, "bottom_score": 0, "last_trick_length": 1}, "The profile's table_score is not usable"),
+    ({"table_score": 60, "bottom_score": 81, "last_trick_length": 1}, "The profile's bottom_score is not usable"),
+    ({"table_score": 60, "bottom_score": 10, "last_trick_length": 10_000},
+     "The profile's last_trick_length is not usable"),
+    ({"table_score": 60, "bottom_score": 10, "last_trick_length": 11}, "The profile's last_trick_length is not usable"),
+    ({"table_score": 150, "bottom_score": 60, "last_trick_length": 2},
+     "The profile's table_score and bottom_score hold more than the decks' points"),
+])
+def test_round_figures_of_the_profile_beyond_what_the_game_reports_leave_the_table_total(quorvan, signed_in, desk,
+                                                                                        caplog, figures, warning):
+    signed_in.progress = server_records()
+    signed_in.last_round.update(figures)
+    quorvan.GameScreen.total_attack_score = 30
+    assert quorvan.update_player_records(True, False) == (False, False)
+    assert quorvan.player_records == server_records(current_exp=100 + 120, total_winning_rounds=21)
+    assert warning in caplog.text
+
+
+def test_the_largest_round_figures_the_game_reports_give_their_total(quorvan, signed_in, desk):
+    signed_in.progress = server_records()
+    signed_in.last_round.update(table_score=120, bottom_score=80, last_trick_length=10)
+    quorvan.update_player_records(True, False)
+    assert quorvan.player_records["best_winning_score"] == 120 + 80 * 2 ** 10
