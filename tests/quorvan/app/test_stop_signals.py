@@ -3,10 +3,10 @@ come: the event loop ends, the exit steps run, and the process exits with status
 import pytest
 
 # Runs inside the application's own interpreter. The signal comes from another thread, as one
-# from outside would, once the round has reached `moment`; or from the application's build,
-# before the event loop has begun.
+# from outside would, once the round has reached `moment` (New is pressed again after a deal in
+# which nobody called); or from the application's build, before the event loop has begun.
 DRIVER = """
-import os, signal, threading, time
+import os, random, signal, threading, time
 from kivy.app import App
 from kivy.clock import Clock
 
@@ -55,8 +55,12 @@ def drive(dt):
         return
     root = app.sm.get_screen("single_player").root
     quorvan.is_auto_play = True
-    if not seen["pressed"]:
+    nobody_called = (quorvan.shutdown_flag.is_set() and not quorvan.GameScreen.is_called
+                     and not quorvan._round_control.live_round_threads())
+    if not seen["pressed"] or nobody_called:
         if not root.new_button.disabled:
+            if not seen["pressed"]:
+                random.seed(7)  # a deal in which a bot calls
             seen["pressed"] = True
             root.new_button.dispatch("on_release")
         return
