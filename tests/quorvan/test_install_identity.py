@@ -83,9 +83,16 @@ def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
     assert re.fullmatch(r"\d{4}-\d{2}-\d{2}", stored["first_seen"])
 
 
+# A blank id goes out without the device header (a header field with no value is dropped), so
+# every session check refuses it; a C1 control character goes into that header as it is.
+NOT_REPLACED_YET = pytest.mark.xfail(strict=True, reason="a blank id or a C1 control character passes as usable")
+
+
 # Stored as the game's own writer writes text: a lone surrogate as its JSON escape.
 @pytest.mark.parametrize("stored_id", ['"\\ud800"', '"kept-\\udfff"', "null", "5", '["an", "id"]', '""',
-                                       '"line\\r\\nX-Other: 1"', '"' + "7" * 300 + '"'])
+                                       '"line\\r\\nX-Other: 1"', '"' + "7" * 300 + '"',
+                                       *[pytest.param(stored, marks=NOT_REPLACED_YET)
+                                         for stored in ['" "', '"' + " " * 200 + '"', '"id\\u0085X-Other: 1"']]])
 def test_an_install_id_the_game_cannot_send_is_replaced_and_the_rest_kept(run_startup, stored_id):
     first = run_startup()
     meta_file(first).write_text('{"install_id": %s, "first_seen": "2020-01-02", "channel": "beta"}' % stored_id,
