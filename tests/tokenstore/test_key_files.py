@@ -52,8 +52,7 @@ def expected_back(key):
 
 
 @pytest.mark.parametrize("key", KEY_FILES)
-@pytest.mark.parametrize("damage", [*UNUSABLE_CONTENT, pytest.param("note with a pad", marks=pytest.mark.xfail(
-    strict=True, reason="text with 43 base64 letters before a pad is taken as a key and kept"))])
+@pytest.mark.parametrize("damage", [*UNUSABLE_CONTENT, "note with a pad"])
 def test_a_key_file_that_holds_no_key_is_replaced_by_a_new_one(tokenstore, store, user_home, tmp_path, records_path,
                                                                 quorvan_log, key, damage):
     path, elsewhere = user_home / KEY_FILES[key], tmp_path / "elsewhere.txt"
