@@ -4,6 +4,8 @@ replaced by a new key, anything else is left alone and the tokens last for the s
 import json
 import os
 import stat
+import subprocess
+import sys
 
 import pytest
 from cryptography.fernet import Fernet as ReferenceFernet
@@ -201,3 +203,42 @@ def test_a_damaged_android_device_key_is_replaced_by_a_new_one(tokenstore, andro
     ReferenceFernet(key)  # a key the reference takes
     assert android.get_secret_android("device_encryption_key") == key.decode("ascii")
     assert store.get_device_encryption_key() == key
+
+
+# A store in a process of its own: at each line read, it saves under the key named by the
+# line (into its own records file for the device key) and answers once it has.
+SAVING_PROCESS = """
+import sys
+from QuorvCode.services import tokenstore
+store = tokenstore.TokenStore("http://127.0.0.1:9/api")
+for line in sys.stdin:
+    key, records = line.split()
+    if key == "sign-in":
+        store.save_tokens("access", "refresh")
+    else:
+        store.save_encrypted_local_json({"level": 3}, records)
+    print("saved", flush=True)
+"""
+
+
+@pytest.mark.parametrize("key", KEY_FILES)
+def test_processes_replacing_a_damaged_key_at_once_all_use_the_key_the_file_ends_with(user_home, tmp_path, key):
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path), HOME=str(user_home))
+    processes = [subprocess.Popen([sys.executable, "-c", SAVING_PROCESS], env=env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True) for _ in range(6)]
+    path = user_home / KEY_FILES[key]
+    try:
+        for attempt in range(25):
+            path.write_bytes(b"not a key")
+            saved = [tmp_path / f"records-{attempt}-{index}.dat" for index in range(len(processes))]
+            for process, records in zip(processes, saved):
+                process.stdin.write(f"{key} {records}\n")
+                process.stdin.flush()
+            assert [process.stdout.readline() for process in processes] == ["saved\n"] * len(processes)
+            final = ReferenceFernet(path.read_bytes())
+            for encrypted in [user_home / ".secure_tokens.dat"] if key == "sign-in" else saved:
+                final.decrypt(encrypted.read_bytes())  # raises when it was saved under a key that lost
+    finally:
+        for process in processes:
+            process.stdin.close()
+            process.wait(timeout=30)
