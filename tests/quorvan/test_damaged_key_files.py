@@ -118,8 +118,7 @@ def test_a_damaged_token_file_never_locks_the_player_out(run_startup, account, t
         assert elsewhere.read_text() == "someone else's\n"
 
 
-@pytest.mark.parametrize("stored_id", ['"\\ud800"', '"id-\\udfff"', "null", pytest.param('" "', marks=pytest.mark.xfail(
-    strict=True, reason="a blank id is kept, sent without the device header, and every sign-in is left incomplete"))])
+@pytest.mark.parametrize("stored_id", ['"\\ud800"', '"id-\\udfff"', "null", '" "', '"  kept-id  "', '"id\\u00e9"'])
 def test_an_install_id_the_game_cannot_send_no_longer_blocks_sign_in(run_startup, site_server, account, stored_id):
     first = run_startup()
     meta = first.data_dir / "install_meta.dat"
