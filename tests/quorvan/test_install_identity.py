@@ -54,15 +54,23 @@ def test_a_new_version_updates_only_the_version_and_keeps_further_keys(run_start
     assert second["install_id"] == first["install_id"]
 
 
-@pytest.mark.parametrize("damage", ["{not json", "[1, 2, 3]", "null", ""])
+A_RECORD = json.dumps({"install_id": "5d1c0f3e-1111-4222-8333-944445555666", "first_seen": "2020-01-02"})
+
+
+@pytest.mark.parametrize("damage", [b"{not json", b"[1, 2, 3]", b"null", b"", b'"a text"', b"7",
+                                    b"\xef\xbb\xbf" + A_RECORD.encode(), A_RECORD.encode("utf-16"),
+                                    b"[" * 100_000 + b"]" * 100_000],
+                         ids=["not JSON", "a list", "null", "empty", "a text", "a number", "after a BOM", "UTF-16",
+                              "nested 100000 deep"])
 def test_a_damaged_record_is_made_anew_and_the_start_goes_on(run_startup, damage):
     first = run_startup()
-    meta_file(first).write_text(damage, encoding="utf-8")
+    meta_file(first).write_bytes(damage)
     run = run_startup(REPORT_META)
     assert run.returncode == 0, run.import_error
     stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
     assert list(stored) == ["install_id", "first_seen", "app_version", "platform"]
     assert run["install_id"] == stored["install_id"]
+    assert run.log.count("The install record is not usable; a new one replaces it.") == 1
 
 
 def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):

@@ -110,17 +110,17 @@ void name_platform(py::module_& m) {
     log_info_line(py::str("==== Platform: ") + py::str(global("PLAT_FORM")) + py::str(" ===="));
 }
 
-// A file that cannot be read back as a record starts a new one, as on a first start; one that
-// cannot be written leaves the record to this run.
+// A file that cannot be read back as a record starts a new one, as on a first start, and says
+// so; one that cannot be written leaves the record to this run.
 void keep_install_identity(py::module_& m) {
-    py::object exists = import_name("os.path", "exists");
-    py::object stored = py::none();
-    if (exists(global("meta_data_path")()).cast<bool>()) stored = global("load_install_meta")();
+    const bool stored_before = import_name("os.path", "exists")(global("meta_data_path")()).cast<bool>();
+    py::object stored = stored_before ? global("load_install_meta")() : py::none();
     if (py::isinstance<py::dict>(stored)) {
         py::dict record = stored;
         m.attr("install_meta") = record;
         if (refresh_install_record(record)) save_install_record(record);
     } else {
+        if (stored_before) toolkit::log_warning("The install record is not usable; a new one replaces it.");
         py::dict record = new_install_record();
         m.attr("install_meta") = record;
         save_install_record(record);
