@@ -3,6 +3,7 @@ stands in their place is not what the store wrote: content that can never be a k
 replaced by a new key, anything else is left alone and the tokens last for the session."""
 import json
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -108,6 +109,30 @@ def test_something_else_in_place_of_a_token_file_keeps_the_tokens_for_the_sessio
         assert not (user_home / ".secure_tokens.dat").exists()  # nothing written under a key that is not kept
     store.clear_tokens()
     assert (store.access_token, store.refresh_token) == ("", "") and still_in_place(path, thing, None)
+
+
+def test_why_the_tokens_are_kept_for_the_session_only_is_logged_once_for_each_cause(tokenstore, store, user_home,
+                                                                                    tmp_path, quorvan_log):
+    path, elsewhere = user_home / ".secure_tokens.key", tmp_path / "elsewhere.txt"
+
+    def warnings():
+        return [line for level, line in quorvan_log("WARNING") if "kept for this session only" in line]
+
+    plant(path, "device", elsewhere)
+    store.save_tokens(*TOKENS)  # a sign-in saves twice: the call and its outcome
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 1 and "Not a regular file" in warnings()[0]
+    plant(path, "folder", elsewhere)
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 2 and "Is a directory" in warnings()[1]
+    shutil.rmtree(path)
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 2 and loaded_again(tokenstore, "sign-in", None) == TOKENS
+    # Each failed rename names a temporary file of its own; the cause is the same.
+    plant(user_home / ".secure_tokens.dat", "folder", elsewhere)
+    store.save_tokens(*TOKENS)
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 3 and "Is a directory" in warnings()[2]
 
 
 @pytest.mark.parametrize("thing", ["fifo", "device"])
