@@ -94,6 +94,27 @@ std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet
     return sink.take();
 }
 
+std::optional<std::string> base64url_decode_blank_tolerant(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\r\f";
+    BitSink sink;
+    std::size_t digits = 0;
+    std::size_t pads = 0;
+    for (const char ch : text) {
+        if (kBlanks.find(ch) != std::string_view::npos) continue;
+        if (ch == '=') {
+            ++pads;
+            continue;
+        }
+        const std::uint8_t digit = kUrlSafeStrictTable[static_cast<unsigned char>(ch)];
+        if (digit == kNotADigit || pads > 0) return std::nullopt;
+        sink.push(digit);
+        ++digits;
+    }
+    const std::size_t in_last_group = digits % 4;
+    if (in_last_group == 1 || pads > (4 - in_last_group) % 4) return std::nullopt;
+    return sink.take();
+}
+
 std::optional<std::string> base64url_decode_unpadded(std::string_view text) {
     if (text.size() % 4 == 1) return std::nullopt;
     BitSink sink;

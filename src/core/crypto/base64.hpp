@@ -16,6 +16,12 @@ std::string base64_encode(std::string_view bytes, Alphabet alphabet);
 // group is an error (nullopt). The URL-safe form also accepts "+" and "/".
 std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet alphabet);
 
+// Base64url as the Fernet reference reads keys and tokens: blanks (space, tab, LF, CR, FF)
+// anywhere are skipped, the digits may be followed by no more "=" than their last group
+// lacks, and anything else is an error (nullopt). The unused low bits of the last digit are
+// not checked.
+std::optional<std::string> base64url_decode_blank_tolerant(std::string_view text);
+
 // Strict unpadded base64url as JWT segments use it: only A-Z a-z 0-9 - _, and a length
 // that is not one more than a multiple of four.
 std::optional<std::string> base64url_decode_unpadded(std::string_view text);

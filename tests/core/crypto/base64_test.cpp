@@ -36,6 +36,40 @@ TEST(Base64, LenientDecodingFollowsPythonsRules) {
     }
 }
 
+TEST(Base64, BlankTolerantUrlDecodingTakesBlanksAndShortPaddingOnly) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Zm9vYmFy", "foobar"},
+        {"-_-_", "\xfb\xff\xbf"},
+        {"", ""},
+        {"Zm8=", "fo"},
+        {"Zm8", "fo"},  // the padding may be left out
+        {"Zg==", "f"},
+        {"Zg=", "f"},   // or be short
+        {" Zm9v\tYm\r\nFy\f", "foobar"},
+        {"Zm8 =\n", "fo"},
+        {"Zh==", "f"},  // unused low bits are not checked
+        {"Zm8==", std::nullopt},  // more padding than the group lacks
+        {"Zm9v=", std::nullopt},
+        {"Zm8=trailing", std::nullopt},
+        {"Zm8=Zg==", std::nullopt},
+        {"Zm9vY", std::nullopt},  // one digit past a group
+        {"Zm\x0b8", std::nullopt},  // a vertical tab is no blank here
+        {"Zm\0" "8"sv, std::nullopt},
+        {"Zm+8", std::nullopt},   // the standard alphabet's digits are not taken
+        {"Zm/8", std::nullopt},
+        {"Zm.8", std::nullopt},
+        {"Zm\xc3\xa9" "8", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base64url_decode_blank_tolerant(c.text), c.expected) << c.text;
+    }
+}
+
 TEST(Base64, UnpaddedUrlDecodingIsStrict) {
     EXPECT_EQ(base64url_decode_unpadded("Zm8"), "fo");
     EXPECT_EQ(base64url_decode_unpadded("-_-_"), "\xfb\xff\xbf");

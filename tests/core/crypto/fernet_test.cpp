@@ -44,11 +44,13 @@ TEST(Fernet, GeneratedKeysAre44CharactersOf32Bytes) {
 }
 
 TEST(Fernet, RejectsMalformedKeys) {
-    for (const char* bad : {"", "short", "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4", "not a key at all, not even close!!!!!!!!!!!"}) {
+    for (const char* bad : {"", "short", "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4==", "not a key at all, not even close!!!!!!!!!!!",
+                            "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=\n and a note after it"}) {
         EXPECT_THROW(FernetKey{bad}, InvalidFernetKey) << bad;
     }
-    // Python's decoder skips a line end, so a key file with one still holds the key.
+    // The reference skips a line end and takes a key without its padding.
     EXPECT_EQ(FernetKey(std::string(kKey) + "\n").decrypt(kToken), "hello");
+    EXPECT_EQ(FernetKey("cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4").decrypt(kToken), "hello");
 }
 
 TEST(Fernet, RejectsWrongKeysAndAlteredTokens) {
