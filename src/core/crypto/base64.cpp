@@ -13,18 +13,14 @@ constexpr std::uint8_t kNotADigit = 0xff;
 
 using DecodeTable = std::array<std::uint8_t, 256>;
 
-constexpr DecodeTable make_table(std::string_view digits, std::string_view extra_digits = {}) {
+constexpr DecodeTable make_table(std::string_view digits) {
     DecodeTable table{};
     table.fill(kNotADigit);
     for (std::size_t i = 0; i < digits.size(); ++i) table[static_cast<unsigned char>(digits[i])] = static_cast<std::uint8_t>(i);
-    // Extra spellings of digits 62 and 63.
-    for (std::size_t i = 0; i < extra_digits.size(); ++i)
-        table[static_cast<unsigned char>(extra_digits[i])] = static_cast<std::uint8_t>(62 + i);
     return table;
 }
 
 constexpr DecodeTable kStandardTable = make_table(kStandardDigits);
-constexpr DecodeTable kUrlSafeLenientTable = make_table(kUrlSafeDigits, "+/");
 constexpr DecodeTable kUrlSafeStrictTable = make_table(kUrlSafeDigits);
 
 // Collects 6-bit digits into bytes.
@@ -73,8 +69,8 @@ std::string base64_encode(std::string_view bytes, Alphabet alphabet) {
     return out;
 }
 
-std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet alphabet) {
-    const DecodeTable& table = alphabet == Alphabet::Standard ? kStandardTable : kUrlSafeLenientTable;
+std::optional<std::string> base64_decode_lenient(std::string_view text) {
+    const DecodeTable& table = kStandardTable;
     BitSink sink;
     int group_position = 0;  // data digits seen in the current group of four
     int pads = 0;

@@ -17,22 +17,19 @@ TEST(Base64, EncodesBothAlphabetsWithPadding) {
 TEST(Base64, LenientDecodingFollowsPythonsRules) {
     struct Case {
         const char* text;
-        Alphabet alphabet;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"Zm9vYmFy", Alphabet::Standard, "foobar"},
-        {"Zm8=", Alphabet::Standard, "fo"},
-        {"Zm8=trailing ignored", Alphabet::Standard, "fo"},  // complete padding ends the input
-        {"Zm9v\nYmFy\n", Alphabet::Standard, "foobar"},       // characters outside the alphabet are skipped
-        {"Zm8", Alphabet::Standard, std::nullopt},            // missing padding
-        {"Zm9vY", Alphabet::Standard, std::nullopt},          // one digit past a group
-        {"-_-_", Alphabet::UrlSafe, "\xfb\xff\xbf"},
-        {"+/+/", Alphabet::UrlSafe, "\xfb\xff\xbf"},          // urlsafe_b64decode also takes + and /
-        {"-_-_", Alphabet::Standard, ""},                    // not digits of the standard alphabet
+        {"Zm9vYmFy", "foobar"},
+        {"Zm8=", "fo"},
+        {"Zm8=trailing ignored", "fo"},  // complete padding ends the input
+        {"Zm9v\nYmFy\n", "foobar"},       // characters outside the alphabet are skipped
+        {"Zm8", std::nullopt},            // missing padding
+        {"Zm9vY", std::nullopt},          // one digit past a group
+        {"-_-_", ""},                     // not digits of the standard alphabet
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(base64_decode_lenient(c.text, c.alphabet), c.expected) << c.text;
+        EXPECT_EQ(base64_decode_lenient(c.text), c.expected) << c.text;
     }
 }
 

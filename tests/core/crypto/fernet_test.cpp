@@ -39,7 +39,7 @@ TEST(Fernet, GeneratedKeysAre44CharactersOf32Bytes) {
     const std::string text = FernetKey::generate_text();
     EXPECT_EQ(text.size(), 44u);
     EXPECT_EQ(text.back(), '=');
-    EXPECT_EQ(base64_decode_lenient(text, Alphabet::UrlSafe)->size(), 32u);
+    EXPECT_EQ(base64url_decode_blank_tolerant(text)->size(), 32u);
     EXPECT_NE(text, FernetKey::generate_text());
 }
 
@@ -57,7 +57,7 @@ TEST(Fernet, RejectsWrongKeysAndAlteredTokens) {
     const FernetKey key(kKey);
     EXPECT_THROW(static_cast<void>(FernetKey(FernetKey::generate_text()).decrypt(kToken)), InvalidFernetToken);
 
-    std::string body = *base64_decode_lenient(kToken, Alphabet::UrlSafe);
+    std::string body = *base64url_decode_blank_tolerant(kToken);
     for (std::size_t position : {std::size_t{0}, std::size_t{5}, std::size_t{20}, std::size_t{30}, body.size() - 1}) {
         std::string altered = body;
         altered[position] = static_cast<char>(altered[position] ^ 0x01);
