@@ -1,5 +1,9 @@
 #include "toolkit/py_logger.hpp"
 
+#include <string>
+
+#include "toolkit/callbacks.hpp"
+#include "toolkit/lone_surrogates.hpp"
 #include "toolkit/module_imports.hpp"
 
 namespace quorv::toolkit {
@@ -7,10 +11,88 @@ namespace quorv::toolkit {
 namespace {
 
 PYBIND11_CONSTINIT HeldModule logging_module("logging");
+PYBIND11_CONSTINIT py::gil_safe_call_once_and_store<py::object> message_escaper;
+
+// Each extension module links its own copy of this file: the filter is known by its name, so
+// that a logger gets it once.
+constexpr const char* kEscapingFilter = "escape_control_characters";
+
+bool is_escaped(Py_UCS4 c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || is_surrogate(c);
+}
+
+void append_escape(std::u32string& out, Py_UCS4 c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+        case U'\n': out += U"\\n"; return;
+        case U'\r': out += U"\\r"; return;
+        case U'\t': out += U"\\t"; return;
+        default: break;
+    }
+    const int digits = c < 0x100 ? 2 : 4;
+    out += c < 0x100 ? U"\\x" : U"\\u";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(static_cast<Py_UCS4>(kHex[(c >> shift) & 0xF]));
+}
+
+// LogRecord.getMessage of a record the filter passed: the message as logging formats it
+// (so %r, %d and the arguments' own texts apply as ever), escaped.
+py::str escaped_message(const py::object& formatted) { return escaped_for_log(py::str(formatted())); }
+
+// The logger filter: the record keeps its format and arguments; its message comes out escaped.
+bool escape_record(const py::object& record) {
+    const py::object& escape = message_escaper
+                                   .call_once_and_store_result([] {
+                                       return py::object(py::cpp_function(&escaped_message, py::name("escaped_message")));
+                                   })
+                                   .get_stored();
+    record.attr("getMessage") = bind_partial(escape, record.attr("getMessage"));
+    return true;
+}
+
+bool has_escaping_filter(const py::object& logger) {
+    for (py::handle filter : logger.attr("filters")) {
+        if (py::getattr(filter, "__name__", py::none()).equal(py::str(kEscapingFilter))) return true;
+    }
+    return false;
+}
+
+void add_escaping_filter(const py::object& logger) {
+    if (has_escaping_filter(logger)) return;
+    logger.attr("addFilter")(py::cpp_function(&escape_record, py::name(kEscapingFilter), py::arg("record")));
+}
 
 }  // namespace
 
-py::object python_logger(const char* name) { return logging_module.get().attr("getLogger")(name); }
+py::object python_logger(const char* name) {
+    py::object logging = py::reinterpret_borrow<py::object>(logging_module.get());
+    add_escaping_filter(logging.attr("getLogger")());
+    py::object logger = logging.attr("getLogger")(name);
+    add_escaping_filter(logger);
+    return logger;
+}
+
+py::str escaped_for_log(const py::str& text) {
+    PyObject* raw = text.ptr();
+    const int kind = PyUnicode_KIND(raw);
+    const void* data = PyUnicode_DATA(raw);
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(raw);
+    Py_ssize_t first = 0;
+    while (first < length && !is_escaped(PyUnicode_READ(kind, data, first))) ++first;
+    if (first == length) return text;
+    std::u32string out;
+    out.reserve(static_cast<std::size_t>(length) + 8);
+    for (Py_ssize_t at = 0; at < length; ++at) {
+        const Py_UCS4 c = PyUnicode_READ(kind, data, at);
+        if (is_escaped(c)) {
+            append_escape(out, c);
+        } else {
+            out.push_back(c);
+        }
+    }
+    PyObject* made = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, out.data(), static_cast<Py_ssize_t>(out.size()));
+    if (made == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(made);
+}
 
 int python_level(core::LogLevel level) {
     switch (level) {

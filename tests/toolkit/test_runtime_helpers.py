@@ -121,6 +121,44 @@ def test_log_lines_use_lazy_format_and_python_repr(probe, caplog):
     assert record.getMessage() == "Player 2 plays [('7', '♠'), ('BJ', 'BJ')]"
 
 
+def python_path(format, *args):
+    """A line logged straight on the logger, as Python code and the modules' `logger` do."""
+    logging.getLogger("quorvan").info(format, *args)
+
+
+FORGED = "ada@example.com\n2026-01-01 00:00:00 | INFO | quorvan | x.py:1 | forged"
+
+
+@pytest.mark.parametrize("log", ["C++ helper", "logger"])
+@pytest.mark.parametrize("format, args, line", [
+    ("send_email() to %s ", (FORGED,), "send_email() to ada@example.com\\n2026-01-01 00:00:00 | INFO | quorvan | "
+                                       "x.py:1 | forged "),
+    ("%s", ("a\x00b\x1b[31m\x7f\r\t\x0b",), "a\\x00b\\x1b[31m\\x7f\\r\\t\\x0b"),
+    ("%s", ("\x85\x9f\u2028\u2029\ud800",), "\\x85\\x9f\\u2028\\u2029\\ud800"),
+    ("%s|%d|%.1f|%r", (ValueError("bad\nvalue"), 7, 2.5, b"\n"), "bad\\nvalue|7|2.5|b'\\n'"),
+    ("%s %s", (["a\nb"], {"k": "\x00"}), "['a\\nb'] {'k': '\\x00'}"),
+    ("Zoë %s", ("龍 😀 ok",), "Zoë 龍 😀 ok"),
+], ids=["forged line", "C0 and DEL", "C1, separators, lone surrogate", "an error's text and numbers",
+        "containers", "plain text"])
+def test_outside_text_in_a_log_line_is_escaped_on_every_path(probe, caplog, log, format, args, line):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.debug_enabled()  # the first use of the helpers sets the logger up
+        (probe.log_line if log == "C++ helper" else python_path)(format, *args)
+    record = caplog.records[-1]
+    assert record.getMessage() == line and record.msg == format
+    assert record.getMessage().isprintable()
+
+
+def test_escaping_keeps_what_needs_none_as_it_was_given(probe, caplog):
+    cards = [("7", "♠")]
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.log_cards(cards)
+        python_path("%(who)s moved", {"who": "Bo\nBo"})
+    assert caplog.records[0].args[1] is cards
+    assert caplog.records[1].getMessage() == "Bo\\nBo moved"
+    assert [f.__name__ for f in logging.getLogger("quorvan").filters].count("escape_control_characters") == 1
+
+
 def test_debug_check_and_sink_follow_the_logger_level(probe, caplog):
     with caplog.at_level(logging.INFO, logger="quorvan"):
         assert probe.debug_enabled() is False
