@@ -4,6 +4,7 @@
 // Both store the typed nickname only as the start takes it back, and as the seat shows it.
 #include <optional>
 
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/asset_paths.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
@@ -129,11 +130,13 @@ void apply_settings(const py::object& settings, const py::object&) {
         std::optional<py::str> typed = typed_nickname(settings);
         if (!typed) return;
         py::dict params = global("params");
-        // An empty field keeps the stored nickname.
+        // An empty field keeps the stored nickname; one typed anew is the player's own.
         py::object nickname = *typed;
         if (py::len(nickname) == 0) {
             nickname = params["nickname"];
             settings.attr("name_input").attr("text") = nickname;
+        } else if (!nickname.equal(params["nickname"])) {
+            app::note_profile_field("nickname", false);
         }
         apply_sound_effects(py::bool_(settings.attr("sound_effect_toggle_switch").attr("active")));
         params["language"] = global("language");
@@ -148,9 +151,11 @@ void apply_settings(const py::object& settings, const py::object&) {
         store_or_report();
         if (py::bool_(global("IS_LOGGED_IN"))) {
             py::object avatars = params.attr("get")("avatar_files", global("avatar_files_default"));
-            global("api_client").attr("update_profile_settings")(py::arg("language") = global("preferred_language"),
-                                                                 py::arg("avatar") = avatars[py::int_(0)],
-                                                                 py::arg("nickname") = params["nickname"]);
+            py::dict fields;
+            fields["language"] = global("preferred_language");
+            fields["avatar"] = avatars[py::int_(0)];
+            fields["nickname"] = params["nickname"];
+            app::send_profile_fields(global("api_client"), fields);
         }
         show_own_nickname();
         settings.attr("settings_popup").attr("dismiss")();

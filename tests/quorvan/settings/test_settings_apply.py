@@ -214,3 +214,20 @@ def test_a_nickname_the_start_would_refuse_is_neither_stored_nor_sent(quorvan, d
     assert (quorvan.params["nickname"], stored()) == ("Mei", before)
     assert len(site_server.requests_to("/profile/update/")) == sent
 
+
+def test_apply_leaves_a_refused_profile_value_on_the_server_until_the_player_chooses_one(quorvan, site_server,
+                                                                                        settings, signed_in):
+    with site_server.world.lock:
+        signed_in.nickname, signed_in.avatar, signed_in.language = 5, "a" * 3000, ["en"]
+    quorvan.update_local_params(quorvan.api_client.get_data_profile(), quorvan.api_client)
+    view = settings.open()
+    view.press(view.button("Apply Settings"))
+    assert (signed_in.nickname, signed_in.avatar, signed_in.language) == (5, "a" * 3000, ["en"])
+    view = settings.open()
+    view.name_input.text = "Mei"
+    view.press(view.button("Apply Settings"))
+    assert (signed_in.nickname, signed_in.avatar, signed_in.language) == ("Mei", "a" * 3000, ["en"])
+    quorvan.change_gui_language(None)
+    view = settings.open()
+    view.press(view.button("保存设置"))
+    assert (signed_in.nickname, signed_in.avatar, signed_in.language) == ("Mei", "a" * 3000, "zh-hans")
