@@ -194,8 +194,9 @@ def test_a_typed_nickname_is_stored_sent_and_shown_as_the_start_takes_it_back(qu
 
 
 @pytest.mark.parametrize("language, shown, buttons", [
-    ("ENG", "The nickname is too long: 100 characters at most.", ("Apply Settings", "Default Settings")),
-    ("CHN", "昵称太长了：最多100个字符。", ("保存设置", "默认设置")),
+    ("ENG", ("Game Settings", "The nickname is too long: 100 characters at most."),
+     ("Apply Settings", "Default Settings")),
+    ("CHN", ("游戏设置", "昵称太长了：最多100个字符。"), ("保存设置", "默认设置")),
 ])
 @pytest.mark.parametrize("button", [0, 1], ids=["apply", "default"])
 @pytest.mark.parametrize("typed", ["N" * 101, "N" * 1_048_588], ids=["one too many", "a pasted megabyte"])
@@ -209,7 +210,8 @@ def test_a_nickname_the_start_would_refuse_is_neither_stored_nor_sent(quorvan, d
     view = settings.open()
     view.name_input.text = typed
     view.press(view.button(buttons[button]))
-    assert desk.message == shown and view.is_open
+    [warning] = [popup for popup in desk.popups() if popup is not view.popup]
+    assert (warning.title, warning.content.children[-1].text) == shown and view.is_open
     assert view.name_input.text == typed[:2000]  # as the field holds it, to be mended
     assert (quorvan.params["nickname"], stored()) == ("Mei", before)
     assert len(site_server.requests_to("/profile/update/")) == sent
