@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "toolkit/callbacks.hpp"
 #include "toolkit/lone_surrogates.hpp"
 #include "toolkit/module_imports.hpp"
 
@@ -11,7 +10,6 @@ namespace quorv::toolkit {
 namespace {
 
 PYBIND11_CONSTINIT HeldModule logging_module("logging");
-PYBIND11_CONSTINIT py::gil_safe_call_once_and_store<py::object> message_escaper;
 
 // Each extension module links its own copy of this file: the filter is known by its name, so
 // that a logger gets it once.
@@ -34,18 +32,21 @@ void append_escape(std::u32string& out, Py_UCS4 c) {
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(static_cast<Py_UCS4>(kHex[(c >> shift) & 0xF]));
 }
 
-// LogRecord.getMessage of a record the filter passed: the message as logging formats it
-// (so %r, %d and the arguments' own texts apply as ever), escaped.
-py::str escaped_message(const py::object& formatted) { return escaped_for_log(py::str(formatted())); }
-
-// The logger filter: the record keeps its format and arguments; its message comes out escaped.
+// The logger filter. A record whose message, formatted as logging formats it, holds nothing to
+// escape stays as it was made (its format and arguments, for %r, %d and lazy formatting); any
+// other gets the escaped message as its whole text, so every handler and formatter writes
+// that (Kivy's console and file formatters rebuild records from msg and args). A record that
+// cannot be formatted is left to its handler, which reports it.
 bool escape_record(const py::object& record) {
-    const py::object& escape = message_escaper
-                                   .call_once_and_store_result([] {
-                                       return py::object(py::cpp_function(&escaped_message, py::name("escaped_message")));
-                                   })
-                                   .get_stored();
-    record.attr("getMessage") = bind_partial(escape, record.attr("getMessage"));
+    try {
+        const py::str message = record.attr("getMessage")();
+        const py::str escaped = escaped_for_log(message);
+        if (escaped.is(message)) return true;
+        record.attr("msg") = escaped;
+        record.attr("args") = py::tuple();
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_Exception)) throw;
+    }
     return true;
 }
 

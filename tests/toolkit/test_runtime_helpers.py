@@ -135,27 +135,37 @@ FORGED = "ada@example.com\n2026-01-01 00:00:00 | INFO | quorvan | x.py:1 | forge
                                        "x.py:1 | forged "),
     ("%s", ("a\x00b\x1b[31m\x7f\r\t\x0b",), "a\\x00b\\x1b[31m\\x7f\\r\\t\\x0b"),
     ("%s", ("\x85\x9f\u2028\u2029\ud800",), "\\x85\\x9f\\u2028\\u2029\\ud800"),
-    ("%s|%d|%.1f|%r", (ValueError("bad\nvalue"), 7, 2.5, b"\n"), "bad\\nvalue|7|2.5|b'\\n'"),
-    ("%s %s", (["a\nb"], {"k": "\x00"}), "['a\\nb'] {'k': '\\x00'}"),
-    ("Zoë %s", ("龍 😀 ok",), "Zoë 龍 😀 ok"),
-], ids=["forged line", "C0 and DEL", "C1, separators, lone surrogate", "an error's text and numbers",
-        "containers", "plain text"])
+    ("%s|%d|%.1f|%r|%r", (ValueError("bad\nvalue"), 7, 2.5, "t1\r\n", b"\n"), "bad\\nvalue|7|2.5|'t1\\r\\n'|b'\\n'"),
+    ("%s moved 100%%", ("Bo\nBo",), "Bo\\nBo moved 100%"),
+], ids=["forged line", "C0 and DEL", "C1, separators, lone surrogate", "an error's text, numbers and reprs",
+        "a percent sign"])
 def test_outside_text_in_a_log_line_is_escaped_on_every_path(probe, caplog, log, format, args, line):
     with caplog.at_level(logging.INFO, logger="quorvan"):
         probe.debug_enabled()  # the first use of the helpers sets the logger up
         (probe.log_line if log == "C++ helper" else python_path)(format, *args)
     record = caplog.records[-1]
-    assert record.getMessage() == line and record.msg == format
-    assert record.getMessage().isprintable()
+    assert record.getMessage() == line and record.getMessage().isprintable()
+    # Kivy's console and file formatters make a new record of msg and args: it reads the same.
+    assert logging.LogRecord("quorvan", logging.INFO, "", 0, record.msg, record.args, None).getMessage() == line
 
 
-def test_escaping_keeps_what_needs_none_as_it_was_given(probe, caplog):
-    cards = [("7", "♠")]
+def test_named_arguments_are_escaped_too(probe, caplog):
     with caplog.at_level(logging.INFO, logger="quorvan"):
-        probe.log_cards(cards)
+        probe.debug_enabled()
         python_path("%(who)s moved", {"who": "Bo\nBo"})
-    assert caplog.records[0].args[1] is cards
-    assert caplog.records[1].getMessage() == "Bo\\nBo moved"
+    assert caplog.records[-1].getMessage() == "Bo\\nBo moved"
+
+
+@pytest.mark.parametrize("format, args, line", [
+    ("%s %s", (["a\nb"], {"k": "\x00"}), "['a\\nb'] {'k': '\\x00'}"),  # the reprs escape already
+    ("Zoë %s %r", ("龍 😀 ok", "t1\\r"), "Zoë 龍 😀 ok 't1\\\\r'"),
+], ids=["containers", "plain text"])
+def test_a_line_with_nothing_to_escape_keeps_its_format_and_arguments(probe, caplog, format, args, line):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.log_line(format, *args)
+    record = caplog.records[-1]
+    assert (record.getMessage(), record.msg, record.args) == (line, format, args)
+    assert record.args[0] is args[0]
     assert [f.__name__ for f in logging.getLogger("quorvan").filters].count("escape_control_characters") == 1
 
 
