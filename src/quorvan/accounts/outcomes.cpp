@@ -98,11 +98,22 @@ void push_player_data() {
     });
 }
 
+// The guest's records file. A round played while signed in keeps the account's records there
+// too (up to LOGIN_REMINDER_LEVEL), and the next account's first sign-in would take them up.
+void remove_guest_records() {
+    try {
+        import_name("os", "remove")(global("PLAYER_RECORD_PATH"));
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_FileNotFoundError)) throw;
+    }
+}
+
 // What the account filled, so that none of it reaches the next account's profile: its records
-// and settings, the seats' avatars (the next sign-in starts from them, as the settings do) and
-// the profile fields refused from it.
+// (also in the guest's file) and settings, the seats' avatars (the next sign-in starts from
+// them, as the settings do) and the profile fields refused from it.
 void forget_account() {
     set_global("player_records", deep_copy(global("player_records_default")));
+    guarded("Removing the account's records from the guest's file", &remove_guest_records);
     set_global("params", deep_copy(global("params_default")));
     set_global("avatar_files", global("params")["avatar_files"]);
     app::forget_refused_profile_fields();

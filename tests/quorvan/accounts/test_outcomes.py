@@ -2,6 +2,7 @@
 calls they make in order, and widget changes kept on the UI thread whoever calls them."""
 import copy
 import json
+import os
 import sys
 import threading
 import types
@@ -219,6 +220,7 @@ def assert_signed_out(quorvan, table, language="ENG"):
     assert quorvan.params == defaults and quorvan.params is not quorvan.params_default
     assert quorvan.params["avatar_files"] is not quorvan.params_default["avatar_files"]
     assert quorvan.avatar_files is quorvan.params["avatar_files"]  # the seats start from the defaults too
+    assert not os.path.exists(quorvan.PLAYER_RECORD_PATH)  # the guest's file holds none of the account's records
     assert quorvan._refused_profile_fields == frozenset()
     assert quorvan.player_records == quorvan.player_records_default
     assert quorvan.player_records is not quorvan.player_records_default
@@ -393,3 +395,27 @@ def test_a_sign_in_draws_the_servers_nickname_on_the_own_seat_as_other_players_n
     finally:
         quorvan.on_logout_success()
     wait_for(lambda: account.user_id not in site_server.presence)
+
+
+def test_the_records_a_round_kept_in_the_guests_file_go_with_the_sign_out(quorvan, table, site_server, monkeypatch,
+                                                                          desk, wait_for):
+    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)
+    x = site_server.add_account(f"x-{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Xavier")
+    y = site_server.add_account(f"y-{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Yvonne")
+    with site_server.world.lock:
+        x.last_login_date = "2020-01-01"  # an account of long standing: the sign-in takes its records
+        x.progress.update(current_level=6, current_exp=50)
+    try:
+        quorvan.on_login_success(quorvan.api_client.login(x.email, "secret77").json())
+        quorvan.update_player_records(True, False, 100, 4)  # below the reminder level: also kept in the file
+        assert os.path.exists(quorvan.PLAYER_RECORD_PATH)
+        quorvan.on_logout_success()
+        wait_for(lambda: x.user_id not in site_server.presence)
+        quorvan.on_login_success(quorvan.api_client.login(y.email, "secret77").json())  # Y's first sign-in
+        assert quorvan.player_records["current_level"] == y.progress["current_level"] == 1
+        quorvan.on_logout_success()
+        wait_for(lambda: y.user_id not in site_server.presence)
+    finally:
+        with site_server.world.lock:
+            for account in (x, y):
+                site_server.world.accounts.pop(account.user_id, None)
