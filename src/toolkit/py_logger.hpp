@@ -6,9 +6,9 @@
 // before building costly debug arguments.
 //
 // Every logger handed out here (and the root logger, which takes the start's first lines)
-// escapes the control characters of each record's formatted message, whoever logs through it:
-// no text from outside can end a log line and start a forged one. A record with nothing to
-// escape keeps its format and arguments.
+// escapes the control characters of the texts a record's arguments bring into its line,
+// whoever logs through it: no text from outside can end a log line and start a forged one.
+// The format is the caller's own text and stays as it is.
 #include <pybind11/pybind11.h>
 
 #include <string>

@@ -144,9 +144,20 @@ def test_outside_text_in_a_log_line_is_escaped_on_every_path(probe, caplog, log,
         probe.debug_enabled()  # the first use of the helpers sets the logger up
         (probe.log_line if log == "C++ helper" else python_path)(format, *args)
     record = caplog.records[-1]
-    assert record.getMessage() == line and record.getMessage().isprintable()
+    assert record.getMessage() == line and record.getMessage().isprintable() and record.msg == format
     # Kivy's console and file formatters make a new record of msg and args: it reads the same.
     assert logging.LogRecord("quorvan", logging.INFO, "", 0, record.msg, record.args, None).getMessage() == line
+
+
+@pytest.mark.parametrize("format, args, line", [
+    ("\n=== Round %s ===", (2,), "\n=== Round 2 ==="),
+    ("%-6s|%.3s|%*d|%r", ("a\nb", "c\x00d", 3, 7, "e\tf"), "a\\nb  |c\\x|  7|'e\\tf'"),
+], ids=["the caller's own line break", "flags, precision, a starred width and a repr"])
+def test_the_format_stays_the_callers_own_text(probe, caplog, format, args, line):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.debug_enabled()
+        python_path(format, *args)
+    assert caplog.records[-1].getMessage() == line
 
 
 def test_named_arguments_are_escaped_too(probe, caplog):
