@@ -1,5 +1,6 @@
 // FriendsPanel: sending a friend request by e-mail address, from the panel's input or for a
 // table's host, and the popup for an address that has no account.
+#include "core/accountform/form_checks.hpp"
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
@@ -19,6 +20,10 @@ void on_send(py::object self, py::object user_id, py::object email) {
         address = text_of(self.attr("email_input").attr("text")).attr("strip")();
         if (py::len(address) == 0) {
             self.attr("_set_info")(pick(self, "Please enter your friend's email.", "请输入好友的电子邮件。"));
+            return;
+        }
+        if (!core::accountform::looks_like_email(py::str(address).cast<std::string>())) {
+            self.attr("_set_info")(pick(self, "Please enter a valid email address", "请输入有效的电子邮件地址"));
             return;
         }
     } else {

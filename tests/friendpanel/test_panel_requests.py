@@ -21,6 +21,19 @@ def test_an_empty_input_sends_nothing(make_panel, game_server, typed, language, 
     assert panel.info_label.text == info and sent_addresses(game_server) == []
 
 
+@pytest.mark.parametrize("typed", ["bo\x00@example.com", "bo@example.com\n2026-01-01 | INFO | forged",
+                                   "b\x1b[31mo@example.com", "bo\x9b@example.com", "bo.example.com"],
+                         ids=["NUL", "line feed", "escape", "C1", "no at sign"])
+@pytest.mark.parametrize("language, info", [("ENG", "Please enter a valid email address"),
+                                            ("CHN", "请输入有效的电子邮件地址")])
+def test_a_typed_address_that_is_none_is_refused_before_it_is_sent(make_panel, game_server, popups, typed, language,
+                                                                   info):
+    panel = make_panel(language)
+    panel.email_input.text = typed
+    panel._on_send()
+    assert panel.info_label.text == info and sent_addresses(game_server) == [] and popups() == []
+
+
 @pytest.mark.parametrize("language, info", [("ENG", "Request sent to bo@example.com"),
                                             ("CHN", "已发送请求给 bo@example.com")])
 def test_a_request_is_sent_stripped_and_the_list_shows_it(make_panel, filled, game_server, popups, language, info):

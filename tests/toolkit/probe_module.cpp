@@ -142,6 +142,9 @@ PYBIND11_MODULE(_toolkit_probe, m) {
     }, py::arg("work"));
     m.def("log_cards", [](py::object cards) { tk::log_info("Player %s plays %s", 2, cards); }, py::arg("cards"));
     m.def("debug_enabled", [] { return tk::log_enabled(quorv::core::LogLevel::Debug); });
+    m.def("log_line", [](const std::string& format, const py::args& args) {
+        tk::log_message(quorv::core::LogLevel::Info, format.c_str(), args);
+    }, py::arg("format"));
     py::enum_<tk::OutsideText>(m, "OutsideText")
         .value("Name", tk::OutsideText::Name)
         .value("ChatLine", tk::OutsideText::ChatLine)
