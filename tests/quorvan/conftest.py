@@ -26,6 +26,7 @@ import pytest
 
 from quorvan.startup_runner import StartupRunner
 from support.gameserver import GameServer
+from support.threads import abandon_background_calls
 
 _MISSING = object()
 
@@ -109,6 +110,7 @@ def quorvan(_imported_quorvan):
     module_state, screen_state = _snapshot(module), _snapshot(screen)
     client, client_language = module.api_client, module.api_client.language
     yield module
+    abandon_background_calls()  # a call still on a worker would answer into the next test
     _drop_unrun_posts()
     client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)

@@ -42,6 +42,7 @@ def leaderboard_panel(quorvan, player, desk, clock):
     [tabs] = [w for w in popup.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
     tabs.select_tab(1)
     press(button(popup, "Leaderboard"))
+    desk.settle()
     clock.step(0.1)
     [panel] = [child for child in desk.table.children if isinstance(child, LeaderBoardPanel)]
     return finish_fill(clock, panel)
