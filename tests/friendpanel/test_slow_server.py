@@ -1,26 +1,19 @@
 """The panel while the server is slow: its calls wait on a worker, the info line says it loads,
 the answers are shown in the order the calls were made, and a closed panel takes none."""
-import threading
 import time
 
 import pytest
 
 from friendpanel.conftest import COLOURS, rows
+from support.held_answers import HeldAnswers, unheld
 from support.kivy_env import step_until
-
-BACKSTOP = 3.0  # a held answer comes after this long anyway, so a blocking call cannot hang the test
 
 
 @pytest.fixture
 def hold(game_server):
-    """hold(path, method="GET"): the stand-in keeps that path's answers until the returned event is set."""
-    def make(path, method="GET"):
-        gate = game_server.hold(method, path)
-        backstop = threading.Timer(BACKSTOP, gate.set)
-        backstop.daemon = True
-        backstop.start()
-        return gate
-    return make
+    made = HeldAnswers(game_server)
+    yield made
+    made.release()
 
 
 @pytest.fixture
@@ -46,7 +39,7 @@ def test_the_first_load_waits_on_a_worker_while_the_panel_says_it_loads(fp, serv
                                                                        game_server, circle, language, loading):
     gate = hold("/friends/")
     panel = make_panel(language, refresh=False)
-    assert timed(lambda: clock.step(0.1)) < BACKSTOP / 3  # the frame that starts the load is not held
+    assert unheld(timed(lambda: clock.step(0.1)))  # the frame that starts the load
     step_until(clock, lambda: friends_paths(game_server) == ["/api/friends/"])
     for _ in range(5):
         clock.step(0.1)  # frames go on meanwhile

@@ -1,12 +1,10 @@
 """The dashboard's Leaderboard and Around Me buttons: the request, made on a worker while the
 table says it loads, the panel over the table, and the lines for a failed or empty answer; the
 dashboard closes in every case."""
-import threading
-import time
-
 import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
+from support.held_answers import HeldAnswers, longest_frame, unheld
 
 
 def friends_tab(quorvan, popup):
@@ -69,23 +67,17 @@ def test_a_slow_answer_waits_on_a_worker_while_the_table_says_it_loads(quorvan, 
     quorvan.language = language
     popup = friends_tab(quorvan, player.open_dashboard())
     closed = watch_closing(popup)
-    gate = site_server.hold("GET", "/leaderboard/")
-    backstop = threading.Timer(3.0, gate.set)  # a press that waits for the answer ends anyway
-    backstop.start()
+    held = HeldAnswers(site_server)
     try:
-        start = time.monotonic()
-        press(button(popup, label))
-        assert time.monotonic() - start < 1.0
-        for _ in range(5):
-            desk.clock.step(0.1)  # frames go on meanwhile
+        gate = held("/leaderboard/")
+        assert unheld(longest_frame(desk.clock, 0.5, lambda: press(button(popup, label))))
         assert (desk.message, bool(closed), panels_on(desk.table)) == (loading, True, [])
         gate.set()
         desk.settle()
         [panel] = panels_on(desk.table)
         assert desk.message == "" and panel.language == language
     finally:
-        gate.set()
-        backstop.cancel()
+        held.release()
 
 
 def test_a_request_that_raises_leaves_the_failure_line(quorvan, player, desk, monkeypatch):

@@ -2,32 +2,19 @@
 Leaderboard keep the window drawing while their calls wait, say that they load, and show the
 answer when it comes; a second Friends press while the panel is open lays no second panel.
 Each frame is timed, as a timer on the UI thread would see the stall."""
-import threading
-import time
 import uuid
 
 import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-
-BACKSTOP = 3.0  # a held answer comes after this long anyway, so a press that blocks cannot hang the test
+from support.held_answers import HeldAnswers, longest_frame, unheld
 
 
 @pytest.fixture
 def held(app_server):
-    """held(path): the stand-in keeps the answers to GET path until the returned event is set."""
-    gates = []
-
-    def hold(path):
-        gate = app_server.hold("GET", path)
-        backstop = threading.Timer(BACKSTOP, gate.set)
-        backstop.daemon = True
-        backstop.start()
-        gates.append(gate)
-        return gate
-    yield hold
-    for gate in gates:
-        gate.set()
+    made = HeldAnswers(app_server)
+    yield made
+    made.release()
 
 
 @pytest.fixture
@@ -54,23 +41,11 @@ def window_popups():
     return [child for child in Window.children if isinstance(child, Popup)]
 
 
-def longest_frame(clock, seconds, work=None):
-    """Runs frames of 0.05 s for `seconds` of clock time, `work()` in the first; the longest one, in real seconds."""
-    longest = 0.0
-    for index in range(int(round(seconds / 0.05))):
-        start = time.monotonic()
-        if index == 0 and work is not None:
-            work()
-        clock.step(0.05)
-        longest = max(longest, time.monotonic() - start)
-    return longest
-
-
 def test_the_friends_button_keeps_the_window_drawing_while_the_lists_load(quorvan, signed_in_with_a_friend, clock,
                                                                         held):
     gate = held("/friends/")
     button = table(quorvan).friend_button
-    assert longest_frame(clock, 1.0, lambda: button.dispatch("on_release")) < BACKSTOP / 3
+    assert unheld(longest_frame(clock, 1.0, lambda: button.dispatch("on_release")))
     [panel] = friends_panels(quorvan)
     assert (panel.info_label.text, panel.grid.children) == ("Loading...", [])
     gate.set()
@@ -88,7 +63,7 @@ def test_the_leaderboard_keeps_the_window_drawing_while_it_loads(quorvan, signed
     [leaderboard] = [w for w in dashboard.walk() if getattr(w, "text", None) == "Leaderboard"
                      and isinstance(w, quorvan.RoundedButtonImg)]
     gate = held("/leaderboard/")
-    assert longest_frame(clock, 1.0, lambda: leaderboard.dispatch("on_release")) < BACKSTOP / 3
+    assert unheld(longest_frame(clock, 1.0, lambda: leaderboard.dispatch("on_release")))
     assert table(quorvan).message_label.text == "Loading leaderboard..."
     gate.set()
     until(clock, lambda: any(isinstance(child, LeaderBoardPanel) for child in table(quorvan).children))
