@@ -8,6 +8,9 @@ BACKSTOP = 3.0
 
 
 class HeldAnswers:
+    """`server` is anything with hold(method, path): the game server (paths under its API) or its
+    HTTP stand-in (the site's own paths)."""
+
     def __init__(self, server):
         self.server = server
         self.gates = []

@@ -43,20 +43,15 @@ void show_leaderboard(const py::object& state, const py::object& leaderboard_pan
     });
 }
 
-void show_request_failure(const py::object& state, const py::object& error) {
-    report_failure(kWhat, state.attr("language"), py::str(error).cast<std::string>().c_str());
-}
-
 void open_leaderboard_panel(const py::object& state, const py::object& /*instance*/, const py::object& is_around_me) {
     guarded_action(kWhat, state.attr("language"), [&] {
         py::object leaderboard_panel_class = import_name("QuorvCode.rankboard", "LeaderBoardPanel");
         py::object num_to_show = global("game_params")["ui"]["num_leaderboard_entries"];
         py::cpp_function ask(&ask_leaderboard, py::name("ask_leaderboard"));
         py::cpp_function show(&show_leaderboard, py::name("show_leaderboard"));
-        py::cpp_function failed(&show_request_failure, py::name("show_leaderboard_failure"));
         toolkit::call_in_background("The leaderboard", toolkit::bind_partial(ask, global("api_client"), num_to_show, is_around_me),
                                     {toolkit::bind_partial(show, state, leaderboard_panel_class, num_to_show),
-                                     toolkit::bind_partial(failed, state)});
+                                     failure_reporter(kWhat, state.attr("language"))});
         show_message(in_language(text::kLeaderboardLoading, state.attr("language")));
         state.attr("dashboard_popup").attr("dismiss")();
     });

@@ -33,6 +33,7 @@ def test_a_refused_password_change_shows_the_servers_text_cut(quorvan, player, d
     form, entries, error_line = open_password_form(quorvan, player, desk)
     fill(entries, "wrong horse", "new horse 1", "new horse 1")
     press(button(form, "Confirm"))
+    desk.settle()
     assert error_line.text == cut(REFUSAL, 80)
 
 
