@@ -27,8 +27,8 @@ void on_account_lane(const char* name, const py::object& call, const toolkit::De
 }
 
 void sign_out_in_background(const py::object& instance, bool account_deleted, const py::object& then) {
-    py::kwargs keywords;
-    keywords["account_deleted"] = account_deleted;
+    py::kwargs keywords;  // the keyword only for a deleted account, as the sign-out is called elsewhere
+    if (account_deleted) keywords["account_deleted"] = true;
     on_account_lane("The sign-out",
                     toolkit::bind_partial(module_function_call("on_logout_success"), instance, **keywords), {then});
 }

@@ -16,8 +16,8 @@ py::object account_lane();
 
 void on_account_lane(const char* name, const py::object& call, const toolkit::Delivery& delivery = {});
 
-// on_logout_success(instance, account_deleted=...) on the account lane; then(None) on the UI
-// thread after it, when given.
+// on_logout_success(instance), with account_deleted=True for a deleted account, on the account
+// lane; then(None) on the UI thread after it, when given.
 void sign_out_in_background(const py::object& instance, bool account_deleted, const py::object& then = py::none());
 
 // on_login_success(reply) on the account lane; then(None) on the UI thread after it.

@@ -4,7 +4,7 @@ dashboard closes in every case."""
 import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
-from support.held_answers import HeldAnswers, longest_frame, unheld
+from support.held_answers import longest_frame, unheld
 
 
 def friends_tab(quorvan, popup):
@@ -62,22 +62,18 @@ def test_a_failed_or_empty_answer_closes_the_dashboard_with_a_line(quorvan, play
 
 @pytest.mark.parametrize("language, label, loading", [("ENG", "Leaderboard", "Loading leaderboard..."),
                                                       ("CHN", "排行榜", "正在加载排行榜...")])
-def test_a_slow_answer_waits_on_a_worker_while_the_table_says_it_loads(quorvan, player, desk, site_server, language,
-                                                                     label, loading):
+def test_a_slow_answer_waits_on_a_worker_while_the_table_says_it_loads(quorvan, player, desk, held, language, label,
+                                                                     loading):
     quorvan.language = language
     popup = friends_tab(quorvan, player.open_dashboard())
     closed = watch_closing(popup)
-    held = HeldAnswers(site_server)
-    try:
-        gate = held("/leaderboard/")
-        assert unheld(longest_frame(desk.clock, 0.5, lambda: press(button(popup, label))))
-        assert (desk.message, bool(closed), panels_on(desk.table)) == (loading, True, [])
-        gate.set()
-        desk.settle()
-        [panel] = panels_on(desk.table)
-        assert desk.message == "" and panel.language == language
-    finally:
-        held.release()
+    gate = held["api"]("/leaderboard/")
+    assert unheld(longest_frame(desk.clock, 0.5, lambda: press(button(popup, label))))
+    assert (desk.message, bool(closed), panels_on(desk.table)) == (loading, True, [])
+    gate.set()
+    desk.settle()
+    [panel] = panels_on(desk.table)
+    assert desk.message == "" and panel.language == language
 
 
 def test_a_request_that_raises_leaves_the_failure_line(quorvan, player, desk, monkeypatch):

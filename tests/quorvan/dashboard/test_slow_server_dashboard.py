@@ -9,17 +9,9 @@ import pytest
 
 from quorvan.dashboard.helpers import (button, dashboard_of, fill, open_password_form, popup_titled, press,
                                        watch_closing)
-from support.held_answers import HeldAnswers, longest_frame, unheld
+from support.held_answers import longest_frame, unheld
 
 ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "images", "level_star.png")
-
-
-@pytest.fixture
-def held(site_server):
-    made = {"api": HeldAnswers(site_server), "site": HeldAnswers(site_server.http)}
-    yield made
-    for answers in made.values():
-        answers.release()
 
 
 def opening(quorvan, player, desk):
