@@ -114,3 +114,5 @@ def test_a_service_call_that_raises_replaces_the_loading_line_with_the_failure(f
     filled(panel)
     assert panel.info_label.text == failure
     assert any("service broke" in r.getMessage() for r in caplog.records)
+    clock.step(0.1)  # the panel's own first load, before the test ends
+    filled(panel)

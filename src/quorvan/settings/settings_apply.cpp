@@ -1,6 +1,7 @@
 // Default Settings and Apply Settings of the settings popup. Apply puts the popup's choices in
 // force (sound effects, music and its file), stores them with the nickname and the themes in
 // force, and tells the server when the player is signed in. Default stores the reset values.
+#include "quorvan/account_calls.hpp"
 #include "quorvan/asset_paths.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
@@ -124,9 +125,11 @@ void apply_settings(const py::object& settings, const py::object&) {
         store_or_report();
         if (py::bool_(global("IS_LOGGED_IN"))) {
             py::object avatars = params.attr("get")("avatar_files", global("avatar_files_default"));
-            global("api_client").attr("update_profile_settings")(py::arg("language") = global("preferred_language"),
-                                                                 py::arg("avatar") = avatars[py::int_(0)],
-                                                                 py::arg("nickname") = params["nickname"]);
+            py::kwargs profile;
+            profile["language"] = global("preferred_language");
+            profile["avatar"] = avatars[py::int_(0)];
+            profile["nickname"] = params["nickname"];
+            write_profile_in_background(profile);
         }
         show_own_nickname();
         settings.attr("settings_popup").attr("dismiss")();
