@@ -163,3 +163,15 @@ def let_go_of_the_last_text_input():
     so the input that called it last stays referenced; a fresh input takes its place."""
     from kivy.uix.textinput import TextInput
     TextInput()._adjust_viewport(0, 0)
+
+
+def when(condition, then):
+    """In a running application: then() once condition() holds, checked every frame."""
+    from kivy.clock import Clock
+
+    def poll(dt):
+        if not condition():
+            return True
+        then()
+        return False
+    Clock.schedule_interval(poll, 0)

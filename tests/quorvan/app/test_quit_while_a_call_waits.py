@@ -13,22 +13,13 @@ from support.gameserver import GameServer
 server = GameServer()
 os.environ["QUORVAN_WEB_BASE"] = server.url
 from QuorvCode import quorvan
-from kivy.clock import Clock
+from support.kivy_env import when
 
 quorvan.IS_FIRST_TIME_RUN = False
 email = f"{uuid.uuid4().hex[:8]}@example.com"
 server.add_account(email, "secret77", nickname="Mei")
 gate = server.hold("GET", "/friends/")
 app = quorvan.TabloraApp()
-
-
-def when(condition, then):
-    def poll(dt):
-        if not condition():
-            return True
-        then()
-        return False
-    Clock.schedule_interval(poll, 0)
 
 
 def sign_in_and_press_friends():
