@@ -87,12 +87,20 @@ def wait_for_background_calls(seconds=10.0):
         time.sleep(0.002)
 
 
-def abandon_background_calls(seconds=10.0):
-    """At a test's end: waits for the background calls to end, then drops the outcomes they
-    posted that no frame has shown yet, so none reaches the next test's widgets."""
+def outcomes_waiting():
+    """The clock events that will show the outcome of a background call at the next frame."""
     from kivy.clock import Clock
-    wait_for_background_calls(seconds)
+    waiting = []
     for event in Clock.get_events():
         posted = getattr(event.get_callback(), "args", ())
         if posted and getattr(getattr(posted[0], "func", None), "__name__", None) == "deliver_background_outcome":
-            event.cancel()
+            waiting.append(event)
+    return waiting
+
+
+def abandon_background_calls(seconds=10.0):
+    """At a test's end: waits for the background calls to end, then drops the outcomes they
+    posted that no frame has shown yet, so none reaches the next test's widgets."""
+    wait_for_background_calls(seconds)
+    for event in outcomes_waiting():
+        event.cancel()
