@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
@@ -157,6 +158,12 @@ PYBIND11_MODULE(_toolkit_probe, m) {
           py::arg("make_widget"), py::arg("per_slice"), py::arg("height"));
     m.def("cancel_fill", &tk::cancel_fill, py::arg("owner"));
     m.def("fill_running", [](const py::object& owner) { return tk::fill_running(owner); }, py::arg("owner"));
+    m.def("call_in_background", [](const std::string& name, const py::object& call, const py::object& on_result,
+                                   const py::object& on_error, const py::object& lane) {
+        tk::call_in_background(name.c_str(), call, {on_result, on_error}, lane);
+    }, py::arg("name"), py::arg("call"), py::arg("on_result") = py::none(), py::arg("on_error") = py::none(),
+          py::arg("lane") = py::none());
+    m.def("drop_background_calls", &tk::drop_background_calls, py::arg("lane"));
     m.def("sink_write", [](const std::string& text) {
         tk::PythonLogSink sink;
         py::gil_scoped_release release;  // the sink takes the GIL itself

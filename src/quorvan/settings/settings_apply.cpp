@@ -4,6 +4,7 @@
 // Both store the typed nickname only as the start takes it back, and as the seat shows it.
 #include <optional>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/asset_paths.hpp"
 #include "quorvan/checked_values.hpp"
@@ -151,11 +152,11 @@ void apply_settings(const py::object& settings, const py::object&) {
         store_or_report();
         if (py::bool_(global("IS_LOGGED_IN"))) {
             py::object avatars = params.attr("get")("avatar_files", global("avatar_files_default"));
-            py::dict fields;
-            fields["language"] = global("preferred_language");
-            fields["avatar"] = avatars[py::int_(0)];
-            fields["nickname"] = params["nickname"];
-            app::send_profile_fields(global("api_client"), fields);
+            py::kwargs profile;
+            profile["language"] = global("preferred_language");
+            profile["avatar"] = avatars[py::int_(0)];
+            profile["nickname"] = params["nickname"];
+            write_profile_in_background(profile);
         }
         show_own_nickname();
         settings.attr("settings_popup").attr("dismiss")();

@@ -210,7 +210,7 @@ def test_code_sign_in_mails_a_code_from_a_worker_then_changes_dialogs(quorvan, d
 
     def noted(*args, **kwargs):
         thread = real_thread(*args, **kwargs)
-        if getattr(kwargs.get("target"), "__name__", "") == "do_request":
+        if kwargs.get("name") == "background The sign-in code":
             workers.append(thread)
         return thread
     monkeypatch.setattr(threading, "Thread", noted)
@@ -219,7 +219,7 @@ def test_code_sign_in_mails_a_code_from_a_worker_then_changes_dialogs(quorvan, d
     dialog.press("Login with code", settle=False)
     assert dialog.status == "Sending verification code to your email."
     wait_for(lambda: dialog.status != "Sending verification code to your email.")
-    assert [w.daemon for w in workers] == [True]
+    assert [w.daemon for w in workers] == [False]  # the interpreter waits for it before it finalizes
     assert dialog.status == "A new code was sent to your e-mail." and dialog.is_open
     desk.clock.step(0.3)  # the message stays readable for half a second
     assert dialog.is_open and code_dialogs(desk, popup) == []

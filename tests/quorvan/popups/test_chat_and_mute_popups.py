@@ -78,6 +78,7 @@ def test_a_long_message_is_refused_and_kept_for_editing(quorvan, desk, online, l
     assert online.table.chat == []
     desk.after(2)
     send.dispatch("on_release")
+    desk.settle()
     assert [m["message"] for m in online.table.chat] == ["牌" * 100]
 
 
@@ -132,6 +133,7 @@ def test_without_a_nickname_the_sender_is_null(quorvan, desk, online):
     _, field, send, _ = chat(quorvan, desk)
     field.text = "Hi"
     tap(send)
+    desk.settle()
     assert online.table.chat[0]["sender_nickname"] is None
 
 
@@ -199,6 +201,7 @@ def test_the_chosen_player_is_muted_once(quorvan, desk, online):
     spinner.text = "Cy"
     mute.dispatch("on_release")
     mute.dispatch("on_release")
+    desk.settle()
     assert online.table.muted == {online.cy.user_id: "Cy"}
     assert len(online.requests_to("/table/t1/mute_player/")) == 1
 
