@@ -54,6 +54,7 @@ pg::Tuning current_tuning() {
     tuning.gain_cap = whole_or("EXP_ADDITIONAL_MAX", pg::kDefaultGainCap);
     tuning.bonus = whole_or("EXP_BONUS", 0);
     tuning.ad_bonus = whole_or("AD_BONUS_EXP", 0);
+    tuning.last_title = static_cast<pg::Exp>(py::len(global("player_level_titles"))) - 1;
     return tuning;
 }
 

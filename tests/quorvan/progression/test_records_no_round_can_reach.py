@@ -38,8 +38,6 @@ def test_experience_beyond_what_its_level_holds_is_not_taken(quorvan, signed_out
     assert quorvan.player_records["current_level"] <= 2
 
 
-@pytest.mark.xfail(strict=True, reason="the update stores title 13 of 13 titles, and the next round repairs it to 0 "
-                                       "and counts a title-up again")
 def test_a_level_past_the_last_title_counts_no_new_title_each_round(quorvan, signed_out):
     last = len(quorvan.player_level_titles) - 1
     through_the_profile(quorvan, {"current_level": 50_000, "current_title_level": last})
