@@ -13,6 +13,7 @@
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
@@ -67,11 +68,6 @@ py::object today() {
     return import_name("datetime", "datetime").attr("now")(utc).attr("date")();
 }
 
-py::object level_and_exp(const py::object& records) {
-    const auto record = py::reinterpret_borrow<py::dict>(records);
-    return py::make_tuple(usable_record_value(record, "current_level"), usable_record_value(record, "current_exp"));
-}
-
 // The profile's streak, 0 when it holds no usable count.
 py::object login_streak(const py::object& profile) {
     py::object days = profile.attr("get")("consecutive_login_days", 0);
@@ -107,7 +103,9 @@ void keep_streak(const py::object& api_client, const py::object& profile, const 
     }
 }
 
-void first_recorded_sign_in(const py::object& token_manager, const py::object& api_client, const py::object& profile) {
+// The guest's records are carried up only over a profile whose level and experience are known:
+// over one without them the check could not tell that it never lowers the server's records.
+void first_recorded_sign_in(const py::object& token_manager, const py::object& api_client, const py::dict& profile) {
     api_client.attr("update_profile_settings")(py::arg("app_name") = global("APP_NAME"),
                                                py::arg("last_login_date") = today().attr("isoformat")(),
                                                py::arg("consecutive_login_days") = 0);
@@ -115,15 +113,16 @@ void first_recorded_sign_in(const py::object& token_manager, const py::object& a
     if (!guest.is_none() && guest.attr("get")("current_level", 1) > global("LOGIN_REMINDER_LEVEL")) {
         guest = deep_copy(global("player_records_default"));
     }
-    if (!guest.is_none() && level_and_exp(guest) > level_and_exp(profile)) {
+    const std::optional<py::tuple> server = level_and_exp(profile);
+    if (!guest.is_none() && server && *level_and_exp(guest.cast<py::dict>()) > *server) {
         set_global("player_records", guest);
-        api_client.attr("update_game_progress")(py::arg("records_data") = global("player_records"));
+        send_records(api_client);
     } else {
         global("update_local_records")(profile);
     }
 }
 
-void signed_in_with_profile(const py::object& token_manager, const py::object& api_client, const py::object& profile) {
+void signed_in_with_profile(const py::object& token_manager, const py::object& api_client, const py::dict& profile) {
     set_global("IS_LOGGED_IN", py::bool_(true));
     if (is_empty(profile.attr("get")("avatar"))) {
         py::object avatars = global("params").attr("get")("avatar_files", global("avatar_files_default"));
@@ -171,7 +170,7 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
         toolkit::log_warning("Failed to load user profile");
         return;
     }
-    signed_in_with_profile(token_manager, api_client, profile);
+    signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());
 }
 
 // Never raises: it runs on the start-up thread, which must go on to open the table.

@@ -7,6 +7,7 @@
 
 #include "core/progression/experience.hpp"
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
@@ -57,7 +58,7 @@ void after_the_pause(const py::object& state) {
         round::post_screen("update_bottom_display", py::make_tuple(kCardBacks), kShowDelay);
         if (level_up) show_in_popup(root.attr("level_up_img"), kLevelUpShown, won);
         if (title_up) show_in_popup(root.attr("title_up_img"), kTitleUpShown, won);
-        global("api_client").attr("update_game_progress")(global("player_records"));
+        app::send_records(global("api_client"));
     });
 }
 
@@ -72,7 +73,7 @@ std::string unusable_result_values(const py::object& is_in_winning_team, const p
     };
     refuse_unless(is_flag(is_in_winning_team), "is_in_winning_team");
     refuse_unless(is_flag(is_1v3), "is_1v3");
-    refuse_unless(total_score.is_none() || app::is_round_total(total_score), "total_score");
+    refuse_unless(total_score.is_none() || app::round_total(total_score), "total_score");
     refuse_unless(is_whole_number_within(num_user, 1, core::progression::kMostUsers), "num_user");
     return names;
 }
@@ -93,7 +94,9 @@ void on_round_results(const py::object& is_in_winning_team, const py::object& is
                     }, py::name("open_records_popup_now")), is_in_winning_team),
                     kShowDelay);
         round::play_sound(outcome_sound(won));
-        py::tuple raised = global("update_player_records")(is_in_winning_team, is_1v3, total_score, num_user);
+        // A total given as a float holding a whole number counts as that number.
+        const py::object total = total_score.is_none() ? total_score : py::object(*app::round_total(total_score));
+        py::tuple raised = global("update_player_records")(is_in_winning_team, is_1v3, total, num_user);
         py::kwargs values;
         values["root"] = root;
         values["is_in_winning_team"] = is_in_winning_team;

@@ -132,7 +132,10 @@ def test_a_profile_without_an_avatar_sends_the_first_avatar_of_the_settings(quor
 
 
 @pytest.mark.parametrize("guest, server, uploaded", [
-    ({**GUEST, "current_level": 5}, {"current_level": 1}, True),
+    ({**GUEST, "current_level": 5}, {"current_level": 1, "current_exp": 0}, True),
+    # a profile without its level or experience: whether the guest's are higher cannot be told
+    ({**GUEST, "current_level": 5}, {"current_level": 1}, False),
+    ({**GUEST, "current_level": 5}, {"current_exp": 0}, False),
     ({**GUEST, "current_level": 3}, {"current_level": 4, "current_exp": 90}, False),
     ({**GUEST, "current_level": 12}, {"current_level": 1}, False),
     ({**GUEST, "current_level": 4, "current_exp": 70}, {"current_level": 4, "current_exp": 60}, True),

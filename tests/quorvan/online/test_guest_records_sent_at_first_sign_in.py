@@ -10,7 +10,6 @@ from .conftest import until
 EXTRA = {"x": [[[[[[[[1]]]]]]]], **{f"k{n}": "x" * 100 for n in range(2000)}}
 
 
-@pytest.mark.xfail(strict=True, reason="every other key of the guest's file goes to the server with the records")
 def test_only_the_records_fields_of_the_guests_file_are_sent(quorvan, application, app_server, clock):
     guest = {**quorvan.player_records_default, "current_level": 5, "current_exp": 100}
     assert quorvan.token_manager.save_encrypted_local_json({**guest, **EXTRA}, quorvan.PLAYER_RECORD_PATH)

@@ -109,6 +109,8 @@ def refusals(caplog):
     ((True, False, -5, 1), "total_score"),
     ((True, False, MOST_TOTAL + 1, 1), "total_score"),
     ((True, False, "120", 1), "total_score"),
+    ((True, False, 90.5, 2), "total_score"),  # no round total has a fraction
+    ((True, False, 1e-300, 2), "total_score"),
     ((True, False, True, 1), "total_score"),
     ((True, False, 120, 12345), "num_user"),
     ((True, False, 120, -7), "num_user"),
@@ -132,7 +134,7 @@ def test_a_result_no_round_can_give_is_refused_whole(quorvan, results, clock, ca
     assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
 
 
-@pytest.mark.parametrize("result", [(True, False, MOST_TOTAL, 4), (False, True, 0, 1), (True, False, 90.5, 2),
+@pytest.mark.parametrize("result", [(True, False, MOST_TOTAL, 4), (False, True, 0, 1), (True, False, 90.0, 2),
                                     (False, False, None, 3)])
 def test_a_result_at_the_edges_of_a_round_is_counted(quorvan, results, clock, caplog, result):
     quorvan.on_round_results(*result)

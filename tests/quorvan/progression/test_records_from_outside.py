@@ -11,9 +11,10 @@ import pytest
 # at most 80 counted 2 ** 10 times.
 MOST_TOTAL = 200 + 80 * (2 ** 10 - 1)
 
-SCORES = [(0, True), (185, True), (90.5, True), (MOST_TOTAL, True),
+# No round total has a fraction: 90.5 is refused, 90.0 taken as 90.
+SCORES = [(0, True), (185, True), (90.0, True), (MOST_TOTAL, True),
           (MOST_TOTAL + 1, False), (5 * 10 ** 8, False), (-40, False), (1e308, False), (math.inf, False),
-          (math.nan, False), ("90", False), (True, False)]
+          (math.nan, False), ("90", False), (True, False), (90.5, False), (1e-300, False)]
 SCORE_KEYS = ["best_winning_score", "worst_losing_score"]
 
 

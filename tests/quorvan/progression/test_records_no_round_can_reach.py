@@ -28,7 +28,6 @@ def through_the_guests_file(quorvan, records):
     quorvan.check_user_info(store, None)
 
 
-@pytest.mark.xfail(strict=True, reason="an experience no level holds is taken, and one round climbs 3160 levels")
 @pytest.mark.parametrize("entrance", [through_the_profile, through_the_guests_file])
 def test_experience_beyond_what_its_level_holds_is_not_taken(quorvan, signed_out, entrance):
     entrance(quorvan, BEYOND)
