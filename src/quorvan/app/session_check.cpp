@@ -49,6 +49,14 @@ void count_as_signed_out() {
     toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
 }
 
+// The session this check opened, left when it ends signed out: no invitation, table or round
+// result reaches a player who is not signed in.
+void leave_session(const py::object& ws_mgr, const py::object& api_client) {
+    ws_mgr.attr("stop")();
+    ws_mgr.attr("_session_id") = py::none();
+    api_client.attr("session_id") = py::none();
+}
+
 // The session id, or nullopt when the server did not open a session.
 std::optional<py::object> activate(const py::object& api_client) {
     try {
@@ -144,7 +152,13 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
         if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_warning("Login streak skipped: %s", error.value());
     }
-    global("update_local_records")(api_client.attr("get_data_profile")());
+    // Without a second profile the first one's records stand, not the ones from before the sign-in.
+    py::object again = api_client.attr("get_data_profile")();
+    if (!py::isinstance<py::dict>(again) || is_empty(again)) {
+        toolkit::log_warning("The profile could not be loaded again; its records are the first load's.");
+        again = profile;
+    }
+    global("update_local_records")(again);
 }
 
 void run_check(const py::object& token_manager, const py::object& api_client) {
@@ -168,6 +182,7 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     if (is_empty(profile) || !py::isinstance<py::dict>(profile)) {
         count_as_signed_out();
         toolkit::log_warning("Failed to load user profile");
+        leave_session(ws_mgr, api_client);
         return;
     }
     signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());

@@ -58,6 +58,11 @@ void after_the_pause(const py::object& state) {
         round::post_screen("update_bottom_display", py::make_tuple(kCardBacks), kShowDelay);
         if (level_up) show_in_popup(root.attr("level_up_img"), kLevelUpShown, won);
         if (title_up) show_in_popup(root.attr("title_up_img"), kTitleUpShown, won);
+        // A player signed out meanwhile (or never signed in) has no account to send them to.
+        if (!py::bool_(global("IS_LOGGED_IN"))) {
+            toolkit::log_info("Not signed in: the round's records stay on this device.");
+            return;
+        }
         app::send_records(global("api_client"));
     });
 }

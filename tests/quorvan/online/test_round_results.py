@@ -12,7 +12,7 @@ from .conftest import run, run_clock, until
 @pytest.fixture
 def results(quorvan, seat_user, clock, monkeypatch):
     """The multi-player table with the records functions recorded; update_player_records
-    answers `raised` (level up, title up)."""
+    answers `raised` (level up, title up). The player is signed in."""
     from kivy.uix.boxlayout import BoxLayout
     state = seat_user(0, True, "open_records_popup", "update_records_popup")
     state.raised, state.content = (False, False), []
@@ -28,6 +28,7 @@ def results(quorvan, seat_user, clock, monkeypatch):
     client = types.SimpleNamespace(update_game_progress=lambda *a, **k: calls.calls.append(
         ("update_game_progress", a + tuple(k.items()), clock.now)))
     monkeypatch.setattr(quorvan, "api_client", client)
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
     for picture in (root.level_up_img, root.title_up_img):
         picture.bind(parent=lambda image, parent: state.content.append(
             (image is root.level_up_img and "level_up" or "title_up", parent is not None, round(clock.now - start[0], 2))))
@@ -91,6 +92,20 @@ def test_the_records_go_to_the_server_even_when_the_table_is_left_meanwhile(quor
     quorvan._round_control.stop_rounds()  # leaving the table drops the round's late updates
     run_clock(clock, 1.5)
     assert len(results.calls.of("update_game_progress")) == 1
+
+
+@pytest.mark.parametrize("signed_out_at", ["the result", "the pause"])
+def test_a_player_not_signed_in_sends_no_records(quorvan, results, clock, caplog, signed_out_at):
+    if signed_out_at == "the result":
+        quorvan.IS_LOGGED_IN = False
+    quorvan.on_round_results(True, False, 90, 4)
+    run_clock(clock, 0.5)
+    quorvan.IS_LOGGED_IN = False  # a sign-out during the pause
+    run_clock(clock, 1.5)
+    assert results.calls.of("update_player_records") == [(True, False, 90, 4)]
+    assert results.calls.of("update_records_popup") == [(False, False)]
+    assert results.calls.of("update_game_progress") == []
+    assert "Not signed in: the round's records stay on this device." in caplog.text
 
 
 # The largest round total: 200 points on the table and in the bottom together, the bottom's
