@@ -130,7 +130,10 @@ pg::Progress progress_of(const py::dict& records) {
     return p;
 }
 
+// The guest's own records file: a signed-in account's records never go there, where the next
+// account's first sign-in on this device would take them up as its own.
 void store_locally() {
+    if (py::bool_(global("IS_LOGGED_IN"))) return;
     auto failed = toolkit::unless_python_error([] {
         return global("token_manager").attr("save_encrypted_local_json")(global("player_records"),
                                                                          global("PLAYER_RECORD_PATH"));

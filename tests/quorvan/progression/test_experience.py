@@ -84,7 +84,7 @@ def test_chinese_gain_message(quorvan, records, desk):
 
 @pytest.mark.parametrize("level, signed_in, reminder, copied", [
     (10, False, False, True),
-    (10, True, False, True),
+    (10, True, False, False),  # the file is the guest's: a signed-in account's records never go there
     (11, False, True, False),
     (11, True, False, False),
 ])
