@@ -6,7 +6,9 @@ import types
 
 import pytest
 
-from .conftest import run, run_clock, until
+from support.threads import finish_background_calls
+
+from .conftest import run, until
 
 
 @pytest.fixture
@@ -37,6 +39,15 @@ def results(quorvan, seat_user, clock, monkeypatch):
     return state
 
 
+def run_clock(clock, seconds, step=0.05):
+    """Steps the clock frame by frame for `seconds`; before each step the calls on workers (the
+    records update and upload) end and their outcomes are shown, at the time they were made."""
+    for _ in range(int(round(seconds / step))):
+        finish_background_calls(clock.step)
+        clock.step(step)
+    finish_background_calls(clock.step)
+
+
 def relative(results, clock):
     return [(name, round(at - results.start[0], 2)) for name, _, at in results.calls.calls]
 
@@ -44,6 +55,7 @@ def relative(results, clock):
 def test_a_lost_round_without_a_level_change(quorvan, results, clock):
     quorvan.on_round_results(False, False, 42, 3)
     assert results.sounds.events == [("sound_lost", "play")]
+    run_clock(clock, 0)
     assert results.calls.of("update_player_records") == [(False, False, 42, 3)]
     run_clock(clock, 1.5)
     assert relative(results, clock) == [("update_player_records", 0), ("open_records_popup", 0.1),
