@@ -283,10 +283,11 @@ def test_a_socket_the_user_no_longer_sits_at_is_not_heard(quorvan, seated, clock
             api_client=client, table_id=table_id, ws_path_tpl=f"/ws/gametable/{table_id}/",
             on_status=quorvan.on_table_ws_status, on_event=quorvan.on_table_ws_event,
             socket_base=game_server.socket_url)
-        made.start()
         return made
     given_up, current = manager("t7"), manager("t8")
     quorvan.table_ws = current
+    given_up.start()
+    current.start()
     try:
         until(clock, lambda: game_server.table_peer("t7", account.user_id) and game_server.table_peer(
             "t8", account.user_id), seconds=10)
