@@ -51,14 +51,14 @@ TableView& view() {
     return view;
 }
 
-bool is_count(const py::object& value) {
-    return py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value) && value.cast<long long>() >= 1;
-}
-
+// payload[key] when it is a whole number from 1 (not a truth value, not beyond 64 bits).
 std::optional<long long> count_field(const py::object& data, const char* key) {
     py::object value = field(data, key);
-    if (!is_count(value)) return std::nullopt;
-    return value.cast<long long>();
+    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) return std::nullopt;
+    int overflow = 0;
+    const long long count = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || count < 1) return std::nullopt;
+    return count;
 }
 
 std::string text_of(const py::handle& value) { return py::str(value).cast<std::string>(); }

@@ -196,6 +196,8 @@ STALE = {
     "a turn for another table": ([], turn(table_id="t4")),
     "naming no round": ([], private("card.dealt", round=None, hand=cards(("7", S)), calling_card_counts={})),
     "a round given as text": ([], private("card.dealt", round="2", hand=cards(("7", S)), calling_card_counts={})),
+    "a round beyond any count": ([], public("trick.started", round=10 ** 30)),
+    "a trick given as a truth value": ([], turn(trick_no=True)),
     "a turn naming no trick": ([], turn(trick_no=None)),
     "a table event naming no round": ([], public("trick.started", round=None)),
     "an older round's turn": ([public("deal.started", round=2)], turn(round=1)),
