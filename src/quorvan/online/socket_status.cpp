@@ -22,7 +22,6 @@
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
-#include "toolkit/callbacks.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
@@ -88,11 +87,8 @@ void on_table_status(const py::object& status) {
     if (ended_for_good(status)) {
         static auto* leave = new py::object(py::cpp_function(&leave_lost_table, py::name("leave_lost_table")));
         py::object table_socket = global("table_ws");
-        if (toolkit::on_ui_thread()) {
-            (*leave)(table_socket);
-        } else {
-            toolkit::post_to_ui(toolkit::bind_partial(*leave, table_socket));
-        }
+        const auto args = py::reinterpret_borrow<py::args>(py::make_tuple(table_socket));
+        if (!toolkit::handed_to_ui(*leave, args, py::kwargs())) (*leave)(table_socket);
     }
 }
 

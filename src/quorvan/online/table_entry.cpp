@@ -104,11 +104,7 @@ void back_to_single_table() {
 }
 
 void run_on_ui(const py::object& work) {
-    if (toolkit::on_ui_thread()) {
-        work();
-    } else {
-        toolkit::post_to_ui(work);
-    }
+    if (!toolkit::handed_to_ui(work, py::args(), py::kwargs())) work();
 }
 
 // The server calls of an entry, away from the UI thread: the leave of the table given up, then
