@@ -1,11 +1,13 @@
 // Taking a seat at an online table and leaving it, and the presence socket's kick.
 //
-// Entering asks the server for a seat. From the UI thread (a button, a popup) the server calls
-// run on a worker and the seat is taken on the UI thread once the answer is in; from a socket's
-// thread they run on that thread, which waits for them.
+// Entering asks the server for a seat, leaving tells it. From the UI thread (a button, a popup)
+// the server calls run on the account's worker, in the order they are made, and the seat is
+// taken on the UI thread once the answer is in; from a socket's thread they run on that thread,
+// which waits for them.
 #include <optional>
 
 #include "netclient/path_ids.hpp"
+#include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -14,10 +16,10 @@
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/ui_thread.hpp"
-#include "toolkit/worker_calls.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -166,12 +168,18 @@ void on_enter_table(const py::object& table_id, const py::object& is_host, const
     if (!toolkit::on_ui_thread()) return take_seat(ask_server(entry));
     static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
     static auto* take = new py::object(py::cpp_function(&take_seat_on_ui, py::name("take_seat")));
-    toolkit::run_on_worker("Entering the table", *ask, *take, py::make_tuple(entry));
+    on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});
 }
 
 void on_leave_table(const py::object&) {
     guarded("Leaving the table", [] {
-        tell_server_and_close(give_up_seat());
+        py::object left = give_up_seat();
+        if (toolkit::on_ui_thread() && !left.is_none()) {
+            static auto* tell = new py::object(py::cpp_function(&tell_server_and_close, py::name("tell_server_and_close")));
+            on_account_lane("Leaving the table", toolkit::bind_partial(*tell, left));
+        } else {
+            tell_server_and_close(left);
+        }
         back_to_single_table();
     });
 }

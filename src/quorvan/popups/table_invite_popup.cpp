@@ -4,9 +4,9 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/texts.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/ui_thread.hpp"
-#include "toolkit/worker_calls.hpp"
 
 namespace quorv::quorvan::popups {
 
@@ -37,9 +37,9 @@ void on_decline_table(const py::object& state, const py::object&) {
     guarded("on_decline_table", [&] {
         state.attr("popup").attr("dismiss")();
         static auto* decline = new py::object(py::cpp_function(&decline_table, py::name("decline_table")));
-        tk::run_on_worker("Declining the invitation", *decline, py::none(),
-                          py::make_tuple(state.attr("table_id"), state.attr("host_id"),
-                                         global("params").attr("get")("nickname")));
+        tk::call_in_background("Declining the invitation",
+                               tk::bind_partial(*decline, state.attr("table_id"), state.attr("host_id"),
+                                                global("params").attr("get")("nickname")));
     });
 }
 

@@ -73,7 +73,7 @@ def enter(quorvan, clock):
 
 def answer_taken(clock):
     """Waits for the entries' workers to end, then runs the frame that takes their answers."""
-    until_real(lambda: not [t for t in threading.enumerate() if t.name == "Entering the table"])
+    until_real(lambda: not [t for t in threading.enumerate() if t.name == "background Entering the table"])
     clock.step(0)
 
 

@@ -77,7 +77,7 @@ def test_next_time_declines_once_and_shows_nothing(quorvan, desk, online, refuse
     decline.dispatch("on_release")
     desk.settle()
     assert desk.popups() == []
-    finish_worker("Declining the invitation")  # the call is made from a worker
+    finish_worker("background Declining the invitation")  # the call is made from a worker
     assert len(online.requests_to("/table/decline/t1/")) == 1
     assert online.table.declined == ([] if refused else [
         {"user_id": online.bo.user_id, "host_id": online.ada.user_id, "user_nickname": "Bo"}])
@@ -94,7 +94,7 @@ def test_next_time_does_not_wait_for_the_server(quorvan, desk, online):
     assert time.monotonic() - started < 0.5
     desk.settle()
     assert desk.popups() == []
-    finish_worker("Declining the invitation")
+    finish_worker("background Declining the invitation")
     assert len(online.requests_to("/table/decline/t1/")) == 1
 
 
