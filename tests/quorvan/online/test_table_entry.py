@@ -6,6 +6,8 @@ import types
 
 import pytest
 
+from support.threads import wait_for_background_calls
+
 from .conftest import on_thread, until_real
 
 
@@ -252,12 +254,30 @@ class TestLeaving:
         enter(is_host=True, together_list={"u7": "Bo"})
         (manager,) = managers.made
         quorvan.on_leave_table(None)
+        wait_for_background_calls()
         assert server.calls[-1] == ("leave_game_table", (), {"table_id": 17})
         assert managers.log[-1] == ("disconnect", manager, None)
         assert quorvan.table_ws is None and quorvan.is_table_host is False
         assert quorvan.GameScreen.human_player is None and quorvan.my_seat_no == 2
         assert quorvan.GameScreen.game_app is tables.single
         assert tables.single.root.message_label.text == "Returned to single player mode."
+
+    def test_a_slow_server_does_not_hold_leave_and_hears_of_it_before_the_next_entry(
+            self, quorvan, tables, managers, enter, monkeypatch):
+        server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2},
+                       join_game_table={"ok": True, "seat_no": 1})
+        enter(is_host=True, together_list={"u7": "Bo"})
+        (manager,) = managers.made
+        server.delay = 1.0
+        started = time.monotonic()
+        quorvan.on_leave_table(None)
+        assert time.monotonic() - started < 0.5
+        assert quorvan.GameScreen.game_app is tables.single and quorvan.table_ws is None
+        enter(table_id=17)  # back at once, to the same table
+        wait_for_background_calls()
+        assert [name for name, _, _ in server.calls] == ["create_game_table", "leave_game_table", "join_game_table"]
+        assert server.threads[1] is not threading.main_thread()
+        assert managers.log[1] == ("disconnect", manager, None)
 
     def test_leaving_without_a_socket_asks_no_server(self, quorvan, tables, monkeypatch):
         server = serve(quorvan, monkeypatch)
