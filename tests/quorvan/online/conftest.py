@@ -26,6 +26,9 @@ application
 site_over_tls, site_of_its_own
     A stand-in game server of its own over https and wss (or http and ws), the module pointed
     at it.
+host_a_table_of_friends
+    host_a_table_of_friends(quorvan, clock, invited): the user's table with the invited friends
+    seated; its id.
 at_a_friends_table
     (user, host, table): a new user signed in through the module (sign_in_as_new_user) and
     seated at a table a scripted host made, both sockets open.
@@ -308,6 +311,16 @@ def seat_at_a_friends_table(quorvan, server, clock, me):
     quorvan.on_enter_table(table_id=table.table_id, is_host=False)  # what an invitation's Join Table does
     until(clock, lambda: server.table_peer(table.table_id, me.user_id) is not None)
     return host, table
+
+
+def host_a_table_of_friends(quorvan, clock, invited):
+    """The signed-in user creates a table with the `invited` friends (as friends() makes them)
+    and waits until each has taken a seat; returns the table id."""
+    quorvan.GameScreen.game_app.root.create_table_callback(
+        together_list={str(a.user_id): a.nickname for a, _ in invited})
+    until(clock, lambda: quorvan.table_ws is not None)  # the server's answer comes on a worker
+    until(clock, lambda: all(seat["user_id"] is not None for seat in quorvan.table_seats.values()))
+    return quorvan.table_ws.table_id
 
 
 @pytest.fixture
