@@ -93,7 +93,7 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
     assert json.loads(json.dumps(quorvan.trick_history)) == full_history
     assert quorvan.GameScreen.total_attack_score == total
     assert list(progress[0]) == ["table_score", "bottom_score", "last_trick_length"]
-    assert progress[1] is quorvan.player_records
+    assert progress[1] == quorvan.player_records
 
 
 
