@@ -37,6 +37,7 @@ from QuorvCode.services.netclient import NetClient  # noqa: E402
 from support.gameserver.server import GameServer  # noqa: E402
 from support.gameserver.world import Table  # noqa: E402
 from support.signed_in import FakeTokenStore  # noqa: E402
+from support.threads import finish_background_calls  # noqa: E402
 
 FONT = os.path.join(ROOT, "QuorvCode", "fonts", "NotoSansSC-Regular.ttf")
 BOLD_FONT = os.path.join(ROOT, "QuorvCode", "fonts", "NotoSansSC-Bold.ttf")
@@ -46,9 +47,11 @@ BUTTON_TEXT = list(ws.TEXT_PRIMARY)
 
 
 def settle(seconds=0.4):
+    """Runs frames for `seconds`, then on until the panels' server calls have answered."""
     end = Clock.get_time() + seconds
     while Clock.get_time() < end:
         EventLoop.idle()
+    finish_background_calls(EventLoop.idle)
 
 
 def table_widget():

@@ -8,10 +8,11 @@ upright and turned), each profile and language in a fresh interpreter, since the
 pixel density are fixed when the toolkit loads. Files are named <scene>_<profile>_<eng|chn>.png.
 
 Scenes live in tools/screen_scenes/<area>.py: each module has SCENES, a list of
-Scene(name, show, table, after), where table(quorvan) builds the table screen the picture stands
-on (the single-player screen unless the scene says otherwise), show(quorvan) opens what is to
-be seen over it and after(quorvan) puts back module state that show changed. The driver builds
-a new table for every scene and closes every popup after each picture. The module is started in the variant's language under a temporary HOME and offline (the built-in site
+Scene(name, show, table, after, answered), where table(quorvan) builds the table screen the
+picture stands on (the single-player screen unless the scene says otherwise), show(quorvan) opens
+what is to be seen over it and after(quorvan) puts back module state that show changed; the
+picture waits for the server calls show started unless `answered` is false (a loading state).
+The driver builds a new table for every scene and closes every popup after each picture. The module is started in the variant's language under a temporary HOME and offline (the built-in site
 address does not resolve). The tool starts its own Xvfb, large enough for every profile.
 """
 import importlib
@@ -46,15 +47,20 @@ def filling():
                if (fill := getattr(widget, "_fill", None)) is not None)
 
 
-def settle(seconds=0.5, loading=5.0):
-    """Runs frames for `seconds`, and on while the image loader still hands over pictures or a
-    panel still fills its list."""
+def settle(seconds=0.5, loading=5.0, answers=True):
+    """Runs frames for `seconds`, and on while the image loader still hands over pictures, a
+    panel still fills its list or, with `answers`, a server call waits on its worker."""
     from kivy.base import EventLoop
     from kivy.clock import Clock
     from kivy.loader import Loader
+
+    from support.threads import background_calls, outcomes_waiting
     end, give_up = Clock.get_time() + seconds, time.monotonic() + loading
-    while Clock.get_time() < end or ((Loader._q_load or Loader._q_done or Loader._client or filling())
-                                     and time.monotonic() < give_up):
+
+    def busy():
+        answering = answers and (background_calls() or outcomes_waiting())
+        return Loader._q_load or Loader._q_done or Loader._client or filling() or answering
+    while Clock.get_time() < end or (busy() and time.monotonic() < give_up):
         EventLoop.idle()
 
 
@@ -99,7 +105,7 @@ def render_variant(profile, language, out_dir, names):
         Window.add_widget(background)
         quorvan.GameScreen.game_app = screen
         scene.show(quorvan)
-        settle()
+        settle(answers=scene.answered)
         if filling():
             print(f"WARNING {scene.name}: a panel was still filling its list when the picture was taken", flush=True)
         path = os.path.join(out_dir, f"{scene.name}_{profile}_{language.lower()}.png")

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "friendpanel/friendpanel.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
@@ -11,14 +12,28 @@ namespace {
 
 namespace tk = quorv::toolkit;
 
-// The service's answer text after the list has been reloaded, so it replaces the count line.
-void run_action(const py::object& self, const char* operation, const py::object& id, bool unfriending) {
-    py::object result = self.attr("service").attr(operation)(id);
+// On the worker: the action, then the lists; (the action's answer record, the lists).
+py::tuple act_then_load(const py::object& service, const py::str& operation, const py::object& id) {
+    py::object result = service.attr(operation)(id);
     py::object res = py::reinterpret_borrow<py::tuple>(result)[1];
-    if (unfriending) self.attr("together_list").attr("pop")(id, py::none());
-    self.attr("refresh_all")();
+    return py::make_tuple(res, load_lists(service));
+}
+
+// The service's answer text after the list has been reloaded, so it replaces the count line.
+void show_action_answer(const py::object& self, const py::tuple& outcome) {
+    show_lists(self, outcome[1]);
+    py::object res = outcome[0];
     py::object message = py::isinstance<py::dict>(res) ? res.attr("get")("message", "") : py::str("");
     self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice) : message);
+}
+
+// A friend no longer a friend is no longer chosen to play, whatever the answer, from the press on.
+void run_action(const py::object& self, const char* operation, const py::object& id, bool unfriending) {
+    if (unfriending) self.attr("together_list").attr("pop")(id, py::none());
+    py::cpp_function act(&act_then_load, py::name("act_then_load"));
+    py::cpp_function show(&show_action_answer, py::name("show_action_answer"));
+    start_panel_call(self, "The friends panel's action", tk::bind_partial(act, self.attr("service"), py::str(operation), id),
+                     tk::bind_partial(show, self), kFriendsLoadFailure);
 }
 
 void together(py::object self, py::object value, py::object user_id, py::object nickname) {

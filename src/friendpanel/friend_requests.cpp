@@ -1,5 +1,6 @@
 // FriendsPanel: sending a friend request by e-mail address, from the panel's input or for a
 // table's host, and the popup for an address that has no account.
+#include "core/accountform/form_checks.hpp"
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
@@ -11,7 +12,37 @@ namespace {
 
 namespace tk = quorv::toolkit;
 
+constexpr const char* kSendFailure = "Failed to send request";  // English only, as the load failures
+
 bool blank(const py::handle& text) { return py::len(py::str(text).attr("strip")()) == 0; }
+
+// On the worker: the request, then the lists when it reached an account; (answer, lists or None).
+py::tuple send_then_load(const py::object& service, const py::object& address) {
+    py::tuple answer = service.attr("send_friend_request")(address);
+    py::object res = answer[1];
+    const bool sent = py::bool_(answer[0]) && py::isinstance<py::dict>(res) && py::bool_(res.attr("get")("exists"));
+    return py::make_tuple(answer, sent ? py::object(load_lists(service)) : py::object(py::none()));
+}
+
+void show_send_answer(const py::object& self, const py::object& address, bool typed, const py::tuple& outcome) {
+    py::tuple answer = outcome[0];
+    py::object res = answer[1];
+    // A table host's address comes from the server: it is sent whole and shown cut.
+    const py::str shown = typed ? py::str(address) : tk::shown_text(address, tk::OutsideText::Address);
+    if (!py::bool_(answer[0])) {
+        py::object message = py::isinstance<py::dict>(res) ? res.attr("get")("message") : py::none();
+        self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice)
+                                                  : py::str(kSendFailure));
+        return;
+    }
+    if (!outcome[1].is_none()) {
+        show_lists(self, outcome[1]);
+        self.attr("_set_info")(py::str(pick(self, "Request sent to {}", "已发送请求给 {}")).format(shown));
+        return;
+    }
+    self.attr("_set_info")(py::str(pick(self, "User {} not found", "没有找到用户 {}")).format(shown));
+    self.attr("open_invite_popup")(shown, py::arg("language") = self.attr("language"));
+}
 
 void on_send(py::object self, py::object user_id, py::object email) {
     py::object address;
@@ -19,6 +50,10 @@ void on_send(py::object self, py::object user_id, py::object email) {
         address = text_of(self.attr("email_input").attr("text")).attr("strip")();
         if (py::len(address) == 0) {
             self.attr("_set_info")(pick(self, "Please enter your friend's email.", "请输入好友的电子邮件。"));
+            return;
+        }
+        if (!core::accountform::looks_like_email(py::str(address).cast<std::string>())) {
+            self.attr("_set_info")(pick(self, "Please enter a valid email address", "请输入有效的电子邮件地址"));
             return;
         }
     } else {
@@ -32,24 +67,10 @@ void on_send(py::object self, py::object user_id, py::object email) {
         }
         address = email;
     }
-    py::tuple answer = self.attr("service").attr("send_friend_request")(address);
-    py::object res = answer[1];
-    // A table host's address comes from the server: it is sent whole and shown cut.
-    const py::str shown = user_id.is_none() ? py::str(address) : tk::shown_text(address, tk::OutsideText::Address);
-    if (!py::bool_(answer[0])) {
-        py::object message = py::isinstance<py::dict>(res) ? res.attr("get")("message") : py::none();
-        self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice)
-                                                  : py::str("Failed to send request"));
-        return;
-    }
-    const bool exists = py::isinstance<py::dict>(res) && py::bool_(res.attr("get")("exists"));
-    if (exists) {
-        self.attr("refresh_all")();
-        self.attr("_set_info")(py::str(pick(self, "Request sent to {}", "已发送请求给 {}")).format(shown));
-        return;
-    }
-    self.attr("_set_info")(py::str(pick(self, "User {} not found", "没有找到用户 {}")).format(shown));
-    self.attr("open_invite_popup")(shown, py::arg("language") = self.attr("language"));
+    py::cpp_function send(&send_then_load, py::name("send_then_load"));
+    py::cpp_function show(&show_send_answer, py::name("show_send_answer"));
+    start_panel_call(self, "The friend request", tk::bind_partial(send, self.attr("service"), address),
+                     tk::bind_partial(show, self, address, py::bool_(user_id.is_none())), kSendFailure);
 }
 
 py::object spacer() { return module_name("Label")(py::arg("text") = "", py::arg("size_hint") = py::make_tuple(1, 0.1)); }

@@ -23,6 +23,8 @@ inline constexpr std::size_t kMostRowsPerList = 20;
 inline constexpr std::size_t kFriendRowsPerSlice = 4;
 inline constexpr std::size_t kTableRowsPerSlice = 5;
 inline constexpr const char* kDownloadPageSetting = "download_page";
+// English only, as the other load failures.
+inline constexpr const char* kFriendsLoadFailure = "Failed to load friends";
 
 // The toolkit, widget kit, platform, logger and binder names the module binds when it loads.
 void take_module_names(py::module_& m);
@@ -43,6 +45,21 @@ void add_friend_actions(toolkit::ClassBuilder& cls);
 void add_friend_requests(toolkit::ClassBuilder& cls);
 void add_table_handover(toolkit::ClassBuilder& cls);
 void add_referral_popup(toolkit::ClassBuilder& cls);
+
+// The panel's calls to the friends service. start_panel_call writes the loading line, runs
+// call() on the panel's worker (the panel's calls run one at a time, in the order made) and
+// on_result(outcome) on the UI thread once it is there; a call that raised writes `failure`
+// instead. drop_calls_when_closed makes a panel taken off its table drop the answers still
+// coming, so nothing of a closed panel is touched.
+void start_panel_call(const py::object& panel, const char* name, const py::object& call, const py::object& on_result,
+                      const char* failure);
+void drop_calls_when_closed(const py::object& panel);
+
+// On the worker: service.list_friends(), list_inbox() and list_outbox(), in this order, as they
+// answered. On the UI thread: the list rebuilt from them, friends, then incoming and outgoing
+// requests, restyled, with the count line or the last load's failure.
+py::tuple load_lists(const py::object& service);
+void show_lists(const py::object& panel, const py::tuple& lists);
 
 // m.<name> of this module, read at the moment of use.
 py::object module_name(const char* name);

@@ -1,7 +1,9 @@
-// FriendsPanel.refresh_all: friends, then incoming and outgoing requests, one row each.
+// FriendsPanel.refresh_all: friends, then incoming and outgoing requests, loaded on the panel's
+// worker and listed one row each on the UI thread.
 #include <cstdint>
 
 #include "friendpanel/friendpanel.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
 #include "toolkit/shown_text.hpp"
 #include "toolkit/sliced_fill.hpp"
@@ -32,8 +34,9 @@ struct Load {
     py::tuple values;
 };
 
-Load load(const py::object& self, const char* operation, std::size_t length) {
-    py::object result = self.attr("service").attr(operation)();
+// One result of `lists`: the `index`th of the loads.
+Load load(const py::tuple& lists, std::size_t index, std::size_t length) {
+    py::object result = lists[index];
     Load out;
     if (!PyTuple_Check(result.ptr()) || py::len(result) != length) return out;
     py::tuple parts = py::reinterpret_borrow<py::tuple>(result);
@@ -127,29 +130,43 @@ py::object make_friend_row(py::object self, py::tuple to_build) {
     return row;
 }
 
-// The loads run now; the rows are built a few per frame, the first ones before this returns.
 void refresh_all(py::object self) {
+    start_panel_call(self, "The friends lists' load",
+                     tk::bind_partial(py::cpp_function(&load_lists, py::name("load_lists")), self.attr("service")),
+                     tk::bind_partial(py::cpp_function(&show_lists, py::name("show_lists")), self), kFriendsLoadFailure);
+}
+
+}  // namespace
+
+py::tuple load_lists(const py::object& service) {
+    py::object friends = service.attr("list_friends")();
+    py::object inbox = service.attr("list_inbox")();
+    return py::make_tuple(friends, inbox, service.attr("list_outbox")());
+}
+
+// The rows are built a few per frame, the first ones before this returns.
+void show_lists(const py::object& self, const py::tuple& lists) {
     tk::cancel_fill(self);
     self.attr("grid").attr("clear_widgets")();
     py::list to_build;
     bool all_loaded = true;
 
-    Load friends = load(self, "list_friends", 4);
+    Load friends = load(lists, 0, 4);
     if (friends.ok) {
         list_friends(self, records_of(friends.values[0]), as_record(friends.values[1]), to_build);
     } else {
-        report_failure(self, friends, "Failed to load friends");
+        report_failure(self, friends, kFriendsLoadFailure);
         all_loaded = false;
     }
     struct Requests {
-        const char* operation;
+        std::size_t index;
         const char* kind;
         const char* user_key;
         const char* failure;
     };
-    for (const Requests& r : {Requests{"list_inbox", "inbox", "from_user", "Failed to load inbox"},
-                              Requests{"list_outbox", "outbox", "to_user", "Failed to load outbox"}}) {
-        Load requests = load(self, r.operation, 3);
+    for (const Requests& r : {Requests{1, "inbox", "from_user", "Failed to load inbox"},
+                              Requests{2, "outbox", "to_user", "Failed to load outbox"}}) {
+        Load requests = load(lists, r.index, 3);
         if (requests.ok) {
             list_requests(records_of(requests.values[0], kMostRowsPerList), r.kind, r.user_key, to_build);
         } else {
@@ -163,8 +180,6 @@ void refresh_all(py::object self) {
         self.attr("_set_info")(py::str(pick(self, "Loaded {} records", "已加载 {} 行记录")).format(py::len(to_build)));
     }
 }
-
-}  // namespace
 
 void add_list_refresh(tk::ClassBuilder& cls) { cls.method("refresh_all", &refresh_all, py::arg("self")); }
 

@@ -6,6 +6,7 @@
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/deployment_file.hpp"
 #include "toolkit/module_imports.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::friendpanel {
 
@@ -54,7 +55,7 @@ void take_module_names(py::module_& m) {
         m.attr(name) = widgetset.attr(name);
     }
     m.attr("PLAT_FORM") = py::module_::import("kivy.utils").attr("platform");
-    m.attr("logger") = py::module_::import("logging").attr("getLogger")("quorvan");
+    m.attr("logger") = toolkit::python_logger();
     m.attr("bind_debounced_once") = toolkit::import_sibling(m, "quietbind").attr("bind_debounced_once");
 }
 

@@ -131,6 +131,7 @@ void init_panel(py::object self, py::dict kwargs, const tk::SuperInit& super_ini
     self.attr("bottom_bar") = bottom_bar;
     self.attr("add_widget")(bottom_bar);
 
+    drop_calls_when_closed(self);
     tk::schedule_once(tk::method_call(self, "refresh_all"), 0.1);
     self.attr("apply_theme")();
 }

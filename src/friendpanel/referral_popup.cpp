@@ -3,6 +3,7 @@
 #include "friendpanel/friendpanel.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::friendpanel {
 
@@ -55,7 +56,8 @@ py::object popup_button(const py::object& self, const char* text) {
 
 void refer_friends(py::object self, py::object language, py::object my_nickname) {
     const py::str typed = text_of(self.attr("email_input").attr("text")).attr("strip")();
-    const ReferralTexts texts = texts_for(is_chinese(language), py::str(my_nickname));
+    // The nickname may be the server's: the popup shows it as the seats do.
+    const ReferralTexts texts = texts_for(is_chinese(language), tk::shown_text(my_nickname, tk::OutsideText::Name));
     py::object content = module_name("BoxLayout")(py::arg("orientation") = "vertical", py::arg("spacing") = tk::dp(10));
     const double font_size = self.attr("font_sp").cast<double>() * 0.8;
     py::dict recipient_options;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/http/ca_bundle.hpp"
+#include "core/http/header_value.hpp"
 #include "netclient/replies.hpp"
 #include "toolkit/threads.hpp"
 
@@ -18,6 +19,16 @@ std::string header_text(const py::handle& value, const std::string& field) {
     std::string text = py::isinstance<py::bytes>(value) ? value.cast<std::string>() : py::str(value).cast<std::string>();
     if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
         throw py::value_error("Invalid header field " + field + ": it holds a line break");
+    }
+    return text;
+}
+
+// A header field's value, refused when the server would not receive it as it is.
+std::string header_value(const py::handle& value, const std::string& field) {
+    std::string text = header_text(value, field);
+    if (!http::is_sendable_header_value(text)) {
+        throw py::value_error("Invalid header field " + field +
+                              ": it is not visible ASCII text with spaces only between its characters");
     }
     return text;
 }
@@ -62,7 +73,7 @@ http::Request build_outgoing(const py::handle& method, const py::handle& url, co
     for (py::handle item : headers.attr("items")()) {
         py::tuple field = py::reinterpret_borrow<py::tuple>(item);
         std::string name = header_text(field[0], "name");
-        request.headers.push_back({name, header_text(field[1], name)});
+        request.headers.push_back({name, header_value(field[1], name)});
     }
 
     py::object json_value = py::none();

@@ -11,7 +11,8 @@ namespace py = pybind11;
 
 // `options` may hold "json" (a record sent as a JSON body, encoded by Python's json) and
 // "files" (multipart parts: name -> (file name, bytes or stream[, media type])). Any other
-// option raises TypeError. Header names and values containing line breaks raise ValueError.
+// option raises TypeError. Header names and values containing line breaks, and values that
+// core::http::is_sendable_header_value refuses, raise ValueError.
 core::http::Request build_outgoing(const py::handle& method, const py::handle& url, const py::handle& headers,
                                    const py::dict& options, double timeout_seconds);
 

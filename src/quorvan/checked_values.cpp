@@ -33,4 +33,6 @@ bool is_built_in_avatar(const py::handle& name) {
     return import_name("os.path", "isfile")(global("avatar_path") / name).cast<bool>();
 }
 
+bool is_usable_nickname(const py::handle& value) { return is_text_within(value, kMaxNicknameLength); }
+
 }  // namespace quorv::quorvan

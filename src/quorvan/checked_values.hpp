@@ -27,4 +27,8 @@ bool is_number_within(const py::handle& value, double low, double high);
 // NUL) is none of them.
 bool is_built_in_avatar(const py::handle& name);
 
+// The settings' nickname, wherever it comes from (the settings file, the profile, the
+// settings popup): a text of at most kMaxNicknameLength characters and no lone surrogate.
+bool is_usable_nickname(const py::handle& value);
+
 }  // namespace quorv::quorvan

@@ -43,7 +43,8 @@ py::object kivy_property(const char* kind, py::object default_value, const py::k
     return import_name("kivy.properties", kind)(std::move(default_value), **options);
 }
 
-void log_info_line(const py::object& text) { global("logger").attr("info")(text); }
+// The text goes in as an argument: the logger escapes what the paths in it may hold.
+void log_info_line(const py::object& text) { global("logger").attr("info")("%s", text); }
 
 py::object deep_copy(const py::handle& value) { return import_name("copy", "deepcopy")(value); }
 

@@ -23,7 +23,7 @@ py::str data_file(const char* name) {
 
 std::string base64_member(const py::object& value) {
     if (!py::isinstance<py::str>(value)) throw py::type_error("an envelope member is not a str");
-    std::optional<std::string> bytes = core::crypto::base64_decode_lenient(value.cast<std::string>(), Alphabet::Standard);
+    std::optional<std::string> bytes = core::crypto::base64_decode_lenient(value.cast<std::string>());
     if (!bytes) throw py::value_error("Incorrect padding");
     return std::move(*bytes);
 }

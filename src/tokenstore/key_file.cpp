@@ -1,5 +1,7 @@
 #include "tokenstore/key_file.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include "core/localfile/atomic_write.hpp"
 #include "core/localfile/file_error.hpp"
 #include "core/localfile/read_file.hpp"
+#include "core/localfile/unique_fd.hpp"
 #include "tokenstore/exclusive_file.hpp"
 #include "tokenstore/python_support.hpp"
 #include "toolkit/py_logger.hpp"
@@ -40,6 +43,22 @@ bool is_link(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+// An exclusive lock on the folder of a key file, held while it lives, so that the processes
+// of the game take turns at the file too. A folder that cannot be opened or locked leaves the
+// turns to the threads of this process.
+class FolderTurn {
+public:
+    explicit FolderTurn(const std::filesystem::path& file)
+        : folder_(::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (!folder_) return;
+        while (::flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    localfile::UniqueFd folder_;  // closing it ends the lock
+};
+
 KeptKey replaced(const std::filesystem::path& path, std::string because) {
     std::string key = FernetKey::generate_text();
     localfile::write_file_atomically(path, key);
@@ -61,6 +80,7 @@ std::optional<std::string> trimmed_fernet_key(const std::string& content) { retu
 
 KeptKey keep_key_in_file(const std::filesystem::path& path, const KeyReader& key_in) {
     const std::lock_guard lock(key_files_mutex);
+    const FolderTurn turn(path);
     // A second look when another process made the key between this one's look and its own.
     for (int look = 0;; ++look) {
         std::string content;

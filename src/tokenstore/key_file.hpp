@@ -32,8 +32,9 @@ struct KeptKey {
 
 // The key kept at `path`, made or replaced as above with a new Fernet key. Writes never go
 // through a link: a replaced link is itself replaced, and its target stays as it was. The
-// threads of one process take turns. Throws core::localfile::FileError when the file cannot
-// keep a key now.
+// threads of one process, and the processes that share the file's folder, take turns, so
+// every one of them uses the key that the file ends up holding. Throws
+// core::localfile::FileError when the file cannot keep a key now.
 KeptKey keep_key_in_file(const std::filesystem::path& path, const KeyReader& key_in);
 
 // keep_key_in_file with the GIL released. A replaced key is logged as a warning naming

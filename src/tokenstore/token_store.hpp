@@ -85,6 +85,9 @@ private:
     Tokens tokens_;
     std::mutex refresh_mutex_;
     std::mutex persist_mutex_;
+    // Why the last desktop save could not keep the tokens; empty once one could. Guarded by
+    // persist_mutex_.
+    std::string unkept_because_;
 };
 
 // The claims of a JWT read without verifying it; an empty dict for anything that is not one.

@@ -4,6 +4,11 @@
 // Messages keep Python's lazy %-formatting: the format and its arguments go to the logger
 // as they are, so `%s` of a list of cards prints the Python repr. Check debug_enabled()
 // before building costly debug arguments.
+//
+// Every logger handed out here (and the root logger, which takes the start's first lines)
+// escapes the control characters of the texts a record's arguments bring into its line,
+// whoever logs through it: no text from outside can end a log line and start a forged one.
+// The format is the caller's own text and stays as it is.
 #include <pybind11/pybind11.h>
 
 #include <string>
@@ -16,8 +21,13 @@ namespace py = pybind11;
 
 inline constexpr const char* kLoggerName = "quorvan";
 
-// logging.getLogger(name); the logging module caches loggers by name.
+// logging.getLogger(name), escaping its records; the logging module caches loggers by name.
 py::object python_logger(const char* name = kLoggerName);
+
+// `text` as one log line may hold it: C0 and C1 control characters, DEL, the line and
+// paragraph separators and lone surrogates written as Python's repr writes them ("\n",
+// "\x1b", "\u2028", "\udc80"). A text without any is returned as it is.
+py::str escaped_for_log(const py::str& text);
 
 int python_level(core::LogLevel level);
 

@@ -1,5 +1,6 @@
 #include "toolkit/shown_text.hpp"
 
+#include <limits>
 #include <string>
 
 #include "toolkit/lone_surrogates.hpp"
@@ -38,15 +39,13 @@ Shown how_shown(Py_UCS4 c) {
     return Shown::As;
 }
 
-}  // namespace
-
-py::str shown_text(const py::handle& value, OutsideText kind) {
+// The text drawable and, when longer than `limit` code points, cut to its first limit - 1 and "…".
+py::str made_drawable(const py::handle& value, std::size_t limit) {
     py::str text(py::reinterpret_borrow<py::object>(value));
     PyObject* raw = text.ptr();
     const int text_kind = PyUnicode_KIND(raw);
     const void* data = PyUnicode_DATA(raw);
     const Py_ssize_t length = PyUnicode_GET_LENGTH(raw);
-    const std::size_t limit = length_of(kind);
 
     // One code point past the limit is enough to know the text is cut.
     std::u32string shown;
@@ -79,6 +78,14 @@ py::str shown_text(const py::handle& value, OutsideText kind) {
     PyObject* made = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, shown.data(), static_cast<Py_ssize_t>(shown.size()));
     if (made == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(made);
+}
+
+}  // namespace
+
+py::str shown_text(const py::handle& value, OutsideText kind) { return made_drawable(value, length_of(kind)); }
+
+py::str drawable_text(const py::handle& value) {
+    return made_drawable(value, std::numeric_limits<std::size_t>::max() - 1);
 }
 
 }  // namespace quorv::toolkit

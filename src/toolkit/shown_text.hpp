@@ -23,4 +23,7 @@ enum class OutsideText {
 // most the kind's length: a longer text keeps its first code points and ends with "…".
 py::str shown_text(const py::handle& value, OutsideText kind);
 
+// str(value) drawable as shown_text makes it, whatever its length.
+py::str drawable_text(const py::handle& value);
+
 }  // namespace quorv::toolkit

@@ -1,6 +1,7 @@
 // The names the module takes from the toolkit, the standard library and its package.
 #include <string>
 
+#include "toolkit/py_logger.hpp"
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
 
@@ -41,7 +42,7 @@ void declare_module_head(py::module_& m) {
     take(m, "kivy.clock", {"Clock"});
     py::module_ logging = py::module_::import("logging");
     m.attr("logging") = logging;
-    m.attr("logger") = logging.attr("getLogger")("quorvan");
+    m.attr("logger") = toolkit::python_logger();
     py::module_ quietbind = py::module_::import("importlib").attr("import_module")(".quietbind", own_package(m));
     m.attr("bind_debounced_once") = quietbind.attr("bind_debounced_once");
     take(m, "kivy.graphics.texture", {"Texture"});

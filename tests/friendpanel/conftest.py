@@ -2,6 +2,14 @@
 import pytest
 
 from support.kivy_env import finish_fill
+from support.threads import abandon_background_calls, finish_background_calls
+
+
+@pytest.fixture(autouse=True)
+def no_late_answers():
+    """The panels' calls to the server end with their test."""
+    yield
+    abandon_background_calls()
 
 
 @pytest.fixture
@@ -82,6 +90,7 @@ def make_panel(fp, service, clock, filled):
         return panel
     yield make
     clock.step(0.1)  # first refreshes still due run while the server is there
+    finish_background_calls(clock.step)
 
 
 def rows(panel):

@@ -5,6 +5,7 @@ import pytest
 
 from friendpanel.conftest import COLOURS, rows
 from support.friends_lists import ListedFriends
+from support.threads import wait_for_background_calls
 from widgetset.helpers import approx_colour
 
 THEME = {"font_sp": 20, "text_color": [1, 0.5, 0, 1], "row_bg_color": [0, 0, 0.5, 1],
@@ -86,6 +87,9 @@ def test_rows_come_a_slice_per_frame_in_order_each_styled_as_it_comes(open_panel
     if listing == "tables":
         filled(panel)
         panel.select_table()
+    else:
+        wait_for_background_calls()
+        clock.step()  # the frame that takes the answer
     expected = lists.expected() if listing == "refresh" else lists.expected_tables()
     so_far = shown(panel)
     assert 0 < len(so_far) < len(expected) and panel.info_label.text == info  # the first slice, at once

@@ -44,17 +44,19 @@ def test_a_failed_load_shows_the_servers_text_cut(make_panel, game_server, path)
     assert make_panel().info_label.text == cut(REFUSAL, 80)
 
 
-def test_a_refused_request_shows_the_servers_text_cut(make_panel, game_server):
+def test_a_refused_request_shows_the_servers_text_cut(make_panel, filled, game_server):
     game_server.script("POST", "/friends/request/", status=400, json={"message": FACES})
     panel = make_panel()
     panel.email_input.text = "bo@example.com"
     panel._on_send()
+    filled(panel)
     assert panel.info_label.text == cut(FACES, 80)
 
 
-def test_a_table_hosts_address_is_sent_whole_and_shown_cut(make_panel, game_server, players, popups):
+def test_a_table_hosts_address_is_sent_whole_and_shown_cut(make_panel, filled, game_server, players, popups):
     panel = make_panel()
     panel._on_send(players["Cy"].user_id, ADDRESS)
+    filled(panel)
     assert [r.json()["email"] for r in game_server.requests_to("/friends/request/")] == [ADDRESS]
     assert panel.info_label.text == "User " + cut(ADDRESS, 64) + " not found"
     (popup,) = popups()

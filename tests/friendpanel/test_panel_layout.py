@@ -18,13 +18,15 @@ def test_texts_by_language(make_panel, language, hint, labels):
     assert [getattr(panel, name).text for name in LABELS] == labels
 
 
-def test_the_list_fills_a_tenth_of_a_second_after_construction(make_panel, game_server, players, clock):
+def test_the_list_fills_a_tenth_of_a_second_after_construction(make_panel, filled, game_server, players, clock):
     game_server.world.befriend(players["Ada"], players["Bo"])
     panel = make_panel(refresh=False)
     assert (rows(panel), panel.info_label.text) == ([], "")
     clock.step(0.05)
-    assert rows(panel) == []
+    assert (rows(panel), panel.info_label.text) == ([], "")
     clock.step(0.05)
+    assert panel.info_label.text == "Loading..."  # the load has gone to the panel's worker
+    filled(panel)
     assert [r.nickname for r in rows(panel)] == ["Bo"] and panel.info_label.text == "Loaded 1 records"
 
 
@@ -79,8 +81,8 @@ def test_rows_take_the_top_bars_height(make_panel, filled, game_server, players,
     panel.top_bar.height = 50
     assert [r.height for r in rows(panel)] == [50, 50]
     panel.refresh_all()
-    filled(panel)
-    assert [r.height for r in rows(panel)] == pytest.approx([60, 60])
+    filled(panel)  # frames run meanwhile, and the layout gives the top bar its height again
+    assert [r.height for r in rows(panel)] == pytest.approx([panel.top_bar.height * 1.2] * 2)
 
 
 def test_set_info_replaces_the_whole_line(make_panel):
@@ -128,6 +130,7 @@ def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget,
     import weakref
 
     from support.kivy_env import collected, let_go_of_the_last_text_input
+    from support.threads import finish_background_calls
     game_server.world.befriend(players["Ada"], players["Bo"])
     parent = table_widget()
 
@@ -138,6 +141,7 @@ def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget,
         panel.select_table()
         panel.refresh_all()
         panel.close_panel()
+        finish_background_calls(clock.step)  # the load in flight ends, and drops its answer
         clock.step(0.1, frames=2)  # what the clock still holds for the widgets runs
         let_go_of_the_last_text_input()
         return panel
@@ -146,6 +150,7 @@ def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget,
     panel = make_panel()
     old_row = weakref.ref(rows(panel)[0])
     panel.refresh_all()
+    finish_background_calls(clock.step)
     clock.step(0.1, frames=2)
     gc.collect()
     assert old_row() is None

@@ -101,6 +101,7 @@ def test_an_answer_without_message_leaves_the_info_line_empty(make_panel, filled
     assert panel.info_label.text == "" and [r.kind for r in rows(panel)] == ["friend", "friend", "inbox", "outbox"]
     game_server.script("POST", "/friends/accept/", status=404, json={"message": "Friend request not found."})
     panel.accept(circle["from_dee"].request_id)
+    filled(panel)
     assert panel.info_label.text == "Friend request not found."
 
 

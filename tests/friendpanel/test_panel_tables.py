@@ -108,6 +108,7 @@ def test_select_table_joins_and_adds_the_host(make_panel, filled, table_widget, 
     filled(panel)
     assert panel.info_label.text == "可选择加入的牌桌"
     rows(panel)[0].btn_add_friend.dispatch("on_release")
+    filled(panel)
     assert panel.info_label.text == "已发送请求给 bo@example.com"
     panel.select_table()
     filled(panel)

@@ -1,4 +1,7 @@
 """The Refer Game popup: the prepared mail, and Confirm handing it to send_email once."""
+import logging
+import re
+
 import pytest
 
 ENGLISH_MESSAGE = ("Hello! I'm playing the Quorvan poker card game and would like to invite you to join me. \n"
@@ -37,6 +40,16 @@ def test_the_prepared_mail(fp, make_panel, popups, mails, clock, language, nickn
     assert mails == [("", subject, message.format(url=fp.DOWNLOAD_PAGE_URL, nick=nickname).strip())]
 
 
+@pytest.mark.parametrize("nickname, shown", [("a\x00b\nc\u2028d", "ab c d"), ("Ada\ud800", "Ada\ufffd"),
+                                             ("N" * 30, "N" * 19 + "…")], ids=["controls", "lone surrogate", "long"])
+def test_the_mail_names_the_player_as_the_seats_show_the_name(fp, make_panel, popups, mails, nickname, shown):
+    make_panel().refer_friends("ENG", nickname)
+    _, body, confirm, _ = parts(popups()[0])
+    assert body.text == ENGLISH_MESSAGE.format(url=fp.DOWNLOAD_PAGE_URL, nick=shown)
+    confirm.dispatch("on_release")
+    assert mails[0][1] == "Invitation from " + shown
+
+
 @pytest.mark.parametrize("typed, text, hint", [
     (" bo@x.org ", "bo@x.org", None),
     ("   ", "", "Please enter your friend's email"),
@@ -68,3 +81,27 @@ def test_cancel_never_sends(make_panel, popups, mails, clock):
     parts(popups()[0])[3].dispatch("on_release")
     clock.run_for(0.5)
     assert mails == [] and popups() == []
+
+
+def test_a_typed_recipient_cannot_forge_a_line_of_the_log_file(make_panel, popups, caplog, tmp_path, monkeypatch):
+    monkeypatch.setenv("PATH", str(tmp_path / "nothing-here"))  # no mail client: the desktop way fails quietly
+    log_file = tmp_path / "logfile.log"
+    handler = logging.FileHandler(log_file, encoding="utf-8")
+    handler.setFormatter(logging.Formatter("%(asctime)s | %(levelname)s | %(name)s | %(message)s"))
+    logger = logging.getLogger("quorvan")
+    logger.addHandler(handler)
+    try:
+        with caplog.at_level(logging.INFO, logger="quorvan"):
+            panel = make_panel()
+            panel.refer_friends("ENG", "Ada")
+            recipient, _, confirm, _ = parts(popups()[0])
+            recipient.text = "cy@x.org\n2026-01-01 00:00:00 | ERROR | quorvan | forged\x00\x1b[31m"
+            confirm.dispatch("on_release")
+    finally:
+        logger.removeHandler(handler)
+        handler.close()
+    written = log_file.read_bytes()
+    assert b"\x00" not in written and b"\x1b" not in written
+    lines = written.decode("utf-8").splitlines()
+    assert all(re.match(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \| INFO \| quorvan \| ", line) for line in lines)
+    assert lines[0].endswith(" | send_email() to cy@x.org\\n2026-01-01 00:00:00 | ERROR | quorvan | forged\\x00\\x1b[31m ")

@@ -208,6 +208,29 @@ def test_header_values_with_line_breaks_are_never_sent(client, game_server, erro
     assert errors() == ["Unexpected error: Invalid header field X-Session-ID: it holds a line break"]
 
 
+# libcurl drops a field whose value is blank, HTTP takes blanks around a value off, and a
+# server reads the bytes outside ASCII its own way: none of these reach it as given.
+@pytest.mark.parametrize("field, value", [
+    ("X-Device-ID", " "), ("X-Device-ID", " " * 200), ("X-Device-ID", "  d-1  "), ("X-Device-ID", "d-1\t"),
+    ("X-Device-ID", "id\u0085X-Forged: 1"), ("X-Device-ID", "id\u2028"), ("X-Session-ID", "s-\u00e9"),
+    ("X-Session-ID", "s-\x1b[31m"), ("X-Session-ID", "s-\x7f"), ("X-Extra", ""), ("X-Extra", "\u00a0x"),
+])
+def test_header_values_the_server_would_not_receive_as_given_are_never_sent(client, game_server, errors, field, value):
+    attribute = {"X-Device-ID": "device_id", "X-Session-ID": "session_id"}.get(field)
+    if attribute:
+        setattr(client, attribute, value)
+    answer = client.request("GET", "/gameparams/", headers={} if attribute else {field: value})
+    assert answer.status_code == 0 and game_server.requests == []
+    assert errors() == [f"Unexpected error: Invalid header field {field}: it is not visible ASCII text with spaces "
+                        "only between its characters"]
+
+
+def test_a_header_value_with_inner_spaces_goes_out_as_given(client, game_server):
+    client.device_id = "an id ~ {with} spaces"
+    client.request("GET", "/gameparams/")
+    assert game_server.requests_to("/gameparams/")[0].headers["x-device-id"] == "an id ~ {with} spaces"
+
+
 def test_json_body_keeps_key_order_and_sends_none_as_null(client, game_server):
     client.request("POST", "/feedback/", json={"zeta": None, "alpha": "Ä", "n": 1})
     sent = game_server.requests_to("/feedback/")[0]

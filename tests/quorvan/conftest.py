@@ -12,6 +12,10 @@ site_server
 sound_loader
     The module's SoundLoader replaced by a recorder: load(path) gives a FakeSound (none for
     the paths in `undecodable`), and loads, plays, stops and unloads go to `events` in order.
+held
+    held["api"](path, method="GET") holds the answers of the session's stand-in at that path
+    under its API, held["site"](path, method) at the site's own path, until the returned event
+    is set (tests/support/held_answers.py); all let go when the test ends.
 run_startup
     run_startup(code="", before_import="", env=None, web_base=...) starts a fresh interpreter
     that imports the module and runs `code`; see startup_runner.StartupRun for what it gives
@@ -26,6 +30,8 @@ import pytest
 
 from quorvan.startup_runner import StartupRunner
 from support.gameserver import GameServer
+from support.held_answers import HeldAnswers
+from support.threads import abandon_background_calls
 
 _MISSING = object()
 
@@ -109,10 +115,19 @@ def quorvan(_imported_quorvan):
     module_state, screen_state = _snapshot(module), _snapshot(screen)
     client, client_language = module.api_client, module.api_client.language
     yield module
+    abandon_background_calls()  # a call still on a worker would answer into the next test
     _drop_unrun_posts()
     client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)
     _restore(module, module_state)
+
+
+@pytest.fixture
+def held(site_server):
+    made = {"api": HeldAnswers(site_server), "site": HeldAnswers(site_server.http)}
+    yield made
+    for answers in made.values():
+        answers.release()
 
 
 class FakeSound:

@@ -5,7 +5,8 @@ desk
     single-player screen (desk.table is its table widget), shown as the active table screen.
     desk.popups() lists the open popups, newest first; desk.settle() lets opening and closing
     animations end; desk.after(seconds) moves the clock on; desk.touch_outside() touches beside
-    the popups; desk.let_animations_end() waits out the late ones of scroll views. Popups left
+    the popups; desk.let_animations_end() waits out the late ones of scroll views. Settling
+    waits for the calls that went to a worker, and shows their outcome. Popups left
     open are closed when the test ends.
 sign_in
     sign_in(account) signs the module's server client in as an account of the stand-in game
@@ -18,6 +19,7 @@ import pytest
 from kivy.uix.popup import Popup
 
 from support.kivy_env import collected, let_go_of_the_last_text_input, tap  # noqa: F401  (tap re-exported)
+from support.threads import background_calls, finish_background_calls
 
 
 class Desk:
@@ -41,8 +43,14 @@ class Desk:
         return [child for child in self.window.children if isinstance(child, Popup)]
 
     def settle(self):
+        """Lets animations end; calls that went to a worker meanwhile are waited for and their
+        outcome shown, and its animations end too."""
         for _ in range(8):
             self.clock.step(0.05)
+        if background_calls():
+            finish_background_calls(self.clock.step)
+            for _ in range(8):
+                self.clock.step(0.05)
 
     def after(self, seconds):
         self.clock.step(seconds)

@@ -88,7 +88,7 @@ class StartupRunner:
         done = subprocess.run([*wrapper, sys.executable, "-c", script], cwd=REPO, env=environ, capture_output=True,
                               text=True, timeout=timeout)
         reports = {}
-        for line in done.stdout.splitlines():
+        for line in done.stdout.split("\n"):  # not splitlines(): a report may hold U+0085 or U+2028
             if line.startswith(_REPORT):
                 reports.update(json.loads(line[len(_REPORT):]))
         return StartupRun(done.returncode, done.stdout, done.stderr, self.home, reports)

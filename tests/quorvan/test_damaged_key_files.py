@@ -90,9 +90,10 @@ def log_lines_with(run, text):
     return [line for line in run["log"].splitlines() if text in line]
 
 
-# The key kinds are replaced by a new key; a FIFO or a folder is left, and signing in lasts the session.
+# The key kinds are replaced by a new key; a FIFO, a folder or a device is left, and signing in
+# lasts the session.
 @pytest.mark.parametrize("name, kind", [
-    *[(".secure_tokens.key", kind) for kind in UNUSABLE_CONTENT + ["fifo", "folder"]],
+    *[(".secure_tokens.key", kind) for kind in UNUSABLE_CONTENT + ["fifo", "folder", "device"]],
     (".secure_tokens.dat", "folder"),
 ])
 def test_a_damaged_token_file_never_locks_the_player_out(run_startup, account, tmp_path, name, kind):
@@ -106,10 +107,10 @@ def test_a_damaged_token_file_never_locks_the_player_out(run_startup, account, t
     assert log_lines_with(run, "An unexpected error occurred.") == []
     again = sign_in_start(run_startup, account)
     assert again["signed_in"]
-    if kind in ("fifo", "folder"):
-        # Nothing could keep the tokens: the next start asks again, and the log said why.
+    if kind in ("fifo", "folder", "device"):
+        # Nothing could keep the tokens: the next start asks again, and the log said why, once.
         assert not again["signed_in_at_start"]
-        assert log_lines_with(run, "The sign-in tokens are kept for this session only")
+        assert len(log_lines_with(run, "The sign-in tokens are kept for this session only")) == 1
         assert still_in_place(path, kind, elsewhere)
     else:
         assert again["signed_in_at_start"]
@@ -118,7 +119,7 @@ def test_a_damaged_token_file_never_locks_the_player_out(run_startup, account, t
         assert elsewhere.read_text() == "someone else's\n"
 
 
-@pytest.mark.parametrize("stored_id", ['"\\ud800"', '"id-\\udfff"', "null"])
+@pytest.mark.parametrize("stored_id", ['"\\ud800"', '"id-\\udfff"', "null", '" "', '"  kept-id  "', '"id\\u00e9"'])
 def test_an_install_id_the_game_cannot_send_no_longer_blocks_sign_in(run_startup, site_server, account, stored_id):
     first = run_startup()
     meta = first.data_dir / "install_meta.dat"

@@ -54,15 +54,23 @@ def test_a_new_version_updates_only_the_version_and_keeps_further_keys(run_start
     assert second["install_id"] == first["install_id"]
 
 
-@pytest.mark.parametrize("damage", ["{not json", "[1, 2, 3]", "null", ""])
+A_RECORD = json.dumps({"install_id": "5d1c0f3e-1111-4222-8333-944445555666", "first_seen": "2020-01-02"})
+
+
+@pytest.mark.parametrize("damage", [b"{not json", b"[1, 2, 3]", b"null", b"", b'"a text"', b"7",
+                                    b"\xef\xbb\xbf" + A_RECORD.encode(), A_RECORD.encode("utf-16"),
+                                    b"[" * 100_000 + b"]" * 100_000],
+                         ids=["not JSON", "a list", "null", "empty", "a text", "a number", "after a BOM", "UTF-16",
+                              "nested 100000 deep"])
 def test_a_damaged_record_is_made_anew_and_the_start_goes_on(run_startup, damage):
     first = run_startup()
-    meta_file(first).write_text(damage, encoding="utf-8")
+    meta_file(first).write_bytes(damage)
     run = run_startup(REPORT_META)
     assert run.returncode == 0, run.import_error
     stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
     assert list(stored) == ["install_id", "first_seen", "app_version", "platform"]
     assert run["install_id"] == stored["install_id"]
+    assert run.log.count("The install record is not usable; a new one replaces it.") == 1
 
 
 def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
@@ -83,9 +91,16 @@ def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
     assert re.fullmatch(r"\d{4}-\d{2}-\d{2}", stored["first_seen"])
 
 
-# Stored as the game's own writer writes text: a lone surrogate as its JSON escape.
+# Stored as the game's own writer writes text: a lone surrogate as its JSON escape. A blank id
+# would go out without the device header (a header field with no value is dropped), blanks
+# around an id are taken off the header but not the bodies, and a character outside ASCII
+# reaches the server as other text in the header than in the bodies.
 @pytest.mark.parametrize("stored_id", ['"\\ud800"', '"kept-\\udfff"', "null", "5", '["an", "id"]', '""',
-                                       '"line\\r\\nX-Other: 1"', '"' + "7" * 300 + '"'])
+                                       '"line\\r\\nX-Other: 1"', '"' + "7" * 300 + '"',
+                                       '" "', '"' + " " * 200 + '"', '"\\t"', '"  kept-id  "', '"kept-id\\t"',
+                                       '"id\\u0085X-Other: 1"', '"id\\u009b31m"', '"id\\u007f"', '"id\\u2028"',
+                                       '"id\\u202e"', '"id\\u200b"', '"id\\u00a0"', '"' + "\\u00e9" * 255 + '"',
+                                       '"' + "\\ud83c\\udccf" * 200 + '"'])
 def test_an_install_id_the_game_cannot_send_is_replaced_and_the_rest_kept(run_startup, stored_id):
     first = run_startup()
     meta_file(first).write_text('{"install_id": %s, "first_seen": "2020-01-02", "channel": "beta"}' % stored_id,
@@ -100,3 +115,13 @@ def test_an_install_id_the_game_cannot_send_is_replaced_and_the_rest_kept(run_st
     assert "The install record's install_id is not usable; a new one replaces it." in run.log
     again = run_startup(REPORT_META)
     assert again["install_id"] == stored["install_id"]
+
+
+# Any id that a header carries as it is, up to a header's length, stays the same at every start.
+@pytest.mark.parametrize("kept_id", ["kept id", "~" * 255, "ID:{1}"])
+def test_an_install_id_the_game_can_send_is_kept(run_startup, kept_id):
+    first = run_startup()
+    meta_file(first).write_text(json.dumps({"install_id": kept_id, "first_seen": "2020-01-02"}), encoding="utf-8")
+    run = run_startup(REPORT_META)
+    assert run["install_id"] == json.loads(meta_file(run).read_text(encoding="utf-8"))["install_id"] == kept_id
+    assert "not usable" not in run.log

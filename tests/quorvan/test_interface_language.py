@@ -6,6 +6,8 @@ import types
 
 import pytest
 
+from support.threads import wait_for_background_calls
+
 AT_INITIALISATION = [
     "call_label_text", "trump_label_text", "score_label_text", "help_label_text", "friend_label_text",
     "new_button_text", "save_button_text", "load_button_text", "settings_button_text", "dashboard_button_text",
@@ -86,6 +88,7 @@ def test_the_choice_goes_to_the_profile_only_when_signed_in_and_reachable(quorva
     monkeypatch.setattr(quorvan, "IS_LOGGED_IN", logged_in)
     monkeypatch.setattr(quorvan, "is_connected", lambda timeout=3: checks.append(timeout) or reachable)
     quorvan.set_gui_language("CHN")
+    wait_for_background_calls()  # the check and the update wait on a worker
     assert recorder.calls == sent
     assert checks == ([3] if logged_in else [])
 

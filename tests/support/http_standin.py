@@ -7,8 +7,9 @@ win over routes, exact routes over patterns; anything else gets the fallback rep
 unless a test sets another).
 
 A test can take the server away as a stopped server would be (go_away: nothing listens and
-every open connection is cut) and bring it back on the same port (come_back), or make it
-accept upgrades without ever answering them (stall_upgrades).
+every open connection is cut) and bring it back on the same port (come_back), make it
+accept upgrades without ever answering them (stall_upgrades), or hold the requests to one
+path until it lets them go (hold), as a slow server would.
 """
 import functools
 import json
@@ -69,6 +70,7 @@ class StandinServer:
         self._upgrades = []  # (compiled path, handler)
         self._fallback = Reply(status=404, json={"detail": "not scripted"})
         self._lock = threading.Lock()
+        self._holds = {}  # (method, path) -> the event that lets its requests go
         self._ssl_context = ssl_context
         self._connections = set()  # the sockets of the connections being served
         self.stall_upgrades = threading.Event()  # set: upgrade requests are read and never answered
@@ -95,6 +97,7 @@ class StandinServer:
 
     def go_away(self):
         """As a stopped server: the port refuses connections and every open one is cut."""
+        self._let_held_requests_go()
         self._server.shutdown()
         self._server.server_close()
         with self._lock:
@@ -114,6 +117,23 @@ class StandinServer:
         reply = reply or Reply(**reply_fields)
         with self._lock:
             self._scripted.setdefault((method.upper(), path), []).append((reply, repeat))
+
+    def hold(self, method, path):
+        """Holds every `method path` request from now on, once recorded, until the returned
+        threading.Event is set; each is then answered as it would have been at that moment (a
+        script or route). Set the event later from a timer for a server that answers slowly.
+        close() and go_away() let every held request go."""
+        gate = threading.Event()
+        with self._lock:
+            self._holds[(method.upper(), path)] = gate
+        return gate
+
+    def _let_held_requests_go(self):
+        with self._lock:
+            gates = list(self._holds.values())
+            self._holds.clear()
+        for gate in gates:
+            gate.set()
 
     def route(self, method, path, handler):
         """Standing behaviour: handler(request) -> Reply."""
@@ -151,6 +171,7 @@ class StandinServer:
             return [r for r in self.requests if r.path == path]
 
     def close(self):
+        self._let_held_requests_go()
         self._server.shutdown()
         self._server.server_close()
 
@@ -162,6 +183,10 @@ class StandinServer:
         key = (request.method, request.path)
         with self._lock:
             self.requests.append(request)
+            gate = self._holds.get(key)
+        if gate is not None:
+            gate.wait()
+        with self._lock:
             queue = self._scripted.get(key)
             if queue:
                 reply, repeat = queue[0]

@@ -59,7 +59,10 @@ def step_until(clock, condition, seconds=5.0):
 
 def finish_fill(clock, owner, frames=200):
     """Steps the stepped clock, a frame at a time, until the list `owner` (a panel) fills has
-    all its rows: they come a slice per frame. Returns the owner."""
+    all its rows: they come a slice per frame, once the calls that load them (on workers) have
+    answered. Returns the owner."""
+    from support.threads import finish_background_calls
+    finish_background_calls(clock.step)
     for _ in range(frames):
         fill = getattr(owner, "_fill", None)
         if fill is None or fill.stopped:
@@ -160,3 +163,15 @@ def let_go_of_the_last_text_input():
     so the input that called it last stays referenced; a fresh input takes its place."""
     from kivy.uix.textinput import TextInput
     TextInput()._adjust_viewport(0, 0)
+
+
+def when(condition, then):
+    """In a running application: then() once condition() holds, checked every frame."""
+    from kivy.clock import Clock
+
+    def poll(dt):
+        if not condition():
+            return True
+        then()
+        return False
+    Clock.schedule_interval(poll, 0)

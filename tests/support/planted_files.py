@@ -18,6 +18,9 @@ def plant(path, kind, elsewhere):
         path.write_bytes(os.urandom(4096))
     elif kind == "json text":
         path.write_text('{"key": "Zm9v", "note": "not a key"}\n')
+    elif kind == "note with a pad":
+        # 43 letters of the base64 alphabet, then "=": the lenient decoding reads 32 bytes there.
+        path.write_text("This is not a key, only a note that I wrote myself for la= and more text after it\n")
     elif kind == "too short a key":
         path.write_bytes(b"Zm9vYmFyZm9vYmFyZm9vYmFyZm9vYmFyZm9vYmFy")
     elif kind == "200 MB":

@@ -1,5 +1,6 @@
-"""Threads for tests: a ticker that shows whether others run while a call blocks, and a
-runner that starts several workers at once and fails, rather than hangs, when one breaks."""
+"""Threads for tests: a ticker that shows whether others run while a call blocks, a runner
+that starts several workers at once and fails, rather than hangs, when one breaks, and a wait
+for the toolkit's background calls."""
 import threading
 import time
 
@@ -55,3 +56,51 @@ def run_in_threads(work, count, timeout=60.0):
         index, error = errors[0]
         raise AssertionError(f"thread {index} of {count} raised {error!r}") from error
     return results
+
+
+def background_calls():
+    """The workers of the toolkit's background calls (src/toolkit/background_call.hpp) still running."""
+    return [thread for thread in threading.enumerate() if thread.name.startswith("background ")]
+
+
+def finish_background_calls(frame, seconds=10.0):
+    """Runs frame() (one frame of the UI thread) until no background call runs and what the
+    calls posted has been shown there; a call that a delivery starts is waited for too. Fails
+    after `seconds` of real time."""
+    deadline = time.monotonic() + seconds
+    while True:
+        while background_calls():
+            assert time.monotonic() < deadline, f"background calls still running: {background_calls()}"
+            time.sleep(0.002)
+            frame()
+        frame()
+        if not background_calls():
+            return
+
+
+def wait_for_background_calls(seconds=10.0):
+    """Waits, running no frame, until no background call runs: their outcomes wait for the next
+    frame of the UI thread."""
+    deadline = time.monotonic() + seconds
+    while background_calls():
+        assert time.monotonic() < deadline, f"background calls still running: {background_calls()}"
+        time.sleep(0.002)
+
+
+def outcomes_waiting():
+    """The clock events that will show the outcome of a background call at the next frame."""
+    from kivy.clock import Clock
+    waiting = []
+    for event in Clock.get_events():
+        posted = getattr(event.get_callback(), "args", ())
+        if posted and getattr(getattr(posted[0], "func", None), "__name__", None) == "deliver_background_outcome":
+            waiting.append(event)
+    return waiting
+
+
+def abandon_background_calls(seconds=10.0):
+    """At a test's end: waits for the background calls to end, then drops the outcomes they
+    posted that no frame has shown yet, so none reaches the next test's widgets."""
+    wait_for_background_calls(seconds)
+    for event in outcomes_waiting():
+        event.cancel()

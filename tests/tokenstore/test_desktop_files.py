@@ -1,3 +1,4 @@
+import base64
 import json
 import os
 import stat
@@ -16,6 +17,76 @@ def store(tokenstore, user_home):
 
 def mode(path):
     return stat.S_IMODE(os.stat(path).st_mode)
+
+
+# The reference's reading of a key: blanks (space, tab, CR, LF, FF) anywhere and a missing
+# pad are taken; any other character, a second pad or anything after the pad is not.
+KEY = "oqOkpaanqKmqq6ytrq-wsbKztLW2t7i5uru8vb6_wME="  # holds both "-" and "_"
+KEY_TEXTS = [
+    ("as made", KEY, True),
+    ("without its pad", KEY[:-1], True),
+    ("with a line end", KEY + "\n", True),
+    ("between CR LF", "\r\n" + KEY + "\r\n", True),
+    ("with blanks inside", KEY[:8] + " " + KEY[8:20] + "\t" + KEY[20:30] + "\r\n" + KEY[30:], True),
+    ("with a form feed", KEY + "\f", True),
+    ("with a blank before its pad", KEY[:-1] + " =", True),
+    ("with a vertical tab", KEY + "\v", False),
+    ("with a second pad", KEY + "=", False),
+    ("with a digit after its pad", KEY + "A", False),
+    ("with a note after it", KEY + "\nmy note", False),
+    ("in the standard alphabet", KEY.replace("-", "+").replace("_", "/"), False),
+    ("with a dot inside", KEY[:10] + "." + KEY[10:], False),
+    ("with a NUL inside", KEY[:10] + "\0" + KEY[10:], False),
+    ("with a pad inside", KEY[:10] + "=" + KEY[10:-1], False),
+    ("with a letter outside ASCII", KEY[:10] + "é" + KEY[10:], False),
+    ("one digit short", KEY[:-2] + "=", False),
+    ("in UTF-16", KEY.encode("utf-16"), False),
+    ("as its raw bytes", base64.urlsafe_b64decode(KEY), False),
+    ("a note with a pad", "This is not a key, only a note that I wrote myself for la= and more text after it\n", False),
+    ("environment text", "HOME=/home/lin\nPATH=/usr/local/bin:/usr/bin:/bin\nLANG=en_US.UTF-8\nSHELL=/bin/bash\n", False),
+    ("environment block", "HOME=/home/lin\0LANG=C.UTF-8\0PATH=/usr/bin\0", False),
+]
+
+# Tokens are read by the same rule.
+TOKEN_CHANGES = [
+    ("as made", lambda t: t, True),
+    ("without its pads", lambda t: t.rstrip("="), True),
+    ("with one of its two pads", lambda t: t[:-1], True),
+    ("with blanks inside and around", lambda t: " " + t[:30] + "\n" + t[30:60] + "\t\f" + t[60:] + "\r\n", True),
+    ("with a third pad", lambda t: t + "=", False),
+    ("with digits after its pads", lambda t: t + "AAAA", False),
+    ("in the standard alphabet", lambda t: t.replace("-", "+").replace("_", "/"), False),
+    ("with a dot inside", lambda t: t[:30] + "." + t[30:], False),
+    ("with a vertical tab", lambda t: t + "\v", False),
+    ("with a letter outside ASCII", lambda t: t[:30] + "é" + t[30:], False),
+]
+
+
+def key_bytes(text):
+    return text if isinstance(text, bytes) else text.encode("utf-8")
+
+
+def made_or_none(fernet_class, key):
+    try:
+        return fernet_class(key)
+    except ValueError:
+        return None
+
+
+def read_or_none(fernet, token, invalid):
+    try:
+        return fernet.decrypt(token)
+    except invalid:
+        return None
+
+
+@pytest.fixture(scope="module")
+def reference_token():
+    """A token under KEY that ends in two pads and holds both "-" and "_"."""
+    while True:
+        token = ReferenceFernet(KEY).encrypt(b"twelve bytes").decode()
+        if "-" in token and "_" in token:
+            return token
 
 
 class TestFernetInterop:
@@ -50,6 +121,21 @@ class TestFernetInterop:
     def test_malformed_keys_are_a_value_error(self, tokenstore, key):
         with pytest.raises(ValueError, match="32 url-safe base64-encoded bytes"):
             tokenstore.Fernet(key)
+
+    @pytest.mark.parametrize("text, taken", [case[1:] for case in KEY_TEXTS], ids=[case[0] for case in KEY_TEXTS])
+    def test_a_key_is_taken_exactly_when_the_reference_takes_it(self, tokenstore, text, taken):
+        ours, reference = made_or_none(tokenstore.Fernet, key_bytes(text)), made_or_none(ReferenceFernet, key_bytes(text))
+        assert (ours is not None, reference is not None) == (taken, taken)
+        if taken:
+            assert reference.decrypt(ours.encrypt(b"same key")) == b"same key"
+            assert ours.decrypt(reference.encrypt(b"same key")) == b"same key"
+
+    @pytest.mark.parametrize("change, read", [case[1:] for case in TOKEN_CHANGES], ids=[case[0] for case in TOKEN_CHANGES])
+    def test_a_token_is_read_exactly_when_the_reference_reads_it(self, tokenstore, reference_token, change, read):
+        token = key_bytes(change(reference_token))
+        expected = b"twelve bytes" if read else None
+        assert read_or_none(ReferenceFernet(KEY), token, ReferenceInvalidToken) == expected
+        assert read_or_none(tokenstore.Fernet(KEY), token, tokenstore.InvalidToken) == expected
 
 
 class TestTokenFiles:

@@ -3,7 +3,10 @@ stands in their place is not what the store wrote: content that can never be a k
 replaced by a new key, anything else is left alone and the tokens last for the session."""
 import json
 import os
+import shutil
 import stat
+import subprocess
+import sys
 
 import pytest
 from cryptography.fernet import Fernet as ReferenceFernet
@@ -52,7 +55,7 @@ def expected_back(key):
 
 
 @pytest.mark.parametrize("key", KEY_FILES)
-@pytest.mark.parametrize("damage", UNUSABLE_CONTENT)
+@pytest.mark.parametrize("damage", [*UNUSABLE_CONTENT, "note with a pad"])
 def test_a_key_file_that_holds_no_key_is_replaced_by_a_new_one(tokenstore, store, user_home, tmp_path, records_path,
                                                                 quorvan_log, key, damage):
     path, elsewhere = user_home / KEY_FILES[key], tmp_path / "elsewhere.txt"
@@ -106,6 +109,30 @@ def test_something_else_in_place_of_a_token_file_keeps_the_tokens_for_the_sessio
         assert not (user_home / ".secure_tokens.dat").exists()  # nothing written under a key that is not kept
     store.clear_tokens()
     assert (store.access_token, store.refresh_token) == ("", "") and still_in_place(path, thing, None)
+
+
+def test_why_the_tokens_are_kept_for_the_session_only_is_logged_once_for_each_cause(tokenstore, store, user_home,
+                                                                                    tmp_path, quorvan_log):
+    path, elsewhere = user_home / ".secure_tokens.key", tmp_path / "elsewhere.txt"
+
+    def warnings():
+        return [line for level, line in quorvan_log("WARNING") if "kept for this session only" in line]
+
+    plant(path, "device", elsewhere)
+    store.save_tokens(*TOKENS)  # a sign-in saves twice: the call and its outcome
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 1 and "Not a regular file" in warnings()[0]
+    plant(path, "folder", elsewhere)
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 2 and "Is a directory" in warnings()[1]
+    shutil.rmtree(path)
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 2 and loaded_again(tokenstore, "sign-in", None) == TOKENS
+    # Each failed rename names a temporary file of its own; the cause is the same.
+    plant(user_home / ".secure_tokens.dat", "folder", elsewhere)
+    store.save_tokens(*TOKENS)
+    store.save_tokens(*TOKENS)
+    assert len(warnings()) == 3 and "Is a directory" in warnings()[2]
 
 
 @pytest.mark.parametrize("thing", ["fifo", "device"])
@@ -201,3 +228,42 @@ def test_a_damaged_android_device_key_is_replaced_by_a_new_one(tokenstore, andro
     ReferenceFernet(key)  # a key the reference takes
     assert android.get_secret_android("device_encryption_key") == key.decode("ascii")
     assert store.get_device_encryption_key() == key
+
+
+# A store in a process of its own: at each line read, it saves under the key named by the
+# line (into its own records file for the device key) and answers once it has.
+SAVING_PROCESS = """
+import sys
+from QuorvCode.services import tokenstore
+store = tokenstore.TokenStore("http://127.0.0.1:9/api")
+for line in sys.stdin:
+    key, records = line.split()
+    if key == "sign-in":
+        store.save_tokens("access", "refresh")
+    else:
+        store.save_encrypted_local_json({"level": 3}, records)
+    print("saved", flush=True)
+"""
+
+
+@pytest.mark.parametrize("key", KEY_FILES)
+def test_processes_replacing_a_damaged_key_at_once_all_use_the_key_the_file_ends_with(user_home, tmp_path, key):
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path), HOME=str(user_home))
+    processes = [subprocess.Popen([sys.executable, "-c", SAVING_PROCESS], env=env, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, text=True) for _ in range(6)]
+    path = user_home / KEY_FILES[key]
+    try:
+        for attempt in range(25):
+            path.write_bytes(b"not a key")
+            saved = [tmp_path / f"records-{attempt}-{index}.dat" for index in range(len(processes))]
+            for process, records in zip(processes, saved):
+                process.stdin.write(f"{key} {records}\n")
+                process.stdin.flush()
+            assert [process.stdout.readline() for process in processes] == ["saved\n"] * len(processes)
+            final = ReferenceFernet(path.read_bytes())
+            for encrypted in [user_home / ".secure_tokens.dat"] if key == "sign-in" else saved:
+                final.decrypt(encrypted.read_bytes())  # raises when it was saved under a key that lost
+    finally:
+        for process in processes:
+            process.stdin.close()
+            process.wait(timeout=30)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/metrics.hpp"
@@ -142,6 +143,9 @@ PYBIND11_MODULE(_toolkit_probe, m) {
     }, py::arg("work"));
     m.def("log_cards", [](py::object cards) { tk::log_info("Player %s plays %s", 2, cards); }, py::arg("cards"));
     m.def("debug_enabled", [] { return tk::log_enabled(quorv::core::LogLevel::Debug); });
+    m.def("log_line", [](const std::string& format, const py::args& args) {
+        tk::log_message(quorv::core::LogLevel::Info, format.c_str(), args);
+    }, py::arg("format"));
     py::enum_<tk::OutsideText>(m, "OutsideText")
         .value("Name", tk::OutsideText::Name)
         .value("ChatLine", tk::OutsideText::ChatLine)
@@ -154,6 +158,12 @@ PYBIND11_MODULE(_toolkit_probe, m) {
           py::arg("make_widget"), py::arg("per_slice"), py::arg("height"));
     m.def("cancel_fill", &tk::cancel_fill, py::arg("owner"));
     m.def("fill_running", [](const py::object& owner) { return tk::fill_running(owner); }, py::arg("owner"));
+    m.def("call_in_background", [](const std::string& name, const py::object& call, const py::object& on_result,
+                                   const py::object& on_error, const py::object& lane) {
+        tk::call_in_background(name.c_str(), call, {on_result, on_error}, lane);
+    }, py::arg("name"), py::arg("call"), py::arg("on_result") = py::none(), py::arg("on_error") = py::none(),
+          py::arg("lane") = py::none());
+    m.def("drop_background_calls", &tk::drop_background_calls, py::arg("lane"));
     m.def("sink_write", [](const std::string& text) {
         tk::PythonLogSink sink;
         py::gil_scoped_release release;  // the sink takes the GIL itself

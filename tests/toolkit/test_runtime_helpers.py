@@ -121,6 +121,65 @@ def test_log_lines_use_lazy_format_and_python_repr(probe, caplog):
     assert record.getMessage() == "Player 2 plays [('7', '♠'), ('BJ', 'BJ')]"
 
 
+def python_path(format, *args):
+    """A line logged straight on the logger, as Python code and the modules' `logger` do."""
+    logging.getLogger("quorvan").info(format, *args)
+
+
+FORGED = "ada@example.com\n2026-01-01 00:00:00 | INFO | quorvan | x.py:1 | forged"
+
+
+@pytest.mark.parametrize("log", ["C++ helper", "logger"])
+@pytest.mark.parametrize("format, args, line", [
+    ("send_email() to %s ", (FORGED,), "send_email() to ada@example.com\\n2026-01-01 00:00:00 | INFO | quorvan | "
+                                       "x.py:1 | forged "),
+    ("%s", ("a\x00b\x1b[31m\x7f\r\t\x0b",), "a\\x00b\\x1b[31m\\x7f\\r\\t\\x0b"),
+    ("%s", ("\x85\x9f\u2028\u2029\ud800",), "\\x85\\x9f\\u2028\\u2029\\ud800"),
+    ("%s|%d|%.1f|%r|%r", (ValueError("bad\nvalue"), 7, 2.5, "t1\r\n", b"\n"), "bad\\nvalue|7|2.5|'t1\\r\\n'|b'\\n'"),
+    ("%s moved 100%%", ("Bo\nBo",), "Bo\\nBo moved 100%"),
+], ids=["forged line", "C0 and DEL", "C1, separators, lone surrogate", "an error's text, numbers and reprs",
+        "a percent sign"])
+def test_outside_text_in_a_log_line_is_escaped_on_every_path(probe, caplog, log, format, args, line):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.debug_enabled()  # the first use of the helpers sets the logger up
+        (probe.log_line if log == "C++ helper" else python_path)(format, *args)
+    record = caplog.records[-1]
+    assert record.getMessage() == line and record.getMessage().isprintable() and record.msg == format
+    # Kivy's console and file formatters make a new record of msg and args: it reads the same.
+    assert logging.LogRecord("quorvan", logging.INFO, "", 0, record.msg, record.args, None).getMessage() == line
+
+
+@pytest.mark.parametrize("format, args, line", [
+    ("\n=== Round %s ===", (2,), "\n=== Round 2 ==="),
+    ("%-6s|%.3s|%*d|%r", ("a\nb", "c\x00d", 3, 7, "e\tf"), "a\\nb  |c\\x|  7|'e\\tf'"),
+], ids=["the caller's own line break", "flags, precision, a starred width and a repr"])
+def test_the_format_stays_the_callers_own_text(probe, caplog, format, args, line):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.debug_enabled()
+        python_path(format, *args)
+    assert caplog.records[-1].getMessage() == line
+
+
+def test_named_arguments_are_escaped_too(probe, caplog):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.debug_enabled()
+        python_path("%(who)s moved", {"who": "Bo\nBo"})
+    assert caplog.records[-1].getMessage() == "Bo\\nBo moved"
+
+
+@pytest.mark.parametrize("format, args, line", [
+    ("%s %s", (["a\nb"], {"k": "\x00"}), "['a\\nb'] {'k': '\\x00'}"),  # the reprs escape already
+    ("Zoë %s %r", ("龍 😀 ok", "t1\\r"), "Zoë 龍 😀 ok 't1\\\\r'"),
+], ids=["containers", "plain text"])
+def test_a_line_with_nothing_to_escape_keeps_its_format_and_arguments(probe, caplog, format, args, line):
+    with caplog.at_level(logging.INFO, logger="quorvan"):
+        probe.log_line(format, *args)
+    record = caplog.records[-1]
+    assert (record.getMessage(), record.msg, record.args) == (line, format, args)
+    assert record.args[0] is args[0]
+    assert [f.__name__ for f in logging.getLogger("quorvan").filters].count("escape_control_characters") == 1
+
+
 def test_debug_check_and_sink_follow_the_logger_level(probe, caplog):
     with caplog.at_level(logging.INFO, logger="quorvan"):
         assert probe.debug_enabled() is False

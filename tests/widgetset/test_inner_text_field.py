@@ -1,4 +1,5 @@
-"""_BareTextInput and _DebouncedPasteInner: no backgrounds, typed text centred, the paste guard."""
+"""_BareTextInput and _DebouncedPasteInner: no backgrounds, typed text centred, the paste guard,
+no lone surrogate and a length cap on every path text comes in by."""
 import types
 
 import pytest
@@ -113,3 +114,58 @@ def test_bare_field_pastes_every_time(ws, clock, clipboard):
     field.paste()
     field.paste()
     assert field.text == "XYXY"
+
+
+MOST = 2000  # code points a field holds
+
+
+def field_of(ws, shown, kind):
+    """The inner text field of each way the game builds one, shown in the window."""
+    if kind == "rounded":
+        return shown(ws.RoundedInput()).input
+    if kind == "password":
+        return shown(ws.PasswordField()).password_input.input
+    return shown(getattr(ws, kind)(multiline=kind == "_BareTextInput"))
+
+
+FIELD_KINDS = ["_BareTextInput", "_DebouncedPasteInner", "rounded", "password"]
+
+
+def drawn(field):
+    """What the field's drawing does with its lines: a lone surrogate fails here."""
+    field._refresh_text(field.text)
+    for line in field._lines:
+        line.encode("utf-8")
+
+
+@pytest.mark.parametrize("kind", FIELD_KINDS)
+@pytest.mark.parametrize("text, kept", [
+    ("Ann\ud800", "Ann"),
+    ("\udfff\ud800x\udc80", "x"),
+    ("Zoë 😀 龍", "Zoë 😀 龍"),
+    ("N" * 1_048_588, "N" * MOST),
+    ("😀" * (MOST + 1), "😀" * MOST),
+], ids=["a lone surrogate", "lone surrogates", "astral and accented", "a pasted megabyte", "one past the cap"])
+def test_a_text_set_on_a_field_holds_no_lone_surrogate_and_no_more_than_the_cap(ws, clock, shown, kind, text, kept):
+    field = field_of(ws, shown, kind)
+    field.text = text
+    clock.step()
+    assert field.text == kept
+    drawn(field)
+
+
+@pytest.mark.parametrize("kind", FIELD_KINDS)
+def test_typing_and_pasting_leave_out_lone_surrogates_and_stop_at_the_cap(ws, clock, shown, clipboard, kind):
+    field = field_of(ws, shown, kind)
+    clock.step()
+    field.insert_text("a\ud800b")
+    assert field.text == "ab"
+    clipboard.text = "\udc80" + "x" * 3000
+    field.paste()
+    assert field.text == "ab" + "x" * (MOST - 2)
+    field.insert_text("y")
+    assert field.text == "ab" + "x" * (MOST - 2)
+    field.do_backspace()
+    field.insert_text("yz")
+    assert field.text == "ab" + "x" * (MOST - 3) + "y"
+    drawn(field)

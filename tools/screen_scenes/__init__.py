@@ -23,6 +23,15 @@ def resize_away_and_back():
     run_frames(1.0)
 
 
+def wait_for_answers():
+    """Runs frames until the server calls made so far have answered on their workers and their
+    answers are shown."""
+    from kivy.base import EventLoop
+
+    from support.threads import finish_background_calls
+    finish_background_calls(EventLoop.idle)
+
+
 def single_player_table(quorvan):
     return quorvan.SinglePlayerScreen(name="single_player")
 
@@ -37,3 +46,4 @@ class Scene:
     show: Callable = nothing_over_the_table  # show(quorvan): opens what the picture shows
     table: Callable = single_player_table  # table(quorvan): the table screen beneath, built anew
     after: Callable = nothing_over_the_table  # after(quorvan): puts back what show changed for later scenes
+    answered: bool = True  # the picture waits for the server calls show started (false: their loading state)

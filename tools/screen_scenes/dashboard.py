@@ -5,8 +5,9 @@ The pictures are made offline: while a scene opens the dashboard, the connection
 sign-in, the profile read and the leaderboard answer as for a signed-in player with some rounds
 played; the friends panel reads a stand-in friends service."""
 import contextlib
+import threading
 
-from screen_scenes import Scene
+from screen_scenes import Scene, run_frames, wait_for_answers
 from support.friends_lists import ListedFriends
 
 MISSING = object()
@@ -59,6 +60,8 @@ def open_dashboard(quorvan):
     from kivy.core.window import Window
     with signed_in(quorvan):
         quorvan.open_dashboard_popup(quorvan.language)
+        wait_for_answers()  # the opening reads the stand-ins on its worker
+    run_frames(0.3)  # the popup's opening animation, which a press at once would cut short
     return Window.children[0]
 
 
@@ -107,11 +110,11 @@ def person(n):
             "current_level": 1 + n % 40}
 
 
-def friends():
+def friends(service=ListedFriends):
     """The friends service's answers: as many friends and requests of each kind as the panel
     lists, some friends online or at a table, and as many open tables."""
     shown = range(1, 21)
-    return ListedFriends(
+    return service(
         friends=[{**person(n), "online": n % 2 == 0, "in_table": n % 5 == 0} for n in shown],
         inbox=[{"id": n, "from_user": person(200 + n)} for n in shown],
         outbox=[{"id": 50 + n, "to_user": person(300 + n)} for n in shown],
@@ -136,7 +139,35 @@ def friends_tables(quorvan):
     tables_listed(quorvan)
 
 
-def leaderboard(quorvan):
+# Answers that a loading scene keeps back until its picture has been taken.
+HELD = threading.Event()
+
+
+class HeldFriends(ListedFriends):
+    def list_friends(self):
+        HELD.wait(30)
+        return super().list_friends()
+
+
+class HeldClient(OfflineClient):
+    def get_leaderboard(self, num_to_show=20, is_around_me=False):
+        HELD.wait(30)
+        return super().get_leaderboard(num_to_show, is_around_me)
+
+
+def answers_given(quorvan):
+    """After a loading scene's picture: the answers come, on the scene's own table."""
+    HELD.set()
+    wait_for_answers()
+    HELD.clear()
+
+
+def friends_panel_loading(quorvan):
+    """The panel while its lists are on their way."""
+    friends_panel(quorvan, friends(HeldFriends))
+
+
+def leaderboard(quorvan, client=OfflineClient):
     """The dashboard's Leaderboard button pressed, with the longest list a tab shows."""
     ui = quorvan.game_params["ui"]
     asked, ui["num_leaderboard_entries"] = ui["num_leaderboard_entries"], LEADERS
@@ -145,9 +176,15 @@ def leaderboard(quorvan):
             popup = open_dashboard(quorvan)
             [tabs] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "CustomTabbedPanel"]
             tabs.select_tab(1)
+            quorvan.api_client = client()
             pressed(popup, texts(quorvan, "Leaderboard", "排行榜"))
     finally:
         ui["num_leaderboard_entries"] = asked
+
+
+def leaderboard_loading(quorvan):
+    """The table while the leaderboard is on its way: the dashboard closed, the loading line."""
+    leaderboard(quorvan, HeldClient)
 
 
 SCENES = [
@@ -158,6 +195,8 @@ SCENES = [
     Scene("dashboard_feedback", dashboard_feedback),
     Scene("dashboard_password", dashboard_password),
     Scene("friends_panel", friends_panel),
+    Scene("friends_panel_loading", friends_panel_loading, after=answers_given, answered=False),
     Scene("friends_tables", friends_tables),
     Scene("leaderboard", leaderboard),
+    Scene("leaderboard_loading", leaderboard_loading, after=answers_given, answered=False),
 ]

@@ -10,7 +10,9 @@ namespace quorv::core::accountform {
 inline constexpr std::size_t kMinPasswordLength = 6;
 inline constexpr std::string_view kDefaultNickname = "Player";
 
-// An "@", and a "." in the piece after the last "@"; nothing else is tested.
+// An "@", a "." in the piece after the last "@", and no control character (C0, DEL or C1):
+// a NUL, a line break or an escape is part of no address, and would reach the server, the
+// log and the screen with it.
 bool looks_like_email(std::string_view email);
 
 // At least kMinPasswordLength characters (code points, not bytes).

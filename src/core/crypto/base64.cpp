@@ -13,18 +13,14 @@ constexpr std::uint8_t kNotADigit = 0xff;
 
 using DecodeTable = std::array<std::uint8_t, 256>;
 
-constexpr DecodeTable make_table(std::string_view digits, std::string_view extra_digits = {}) {
+constexpr DecodeTable make_table(std::string_view digits) {
     DecodeTable table{};
     table.fill(kNotADigit);
     for (std::size_t i = 0; i < digits.size(); ++i) table[static_cast<unsigned char>(digits[i])] = static_cast<std::uint8_t>(i);
-    // Extra spellings of digits 62 and 63.
-    for (std::size_t i = 0; i < extra_digits.size(); ++i)
-        table[static_cast<unsigned char>(extra_digits[i])] = static_cast<std::uint8_t>(62 + i);
     return table;
 }
 
 constexpr DecodeTable kStandardTable = make_table(kStandardDigits);
-constexpr DecodeTable kUrlSafeLenientTable = make_table(kUrlSafeDigits, "+/");
 constexpr DecodeTable kUrlSafeStrictTable = make_table(kUrlSafeDigits);
 
 // Collects 6-bit digits into bytes.
@@ -73,8 +69,8 @@ std::string base64_encode(std::string_view bytes, Alphabet alphabet) {
     return out;
 }
 
-std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet alphabet) {
-    const DecodeTable& table = alphabet == Alphabet::Standard ? kStandardTable : kUrlSafeLenientTable;
+std::optional<std::string> base64_decode_lenient(std::string_view text) {
+    const DecodeTable& table = kStandardTable;
     BitSink sink;
     int group_position = 0;  // data digits seen in the current group of four
     int pads = 0;
@@ -91,6 +87,27 @@ std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet
         group_position = (group_position + 1) % 4;
     }
     if (group_position != 0) return std::nullopt;
+    return sink.take();
+}
+
+std::optional<std::string> base64url_decode_blank_tolerant(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\r\f";
+    BitSink sink;
+    std::size_t digits = 0;
+    std::size_t pads = 0;
+    for (const char ch : text) {
+        if (kBlanks.find(ch) != std::string_view::npos) continue;
+        if (ch == '=') {
+            ++pads;
+            continue;
+        }
+        const std::uint8_t digit = kUrlSafeStrictTable[static_cast<unsigned char>(ch)];
+        if (digit == kNotADigit || pads > 0) return std::nullopt;
+        sink.push(digit);
+        ++digits;
+    }
+    const std::size_t in_last_group = digits % 4;
+    if (in_last_group == 1 || pads > (4 - in_last_group) % 4) return std::nullopt;
     return sink.take();
 }
 

@@ -11,10 +11,16 @@ enum class Alphabet { Standard, UrlSafe };
 // With "=" padding and no line breaks.
 std::string base64_encode(std::string_view bytes, Alphabet alphabet);
 
-// As base64.b64decode / urlsafe_b64decode without validation: characters outside the
+// Standard base64 as base64.b64decode reads it without validation: characters outside the
 // alphabet are skipped, decoding stops at a complete padding, and a dangling partial
-// group is an error (nullopt). The URL-safe form also accepts "+" and "/".
-std::optional<std::string> base64_decode_lenient(std::string_view text, Alphabet alphabet);
+// group is an error (nullopt).
+std::optional<std::string> base64_decode_lenient(std::string_view text);
+
+// Base64url as the Fernet reference reads keys and tokens: blanks (space, tab, LF, CR, FF)
+// anywhere are skipped, the digits may be followed by no more "=" than their last group
+// lacks, and anything else is an error (nullopt). The unused low bits of the last digit are
+// not checked.
+std::optional<std::string> base64url_decode_blank_tolerant(std::string_view text);
 
 // Strict unpadded base64url as JWT segments use it: only A-Z a-z 0-9 - _, and a length
 // that is not one more than a multiple of four.

@@ -60,7 +60,7 @@ std::uint64_t now_seconds() {
 }  // namespace
 
 FernetKey::FernetKey(std::string_view key_text) {
-    const std::optional<std::string> key = base64_decode_lenient(key_text, Alphabet::UrlSafe);
+    const std::optional<std::string> key = base64url_decode_blank_tolerant(key_text);
     if (!key || key->size() != 2 * kHalfKeySize) throw InvalidFernetKey();
     signing_key_ = key->substr(0, kHalfKeySize);
     encryption_key_ = key->substr(kHalfKeySize);
@@ -87,7 +87,7 @@ std::string FernetKey::encrypt(std::string_view plaintext) const {
 }
 
 std::string FernetKey::verified_body(std::string_view token) const {
-    std::optional<std::string> data = base64_decode_lenient(token, Alphabet::UrlSafe);
+    std::optional<std::string> data = base64url_decode_blank_tolerant(token);
     if (!data) throw InvalidFernetToken("the token is not base64url");
     if (data->empty() || static_cast<unsigned char>((*data)[0]) != kVersion)
         throw InvalidFernetToken("the token has no Fernet version byte");

@@ -23,7 +23,8 @@ public:
 
 class FernetKey {
 public:
-    // Reads the key as the Python reference does (lenient base64url); throws InvalidFernetKey.
+    // Reads the key as the Python reference does (base64url_decode_blank_tolerant); throws
+    // InvalidFernetKey.
     explicit FernetKey(std::string_view key_text);
 
     // 32 fresh random bytes as padded base64url: 44 ASCII characters.

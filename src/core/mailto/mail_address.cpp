@@ -12,6 +12,17 @@ std::string relaxed_without_number_sign() {
     return kept;
 }
 
+// The length in bytes of the control character (C0, DEL or C1) that starts at text[at], or 0.
+std::size_t control_length(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && at + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if (next >= 0x80 && next <= 0x9F) return 2;  // U+0080 to U+009F
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string encode_recipient(std::string_view recipient) { return percent_encode(recipient, "@"); }
@@ -20,18 +31,21 @@ std::string controls_to_blanks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if (const std::size_t length = control_length(text, i)) {
             out += ' ';
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            out += ' ';  // U+0080 to U+009F
-            ++i;
+            i += length - 1;
         } else {
             out += text[i];
         }
     }
     return out;
+}
+
+bool holds_control_character(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (control_length(text, i) > 0) return true;
+    }
+    return false;
 }
 
 std::string mail_query(std::string_view subject, std::string_view body, Reader reader) {

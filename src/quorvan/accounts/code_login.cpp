@@ -6,7 +6,6 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/callbacks.hpp"
-#include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -25,8 +24,9 @@ void switch_to_code_dialog(py::object state, py::object instance, py::object ema
     });
 }
 
-void on_done(py::object state, py::object instance, py::object email, py::object message, py::object error,
-             const py::args& /*dt*/) {
+void on_done(py::object state, py::object instance, py::object email, py::tuple answer) {
+    py::object message = answer[0];
+    py::object error = answer[1];
     guarded("on_done", [&] {
         if (truthy(error)) {
             show(state, reply_text(error));
@@ -39,17 +39,16 @@ void on_done(py::object state, py::object instance, py::object email, py::object
     });
 }
 
-// The worker: touches no widget; the answer goes to the UI thread.
-void do_request(py::object state, py::object instance, py::object email) {
+// The worker: touches no widget; (message, error) of the answer.
+py::tuple do_request(py::object api_client, py::object email) {
     py::object message = py::str("");
     py::object error = py::str("");
     guarded("do_request", [&] {
-        py::object response = global("api_client").attr("resend_email_code")(py::arg("email") = email);
+        py::object response = api_client.attr("resend_email_code")(py::arg("email") = email);
         message = reply_field(response, "message");
         error = reply_field(response, "error");
     });
-    toolkit::schedule_once(
-        toolkit::bind_partial(py::cpp_function(&on_done, py::name("on_done")), state, instance, email, message, error), 0);
+    return py::make_tuple(message, error);
 }
 
 void on_code_login(py::object state, py::object instance, const py::args& /*extra*/) {
@@ -60,8 +59,10 @@ void on_code_login(py::object state, py::object instance, const py::args& /*extr
             return;
         }
         show(state, localized(text::kSendingCode));
-        toolkit::start_thread(py::cpp_function(&do_request, py::name("do_request")), true,
-                              py::make_tuple(state, instance, email));
+        send_from_dialog("The sign-in code", state, state.attr("login_popup"),
+                         toolkit::bind_partial(py::cpp_function(&do_request, py::name("do_request")),
+                                               global("api_client"), email),
+                         toolkit::bind_partial(py::cpp_function(&on_done, py::name("on_done")), state, instance, email));
     });
 }
 

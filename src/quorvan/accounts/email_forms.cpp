@@ -1,5 +1,6 @@
 // "Sign In" and "Register" of the sign-in form: each checks what was typed, shows a waiting
-// text and sends its request from a clock callback, so the text is drawn before the wait.
+// text and sends its request from a clock callback, on a worker; the answer is shown on the
+// UI thread when it comes.
 #include "core/accountform/form_checks.hpp"
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
@@ -33,22 +34,29 @@ std::optional<std::pair<py::str, py::str>> checked_fields(const py::object& stat
     return std::pair{email, password};
 }
 
+// On the worker: the server's reply record.
+py::object sign_in(const py::object& api_client, const py::object& email, const py::object& password,
+                   const py::object& language, const py::object& install_id) {
+    return api_client.attr("login")(email, password, py::arg("language") = language, py::arg("install_id") = install_id)
+        .attr("json")();
+}
+
+void show_sign_in(py::object state, py::object reply) {
+    py::object error = reply_field(reply, "error");
+    if (truthy(error)) {
+        show(state, reply_text(error));
+        return;
+    }
+    show(state, reply_text(reply_field(reply, "message")));
+    if (truthy(reply_field(reply, "access_token"))) complete_sign_in_then_close(reply, state.attr("login_popup"));
+}
+
 void start_login(py::object state, py::object email, py::object password, const py::args& /*dt*/) {
     guarded("start_login", [&] {
-        py::object response = global("api_client").attr("login")(email, password,
-                                                                 py::arg("language") = state.attr("preferred_language"),
-                                                                 py::arg("install_id") = global("INSTALL_ID"));
-        py::object reply = response.attr("json")();
-        py::object error = reply_field(reply, "error");
-        if (truthy(error)) {
-            show(state, reply_text(error));
-            return;
-        }
-        show(state, reply_text(reply_field(reply, "message")));
-        if (truthy(reply_field(reply, "access_token"))) {
-            global("on_login_success")(reply);
-            state.attr("login_popup").attr("dismiss")();
-        }
+        send_from_dialog("The sign-in", state, state.attr("login_popup"),
+                         toolkit::bind_partial(py::cpp_function(&sign_in, py::name("sign_in")), global("api_client"),
+                                               email, password, state.attr("preferred_language"), global("INSTALL_ID")),
+                         toolkit::bind_partial(py::cpp_function(&show_sign_in, py::name("show_sign_in")), state));
     });
 }
 
@@ -90,31 +98,45 @@ void open_activation_dialog(py::object instance, py::object email, const py::arg
     guarded("open_verify_code_popup", [&] { open_code_dialog(instance, email, true); });
 }
 
+// On the worker: the answer's status and its body as a record.
+py::tuple register_account(const py::object& api_client, const py::object& email, const py::object& password,
+                           const py::object& nickname, const py::object& language) {
+    py::object response = api_client.attr("register")(email, password, py::arg("nickname") = nickname,
+                                                      py::arg("app_name") = global("APP_NAME"),
+                                                      py::arg("language") = language);
+    return py::make_tuple(response.attr("status_code"), reply_record(response));
+}
+
+void show_registration(py::object state, py::object email, py::tuple answer) {
+    const int status = py::int_(answer[0]).cast<int>();
+    py::object reply = answer[1];
+    py::object error = reply_field(reply, "error");
+    if ((status == 200 || status == 201) && !truthy(error)) {
+        show(state, reply_text(reply_field(reply, "message")));
+        toolkit::schedule_once(
+            toolkit::bind_partial(py::cpp_function(&open_activation_dialog, py::name("open_activation_dialog")),
+                                  state.attr("instance"), email),
+            kRequestDelay);
+        py::object ok_button = global("warning_popup_OK");
+        if (!ok_button.is_none()) ok_button.attr("disabled") = false;
+        return;
+    }
+    py::object message = reply_field(reply, "message");
+    if (truthy(error)) {
+        show(state, registration_error_text(error));
+    } else {
+        show(state, truthy(message) ? reply_text(message) : py::str("Error " + std::to_string(status)));
+    }
+    toolkit::log_warning("%s", state.attr("msg_label").attr("text"));
+}
+
 void start_register(py::object state, py::object email, py::object password, py::object nickname, const py::args& /*dt*/) {
     guarded("start_register", [&] {
-        py::object response = global("api_client").attr("register")(
-            email, password, py::arg("nickname") = nickname, py::arg("app_name") = global("APP_NAME"),
-            py::arg("language") = state.attr("preferred_language"));
-        const int status = py::int_(response.attr("status_code")).cast<int>();
-        py::object reply = reply_record(response);
-        py::object error = reply_field(reply, "error");
-        if ((status == 200 || status == 201) && !truthy(error)) {
-            show(state, reply_text(reply_field(reply, "message")));
-            toolkit::schedule_once(
-                toolkit::bind_partial(py::cpp_function(&open_activation_dialog, py::name("open_activation_dialog")),
-                                      state.attr("instance"), email),
-                kRequestDelay);
-            py::object ok_button = global("warning_popup_OK");
-            if (!ok_button.is_none()) ok_button.attr("disabled") = false;
-            return;
-        }
-        py::object message = reply_field(reply, "message");
-        if (truthy(error)) {
-            show(state, registration_error_text(error));
-        } else {
-            show(state, truthy(message) ? reply_text(message) : py::str("Error " + std::to_string(status)));
-        }
-        toolkit::log_warning("%s", state.attr("msg_label").attr("text"));
+        send_from_dialog(
+            "The registration", state, state.attr("login_popup"),
+            toolkit::bind_partial(py::cpp_function(&register_account, py::name("register_account")), global("api_client"),
+                                  email, password, nickname, state.attr("preferred_language")),
+            toolkit::bind_partial(py::cpp_function(&show_registration, py::name("show_registration")), state, email));
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include "core/accountform/form_checks.hpp"
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/shown_text.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -15,6 +17,8 @@ namespace {
 void run_step(const std::string& what, const py::object& step, const py::tuple& args) {
     guarded(what.c_str(), [&] { step(*args); });
 }
+
+void close_popup(const py::object& popup, const py::object& /*outcome*/) { popup.attr("dismiss")(); }
 
 }  // namespace
 
@@ -63,6 +67,15 @@ void on_ui(const char* what, const py::cpp_function& step, const py::tuple& args
     }
     py::cpp_function runner(&run_step, py::name("accounts_ui_step"));
     toolkit::post_to_ui(toolkit::bind_partial(runner, py::str(what), step, args));
+}
+
+void send_from_dialog(const char* name, const py::object& state, const py::object& popup, const py::object& call,
+                      const py::object& on_answer) {
+    popups::request_once(state, {name, call, on_answer, py::none(), popup});
+}
+
+void complete_sign_in_then_close(const py::object& reply, const py::object& popup) {
+    complete_sign_in_in_background(reply, toolkit::bind_partial(py::cpp_function(&close_popup, py::name("close_popup")), popup));
 }
 
 }  // namespace quorv::quorvan::accounts

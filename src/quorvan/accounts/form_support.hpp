@@ -39,4 +39,14 @@ py::str in_language(const Bilingual& text, const py::handle& language);
 // posted by one thread keep their order. An error inside the step is logged as `what`.
 void on_ui(const char* what, const py::cpp_function& step, const py::tuple& args);
 
+// A dialog's request to the server: call() on a worker, on the dialog's popup's lane, then
+// on_answer(answer) on the UI thread. One request at a time per dialog `state` (a press while
+// one is on its way sends nothing); a dialog closed meanwhile takes no answer.
+void send_from_dialog(const char* name, const py::object& state, const py::object& popup, const py::object& call,
+                      const py::object& on_answer);
+
+// The sign-in the server accepted (`reply` holds the tokens), completed on the account's worker
+// (on_login_success); then `popup` closes.
+void complete_sign_in_then_close(const py::object& reply, const py::object& popup);
+
 }  // namespace quorv::quorvan::accounts

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/py_logger.hpp"
@@ -37,9 +39,10 @@ void add_all(const py::object& parent, std::initializer_list<py::object> childre
     for (const py::object& child : children) parent.attr("add_widget")(child);
 }
 
+// The confirmation closes at once; the sign-out's server calls run on the account's worker.
 void on_logout(py::object state, py::object instance, const py::args& /*extra*/) {
-    guarded("on_logout", [&] { global("on_logout_success")(instance); });
     state.attr("logout_popup").attr("dismiss")();
+    guarded("on_logout", [&] { sign_out_in_background(instance, false); });
 }
 
 void open_logout_confirmation(const py::object& state) {
@@ -145,6 +148,7 @@ void open_sign_in_form(const py::object& state) {
     const double height_share = size_popup[1].cast<double>();
     login_popup.attr("pos_hint") = frame::centred(std::min(kDialogCentreY, 1.0 - height_share / 2));
     frame::close_on_release(button_close, login_popup);
+    frame::end_requests_on_close(login_popup);
     state.attr("login_popup") = login_popup;
     login_popup.attr("open")();
 }

@@ -6,6 +6,7 @@
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/accounts/form_support.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -89,10 +90,33 @@ void push_player_data() {
     guarded("Sending the records at sign-out", [&] { api_client.attr("update_game_progress")(global("player_records")); });
     guarded("Sending the profile at sign-out", [&] {
         py::object settings = global("params");
-        api_client.attr("update_profile_settings")(py::arg("language") = global("preferred_language"),
-                                                   py::arg("avatar") = settings["avatar_files"][py::int_(0)],
-                                                   py::arg("nickname") = settings.attr("get")("nickname"));
+        py::dict fields;
+        fields["language"] = global("preferred_language");
+        fields["avatar"] = settings["avatar_files"][py::int_(0)];
+        fields["nickname"] = settings.attr("get")("nickname");
+        app::send_profile_fields(api_client, fields);
     });
+}
+
+// The guest's records file. A round played while signed in keeps the account's records there
+// too (up to LOGIN_REMINDER_LEVEL), and the next account's first sign-in would take them up.
+void remove_guest_records() {
+    try {
+        import_name("os", "remove")(global("PLAYER_RECORD_PATH"));
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_FileNotFoundError)) throw;
+    }
+}
+
+// What the account filled, so that none of it reaches the next account's profile: its records
+// (also in the guest's file) and settings, the seats' avatars (the next sign-in starts from
+// them, as the settings do) and the profile fields refused from it.
+void forget_account() {
+    set_global("player_records", deep_copy(global("player_records_default")));
+    guarded("Removing the account's records from the guest's file", &remove_guest_records);
+    set_global("params", deep_copy(global("params_default")));
+    set_global("avatar_files", global("params")["avatar_files"]);
+    app::forget_refused_profile_fields();
 }
 
 // Every step that can fail is logged and passed over, so the tokens are always removed.
@@ -102,8 +126,7 @@ void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     global("ws_mgr").attr("_session_id") = py::none();
     on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
     if (!account_deleted) push_player_data();
-    set_global("player_records", deep_copy(global("player_records_default")));
-    set_global("params", deep_copy(global("params_default")));
+    forget_account();
     guarded("Saving the default settings at sign-out", [] { global("save_params")(global("params")); });
     on_ui("on_logout_success", py::cpp_function(&refresh_local_seat), py::make_tuple());
     global("api_client").attr("logout")();

@@ -1,9 +1,6 @@
-// "Forgot password": a direct POST to the site, which mails a reset link to a registered
-// address. The user gets one fixed answer whatever the site replies; only a request that
-// could not be sent shows the connection error. The outcome is logged.
-#include <optional>
-#include <string>
-
+// "Forgot password": a direct POST to the site, sent from a worker, which mails a reset link to
+// a registered address. The user gets one fixed answer whatever the site replies; only a
+// request that could not be sent shows the connection error. The outcome is logged.
 #include "core/http/http_client.hpp"
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
@@ -39,6 +36,21 @@ void log_answer(const http::Response& response) {
     }
 }
 
+// On the worker: true once the site answered (its answer logged), false when no answer came.
+bool ask_for_reset(const py::object& email, const py::object& language) {
+    try {
+        log_answer(post_password_reset(email, language));
+        return true;
+    } catch (const http::TransferError& error) {
+        toolkit::log_error("Error: %s", py::str(error.what()));
+        return false;
+    }
+}
+
+void show_reset(py::object state, bool answered) {
+    if (!answered) show(state, localized(text::kNoConnection));
+}
+
 void on_forgot(py::object state, const py::args& /*button*/) {
     guarded("on_forgot", [&] {
         py::str email = stripped_text(state.attr("email_input"));
@@ -47,19 +59,10 @@ void on_forgot(py::object state, const py::args& /*button*/) {
             return;
         }
         show(state, localized(text::kResetSent));
-        std::optional<http::Response> response;
-        std::string failure;
-        try {
-            response = post_password_reset(email, state.attr("preferred_language"));
-        } catch (const http::TransferError& error) {
-            failure = error.what();
-        }
-        if (!response) {
-            toolkit::log_error("Error: %s", py::str(failure));
-            show(state, localized(text::kNoConnection));
-            return;
-        }
-        log_answer(*response);
+        send_from_dialog("The password reset", state, state.attr("login_popup"),
+                         toolkit::bind_partial(py::cpp_function(&ask_for_reset, py::name("ask_for_reset")), email,
+                                               state.attr("preferred_language")),
+                         toolkit::bind_partial(py::cpp_function(&show_reset, py::name("show_reset")), state));
     });
 }
 

@@ -1,11 +1,13 @@
 // open_verify_code_popup: the dialog that takes the six-digit code mailed to an address, in
-// its activation mode (after a registration) or its sign-in mode (after a mailed code).
+// its activation mode (after a registration) or its sign-in mode (after a mailed code). Its
+// requests go to the server from a worker.
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/accounts/form_support.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -30,6 +32,25 @@ bool show_reply(const py::object& state, const py::object& response) {
     return true;
 }
 
+// On the worker.
+py::object verify(const py::object& api_client, const py::object& email, const py::object& code,
+                  const py::object& language, const py::object& install_id) {
+    return api_client.attr("verify_email_code")(py::arg("email") = email, py::arg("code") = code,
+                                                py::arg("language") = language, py::arg("install_id") = install_id);
+}
+
+py::object resend(const py::object& api_client, const py::object& email) {
+    return api_client.attr("resend_email_code")(py::arg("email") = email);
+}
+
+void show_verification(py::object state, py::object response) {
+    if (show_reply(state, response) && truthy(reply_field(response, "access_token"))) {
+        complete_sign_in_then_close(response, state.attr("verify_code_popup"));
+    }
+}
+
+void show_resend(py::object state, py::object response) { show_reply(state, response); }
+
 void on_verify(py::object state, const py::args& /*button*/) {
     guarded("on_verify", [&] {
         py::object code_input = state.attr("verification_input");
@@ -37,19 +58,21 @@ void on_verify(py::object state, const py::args& /*button*/) {
             show(state, localized(text::kCodeIncomplete));
             return;
         }
-        py::object response = global("api_client").attr("verify_email_code")(
-            py::arg("email") = state.attr("user_email"), py::arg("code") = code_input.attr("get_code")(),
-            py::arg("language") = global("preferred_language"), py::arg("install_id") = global("INSTALL_ID"));
-        if (show_reply(state, response) && truthy(reply_field(response, "access_token"))) {
-            global("on_login_success")(response);
-            state.attr("verify_code_popup").attr("dismiss")();
-        }
+        send_from_dialog("The code's check", state, state.attr("verify_code_popup"),
+                         toolkit::bind_partial(py::cpp_function(&verify, py::name("verify_email_code")),
+                                               global("api_client"), state.attr("user_email"),
+                                               code_input.attr("get_code")(), global("preferred_language"),
+                                               global("INSTALL_ID")),
+                         toolkit::bind_partial(py::cpp_function(&show_verification, py::name("show_verification")), state));
     });
 }
 
 void on_resend(py::object state, const py::args& /*button*/) {
     guarded("on_resend", [&] {
-        show_reply(state, global("api_client").attr("resend_email_code")(py::arg("email") = state.attr("user_email")));
+        send_from_dialog("The new code", state, state.attr("verify_code_popup"),
+                         toolkit::bind_partial(py::cpp_function(&resend, py::name("resend_email_code")),
+                                               global("api_client"), state.attr("user_email")),
+                         toolkit::bind_partial(py::cpp_function(&show_resend, py::name("show_resend")), state));
     });
 }
 
@@ -85,6 +108,7 @@ void open_verify_code_popup(const py::object& /*instance*/, const py::object& us
     frame::bind_debounced(button_resend, "on_release",
                           toolkit::bind_partial(py::cpp_function(&on_resend, py::name("on_resend")), state), kButtonInterval);
     frame::close_on_release(button_cancel, verify_code_popup);
+    frame::end_requests_on_close(verify_code_popup);
     verify_code_popup.attr("pos_hint") = frame::centred(0.6);
     verify_code_popup.attr("open")();
     frame::close_after(verify_code_popup, kCloseAfterSeconds);

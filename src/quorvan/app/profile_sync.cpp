@@ -1,11 +1,13 @@
 // The server profile copied into the local settings and the records. Only values of the
 // expected type and a sane size are taken; for any other the local value stays, and a
-// warning names the field.
+// warning names the field. A settings field that kept its local value is noted as refused,
+// so that the local value is never sent over the server's own.
 #include <optional>
 #include <string>
 
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
@@ -56,12 +58,14 @@ py::object kept_avatar(const py::object& api_client, const py::str& avatar) {
 // The avatar the settings take from the profile; none keeps the local one.
 std::optional<py::object> profile_avatar(const py::dict& profile, const py::object& api_client) {
     py::object avatar = profile.attr("get")("avatar");
+    const bool refused = !is_empty(avatar) && !is_text_within(avatar, kMaxAvatarLength);
+    note_profile_field("avatar", refused);
     if (is_empty(avatar)) {
         avatar = first_avatar_of_settings();
         send_avatar(api_client, avatar);
         return avatar;
     }
-    if (!is_text_within(avatar, kMaxAvatarLength)) {
+    if (refused) {
         log_kept("avatar", avatar);
         return std::nullopt;
     }
@@ -71,7 +75,9 @@ std::optional<py::object> profile_avatar(const py::dict& profile, const py::obje
 
 void take_language(const py::dict& profile, py::dict& params, const py::object& api_client) {
     py::object language = profile.attr("get")("language");
-    if (!language.is_none() && !is_text_within(language, kMaxNameLength)) {
+    const bool refused = !language.is_none() && !is_text_within(language, kMaxNameLength);
+    note_profile_field("language", refused);
+    if (refused) {
         log_kept("language", language);
         return;
     }
@@ -84,9 +90,11 @@ void take_language(const py::dict& profile, py::dict& params, const py::object& 
 // A label cannot show none: a profile without a nickname gives the empty text.
 void take_nickname(const py::dict& profile, py::dict& params) {
     py::object nickname = profile.attr("get")("nickname");
+    const bool refused = !nickname.is_none() && !is_usable_nickname(nickname);
+    note_profile_field("nickname", refused);
     if (nickname.is_none()) {
         params["nickname"] = py::str("");
-    } else if (is_text_within(nickname, kMaxNicknameLength)) {
+    } else if (!refused) {
         params["nickname"] = nickname;
     } else {
         log_kept("nickname", nickname);
@@ -141,6 +149,7 @@ void update_local_records(const py::object& profile_data) {
 }  // namespace
 
 void define_profile_sync(py::module_& m) {
+    define_refused_profile_fields(m);
     m.def("update_local_params", &update_local_params, py::arg("profile_data"), py::arg("api_client"),
           "Copies the profile's language, avatar and nickname into the settings and saves them.");
     m.def("update_local_records", &update_local_records, py::arg("profile_data"),

@@ -1,8 +1,9 @@
 // The dashboard's account deletion: a confirmation with the reason for leaving; Confirm sends
-// the deletion on a daemon worker, and the player is signed out only once the server has
-// deleted the account, so a failed deletion keeps the account, its progress and the sign-in.
+// the deletion on a worker, and the player is signed out only once the server has deleted the
+// account, so a failed deletion keeps the account, its progress and the sign-in.
 #include <array>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
@@ -11,8 +12,6 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
-#include "toolkit/threads.hpp"
-#include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::dashboard {
 
@@ -55,24 +54,24 @@ void on_deletion_answer(const py::object& deletion, const py::object& instance, 
             show_message(in_language(text::kDeleteFailed, language));
             return;
         }
-        if (py::bool_(global("IS_LOGGED_IN"))) global("on_logout_success")(instance, py::arg("account_deleted") = true);
-        show_message(in_language(text::kDeleted, language));
+        const py::str deleted = in_language(text::kDeleted, language);
+        if (py::bool_(global("IS_LOGGED_IN"))) {
+            sign_out_in_background(instance, true, line_setter(deleted));
+        } else {
+            show_message(deleted);
+        }
     });
 }
 
-// The worker: the request, made while the account is still signed in, then its outcome to the UI.
-void run_deletion(const py::object& deletion, const py::object& instance, const py::object& api_client,
-                  const py::tuple& request) {
-    py::object status;
+// The worker: the request, made while the account is still signed in; the client's status.
+py::object run_deletion(const py::object& api_client, const py::tuple& request) {
     try {
-        status = api_client.attr("cancel_account")(*request);
+        return api_client.attr("cancel_account")(*request);
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_Exception)) throw;
         toolkit::log_error("Error cancel: %s", error.value());
-        status = py::str("");
+        return py::str("");
     }
-    py::cpp_function answer(&on_deletion_answer, py::name("on_deletion_answer"));
-    toolkit::post_to_ui(toolkit::bind_partial(answer, deletion, instance, status));
 }
 
 void on_delete(const py::object& deletion, const py::object& instance, const py::object& /*reason*/) {
@@ -83,8 +82,9 @@ void on_delete(const py::object& deletion, const py::object& instance, const py:
         py::tuple request = py::make_tuple(reason_code, global("PLAT_FORM"), global("APP_VERSION"),
                                            global("preferred_language"));
         py::cpp_function worker(&run_deletion, py::name("run_deletion"));
-        toolkit::start_thread(worker, true, py::make_tuple(deletion, instance, global("api_client"), request),
-                              std::string("account-deletion"));
+        py::cpp_function answer(&on_deletion_answer, py::name("on_deletion_answer"));
+        on_account_lane("The account deletion", toolkit::bind_partial(worker, global("api_client"), request),
+                        {toolkit::bind_partial(answer, deletion, instance)});
         deletion.attr("delete_popup").attr("dismiss")();
         show_message(in_language(text::kDeleting, language));
         deletion.attr("dashboard").attr("dashboard_popup").attr("dismiss")();

@@ -1,11 +1,14 @@
 // initialize_dashboard and open_dashboard_popup: the loading line, then the connection,
-// sign-in, token and profile checks of an opening, and its state.
+// sign-in, token and profile checks of an opening, and its state. The server is asked on a
+// worker; the checks are made with its answers on the UI thread, one opening at a time.
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/account_calls.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/records.hpp"
@@ -37,10 +40,15 @@ py::object opening_state(const py::object& language) {
     return toolkit::make_state(fields);
 }
 
-// The checks before the popup; false when one of them ended the opening.
-bool opening_allowed(const py::object& state) {
+bool may_read_profile() {
+    return py::bool_(global("IS_LOGGED_IN")) && py::bool_(global("token_manager").attr("access_token"));
+}
+
+// The checks before the popup, with whether the server answered; false when one of them ended
+// the opening.
+bool opening_allowed(const py::object& state, bool connected) {
     const py::object language = state.attr("language");
-    if (!py::bool_(global("is_connected")())) {
+    if (!connected) {
         state.attr("title") = in_language(text::kNoNetworkTitle, language);
         state.attr("message") = in_language(text::kNoNetworkMessage, language);
         py::cpp_function warning(&show_no_network_warning, py::name("show_no_network_warning"));
@@ -72,19 +80,44 @@ void take_profile(const py::object& state, const py::dict& profile) {
     set_global("LOGGED_IN_METHOD", py::str(usable_password ? "pass" : "oauth"));
 }
 
-void open_dashboard_popup(const py::object& language) {
-    guarded_action("open_dashboard_popup", language, [&] {
-        py::object state = opening_state(language);
-        if (!opening_allowed(state)) return;
-        py::object profile = global("api_client").attr("get_data_profile")();
+// On the worker: whether the server answers and, when the player may read it, the profile,
+// already taken into the settings.
+py::tuple ask_server() {
+    const bool connected = py::bool_(global("is_connected")());
+    py::object profile = py::none();
+    if (connected && may_read_profile()) {
+        py::object api_client = global("api_client");
+        profile = api_client.attr("get_data_profile")();
+        if (!profile.is_none()) global("update_local_params")(profile, api_client);
+    }
+    return py::make_tuple(py::bool_(connected), profile);
+}
+
+void open_with_answers(const py::object& state, const py::tuple& answers) {
+    guarded_action("open_dashboard_popup", state.attr("language"), [&] {
+        if (!opening_allowed(state, py::bool_(answers[0]))) return;
+        py::object profile = answers[1];
         if (profile.is_none()) {
             toolkit::log_warning("Failed to load user profile for dashboard.");
             return;
         }
         take_profile(state, toolkit::as_record(profile));
-        global("update_local_params")(profile, global("api_client"));
         build_and_open_dashboard(state);
         show_message(py::str(""));
+    });
+}
+
+// A press while an opening waits for the server opens nothing more.
+void open_dashboard_popup(const py::object& language) {
+    guarded_action("open_dashboard_popup", language, [&] {
+        py::object state = opening_state(language);
+        py::object table = table_widget();
+        py::cpp_function open(&open_with_answers, py::name("open_dashboard_with_answers"));
+        popups::request_once(table.is_none() ? toolkit::make_state() : table,
+                             {"The dashboard's opening", py::cpp_function(&ask_server, py::name("ask_server_for_dashboard")),
+                              toolkit::bind_partial(open, state), failure_reporter("open_dashboard_popup", language),
+                              account_lane()},
+                             "_dashboard_opening");
     });
 }
 

@@ -4,6 +4,7 @@
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::dashboard {
 
@@ -46,6 +47,25 @@ void add_form_buttons(const py::object& content, const py::object& popup, const 
 void report_failure(const char* what, const py::object& language, const char* error) {
     log_handler_error(what, error);
     guarded("Showing the dashboard's failure", [&] { show_message(in_language(text::kActionFailed, language)); });
+}
+
+namespace {
+
+void report_request_failure(const py::str& what, const py::object& language, const py::object& error) {
+    report_failure(what.cast<std::string>().c_str(), language, py::str(error).cast<std::string>().c_str());
+}
+
+void set_line(const py::str& text, const py::object& /*outcome*/) { show_message(text); }
+
+}  // namespace
+
+py::object line_setter(const py::str& text) {
+    return toolkit::bind_partial(py::cpp_function(&set_line, py::name("set_message_line")), text);
+}
+
+py::object failure_reporter(const char* what, const py::object& language) {
+    py::cpp_function report(&report_request_failure, py::name("report_request_failure"));
+    return toolkit::bind_partial(report, py::str(what), language);
 }
 
 }  // namespace quorv::quorvan::dashboard

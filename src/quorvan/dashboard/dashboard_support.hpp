@@ -38,6 +38,12 @@ void add_form_buttons(const py::object& content, const py::object& popup, const 
 // The failure line of a dashboard handler that raised.
 void report_failure(const char* what, const py::object& language, const char* error);
 
+// The same for a request that raised on its worker: a handler taking the error.
+py::object failure_reporter(const char* what, const py::object& language);
+
+// A handler that puts `text` on the message line, whatever it is handed (the outcome of a call).
+py::object line_setter(const py::str& text);
+
 // Runs a handler of the dashboard: an error is logged and replaces the message line with the
 // failure text, so a loading line is never left standing and the application goes on.
 template <typename Work>

@@ -46,6 +46,7 @@ inline constexpr Bilingual kWorstLine{"Worst Losing Score: {}", "最差负分: {
 inline constexpr Bilingual kPickerTitle{"Select Image File", "选择图片文件"};
 
 // Leaderboard opener.
+inline constexpr Bilingual kLeaderboardLoading{"Loading leaderboard...", "正在加载排行榜..."};
 inline constexpr Bilingual kLoadFailed{"Failed to load data.", "无法加载数据。"};
 inline constexpr Bilingual kDataEmpty{"Data is empty.", "数据为空。"};
 

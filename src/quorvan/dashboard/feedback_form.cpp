@@ -1,11 +1,12 @@
-// The dashboard's feedback form: a prefilled subject and message sent to the server; the
-// verdict goes to the table's message line.
+// The dashboard's feedback form: a prefilled subject and message sent to the server on a
+// worker; the verdict goes to the table's message line.
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
 
@@ -17,6 +18,19 @@ namespace frame = quorv::quorvan::popups;
 
 py::str stripped(const py::object& input) { return input.attr("text").attr("strip")(); }
 
+// On the worker.
+py::object send(const py::object& api_client, const py::kwargs& feedback) {
+    return api_client.attr("send_feedback")(**feedback);
+}
+
+void show_verdict(const py::object& form, const py::object& reply) {
+    py::dict answer = toolkit::as_record(reply);
+    py::object thanks = toolkit::record_field(answer, "message", py::none());
+    const bool accepted = PyUnicode_Check(thanks.ptr()) && py::len(thanks) > 0;
+    show_message(accepted ? thanks : toolkit::record_field(answer, "error", py::str("")));
+    form.attr("feedback_popup").attr("dismiss")();
+}
+
 void on_send(const py::object& form, const py::object& /*instance*/) {
     const py::object language = form.attr("language");
     guarded_action("on_send", language, [&] {
@@ -26,14 +40,16 @@ void on_send(const py::object& form, const py::object& /*instance*/) {
             show_message(in_language(text::kFeedbackEmpty, language));
             return;
         }
-        py::dict answer = toolkit::as_record(global("api_client").attr("send_feedback")(
-            py::arg("language") = global("preferred_language"), py::arg("subject") = subject,
-            py::arg("message") = message, py::arg("app_ver") = global("APP_VERSION"),
-            py::arg("platform") = global("PLAT_FORM")));
-        py::object thanks = toolkit::record_field(answer, "message", py::none());
-        const bool accepted = PyUnicode_Check(thanks.ptr()) && py::len(thanks) > 0;
-        show_message(accepted ? thanks : toolkit::record_field(answer, "error", py::str("")));
-        form.attr("feedback_popup").attr("dismiss")();
+        py::kwargs feedback;
+        feedback["language"] = global("preferred_language");
+        feedback["subject"] = subject;
+        feedback["message"] = message;
+        feedback["app_ver"] = global("APP_VERSION");
+        feedback["platform"] = global("PLAT_FORM");
+        py::cpp_function ask(&send, py::name("send_feedback"));
+        py::cpp_function show(&show_verdict, py::name("show_feedback_verdict"));
+        popups::request_once(form, {"The feedback", toolkit::bind_partial(ask, global("api_client"), **feedback),
+                                    toolkit::bind_partial(show, form), failure_reporter("on_send", language)});
     });
 }
 

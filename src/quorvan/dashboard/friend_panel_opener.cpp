@@ -1,5 +1,6 @@
 // initialize_friend_panel and on_open_friend_panel: a new friends service and a new friends
-// panel over the table for every opening by a signed-in player.
+// panel over the table for an opening by a signed-in player. One panel at a time: while the
+// table shows one, an opening keeps it as it is (its lists and the friends ticked to play).
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
@@ -30,6 +31,18 @@ void open_panel_later(const py::object& service, const py::args&) {
     guarded_action("Opening the friends panel", global("language"), [&] { global("on_open_friend_panel")(service); });
 }
 
+// The friends panel the table shows, if any. The panel's module is loaded by the first opening.
+bool table_shows_friends_panel() {
+    py::object loaded = import_name("sys", "modules").attr("get")("QuorvCode.friendpanel");
+    py::object table = table_widget();
+    if (loaded.is_none() || table.is_none()) return false;
+    py::object panel_class = loaded.attr("FriendsPanel");
+    for (py::handle child : table.attr("children")) {
+        if (py::isinstance(child, panel_class)) return true;
+    }
+    return false;
+}
+
 void initialize_friend_panel(const py::object& /*instance*/, const py::object& popup) {
     guarded_action("initialize_friend_panel", global("language"), [&] {
         if (!py::bool_(global("IS_LOGGED_IN"))) {
@@ -37,6 +50,10 @@ void initialize_friend_panel(const py::object& /*instance*/, const py::object& p
             toolkit::schedule_once(toolkit::bind_partial(notice, english_or_chinese(text::kFriendFeatureTitle),
                                                          english_or_chinese(text::kFriendFeatureSignIn)),
                                    kOpeningDelay);
+            return;
+        }
+        if (table_shows_friends_panel()) {
+            if (!popup.is_none()) popup.attr("dismiss")();
             return;
         }
         py::object friend_link = import_name("QuorvCode.services.friendlink", "FriendLink");
@@ -48,6 +65,7 @@ void initialize_friend_panel(const py::object& /*instance*/, const py::object& p
 }
 
 void on_open_friend_panel(const py::object& friend_service) {
+    if (table_shows_friends_panel()) return;  // two openings in one frame
     py::object friends_panel = import_name("QuorvCode.friendpanel", "FriendsPanel");
     py::object params = global("params");
     py::object panel = friends_panel(py::arg("service") = friend_service, py::arg("language") = global("language"),

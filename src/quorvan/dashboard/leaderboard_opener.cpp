@@ -1,41 +1,59 @@
 // The dashboard's leaderboard opener: the top players or the players around this one, laid
-// over the table in a new leaderboard panel; the dashboard closes in every outcome.
+// over the table in a new leaderboard panel. The dashboard closes at the press and the message
+// line says the leaderboard is loading while the server is asked on a worker; the answer lays
+// the panel, or a line for a failed or empty answer, on the table when it arrives.
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::dashboard {
 
 namespace {
 
-void close_with_line(const py::object& state, const Bilingual& line) {
-    show_message(in_language(line, state.attr("language")));
-    state.attr("dashboard_popup").attr("dismiss")();
+constexpr const char* kWhat = "open_leaderboard_panel";
+
+// On the worker.
+py::object ask_leaderboard(const py::object& api_client, const py::object& num_to_show, const py::object& is_around_me) {
+    return api_client.attr("get_leaderboard")(py::arg("num_to_show") = num_to_show, py::arg("is_around_me") = is_around_me);
 }
 
-void open_leaderboard_panel(const py::object& state, const py::object& /*instance*/, const py::object& is_around_me) {
-    guarded_action("open_leaderboard_panel", state.attr("language"), [&] {
-        py::object leaderboard_panel_class = import_name("QuorvCode.rankboard", "LeaderBoardPanel");
-        py::object num_to_show = global("game_params")["ui"]["num_leaderboard_entries"];
-        py::object resp = global("api_client").attr("get_leaderboard")(py::arg("num_to_show") = num_to_show,
-                                                                       py::arg("is_around_me") = is_around_me);
-        if (py::bool_(resp.attr("get")("error"))) return close_with_line(state, text::kLoadFailed);
+// On the UI thread, with the server's answer.
+void show_leaderboard(const py::object& state, const py::object& leaderboard_panel_class, const py::object& num_to_show,
+                      const py::object& resp) {
+    const py::object language = state.attr("language");
+    guarded_action(kWhat, language, [&] {
+        if (py::bool_(resp.attr("get")("error"))) return show_message(in_language(text::kLoadFailed, language));
         py::object lst_players = resp.attr("get")("results_by_category");
-        if (!py::bool_(lst_players)) return close_with_line(state, text::kDataEmpty);
+        if (!py::bool_(lst_players)) return show_message(in_language(text::kDataEmpty, language));
         py::object panel = leaderboard_panel_class(
-            py::arg("lst_players") = lst_players, py::arg("num_to_show") = num_to_show,
-            py::arg("language") = state.attr("language"), py::arg("my_user_id") = state.attr("my_user_id"),
-            py::arg("btn_bg_color") = global("button_color"), py::arg("btn_text_color") = global("bn_text_color"));
+            py::arg("lst_players") = lst_players, py::arg("num_to_show") = num_to_show, py::arg("language") = language,
+            py::arg("my_user_id") = state.attr("my_user_id"), py::arg("btn_bg_color") = global("button_color"),
+            py::arg("btn_text_color") = global("bn_text_color"));
         panel.attr("pos_hint") = popups::centred();
         panel.attr("size_hint") = share(0.6, 0.85);
         panel.attr("font_name") = global("font_regular");
         panel.attr("font_sp") = font_size();
-        state.attr("dashboard_popup").attr("dismiss")();
+        show_message(py::str(""));
         table_widget().attr("add_widget")(panel);
+    });
+}
+
+void open_leaderboard_panel(const py::object& state, const py::object& /*instance*/, const py::object& is_around_me) {
+    guarded_action(kWhat, state.attr("language"), [&] {
+        py::object leaderboard_panel_class = import_name("QuorvCode.rankboard", "LeaderBoardPanel");
+        py::object num_to_show = global("game_params")["ui"]["num_leaderboard_entries"];
+        py::cpp_function ask(&ask_leaderboard, py::name("ask_leaderboard"));
+        py::cpp_function show(&show_leaderboard, py::name("show_leaderboard"));
+        toolkit::call_in_background("The leaderboard", toolkit::bind_partial(ask, global("api_client"), num_to_show, is_around_me),
+                                    {toolkit::bind_partial(show, state, leaderboard_panel_class, num_to_show),
+                                     failure_reporter(kWhat, state.attr("language"))});
+        show_message(in_language(text::kLeaderboardLoading, state.attr("language")));
+        state.attr("dashboard_popup").attr("dismiss")();
     });
 }
 

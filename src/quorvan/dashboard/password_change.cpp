@@ -1,13 +1,16 @@
 // The dashboard's password button: for an account with a password, a form that changes it on
-// the server and signs the player out; for one without, the mailed link to set a password.
+// the server (from a worker) and signs the player out; for one without, the mailed link to set
+// a password.
 #include <optional>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/records.hpp"
@@ -46,6 +49,30 @@ const Bilingual* failed_check(const py::object& form) {
     return nullptr;
 }
 
+// On the worker.
+py::object change(const py::object& api_client, const py::object& current, const py::object& chosen,
+                  const py::object& confirmed) {
+    return api_client.attr("change_password")(py::arg("current_password") = current, py::arg("new_password") = chosen,
+                                              py::arg("confirm_password") = confirmed);
+}
+
+// A changed password signs the player out even when the form was closed meanwhile; a refusal
+// goes to the form's line only while the form is open.
+void show_change_answer(const py::object& form, const py::object& instance, const py::object& reply) {
+    const py::object language = form.attr("language");
+    py::object popup = form.attr("change_pass_popup");
+    const std::optional<py::object> body = toolkit::json_body(reply);
+    const bool readable = body && py::isinstance<py::dict>(*body);
+    if (readable && is_text_with_content(toolkit::record_field(body->cast<py::dict>(), "message", py::none()))) {
+        popup.attr("dismiss")();
+        sign_out_in_background(instance, false, line_setter(in_language(text::kPasswordChanged, language)));
+        return;
+    }
+    if (popup.attr("parent").is_none()) return;
+    const std::optional<py::str> refusal = readable ? refusal_text(body->cast<py::dict>()) : std::nullopt;
+    form.attr("error_label").attr("text") = refusal ? *refusal : in_language(text::kChangeFailed, language);
+}
+
 void on_pass_change(const py::object& form, const py::object& instance) {
     const py::object language = form.attr("language");
     guarded_action("on_pass_change", language, [&] {
@@ -55,23 +82,13 @@ void on_pass_change(const py::object& form, const py::object& instance) {
             return;
         }
         auto entry = [&form](const char* name) { return form.attr(name).attr("text").attr("strip")(); };
-        py::object reply = global("api_client").attr("change_password")(
-            py::arg("current_password") = entry("current_pass_input"), py::arg("new_password") = entry("new_pass_input"),
-            py::arg("confirm_password") = entry("confirm_pass_input"));
-        const std::optional<py::object> body = toolkit::json_body(reply);
-        if (!body || !py::isinstance<py::dict>(*body)) {
-            error_label.attr("text") = in_language(text::kChangeFailed, language);
-            return;
-        }
-        const py::dict answer = body->cast<py::dict>();
-        if (is_text_with_content(toolkit::record_field(answer, "message", py::none()))) {
-            form.attr("change_pass_popup").attr("dismiss")();
-            global("on_logout_success")(instance);
-            show_message(in_language(text::kPasswordChanged, language));
-            return;
-        }
-        const std::optional<py::str> refusal = refusal_text(answer);
-        error_label.attr("text") = refusal ? *refusal : in_language(text::kChangeFailed, language);
+        py::cpp_function ask(&change, py::name("change_password"));
+        py::cpp_function show(&show_change_answer, py::name("show_password_change_answer"));
+        popups::request_once(form, {"The password change",
+                                    toolkit::bind_partial(ask, global("api_client"), entry("current_pass_input"),
+                                                          entry("new_pass_input"), entry("confirm_pass_input")),
+                                    toolkit::bind_partial(show, form, instance),
+                                    failure_reporter("on_pass_change", language)});
     });
 }
 

@@ -1,5 +1,7 @@
-// The chosen avatar file, encoded and sent to the server, whose name for it the settings then
-// take; failures go to the message line.
+// The chosen avatar file, encoded on the UI thread (it draws through the toolkit's textures) and
+// sent to the server from a worker, whose name for it the settings then take; failures go to
+// the message line.
+#include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -28,41 +30,48 @@ void restore_seat(const py::object& previous_source) {
     picture.attr("reload")();
 }
 
-// The failure text, or None once the server has taken the avatar.
-py::object encode_and_upload(const py::object& file_path) {
-    py::tuple payload;
+// The upload's (name, media type, stream), or the failure text.
+py::object encode(const py::object& file_path) {
     try {
-        payload = global("AvatarImageUpload").attr("avatar_to_image_bytes")(py::arg("file_path") = file_path);
+        return global("AvatarImageUpload").attr("avatar_to_image_bytes")(py::arg("file_path") = file_path);
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_Exception)) throw;
         if (error.matches(global("AvatarImageError"))) return py::str(error.value());
         return py::str("Failed to process avatar: ") + py::str(error.value());
     }
-    py::object api_client = has_global("api_client") ? global("api_client") : py::none();
-    if (api_client.is_none()) return py::str("Can not upload avatar yet.");
+}
+
+// On the worker: the failure text, or None once the server has taken the avatar. The server
+// keeps it under an address of its own, which the profile gives: the settings take it, so
+// that a restart or a sign-out keeps the uploaded avatar.
+py::object upload(const py::object& api_client, const py::tuple& payload) {
     // The payload is (name, media type, stream); the upload takes (name, stream, media type).
     py::object answer = api_client.attr("upload_avatar")(payload[0], payload[2], payload[1]);
     py::object error = tk::record_field(tk::as_record(answer), "error", py::none());
     if (!error.is_none() && py::bool_(error)) return error;
+    global("update_local_params")(api_client.attr("get_data_profile")(), api_client);
     return py::none();
 }
 
-// The server keeps the upload under an address of its own, which the profile gives: the
-// settings take it, so that a restart or a sign-out keeps the uploaded avatar.
-void take_uploaded_avatar() {
-    py::object api_client = global("api_client");
-    global("update_local_params")(api_client.attr("get_data_profile")(), api_client);
+void show_failure(const py::object& failure, const py::object& previous_source) {
+    show_message(failure);
+    restore_seat(previous_source);
+}
+
+void show_upload_outcome(const py::object& previous_source, const py::object& failure) {
+    if (!failure.is_none()) show_failure(failure, previous_source);
 }
 
 void process_avatar(const py::object& file_path, const py::object& previous_source) {
     guarded("process_avatar_now", [&] {
-        py::object failure = encode_and_upload(file_path);
-        if (failure.is_none()) {
-            take_uploaded_avatar();
-            return;
-        }
-        show_message(failure);
-        restore_seat(previous_source);
+        py::object payload = encode(file_path);
+        if (PyUnicode_Check(payload.ptr())) return show_failure(payload, previous_source);
+        py::object api_client = has_global("api_client") ? global("api_client") : py::none();
+        if (api_client.is_none()) return show_failure(py::str("Can not upload avatar yet."), previous_source);
+        py::cpp_function send(&upload, py::name("upload_avatar"));
+        py::cpp_function show(&show_upload_outcome, py::name("show_upload_outcome"));
+        on_account_lane("The avatar upload", tk::bind_partial(send, api_client, payload),
+                        {tk::bind_partial(show, previous_source)});
     });
 }
 
@@ -85,9 +94,9 @@ void start_avatar_processing(const py::object& file_path) {
 
 void define_avatar_processing(py::module_& m) {
     m.def("start_avatar_processing", &start_avatar_processing, py::arg("file_path"),
-          "Encodes and uploads the chosen avatar file 0.1 s later, on the UI thread.");
+          "Encodes the chosen avatar file 0.1 s later, on the UI thread, and uploads it from a worker.");
     m.def("process_avatar_now", &process_avatar_now, py::arg("file_path"),
-          "Encodes the avatar file and uploads it; a failure is shown on the message line.");
+          "Encodes the avatar file and uploads it from a worker; a failure is shown on the message line.");
 }
 
 }  // namespace quorv::quorvan::popups

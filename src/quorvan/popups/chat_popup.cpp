@@ -1,4 +1,4 @@
-// One short message to the players of the online table.
+// One short message to the players of the online table, sent on a worker.
 #include <algorithm>
 
 #include "quorvan/handler_guard.hpp"
@@ -6,6 +6,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
@@ -29,6 +30,19 @@ constexpr Bilingual kCancel{"Cancel", "取消"};
 constexpr Bilingual kTooLong{"Message is too long, please limit to 100 characters.", "消息太长了，请限制在100字以内。"};
 constexpr Bilingual kSendFailed{"Failed to send message.", "消息发送失败了。"};
 
+// On the worker.
+py::object send_message(const py::object& api_client, const py::object& table_id, const py::object& nickname,
+                        const py::object& message) {
+    return api_client.attr("send_table_message")(py::arg("table_id") = table_id, py::arg("sender_nickname") = nickname,
+                                                 py::arg("message") = message);
+}
+
+void show_sent(const py::object& state, const py::object& reply) {
+    py::object ok = tk::record_field(tk::as_record(reply), "ok", py::none());
+    if (ok.equal(py::bool_(false))) show_message(localized(kSendFailed));
+    state.attr("popup").attr("dismiss")();
+}
+
 // The text is trimmed as Python trims (Unicode white space) and measured in code points.
 void on_send(const py::object& state, const py::object&, const py::object& table_id) {
     guarded("on_send", [&] {
@@ -39,18 +53,11 @@ void on_send(const py::object& state, const py::object&, const py::object& table
             show_message(localized(kTooLong));
             return;
         }
-        py::object reply = global("api_client").attr("send_table_message")(
-            py::arg("table_id") = table_id, py::arg("sender_nickname") = nickname, py::arg("message") = message);
-        py::object ok = tk::record_field(tk::as_record(reply), "ok", py::none());
-        if (ok.equal(py::bool_(false))) show_message(localized(kSendFailed));
-        state.attr("popup").attr("dismiss")();
+        py::cpp_function send(&send_message, py::name("send_message"));
+        py::cpp_function show(&show_sent, py::name("show_sent"));
+        request_once(state, {"The table message", tk::bind_partial(send, global("api_client"), table_id, nickname, message),
+                             tk::bind_partial(show, state)});
     });
-}
-
-// Without a table there is no id: the server client refuses to send, and Send says so.
-py::object current_table_id() {
-    py::object table_ws = global("table_ws");
-    return table_ws.is_none() ? py::object(py::none()) : py::getattr(table_ws, "table_id", py::none());
 }
 
 void open_chat_popup(const py::object&) {
@@ -91,6 +98,12 @@ void open_chat_popup(const py::object&) {
 }
 
 }  // namespace
+
+// Without a table there is no id: the server client refuses to send, and Send says so.
+py::object current_table_id() {
+    py::object table_ws = global("table_ws");
+    return table_ws.is_none() ? py::object(py::none()) : py::getattr(table_ws, "table_id", py::none());
+}
 
 void define_chat_popup(py::module_& m) {
     m.def("open_chat_popup", &open_chat_popup, py::arg("instance"),

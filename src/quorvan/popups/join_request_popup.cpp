@@ -1,10 +1,11 @@
-// A player asks to join the table the local player hosts: Accept or Reject.
+// A player asks to join the table the local player hosts: Accept or Reject, sent on a worker.
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/texts.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -22,13 +23,24 @@ constexpr Bilingual kReject{"Reject", "拒绝"};
 constexpr Bilingual kAcceptFailed{"Failed to approve join request.", "批准加入请求出错了。"};
 constexpr Bilingual kRejectFailed{"Failed to reject join request.", "拒绝加入请求出错了。"};
 
+// On the worker.
+py::object respond(const py::object& api_client, const py::object& request_id, const py::str& decision) {
+    return api_client.attr("respond_join_request")(py::arg("request_id") = request_id, py::arg("decision") = decision);
+}
+
 // A reply refused by the server or never sent (an unusable id included) carries a false "ok".
+void show_failure_of(const py::str& failure, const py::object& reply) {
+    py::object ok = tk::record_field(tk::as_record(reply), "ok", py::bool_(true));
+    if (!py::bool_(ok)) show_message(failure);
+}
+
 void answer(const py::object& state, const char* decision, const Bilingual& failure) {
     state.attr("popup").attr("dismiss")();
-    py::object reply = global("api_client").attr("respond_join_request")(
-        py::arg("request_id") = state.attr("request_id"), py::arg("decision") = decision);
-    py::object ok = tk::record_field(tk::as_record(reply), "ok", py::bool_(true));
-    if (!py::bool_(ok)) show_message(localized(failure));
+    py::cpp_function send(&respond, py::name("respond_join_request"));
+    py::cpp_function show(&show_failure_of, py::name("show_join_answer"));
+    tk::call_in_background("The join request's answer",
+                           tk::bind_partial(send, global("api_client"), state.attr("request_id"), py::str(decision)),
+                           {tk::bind_partial(show, localized(failure))});
 }
 
 void on_accept(const py::object& state, const py::object&) {

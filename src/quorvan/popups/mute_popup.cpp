@@ -1,9 +1,11 @@
-// The host mutes the table messages of one of the table's human players.
+// The host mutes the table messages of one of the table's human players. The players are asked
+// for, and the choice sent, on a worker.
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
@@ -26,15 +28,27 @@ constexpr Bilingual kNoPlayers{"Not able to locate available players to mute.", 
 
 bool is_text(const py::object& value) { return py::isinstance<py::str>(value) && py::len(value) > 0; }
 
+// On the worker.
+py::object mute(const py::object& api_client, const py::object& table_id, const py::object& muted_id,
+                const py::object& name) {
+    return api_client.attr("mute_table_player")(py::arg("table_id") = table_id, py::arg("muted_id") = muted_id,
+                                                py::arg("muted_name") = name);
+}
+
+void show_muted(const py::object& state, const py::object& reply) {
+    py::object error = tk::record_field(tk::as_record(reply), "error", py::none());
+    if (is_text(error)) show_message(tk::shown_text(error, OutsideText::Notice));
+    state.attr("popup").attr("dismiss")();
+}
+
 void on_mute(const py::object& state, const py::object&, const py::object& table_id) {
     guarded("on_mute", [&] {
         py::object name = state.attr("mute_spinner").attr("text");
         py::object muted_id = state.attr("mute_player_dict").attr("get")(name);
-        py::object reply = global("api_client").attr("mute_table_player")(
-            py::arg("table_id") = table_id, py::arg("muted_id") = muted_id, py::arg("muted_name") = name);
-        py::object error = tk::record_field(tk::as_record(reply), "error", py::none());
-        if (is_text(error)) show_message(tk::shown_text(error, OutsideText::Notice));
-        state.attr("popup").attr("dismiss")();
+        py::cpp_function send(&mute, py::name("mute_table_player"));
+        py::cpp_function show(&show_muted, py::name("show_muted"));
+        request_once(state, {"The mute", tk::bind_partial(send, global("api_client"), table_id, muted_id, name),
+                             tk::bind_partial(show, state)});
     });
 }
 
@@ -51,14 +65,15 @@ py::object player_spinner(const py::list& names) {
     return spinner;
 }
 
-void open_mute_popup(const py::object&) {
-    if (!py::bool_(global("is_table_host"))) {
-        show_message(localized(kHostOnly));
-        return;
-    }
-    py::object table_ws = global("table_ws");
-    py::object table_id = table_ws.is_none() ? py::object(py::none()) : py::getattr(table_ws, "table_id", py::none());
-    py::dict resp = tk::as_record(global("api_client").attr("get_table_human_players")(py::arg("table_id") = table_id));
+// On the worker.
+py::object table_players(const py::object& api_client, const py::object& table_id) {
+    return api_client.attr("get_table_human_players")(py::arg("table_id") = table_id);
+}
+
+// With the server's answer; a player who has left that table meanwhile gets no popup.
+void show_mute_popup(const py::object& table_id, const py::object& answer) {
+    if (!current_table_id().equal(table_id)) return;
+    py::dict resp = tk::as_record(answer);
     py::dict players = tk::as_record(tk::record_field(resp, "ok", py::none()).equal(py::bool_(true))
                                          ? tk::record_field(resp, "players", py::none())
                                          : py::none());
@@ -101,6 +116,22 @@ void open_mute_popup(const py::object&) {
     popup.attr("pos_hint") = centred(0.7);
     popup.attr("open")();
     close_after(popup, 30);
+}
+
+// The table's players are asked for once at a time: a press while they are on their way opens nothing more.
+void open_mute_popup(const py::object&) {
+    if (!py::bool_(global("is_table_host"))) {
+        show_message(localized(kHostOnly));
+        return;
+    }
+    py::object table = table_widget();
+    py::object table_id = current_table_id();
+    py::cpp_function ask(&table_players, py::name("get_table_human_players"));
+    py::cpp_function show(&show_mute_popup, py::name("show_mute_popup"));
+    request_once(table.is_none() ? tk::make_state() : table,
+                 {"The table's players", tk::bind_partial(ask, global("api_client"), table_id),
+                  tk::bind_partial(show, table_id)},
+                 "_mute_players_on_their_way");
 }
 
 }  // namespace

@@ -23,4 +23,7 @@ void define_join_request_popup(py::module_& m); // join_request_popup.cpp
 void define_chat_popup(py::module_& m);         // chat_popup.cpp
 void define_ad_offer_popup(py::module_& m);     // ad_reward.cpp
 
+// The id of the online table the player sits at (table_ws), or None (chat_popup.cpp).
+py::object current_table_id();
+
 }  // namespace quorv::quorvan::popups

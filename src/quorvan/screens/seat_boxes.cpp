@@ -3,6 +3,7 @@
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/screens/table_build.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::screens {
 
@@ -26,8 +27,10 @@ constexpr SeatLook kSeats[4] = {
 
 py::object nickname_text(int seat) {
     if (seat != 0) return global("player_name_text") + py::str(std::to_string(seat));
+    // The own nickname may be the server's: drawn as other players' names are.
     py::object params = global("params");
-    return params.attr("get")("nickname", global("params_default")["nickname"]);
+    return toolkit::shown_text(params.attr("get")("nickname", global("params_default")["nickname"]),
+                               toolkit::OutsideText::Name);
 }
 
 py::object title_text(int seat) {

@@ -1,6 +1,8 @@
 // The avatar popup over the settings popup: a grid of the avatars in the asset folder for one
 // seat. A confirmed choice is stored at once, shown on the table, and for the player's own
 // seat sent to the server while signed in.
+#include "quorvan/account_calls.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -54,8 +56,13 @@ void confirm_avatar(const py::object& state, const py::object&, const py::object
                 py::object image = table_widget().attr("player_img")[player_id];
                 image.attr("source") = py::str(*found);
                 image.attr("reload")();
-                if (player_id.cast<long>() == kOwnSeat && py::bool_(global("IS_LOGGED_IN"))) {
-                    global("api_client").attr("update_profile_settings")(py::arg("avatar") = name);
+                if (player_id.cast<long>() == kOwnSeat) {
+                    app::note_profile_field("avatar", false);  // the player's own choice
+                    if (py::bool_(global("IS_LOGGED_IN"))) {
+                        py::kwargs profile;
+                        profile["avatar"] = name;
+                        write_profile_in_background(profile);
+                    }
                 }
             }
         }

@@ -1,6 +1,7 @@
 // The language button: English and Chinese trade places. The choice is stored first; the
 // widgets built earlier are re-labelled through the translation map, the text variables are
 // reloaded for the new language, and the labels made from them are written again.
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -103,6 +104,7 @@ void change_gui_language(const py::object&) {
             toolkit::log_info("No multiplayre screen found");
         }
         global("set_gui_language")(after, false);
+        app::note_profile_field("language", false);  // the player's own choice
         global("Window").attr("title") = global("window_title");
         table.attr("message_label").attr("text") = "";
         rewrite_seat_labels(table);

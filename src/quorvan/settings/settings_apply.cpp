@@ -1,7 +1,13 @@
 // Default Settings and Apply Settings of the settings popup. Apply puts the popup's choices in
 // force (sound effects, music and its file), stores them with the nickname and the themes in
 // force, and tells the server when the player is signed in. Default stores the reset values.
+// Both store the typed nickname only as the start takes it back, and as the seat shows it.
+#include <optional>
+
+#include "quorvan/account_calls.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/asset_paths.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -10,6 +16,7 @@
 #include "quorvan/settings/settings_texts.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/shown_text.hpp"
 #include "toolkit/threads.hpp"
 
 namespace quorv::quorvan::settings {
@@ -37,7 +44,18 @@ void store_or_report() {
 }
 
 void show_own_nickname() {
-    table_widget().attr("player0_nickname_label").attr("text") = global("params")["nickname"];
+    table_widget().attr("player0_nickname_label").attr("text") =
+        toolkit::shown_text(global("params")["nickname"], toolkit::OutsideText::Name);
+}
+
+// The typed nickname as the settings keep it: each tab or line break a space and no other
+// control character, as a seat draws it. None when the start would refuse it: a warning over
+// the popup says why, nothing is stored, and the popup stays open with the text as typed.
+std::optional<py::str> typed_nickname(const py::object& settings) {
+    py::str nickname = toolkit::drawable_text(settings.attr("name_input").attr("text"));
+    if (is_usable_nickname(nickname)) return nickname;
+    global("open_warning_popup")(localized(texts::kSettingsTitle), localized(texts::kNicknameTooLong));
+    return std::nullopt;
 }
 
 // The real path of a file, for telling two songs of the same name apart.
@@ -85,6 +103,8 @@ void apply_music_switch(bool wanted) {
 
 void default_settings(const py::object& settings, const py::object&) {
     guarded("default_settings", [&] {
+        const std::optional<py::str> nickname = typed_nickname(settings);
+        if (!nickname) return;
         set_global("avatar_files", deep_copy(global("avatar_files_default")));
         set_global("music_file",
                    asset_relative(global("bgmusic_path") / (py::str("bg_music") + global("SOUND_FILE_EXT"))));
@@ -94,7 +114,7 @@ void default_settings(const py::object& settings, const py::object&) {
         params["language"] = global("language");
         params["theme_main"] = "dark";
         params["background_theme"] = "Default";
-        params["nickname"] = settings.attr("name_input").attr("text");
+        params["nickname"] = *nickname;
         params["avatar_files"] = global("avatar_files");
         params["music_file"] = global("music_file");
         params["music_on"] = global("music_on");
@@ -108,14 +128,22 @@ void default_settings(const py::object& settings, const py::object&) {
 
 void apply_settings(const py::object& settings, const py::object&) {
     guarded("apply_settings", [&] {
+        std::optional<py::str> typed = typed_nickname(settings);
+        if (!typed) return;
         py::dict params = global("params");
-        py::object name_input = settings.attr("name_input");
-        if (!py::bool_(name_input.attr("text"))) name_input.attr("text") = params["nickname"];
+        // An empty field keeps the stored nickname; one typed anew is the player's own.
+        py::object nickname = *typed;
+        if (py::len(nickname) == 0) {
+            nickname = params["nickname"];
+            settings.attr("name_input").attr("text") = nickname;
+        } else if (!nickname.equal(params["nickname"])) {
+            app::note_profile_field("nickname", false);
+        }
         apply_sound_effects(py::bool_(settings.attr("sound_effect_toggle_switch").attr("active")));
         params["language"] = global("language");
         params["theme_main"] = global("theme_main");
         params["background_theme"] = global("background_theme");
-        params["nickname"] = name_input.attr("text");
+        params["nickname"] = nickname;
         py::object picked = global("selected_music");
         if (!picked.is_none()) take_picked_music(picked);
         apply_music_switch(py::bool_(settings.attr("music_toggle_switch").attr("active")));
@@ -124,9 +152,11 @@ void apply_settings(const py::object& settings, const py::object&) {
         store_or_report();
         if (py::bool_(global("IS_LOGGED_IN"))) {
             py::object avatars = params.attr("get")("avatar_files", global("avatar_files_default"));
-            global("api_client").attr("update_profile_settings")(py::arg("language") = global("preferred_language"),
-                                                                 py::arg("avatar") = avatars[py::int_(0)],
-                                                                 py::arg("nickname") = params["nickname"]);
+            py::kwargs profile;
+            profile["language"] = global("preferred_language");
+            profile["avatar"] = avatars[py::int_(0)];
+            profile["nickname"] = params["nickname"];
+            write_profile_in_background(profile);
         }
         show_own_nickname();
         settings.attr("settings_popup").attr("dismiss")();

@@ -43,6 +43,8 @@ constexpr Bilingual kPrivacySettings{"Privacy Settings", "隐私设置"};
 constexpr Bilingual kClose{"Close", "关闭"};
 constexpr Bilingual kSettingsNotSaved{"Unable to save the settings, please try again later.",
                                       "无法保存设置，请稍后再试。"};
+constexpr Bilingual kNicknameTooLong{"The nickname is too long: 100 characters at most.",
+                                     "昵称太长了：最多100个字符。"};
 constexpr Bilingual kPickedMusicGone{"The chosen music file is gone; the music stays as it was.",
                                      "所选的音乐文件已不存在，背景音乐保持不变。"};
 

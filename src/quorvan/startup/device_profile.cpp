@@ -1,8 +1,8 @@
 // Steps 13 to 16: the platform, the install identity record, the window sizes and the
 // device profile.
-#include <algorithm>
 #include <string>
 
+#include "core/http/header_value.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
@@ -40,12 +40,12 @@ bool update_entry(py::dict& record, const char* key, const py::object& value) {
     return true;
 }
 
-// An id the game can send: it goes in request bodies and as a header, so a text that UTF-8
-// can encode, not empty, without control characters, of a header's length.
+// An id the game can send: it goes in request bodies and as the device header, and the
+// server must read the same id in both, so a text of a header's length that a header
+// carries as it is. Every id the game makes (36 lower-case hexadecimal digits and hyphens)
+// is one.
 bool is_usable_install_id(const py::handle& value) {
-    if (!is_text_within(value, kMaxInstallIdLength)) return false;
-    const std::string text = value.cast<std::string>();
-    return !text.empty() && std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+    return is_text_within(value, kMaxInstallIdLength) && core::http::is_sendable_header_value(value.cast<std::string>());
 }
 
 // A stored record keeps its id, its first-seen date, its key order and any further keys.
@@ -110,17 +110,17 @@ void name_platform(py::module_& m) {
     log_info_line(py::str("==== Platform: ") + py::str(global("PLAT_FORM")) + py::str(" ===="));
 }
 
-// A file that cannot be read back as a record starts a new one, as on a first start; one that
-// cannot be written leaves the record to this run.
+// A file that cannot be read back as a record starts a new one, as on a first start, and says
+// so; one that cannot be written leaves the record to this run.
 void keep_install_identity(py::module_& m) {
-    py::object exists = import_name("os.path", "exists");
-    py::object stored = py::none();
-    if (exists(global("meta_data_path")()).cast<bool>()) stored = global("load_install_meta")();
+    const bool stored_before = import_name("os.path", "exists")(global("meta_data_path")()).cast<bool>();
+    py::object stored = stored_before ? global("load_install_meta")() : py::none();
     if (py::isinstance<py::dict>(stored)) {
         py::dict record = stored;
         m.attr("install_meta") = record;
         if (refresh_install_record(record)) save_install_record(record);
     } else {
+        if (stored_before) toolkit::log_warning("The install record is not usable; a new one replaces it.");
         py::dict record = new_install_record();
         m.attr("install_meta") = record;
         save_install_record(record);

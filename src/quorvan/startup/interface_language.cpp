@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/python_errors.hpp"
 
 namespace quorv::quorvan::startup {
@@ -104,6 +106,13 @@ py::object read_language_file(const py::object& path) {
     return texts;
 }
 
+// On the account's worker: the reachability check waits as long as the update.
+void send_language(const py::object& language) {
+    if (global("is_connected")().cast<bool>()) {
+        global("api_client").attr("update_profile_settings")(py::arg("language") = language);
+    }
+}
+
 void set_gui_language(const py::object& to_language, const py::object& is_initialization) {
     const bool chinese = to_language.equal(py::str("CHN"));
     set_preferred_language(chinese, global("api_client"));
@@ -112,8 +121,10 @@ void set_gui_language(const py::object& to_language, const py::object& is_initia
     if (py::bool_(is_initialization)) {
         for (const char* key : kInitialisationTexts) set_global(key, texts[key]);
     }
-    if (global_as<bool>("IS_LOGGED_IN") && global("is_connected")().cast<bool>()) {
-        global("api_client").attr("update_profile_settings")(py::arg("language") = global("preferred_language"));
+    if (global_as<bool>("IS_LOGGED_IN")) {
+        on_account_lane("The language's update",
+                        toolkit::bind_partial(py::cpp_function(&send_language, py::name("send_language")),
+                                              global("preferred_language")));
     }
 }
 

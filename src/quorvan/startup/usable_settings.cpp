@@ -14,7 +14,6 @@ constexpr const char* kAvatarFiles = "avatar_files";
 constexpr std::size_t kSeats = 4;
 
 bool is_name(const py::handle& value) { return is_text_within(value, kMaxNameLength); }
-bool is_nickname(const py::handle& value) { return is_text_within(value, kMaxNicknameLength); }
 // load_params hands the music file over as a path.
 bool is_music_file(const py::handle& value) {
     if (py::isinstance(value, import_name("pathlib", "PurePath"))) return is_text_within(py::str(value), kMaxPathLength);
@@ -28,7 +27,7 @@ struct SettingCheck {
 
 constexpr SettingCheck kChecks[] = {
     {"first_time_run", &is_flag}, {"language", &is_name},      {"theme_main", &is_name},
-    {"background_theme", &is_name}, {"nickname", &is_nickname}, {"music_file", &is_music_file},
+    {"background_theme", &is_name}, {"nickname", &is_usable_nickname}, {"music_file", &is_music_file},
     {"music_on", &is_flag},       {"sound_effect_on", &is_flag},
 };
 

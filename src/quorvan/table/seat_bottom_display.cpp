@@ -3,6 +3,7 @@
 #include "quorvan/progression/progression.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
+#include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::table {
 
@@ -64,7 +65,11 @@ void update_player_local_display(int player_id, py::object nickname, py::object 
         py::object title = title_of(title_level);
         py::object root = table_root();
         if (player_id < 0 || player_id > 3) return;
-        if (!nickname.is_none()) root.attr("player_name_label")[py::int_(player_id)].attr("text") = nickname;
+        if (!nickname.is_none()) {
+            // The own nickname too may be the server's: drawn as other players' names are.
+            root.attr("player_name_label")[py::int_(player_id)].attr("text") =
+                toolkit::shown_text(nickname, toolkit::OutsideText::Name);
+        }
         if (!avatar_file.is_none()) root.attr("player_img")[py::int_(player_id)].attr("source") = avatar_file;
         if (!title.is_none()) root.attr("player_title_label")[py::int_(player_id)].attr("text") = title;
     });

@@ -19,12 +19,26 @@ TEST_P(EmailCheck, NeedsADotAfterTheLastAtSign) {
     EXPECT_EQ(form::looks_like_email(GetParam().email), GetParam().accepted) << GetParam().email;
 }
 
+// std::string_view keeps the NUL that a C string would end at.
+class EmailControlCheck : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EmailControlCheck, RefusesAnAddressHoldingAControlCharacter) {
+    EXPECT_FALSE(form::looks_like_email(GetParam())) << GetParam();
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(Addresses, EmailControlCheck,
+                         ::testing::Values("a\0b@example.com"s, "a\x01\x07\x1b[31m\x7f@example.com"s,
+                                           "a@example.com\r\n"s, "\tc@example.com"s, "a@exam\nple.com"s,
+                                           "a\xc2\x85" "b@example.com"s, "a@example.com\xc2\x9f"s));
+
 INSTANTIATE_TEST_SUITE_P(Addresses, EmailCheck,
                          ::testing::Values(EmailCase{"", false}, EmailCase{"player", false},
                                            EmailCase{"a@b", false}, EmailCase{"a.b@c", false},
                                            EmailCase{"a@b.", true}, EmailCase{"a@b.c", true},
                                            EmailCase{"x@y.z@com", false}, EmailCase{"x@y@z.com", true},
-                                           EmailCase{"玩家@例子.中国", true}, EmailCase{"@.", true}));
+                                           EmailCase{"玩家@例子.中国", true}, EmailCase{"@.", true},
+                                           EmailCase{"zoë\xc2\xa0@example.com", true}));
 
 TEST(PasswordCheck, CountsCharactersNotBytes) {
     EXPECT_FALSE(form::long_enough_password(""));

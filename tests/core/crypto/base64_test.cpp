@@ -17,22 +17,53 @@ TEST(Base64, EncodesBothAlphabetsWithPadding) {
 TEST(Base64, LenientDecodingFollowsPythonsRules) {
     struct Case {
         const char* text;
-        Alphabet alphabet;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"Zm9vYmFy", Alphabet::Standard, "foobar"},
-        {"Zm8=", Alphabet::Standard, "fo"},
-        {"Zm8=trailing ignored", Alphabet::Standard, "fo"},  // complete padding ends the input
-        {"Zm9v\nYmFy\n", Alphabet::Standard, "foobar"},       // characters outside the alphabet are skipped
-        {"Zm8", Alphabet::Standard, std::nullopt},            // missing padding
-        {"Zm9vY", Alphabet::Standard, std::nullopt},          // one digit past a group
-        {"-_-_", Alphabet::UrlSafe, "\xfb\xff\xbf"},
-        {"+/+/", Alphabet::UrlSafe, "\xfb\xff\xbf"},          // urlsafe_b64decode also takes + and /
-        {"-_-_", Alphabet::Standard, ""},                    // not digits of the standard alphabet
+        {"Zm9vYmFy", "foobar"},
+        {"Zm8=", "fo"},
+        {"Zm8=trailing ignored", "fo"},  // complete padding ends the input
+        {"Zm9v\nYmFy\n", "foobar"},       // characters outside the alphabet are skipped
+        {"Zm8", std::nullopt},            // missing padding
+        {"Zm9vY", std::nullopt},          // one digit past a group
+        {"-_-_", ""},                     // not digits of the standard alphabet
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(base64_decode_lenient(c.text, c.alphabet), c.expected) << c.text;
+        EXPECT_EQ(base64_decode_lenient(c.text), c.expected) << c.text;
+    }
+}
+
+TEST(Base64, BlankTolerantUrlDecodingTakesBlanksAndShortPaddingOnly) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Zm9vYmFy", "foobar"},
+        {"-_-_", "\xfb\xff\xbf"},
+        {"", ""},
+        {"Zm8=", "fo"},
+        {"Zm8", "fo"},  // the padding may be left out
+        {"Zg==", "f"},
+        {"Zg=", "f"},   // or be short
+        {" Zm9v\tYm\r\nFy\f", "foobar"},
+        {"Zm8 =\n", "fo"},
+        {"Zh==", "f"},  // unused low bits are not checked
+        {"Zm8==", std::nullopt},  // more padding than the group lacks
+        {"Zm9v=", std::nullopt},
+        {"Zm8=trailing", std::nullopt},
+        {"Zm8=Zg==", std::nullopt},
+        {"Zm9vY", std::nullopt},  // one digit past a group
+        {"Zm\x0b8", std::nullopt},  // a vertical tab is no blank here
+        {"Zm\0" "8"sv, std::nullopt},
+        {"Zm+8", std::nullopt},   // the standard alphabet's digits are not taken
+        {"Zm/8", std::nullopt},
+        {"Zm.8", std::nullopt},
+        {"Zm\xc3\xa9" "8", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base64url_decode_blank_tolerant(c.text), c.expected) << c.text;
     }
 }
 

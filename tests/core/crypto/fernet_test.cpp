@@ -39,23 +39,25 @@ TEST(Fernet, GeneratedKeysAre44CharactersOf32Bytes) {
     const std::string text = FernetKey::generate_text();
     EXPECT_EQ(text.size(), 44u);
     EXPECT_EQ(text.back(), '=');
-    EXPECT_EQ(base64_decode_lenient(text, Alphabet::UrlSafe)->size(), 32u);
+    EXPECT_EQ(base64url_decode_blank_tolerant(text)->size(), 32u);
     EXPECT_NE(text, FernetKey::generate_text());
 }
 
 TEST(Fernet, RejectsMalformedKeys) {
-    for (const char* bad : {"", "short", "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4", "not a key at all, not even close!!!!!!!!!!!"}) {
+    for (const char* bad : {"", "short", "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4==", "not a key at all, not even close!!!!!!!!!!!",
+                            "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=\n and a note after it"}) {
         EXPECT_THROW(FernetKey{bad}, InvalidFernetKey) << bad;
     }
-    // Python's decoder skips a line end, so a key file with one still holds the key.
+    // The reference skips a line end and takes a key without its padding.
     EXPECT_EQ(FernetKey(std::string(kKey) + "\n").decrypt(kToken), "hello");
+    EXPECT_EQ(FernetKey("cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4").decrypt(kToken), "hello");
 }
 
 TEST(Fernet, RejectsWrongKeysAndAlteredTokens) {
     const FernetKey key(kKey);
     EXPECT_THROW(static_cast<void>(FernetKey(FernetKey::generate_text()).decrypt(kToken)), InvalidFernetToken);
 
-    std::string body = *base64_decode_lenient(kToken, Alphabet::UrlSafe);
+    std::string body = *base64url_decode_blank_tolerant(kToken);
     for (std::size_t position : {std::size_t{0}, std::size_t{5}, std::size_t{20}, std::size_t{30}, body.size() - 1}) {
         std::string altered = body;
         altered[position] = static_cast<char>(altered[position] ^ 0x01);

@@ -49,6 +49,32 @@ def test_typed_fields_are_checked_before_anything_is_sent(quorvan, dialog, site_
     assert len(site_server.requests) == seen
 
 
+# Each form: its button and refusal in English, then in Chinese.
+FORMS = [
+    ("Sign In", "Please enter a valid email address", "登录", "请输入有效的电子邮件地址"),
+    ("Register", "Please enter a valid email address", "注册", "请输入有效的电子邮件地址"),
+    ("Login with code", "Please enter a valid email address", "验证码登录", "请输入有效的电子邮件地址"),
+    ("Forgot password", "Please enter a valid email", "忘记密码", "请输入有效的电子邮件"),
+]
+
+
+@pytest.mark.parametrize("language", ["ENG", "CHN"])
+@pytest.mark.parametrize("form", FORMS, ids=[form[0] for form in FORMS])
+@pytest.mark.parametrize("email", ["a\x00b@example.com", "a\x00b\x01\x07\x1b[31m\x7f\r\n\tc@example.com",
+                                   "jo@exam\nple.com", "jo\x85ann@example.com"],
+                         ids=["NUL", "control characters", "line feed", "C1"])
+def test_an_address_holding_a_control_character_is_refused_before_anything_is_sent(quorvan, dialog, site_server,
+                                                                                   language, form, email):
+    quorvan.language = language
+    button, shown = form[2:] if language == "CHN" else form[:2]
+    seen = len(site_server.http.requests)
+    dialog.open()
+    dialog.type(email, "secret77")
+    dialog.press(button)
+    assert dialog.status == shown and dialog.is_open
+    assert len(site_server.http.requests) == seen
+
+
 def test_the_check_texts_follow_the_language(quorvan, dialog):
     quorvan.language = "CHN"
     dialog.open()
@@ -184,7 +210,7 @@ def test_code_sign_in_mails_a_code_from_a_worker_then_changes_dialogs(quorvan, d
 
     def noted(*args, **kwargs):
         thread = real_thread(*args, **kwargs)
-        if getattr(kwargs.get("target"), "__name__", "") == "do_request":
+        if kwargs.get("name") == "background The sign-in code":
             workers.append(thread)
         return thread
     monkeypatch.setattr(threading, "Thread", noted)
@@ -193,7 +219,7 @@ def test_code_sign_in_mails_a_code_from_a_worker_then_changes_dialogs(quorvan, d
     dialog.press("Login with code", settle=False)
     assert dialog.status == "Sending verification code to your email."
     wait_for(lambda: dialog.status != "Sending verification code to your email.")
-    assert [w.daemon for w in workers] == [True]
+    assert [w.daemon for w in workers] == [False]  # the interpreter waits for it before it finalizes
     assert dialog.status == "A new code was sent to your e-mail." and dialog.is_open
     desk.clock.step(0.3)  # the message stays readable for half a second
     assert dialog.is_open and code_dialogs(desk, popup) == []

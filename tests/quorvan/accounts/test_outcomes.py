@@ -2,12 +2,15 @@
 calls they make in order, and widget changes kept on the UI thread whoever calls them."""
 import copy
 import json
+import os
 import sys
 import threading
 import types
+import uuid
 
 import pytest
 
+from quorvan.own_nicknames import OWN_NICKNAME_IDS, OWN_NICKNAMES
 from support.http_standin import unused_port
 
 
@@ -216,6 +219,9 @@ def assert_signed_out(quorvan, table, language="ENG"):
     defaults = dict(quorvan.params_default, music_file=str(quorvan.params_default["music_file"]))
     assert quorvan.params == defaults and quorvan.params is not quorvan.params_default
     assert quorvan.params["avatar_files"] is not quorvan.params_default["avatar_files"]
+    assert quorvan.avatar_files is quorvan.params["avatar_files"]  # the seats start from the defaults too
+    assert not os.path.exists(quorvan.PLAYER_RECORD_PATH)  # the guest's file holds none of the account's records
+    assert quorvan._refused_profile_fields == frozenset()
     assert quorvan.player_records == quorvan.player_records_default
     assert quorvan.player_records is not quorvan.player_records_default
     assert settings_file(quorvan)["nickname"] == quorvan.params_default["nickname"]
@@ -329,3 +335,87 @@ def test_a_whole_sign_in_and_out_on_the_stand_in_server(quorvan, table, account,
         quorvan.on_logout_success()
     wait_for(lambda: account.user_id not in site_server.presence)
     assert_signed_out(quorvan, table)
+
+
+SETTINGS_FIELDS = {"language": "zh-hans", "avatar": "avatar_3.zip", "nickname": "小林"}
+
+
+@pytest.mark.parametrize("refused", [{"nickname": 5}, {"avatar": "a" * 3000}, {"language": ["en"]},
+                                     {"nickname": "N" * 101, "avatar": 7, "language": "l" * 65}],
+                         ids=["nickname", "avatar", "language", "all three"])
+def test_sign_out_sends_no_local_value_over_a_profile_value_the_game_refused(quorvan, signed_in_player, table,
+                                                                            site_server, refused):
+    quorvan.update_local_params({**SETTINGS_FIELDS, **refused}, quorvan.api_client)
+    seen = len(site_server.http.requests)
+    quorvan.on_logout_success()
+    sent = [r.json() for r in site_server.http.requests[seen:] if r.path == "/api/profile/update/"]
+    kept = {field: value for field, value in SETTINGS_FIELDS.items() if field not in refused}
+    assert sent == ([kept] if kept else [])
+    assert_signed_out(quorvan, table, quorvan.language)
+
+
+@pytest.mark.parametrize("nickname", [5, ["Bo"], {"name": "Bo"}, True, 1e308, "Y" * 150, "e" + "\u0301" * 300],
+                         ids=["number", "list", "object", "true", "1e308", "150 characters", "300 combining marks"])
+def test_an_account_with_refused_profile_values_keeps_them_and_takes_nothing_of_the_account_before(
+        quorvan, table, site_server, monkeypatch, desk, wait_for, nickname):
+    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)  # the presence socket follows the stand-in
+    x = site_server.add_account(f"x-{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Xavier",
+                                avatar="avatar_5.zip")
+    y = site_server.add_account(f"y-{uuid.uuid4().hex[:8]}@example.com", "secret77")
+    with site_server.world.lock:
+        y.avatar, y.nickname = "a" * 100_000, nickname
+    seats = []
+    try:
+        for account in (x, y):
+            quorvan.on_login_success(quorvan.api_client.login(account.email, "secret77").json())
+            desk.settle()  # the session check redraws the seat on the UI thread
+            seats.append((table.player0_nickname_label.text, table.player0_img.source.rsplit("/", 1)[-1]))
+            quorvan.on_logout_success()
+            wait_for(lambda: account.user_id not in site_server.presence)
+    finally:
+        with site_server.world.lock:
+            for account in (x, y):
+                site_server.world.accounts.pop(account.user_id, None)
+    assert seats == [("Xavier", "avatar_5.zip"), ("Player", "avatar_47.zip")]
+    assert (y.avatar, y.nickname) == ("a" * 100_000, nickname)
+    assert (x.avatar, x.nickname) == ("avatar_5.zip", "Xavier")
+    assert_signed_out(quorvan, table)
+
+
+@pytest.mark.parametrize("nickname, shown", OWN_NICKNAMES, ids=OWN_NICKNAME_IDS)
+def test_a_sign_in_draws_the_servers_nickname_on_the_own_seat_as_other_players_names_are(
+        quorvan, table, account, site_server, monkeypatch, desk, wait_for, nickname, shown):
+    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)
+    with site_server.world.lock:
+        account.nickname = nickname
+    try:
+        quorvan.on_login_success(quorvan.api_client.login(account.email, "secret77").json())
+        desk.settle()
+        assert table.player0_nickname_label.text == shown
+    finally:
+        quorvan.on_logout_success()
+    wait_for(lambda: account.user_id not in site_server.presence)
+
+
+def test_the_records_a_round_kept_in_the_guests_file_go_with_the_sign_out(quorvan, table, site_server, monkeypatch,
+                                                                          desk, wait_for):
+    monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)
+    x = site_server.add_account(f"x-{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Xavier")
+    y = site_server.add_account(f"y-{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Yvonne")
+    with site_server.world.lock:
+        x.last_login_date = "2020-01-01"  # an account of long standing: the sign-in takes its records
+        x.progress.update(current_level=6, current_exp=50)
+    try:
+        quorvan.on_login_success(quorvan.api_client.login(x.email, "secret77").json())
+        quorvan.update_player_records(True, False, 100, 4)  # below the reminder level: also kept in the file
+        assert os.path.exists(quorvan.PLAYER_RECORD_PATH)
+        quorvan.on_logout_success()
+        wait_for(lambda: x.user_id not in site_server.presence)
+        quorvan.on_login_success(quorvan.api_client.login(y.email, "secret77").json())  # Y's first sign-in
+        assert quorvan.player_records["current_level"] == y.progress["current_level"] == 1
+        quorvan.on_logout_success()
+        wait_for(lambda: y.user_id not in site_server.presence)
+    finally:
+        with site_server.world.lock:
+            for account in (x, y):
+                site_server.world.accounts.pop(account.user_id, None)

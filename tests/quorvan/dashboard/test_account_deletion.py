@@ -5,6 +5,7 @@ import pytest
 from quorvan.dashboard.helpers import button, dashboard_of, popup_titled, press, wait_until, watch_closing
 from quorvan.popup_desk import texts_of
 from support.http_standin import Reply
+from support.kivy_env import step_until
 
 
 def open_confirmation(quorvan, player, desk):
@@ -53,11 +54,12 @@ def test_a_deleted_account_signs_out_once_the_server_has_answered(quorvan, playe
     press(confirm)
     assert dashboard_closed and confirmation_closed
     assert desk.message == "Deleting account..."
-    wait_until(desk, lambda: requests_to("/account/cancel/"))
+    step_until(desk.clock, lambda: requests_to("/account/cancel/"))  # its answer still on its way
     assert quorvan.IS_LOGGED_IN and player.sign_outs == []
     [request] = requests_to("/account/cancel/")
     assert request.headers["authorization"] == "Bearer " + quorvan.token_manager.access_token
     wait_until(desk, lambda: settled(desk))
+    desk.settle()  # the sign-out runs on a worker, the line comes after it
     assert player.sign_outs == [(confirm, True)]
     assert desk.message == "Account deleted..."
 

@@ -72,6 +72,17 @@ def test_the_prefilled_texts_are_sent_stripped_and_thanked_for(quorvan, player, 
     assert popup_titled(desk, "Send Feedback") is None
 
 
+def test_typed_or_pasted_texts_are_sent_without_lone_surrogates_and_within_the_fields_cap(quorvan, player, desk,
+                                                                                          site_server):
+    form, subject_input, message_input = open_form(quorvan, player, desk)
+    subject_input.text = "Bug \ud800report"
+    message_input.text = "\udc80" + "x" * 1_048_576
+    press(button(form, "Confirm"))
+    desk.settle()
+    [sent] = [f for f in site_server.world.feedback if f["user_id"] == player.account.user_id]
+    assert (sent["subject"], sent["message"]) == ("Bug report", "x" * 2000)
+
+
 @pytest.mark.parametrize("answer", ["refused", "offline"])
 def test_a_failed_sending_shows_the_failure_and_closes_the_form(quorvan, player, desk, site_server, answer):
     form, _, _ = open_form(quorvan, player, desk)

@@ -1,5 +1,5 @@
-"""Opening the friends panel: the sign-in notice, a new service and panel per opening, the
-panel's settings over the table, and a failing construction."""
+"""Opening the friends panel: the sign-in notice, a new service and panel per opening, one
+panel at a time, the panel's settings over the table, and a failing construction."""
 import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
@@ -83,14 +83,23 @@ def test_from_the_dashboard_the_dashboard_closes_and_the_panel_follows(quorvan, 
             site_server.world.accounts.pop(bo.user_id)
 
 
-def test_the_friend_button_closes_nothing_and_a_second_opening_lays_a_second_panel(quorvan, player, desk,
-                                                                                 services_built):
+def test_the_friend_button_closes_nothing_and_a_second_opening_keeps_the_one_panel(quorvan, player, desk,
+                                                                                  services_built):
     for _ in range(2):
         quorvan.initialize_friend_panel(None)
     desk.after(0.1)
-    first, second = panels_on(desk.table)
-    assert first is not second and first.service is not second.service
-    assert len(services_built) == 2
+    [panel] = panels_on(desk.table)
+    panel.together(True, 5, "Bo")
+    handed = Closable()
+    quorvan.initialize_friend_panel(None, popup=handed)  # the dashboard's button, over the open panel
+    desk.after(0.1)
+    assert panels_on(desk.table) == [panel] and dict(panel.together_list) == {5: "Bo"}
+    assert handed.dismissed == 1
+    panel.close_panel()
+    quorvan.initialize_friend_panel(None)
+    desk.after(0.1)
+    [again] = panels_on(desk.table)
+    assert again is not panel and again.service is not panel.service
 
 
 def test_a_panel_that_cannot_be_built_leaves_a_line_and_no_panel(quorvan, player, desk, monkeypatch):

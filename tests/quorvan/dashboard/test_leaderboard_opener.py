@@ -1,8 +1,10 @@
-"""The dashboard's Leaderboard and Around Me buttons: the request, the panel over the table, and
-the lines for a failed or empty answer; the dashboard closes in every case."""
+"""The dashboard's Leaderboard and Around Me buttons: the request, made on a worker while the
+table says it loads, the panel over the table, and the lines for a failed or empty answer; the
+dashboard closes in every case."""
 import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
+from support.held_answers import longest_frame, unheld
 
 
 def friends_tab(quorvan, popup):
@@ -26,6 +28,7 @@ def test_the_panel_shows_the_asked_list(quorvan, player, desk, requests_to, labe
     desk.table.add_widget = lambda widget, *args, **kwargs: (closed_before_adding.append(bool(closed)),
                                                              add_widget(widget, *args, **kwargs))
     press(button(popup, label))
+    desk.settle()
     [request] = requests_to(path)
     assert request.query == {"num_to_show": ["7"]}
     [panel] = panels_on(desk.table)
@@ -53,4 +56,32 @@ def test_a_failed_or_empty_answer_closes_the_dashboard_with_a_line(quorvan, play
     closed = watch_closing(popup)
     site_server.script("GET", "/leaderboard/", **reply)
     press(button(popup, "排行榜" if language == "CHN" else "Leaderboard"))
+    desk.settle()
     assert (desk.message, bool(closed), panels_on(desk.table)) == (line, True, [])
+
+
+@pytest.mark.parametrize("language, label, loading", [("ENG", "Leaderboard", "Loading leaderboard..."),
+                                                      ("CHN", "排行榜", "正在加载排行榜...")])
+def test_a_slow_answer_waits_on_a_worker_while_the_table_says_it_loads(quorvan, player, desk, held, language, label,
+                                                                     loading):
+    quorvan.language = language
+    popup = friends_tab(quorvan, player.open_dashboard())
+    closed = watch_closing(popup)
+    gate = held["api"]("/leaderboard/")
+    assert unheld(longest_frame(desk.clock, 0.5, lambda: press(button(popup, label))))
+    assert (desk.message, bool(closed), panels_on(desk.table)) == (loading, True, [])
+    gate.set()
+    desk.settle()
+    [panel] = panels_on(desk.table)
+    assert desk.message == "" and panel.language == language
+
+
+def test_a_request_that_raises_leaves_the_failure_line(quorvan, player, desk, monkeypatch):
+    popup = friends_tab(quorvan, player.open_dashboard())
+
+    def broken(**kwargs):
+        raise RuntimeError("client broke")
+    monkeypatch.setattr(quorvan.api_client, "get_leaderboard", broken)
+    press(button(popup, "Leaderboard"))
+    desk.settle()
+    assert (desk.message, panels_on(desk.table)) == ("Something went wrong. Please try again.", [])

@@ -33,6 +33,7 @@ def test_a_refused_password_change_shows_the_servers_text_cut(quorvan, player, d
     form, entries, error_line = open_password_form(quorvan, player, desk)
     fill(entries, "wrong horse", "new horse 1", "new horse 1")
     press(button(form, "Confirm"))
+    desk.settle()
     assert error_line.text == cut(REFUSAL, 80)
 
 
@@ -42,6 +43,7 @@ def leaderboard_panel(quorvan, player, desk, clock):
     [tabs] = [w for w in popup.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
     tabs.select_tab(1)
     press(button(popup, "Leaderboard"))
+    desk.settle()
     clock.step(0.1)
     [panel] = [child for child in desk.table.children if isinstance(child, LeaderBoardPanel)]
     return finish_fill(clock, panel)

@@ -58,14 +58,14 @@ def test_a_change_is_sent_stripped_and_ends_signed_out(quorvan, player, desk, re
     fill(entries, f" {PASSWORD} ", " new horse 1", " new horse 1")
     confirm = button(form, "Confirm")
     press(confirm)
-    press(confirm)
+    press(confirm)  # while the first is on its way: nothing more is sent
+    desk.settle()
     [request] = requests_to("/auth/change_password_app/")
     assert request.json() == {"current_password": PASSWORD, "new_password": "new horse 1",
                               "confirm_password": "new horse 1"}
     assert player.account.password == "new horse 1"
     assert player.sign_outs == [(confirm, False)]
     assert desk.message == "Password changed successfully. Please log in again."
-    desk.settle()
     assert desk.popups() == []
 
 
@@ -88,6 +88,7 @@ def test_a_refusal_shows_its_text_and_keeps_the_form(quorvan, player, desk, site
     form, entries, error_line = open_password_form(quorvan, player, desk)
     fill(entries, "wrong horse", "new horse 1", "new horse 1")
     press(button(form, "Confirm"))
+    desk.settle()
     assert error_line.text == error and not error_line.markup
     assert player.sign_outs == [] and popup_titled(desk, "Change Password") is form
     assert [e.text for e in entries] == ["wrong horse", "new horse 1", "new horse 1"]
@@ -98,6 +99,7 @@ def test_offline_shows_the_clients_connection_text(quorvan, player, desk):
     quorvan.api_client.base_url = f"http://127.0.0.1:{unused_port()}/api"
     fill(entries, PASSWORD, "new horse 1", "new horse 1")
     press(button(form, "Confirm"))
+    desk.settle()
     assert error_line.text == quorvan.api_client.get_localized_message("connection_error")
     assert popup_titled(desk, "Change Password") is form
 
@@ -120,6 +122,7 @@ def test_a_set_password_link_is_mailed_and_the_player_signed_out(quorvan, withou
     closed = watch_closing(dashboard)
     pressed = set_password_button(dashboard)
     press(pressed)
+    desk.settle()
     [request] = requests_to("/auth/password-reset/", api=False)
     assert json.loads(request.body) == {"email": "ada@example.com", "language": "zh-hans"}
     assert "authorization" not in request.headers

@@ -27,6 +27,7 @@ def choose(quorvan, desk, seat, path):
     quorvan.start_avatar_processing(path)
     seat.source = str(path)
     desk.clock.step(0.1)
+    desk.settle()  # the upload is sent from a worker
 
 
 def test_a_still_image_is_uploaded_as_png(quorvan, desk, player, seat):
@@ -54,6 +55,7 @@ def test_the_upload_waits_for_the_clock(quorvan, desk, player, seat, game_server
     quorvan.start_avatar_processing(ICON)
     assert game_server.requests_to("/me/avatar/") == []
     desk.clock.step(0.1)
+    desk.settle()
     assert len(game_server.requests_to("/me/avatar/")) == 1
 
 

@@ -49,6 +49,7 @@ def test_chat_size_and_place(quorvan, desk, online, device, size, center_y):
     ("\n  Hello table \u3000\n", "Hello table"),
     (" two\nlines ", "two\nlines"),
     ("😀" * 100, "😀" * 100),
+    ("hi \ud800there\udc80", "hi there"),  # the field takes no lone surrogate
 ])
 def test_a_message_within_the_limit_is_sent_trimmed(quorvan, desk, online, typed, sent):
     online.sign_in(online.bo)
@@ -77,7 +78,18 @@ def test_a_long_message_is_refused_and_kept_for_editing(quorvan, desk, online, l
     assert online.table.chat == []
     desk.after(2)
     send.dispatch("on_release")
+    desk.settle()
     assert [m["message"] for m in online.table.chat] == ["牌" * 100]
+
+
+def test_a_pasted_megabyte_is_refused_as_too_long(quorvan, desk, online):
+    online.sign_in(online.bo)
+    popup, field, send, _ = chat(quorvan, desk)
+    field.text = "x" * 1_048_576
+    tap(send)
+    desk.settle()
+    assert desk.message == "Message is too long, please limit to 100 characters."
+    assert field.text == "x" * 2000 and online.requests_to("/table/chat/t1/") == []
 
 
 def test_white_space_only_is_ignored(quorvan, desk, online):
@@ -121,6 +133,7 @@ def test_without_a_nickname_the_sender_is_null(quorvan, desk, online):
     _, field, send, _ = chat(quorvan, desk)
     field.text = "Hi"
     tap(send)
+    desk.settle()
     assert online.table.chat[0]["sender_nickname"] is None
 
 
@@ -188,6 +201,7 @@ def test_the_chosen_player_is_muted_once(quorvan, desk, online):
     spinner.text = "Cy"
     mute.dispatch("on_release")
     mute.dispatch("on_release")
+    desk.settle()
     assert online.table.muted == {online.cy.user_id: "Cy"}
     assert len(online.requests_to("/table/t1/mute_player/")) == 1
 

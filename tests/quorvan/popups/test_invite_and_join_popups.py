@@ -206,6 +206,7 @@ def test_two_requests_answer_their_own_ids(quorvan, desk, online):
     assert "Cy" in texts_of(newest)[1]
     buttons_of(newest)[1].dispatch("on_release")
     buttons_of(oldest)[0].dispatch("on_release")
+    desk.settle()
     assert (first.decision, second.decision) == ("approve", "reject")
 
 

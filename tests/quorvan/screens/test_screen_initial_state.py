@@ -4,6 +4,8 @@ import json
 
 import pytest
 
+from quorvan.own_nicknames import OWN_NICKNAME_IDS, OWN_NICKNAMES
+
 SINGLE_CAPTIONS = {  # widget: its text global
     "called_label": "call_label_text", "trump_label": "trump_label_text", "score_label": "score_label_text",
     "help_button": "help_label_text", "friend_button": "friend_label_text", "new_button": "new_button_text",
@@ -118,3 +120,11 @@ def test_calling_row_by_screen_and_device(quorvan, build_screen, kind, cols, cen
         assert list(control.text_color) == list(quorvan.bn_text_color)
     custom = [control._custom_bg for control in (root.assign_button, root.play_button)]
     assert custom == ([None, None] if kind == "single" else [list(quorvan.button_color)] * 2)
+
+
+@pytest.mark.parametrize("nickname, shown", OWN_NICKNAMES, ids=OWN_NICKNAME_IDS)
+@pytest.mark.parametrize("kind", ["single", "multi"])
+def test_a_new_table_draws_the_own_nickname_as_other_players_names_are(quorvan, build_screen, monkeypatch, nickname,
+                                                                       shown, kind):
+    monkeypatch.setitem(quorvan.params, "nickname", nickname)
+    assert build_screen(kind).root.player0_nickname_label.text == shown

@@ -85,4 +85,6 @@ def signed_in(quorvan, site_server, monkeypatch):
     store = FakeTokenStore(site_server.api_url, *site_server.sign_in(account))
     monkeypatch.setattr(quorvan, "api_client", netclient.NetClient(base_url=site_server.api_url, token_manager=store))
     monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
-    return account
+    yield account
+    with site_server.world.lock:  # a leaderboard of the session's server lists only the accounts of its own test
+        site_server.world.accounts.pop(account.user_id, None)

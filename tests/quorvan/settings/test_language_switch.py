@@ -6,6 +6,8 @@ import types
 
 import pytest
 
+from support.threads import wait_for_background_calls
+
 SINGLE = ["called_label", "trump_label", "score_label", "help_button", "friend_button", "new_button", "load_button",
           "save_button", "settings_button", "history_button", "language_button", "login_button", "dashboard_button",
           "assign_button", "play_button", "auto_play_button", "game_menu"]
@@ -133,6 +135,7 @@ def test_any_other_language_value_switches_to_english(quorvan, english_table, ca
 
 def test_a_signed_in_player_tells_the_server(quorvan, english_table, signed_in, caplog):
     switch(quorvan, caplog)
+    wait_for_background_calls()  # the update goes from a worker
     assert signed_in.language == "zh-hans"
 
 

@@ -64,6 +64,7 @@ def test_the_music_follows_the_pick_and_the_switch(quorvan, settings, audio, son
 def test_a_picked_file_gone_by_apply_leaves_the_music_and_applies_the_rest(
         quorvan, desk, settings, audio, song, caplog):
     quorvan.params["music_on"] = True
+    quorvan.save_params(quorvan.params)  # the file as the settings are, whatever an earlier test stored
     view = settings.open()
     gone = song("calm.ogg")
     os.remove(gone)
@@ -173,3 +174,62 @@ def test_default_settings_store_the_reset_values_and_stop_the_music(quorvan, tab
     assert table.player0_nickname_label.text == "" and not view.is_open
     quorvan.avatar_files[0] = "avatar_5.zip"
     assert quorvan.avatar_files_default[0] == "avatar_47.zip"
+
+
+@pytest.mark.parametrize("typed, kept, seat", [
+    ("a\x00b\x01\x07\x1b[31m\x7f\r\n\tc@example.com", "ab[31m  c@example.com", "ab[31m  c@example.c…"),
+    ("line1\nline2\rline3\tend", "line1 line2 line3 end", "line1 line2 line3 e…"),
+    ("Ann\ud800", "Ann", "Ann"),
+    ("N" * 100, "N" * 100, "N" * 19 + "…"),
+    ("\x00\x07", "Mei", "Mei"),
+], ids=["control characters", "line breaks and a tab", "a lone surrogate", "the longest", "nothing drawable"])
+def test_a_typed_nickname_is_stored_sent_and_shown_as_the_start_takes_it_back(quorvan, table, settings, signed_in,
+                                                                             typed, kept, seat):
+    quorvan.params["nickname"] = "Mei"
+    view = settings.open()
+    view.name_input.text = typed
+    view.press(view.button("Apply Settings"))
+    assert (quorvan.params["nickname"], stored()["nickname"], signed_in.nickname) == (kept, kept, kept)
+    assert table.player0_nickname_label.text == seat and not view.is_open
+
+
+@pytest.mark.parametrize("language, shown, buttons", [
+    ("ENG", ("Game Settings", "The nickname is too long: 100 characters at most."),
+     ("Apply Settings", "Default Settings")),
+    ("CHN", ("游戏设置", "昵称太长了：最多100个字符。"), ("保存设置", "默认设置")),
+])
+@pytest.mark.parametrize("button", [0, 1], ids=["apply", "default"])
+@pytest.mark.parametrize("typed", ["N" * 101, "N" * 1_048_588], ids=["one too many", "a pasted megabyte"])
+def test_a_nickname_the_start_would_refuse_is_neither_stored_nor_sent(quorvan, desk, table, site_server, settings,
+                                                                     signed_in, language, shown, buttons, button,
+                                                                     typed):
+    quorvan.language = language
+    quorvan.params["nickname"] = "Mei"
+    quorvan.save_params(quorvan.params)
+    before, sent = stored(), len(site_server.requests_to("/profile/update/"))
+    view = settings.open()
+    view.name_input.text = typed
+    view.press(view.button(buttons[button]))
+    [warning] = [popup for popup in desk.popups() if popup is not view.popup]
+    assert (warning.title, warning.content.children[-1].text) == shown and view.is_open
+    assert view.name_input.text == typed[:2000]  # as the field holds it, to be mended
+    assert (quorvan.params["nickname"], stored()) == ("Mei", before)
+    assert len(site_server.requests_to("/profile/update/")) == sent
+
+
+def test_apply_leaves_a_refused_profile_value_on_the_server_until_the_player_chooses_one(quorvan, site_server,
+                                                                                        settings, signed_in):
+    with site_server.world.lock:
+        signed_in.nickname, signed_in.avatar, signed_in.language = 5, "a" * 3000, ["en"]
+    quorvan.update_local_params(quorvan.api_client.get_data_profile(), quorvan.api_client)
+    view = settings.open()
+    view.press(view.button("Apply Settings"))
+    assert (signed_in.nickname, signed_in.avatar, signed_in.language) == (5, "a" * 3000, ["en"])
+    view = settings.open()
+    view.name_input.text = "Mei"
+    view.press(view.button("Apply Settings"))
+    assert (signed_in.nickname, signed_in.avatar, signed_in.language) == ("Mei", "a" * 3000, ["en"])
+    quorvan.change_gui_language(None)
+    view = settings.open()
+    view.press(view.button("保存设置"))
+    assert (signed_in.nickname, signed_in.avatar, signed_in.language) == ("Mei", "a" * 3000, "zh-hans")

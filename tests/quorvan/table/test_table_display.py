@@ -3,6 +3,8 @@ import logging
 
 import pytest
 
+from quorvan.own_nicknames import OWN_NICKNAME_IDS, OWN_NICKNAMES
+
 H, S, C, D = "♥", "♠", "♣", "♦"
 SCALE = 0.8
 
@@ -42,6 +44,12 @@ class TestSeatDisplay:
         assert table.player_name_label[0].text == "Mei"
         assert table.player_img[0].source == quorvan.params["avatar_files"][0]
         assert table.player_title_label[0].text == quorvan.player_level_titles[4]
+
+    @pytest.mark.parametrize("nickname, shown", OWN_NICKNAMES, ids=OWN_NICKNAME_IDS)
+    def test_the_own_nickname_is_drawn_as_other_players_names_are(self, quorvan, table, monkeypatch, nickname, shown):
+        monkeypatch.setitem(quorvan.params, "nickname", nickname)  # the server's, taken by the session check
+        quorvan.GameScreen.update_player_local_display(player_id=0)
+        assert table.player_name_label[0].text == shown
 
     def test_another_seat_without_a_title_level_shows_level_one(self, quorvan, table):
         quorvan.GameScreen.update_player_local_display(2, "Bo", "avatar_22.zip")

@@ -1,0 +1,74 @@
+"""What the player types, refused or made drawable where the game takes it: the own seat with
+the server's nickname, a nickname too long for the settings, an address holding control
+characters in the sign-in form and in the friends panel, and the referral mail naming the
+player."""
+from screen_scenes import Scene
+from screen_scenes.dashboard import friends_panel
+
+HOSTILE_NICKNAME = "line1\nline2\rline3\tend\x00"
+HOSTILE_ADDRESS = "a\x00b\x01\x07\x1b[31m\x7f\tc@example.com"
+_kept = {}
+
+
+def _window_popup():
+    from kivy.core.window import Window
+    return Window.children[0]
+
+
+def _press(widget, english, chinese):
+    from QuorvCode.widgetset import RoundedButtonImg
+    [button] = [b for b in widget.walk(restrict=True) if isinstance(b, RoundedButtonImg) and b.text in (english, chinese)]
+    button.dispatch("on_release")
+
+
+def own_seat(quorvan):
+    _kept["nickname"] = quorvan.params["nickname"]
+    quorvan.params["nickname"] = HOSTILE_NICKNAME
+    quorvan.GameScreen.update_player_local_display(player_id=0)
+
+
+def nickname_back(quorvan):
+    quorvan.params["nickname"] = _kept.pop("nickname")
+
+
+def nickname_too_long(quorvan):
+    quorvan.open_settings_popup(None)
+    popup = _window_popup()
+    [field] = [w for w in popup.walk(restrict=True) if isinstance(w, quorvan.RoundedInput)]
+    field.text = "Maximilian Alexander von Hohenzollern " * 4
+    _press(popup, "Apply Settings", "保存设置")
+
+
+def address_refused(quorvan):
+    quorvan.IS_LOGGED_IN = False
+    quorvan.open_login_popup(None)
+    popup = _window_popup()
+    email, password = [w for w in popup.walk(restrict=True) if isinstance(w, quorvan.RoundedInput)][:2]
+    email.text, password.text = HOSTILE_ADDRESS, "correct horse"
+    _press(popup, "Sign In", "登录")
+
+
+def _panel(quorvan):
+    friends_panel(quorvan)
+    return quorvan.GameScreen.game_app.root.children[0]
+
+
+def friend_address_refused(quorvan):
+    """Add Friend pressed once the panel's first list is there (its line would say so instead)."""
+    from kivy.clock import Clock
+    panel = _panel(quorvan)
+    panel.email_input.text = HOSTILE_ADDRESS
+    Clock.schedule_once(lambda dt: panel._on_send(), 0.4)
+
+
+def referral_mail(quorvan):
+    _panel(quorvan).refer_friends(quorvan.language, "Ada\nLovelace\x00\x1b[31m")
+
+
+SCENES = [
+    Scene("typed_texts_own_seat", own_seat, after=nickname_back),
+    Scene("typed_texts_nickname_too_long", nickname_too_long),
+    Scene("typed_texts_address_refused", address_refused),
+    Scene("typed_texts_friend_address_refused", friend_address_refused),
+    Scene("typed_texts_referral_mail", referral_mail),
+]
