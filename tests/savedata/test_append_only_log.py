@@ -21,8 +21,6 @@ def append_only():
         subprocess.run(["chattr", "-a", str(path)], check=True)
 
 
-@pytest.mark.xfail(strict=True, raises=AssertionError,
-                   reason="the rotation that cannot make the backup fails again at every record")
 def test_an_append_only_log_past_its_size_keeps_the_records_that_come(data_dir, savedata, logging_state, append_only):
     log_file = data_dir / "logfile.log"
     savedata.setup_file_logging()
@@ -34,3 +32,6 @@ def test_an_append_only_log_past_its_size_keeps_the_records_that_come(data_dir, 
         logger.info("after the size: %d", number)
     text = log_file.read_text(encoding="utf-8")
     assert [f"after the size: {number}" in text for number in range(3)] == [True] * 3
+    # Said once, and no rotation is tried again at each record.
+    assert text.count("nor the log emptied") == 1
+    assert not (data_dir / "logfile.log.1").exists()
