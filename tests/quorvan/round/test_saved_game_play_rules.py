@@ -1,6 +1,7 @@
 """A saved round whose tricks hold a play the table itself would refuse: a lead that is no lead,
-or a follower that breaks the pair it was bound to play. Each card is where the decks allow and
-every total agrees, so only the rules of leading and following can tell."""
+or a follower that breaks the pair it was bound to play; and a seat counted out of a suit it
+holds. Each card is where the decks allow and every total agrees, so only the rules of leading
+and following can tell."""
 import copy
 
 import pytest
@@ -14,7 +15,7 @@ def expect(holds):
         raise LookupError("the real save is not the one these changes were written for")
 
 
-def _lead_of_two_suits(record):
+def _lead_of_two_suits(quorvan, record):
     """Trick 5's pair of 2♦ led as 2♦ and 9♠ (no points, so the scores still agree)."""
     trick = record["trick_history"][4]
     expect(trick[0] == [1, [["2", "♦"], ["2", "♦"]]])
@@ -23,7 +24,7 @@ def _lead_of_two_suits(record):
     trick[0][1] = [["2", "♦"], ["9", "♠"]]
 
 
-def _pair_held_but_broken(record):
+def _pair_held_but_broken(quorvan, record):
     """Seat 0 holds the second K♦, so in trick 5 it held K♦ K♦ when it answered the pair of 2♦
     with K♦ and 9♦."""
     seat0, seat3 = record["saved_hands"][0], record["saved_hands"][3]
@@ -32,13 +33,25 @@ def _pair_held_but_broken(record):
     seat0[i0], seat3[i3] = seat3[i3], seat0[i0]
 
 
-@pytest.mark.xfail(strict=True, raises=AssertionError, reason="the replay checks the suit of each play, not the lead and pair rules")
-@pytest.mark.parametrize("change", [_lead_of_two_suits, _pair_held_but_broken], ids=["lead of two suits",
-                                                                                  "pair held but broken"])
-def test_a_play_the_table_would_refuse_is_a_damaged_save(quorvan, loading, caplog, change):
+def _out_of_a_suit_it_holds(quorvan, record):
+    """Seat 2 counted out of the suit of a card it still holds."""
+    card = record["saved_hands"][2][0]
+    suit = quorvan.get_card_suit(tuple(card), record["trump_suit"], record["trump_rank"])
+    expect(2 not in record["suit_empty_players"][suit])
+    record["suit_empty_players"][suit].append(2)
+
+
+@pytest.mark.parametrize("change, reason", [
+    (_lead_of_two_suits, "trick 5 has a lead the table would refuse"),
+    (_pair_held_but_broken, "trick 5 has a play that does not answer the lead's pattern as its hand could"),
+    (_out_of_a_suit_it_holds, "a seat counted out of a suit holds a card of it"),
+], ids=["lead of two suits", "pair held but broken", "out of a suit it holds"])
+def test_a_play_the_table_would_refuse_is_a_damaged_save(quorvan, loading, caplog, change, reason):
     record = copy.deepcopy(loading.record)
-    change(record)
+    change(quorvan, record)
     write_saved_file(record)
     loading.press()
     assert message(loading.table) == DAMAGED
     assert loading.server.updates == [] and loading.started == []
+    assert [m for m in caplog.messages if m.startswith("Saved game state refused")] == [
+        f"Saved game state refused: {reason}"]
