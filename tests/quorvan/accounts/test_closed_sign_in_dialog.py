@@ -12,7 +12,6 @@ def forgetful(quorvan):
     quorvan.token_manager.clear_tokens()
 
 
-@pytest.mark.xfail(strict=True, reason="the server client stores the sign-in's tokens on the worker, whoever wants them")
 def test_a_dialog_closed_while_its_sign_in_waits_keeps_no_tokens(quorvan, desk, dialog, account, held, forgetful):
     gate = held["api"]("/login/", "POST")
     dialog.open()

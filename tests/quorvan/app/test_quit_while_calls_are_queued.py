@@ -1,7 +1,6 @@
 """Quitting the application while the friends panel has a load on its way and two refreshes
 pressed behind it, the server never answering: the process ends within one call's deadline of
 the quit, not after every call the panel had queued."""
-import pytest
 
 from support.fresh_python import run_fresh_python
 
@@ -52,7 +51,6 @@ app.run()
 """
 
 
-@pytest.mark.xfail(strict=True, reason="a lane's calls not begun still run after the quit, one deadline each")
 def test_quitting_with_calls_queued_behind_a_waiting_one_ends_within_one_deadline(tmp_path):
     from QuorvCode.services import netclient
     printed = run_fresh_python(SCRIPT, timeout=180, HOME=str(tmp_path), XDG_DATA_HOME=str(tmp_path / "share"))

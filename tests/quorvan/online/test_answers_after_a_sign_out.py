@@ -50,7 +50,6 @@ def another_account(app_server, nickname, **fields):
     return app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname=nickname, **fields)
 
 
-@pytest.mark.xfail(strict=True, reason="the friends panel stays open across a sign-out and lists the answer")
 def test_a_friends_load_answered_after_the_sign_out_shows_none_of_the_account(quorvan, application, app_server,
                                                                                clock, held):
     from QuorvCode.friendpanel import FriendsPanel
@@ -69,7 +68,6 @@ def test_a_friends_load_answered_after_the_sign_out_shows_none_of_the_account(qu
     assert shown == []
 
 
-@pytest.mark.xfail(strict=True, reason="the leaderboard's answer is laid whoever is signed in when it comes")
 def test_a_leaderboard_answered_after_the_sign_out_is_not_laid(quorvan, application, app_server, clock, held):
     from QuorvCode.rankboard import LeaderBoardPanel
     sign_in_as_new_user(quorvan, app_server, clock)

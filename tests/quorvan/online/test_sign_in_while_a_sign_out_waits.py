@@ -59,7 +59,6 @@ def another_account(app_server, nickname, **fields):
     return app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname=nickname, **fields)
 
 
-@pytest.mark.xfail(strict=True, reason="the sign-in's login stores its tokens while the sign-out before it still sends")
 def test_a_sign_out_waiting_on_the_server_sends_nothing_as_the_account_signed_in_after_it(quorvan, application,
                                                                                          app_server, clock, held):
     sign_in_as_new_user(quorvan, app_server, clock)
