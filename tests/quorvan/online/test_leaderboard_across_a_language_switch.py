@@ -19,7 +19,6 @@ def window_popups():
     return [child for child in Window.children if isinstance(child, Popup)]
 
 
-@pytest.mark.xfail(strict=True, reason="the leaderboard keeps the language of the press")
 def test_a_leaderboard_answered_after_a_language_switch_shows_the_new_language(quorvan, application, app_server,
                                                                               clock, held):
     from QuorvCode.rankboard import LeaderBoardPanel

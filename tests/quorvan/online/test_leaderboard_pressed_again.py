@@ -1,7 +1,5 @@
 """The dashboard's Leaderboard pressed again from a dashboard opened while the table shows the
 leaderboard already: the table keeps one leaderboard, as it keeps one friends panel."""
-import pytest
-
 from quorvan.online.conftest import run, sign_in_as_new_user, until
 
 
@@ -22,7 +20,6 @@ def press_leaderboard(quorvan, clock):
     run(clock, 3.5)  # past the dashboard button's interval
 
 
-@pytest.mark.xfail(strict=True, reason="every answer lays a new leaderboard over the table")
 def test_a_second_leaderboard_press_lays_no_second_leaderboard(quorvan, application, app_server, clock):
     from QuorvCode.rankboard import LeaderBoardPanel
     sign_in_as_new_user(quorvan, app_server, clock)
