@@ -72,7 +72,6 @@ def provider(label, path, flow):
     return case
 
 
-@pytest.mark.xfail(strict=True, reason="the call is still made in the button's handler, on the UI thread")
 @pytest.mark.parametrize("case", [join_from_the_tables_list,
                                   provider("Sign in with Google", "/auth/gclientid/desktop/", "start_google_login"),
                                   provider("Sign in with Apple", "/auth/aclientid/desktop/", "start_apple_login")])
