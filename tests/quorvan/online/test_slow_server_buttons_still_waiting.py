@@ -56,7 +56,7 @@ def join_from_the_tables_list(quorvan, app_server, clock, monkeypatch):
     [panel] = [c for c in table(quorvan).children if isinstance(c, FriendsPanel)]
     press(button_in(panel, "Select Table"))
     run(clock, 0.5)
-    [row] = [r for r in panel.grid.children if type(r).__name__ == "TableRow"]
+    [row] = [r for r in panel.grid.children if type(r).__name__ == "TableRow" and r.table_id == hosted.table_id]
     return types.SimpleNamespace(method="POST", path=f"/table/request-join/{hosted.table_id}/",
                                  press=lambda: press(button_in(row, "Join Table")))
 
