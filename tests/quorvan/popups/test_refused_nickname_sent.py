@@ -1,0 +1,41 @@
+"""A nickname the game refused from the profile keeps the local one for this device's display:
+the table's popups that name the player to the server must not send that local value as the
+player's name."""
+import pytest
+
+from quorvan.app.session_fakes import FakeClient
+from quorvan.popup_desk import buttons_of, tap
+
+
+def only_popup(desk):
+    desk.settle()
+    [popup] = desk.popups()
+    return popup
+
+
+def send_a_message(quorvan, desk, online):
+    quorvan.open_chat_popup(None)
+    popup = only_popup(desk)
+    popup.content.children[-1].text = "hello"
+    tap(buttons_of(popup)[0])
+    desk.settle()
+    return [line["sender_nickname"] for line in online.table.chat]
+
+
+def decline_an_invitation(quorvan, desk, online):
+    quorvan.on_table_invite_popup(host_id=online.ada.user_id, host_name="Ada", table_id="t1")
+    buttons_of(only_popup(desk))[1].dispatch("on_release")
+    desk.settle()
+    return [declined["user_nickname"] for declined in online.table.declined]
+
+
+@pytest.mark.xfail(strict=True, reason="the kept local nickname is sent as the player's name")
+@pytest.mark.parametrize("send", [send_a_message, decline_an_invitation], ids=["table message", "next time"])
+def test_the_local_nickname_kept_over_a_refused_one_is_not_sent_as_the_players_name(quorvan, desk, online,
+                                                                                     monkeypatch, send):
+    online.sign_in(online.bo)
+    quorvan.params["nickname"] = "Xavier"  # the device's nickname: another account's, or the default
+    monkeypatch.setattr(quorvan, "save_params", lambda params: None)
+    quorvan.update_local_params({"nickname": "B" * 150}, FakeClient([]))  # Bo's own, refused
+    assert quorvan.params["nickname"] == "Xavier"
+    assert "Xavier" not in send(quorvan, desk, online)
