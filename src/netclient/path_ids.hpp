@@ -1,6 +1,6 @@
 #pragma once
 // Identifiers that come from outside (the server, peers, socket events) and go into a
-// request path.
+// request path or a socket's address: one rule for every address the game builds.
 #include <pybind11/pybind11.h>
 
 #include <optional>

@@ -230,3 +230,28 @@ def test_start_after_stop_opens_the_socket_again(game_server, account, presence_
     manager.start()
     assert recorder.wait(lambda: recorder.statuses() == ["connected", "connected"])
     assert len(game_server.presence_history) == 2
+
+
+def test_a_handler_knows_which_manager_delivers_it(sockethub, game_server, account, table, table_manager,
+                                                   presence_manager, recorder):
+    """Handlers shared by several managers tell a replaced socket's messages and statuses from the
+    current one's: `delivering()` names the manager on its delivery thread, and none elsewhere."""
+    from support.gameserver.world import Table
+    with game_server.world.lock:
+        game_server.world.tables["t91"] = Table("t91", account.user_id, seats={account.user_id: 0})
+    seen = []
+
+    def handler(ev):
+        if ev.data.get("event") == "table.chat_message":
+            seen.append((ev.data["message"], sockethub.delivering()))
+    presence = presence_manager(on_event=handler)
+    tables = {table_id: table_manager(on_event=handler, table_id=table_id) for table_id in ("t90", "t91")}
+    for manager in [presence, *tables.values()]:
+        manager.start()
+    assert recorder.wait(lambda: recorder.statuses().count("connected") == 3)
+    game_server.presence[account.user_id][1].notify("table.chat_message", message="presence")
+    for table_id in tables:
+        game_server.table_peer(table_id, account.user_id).notify("table.chat_message", message=table_id)
+    assert recorder.wait(lambda: len(seen) == 3)
+    assert dict(seen) == {"presence": presence, **tables}
+    assert sockethub.delivering() is None

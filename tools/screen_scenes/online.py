@@ -1,7 +1,8 @@
 """The online table in play, drawn by the socket handlers from the messages of a round: the
 seats, the revealed called card, a trick half played and the user's turn with a pair raised;
-and the same table once its socket was cut during that turn: the turn closed, Play disabled and
-the pair back in the hand."""
+the same table once its socket was cut during that turn: the turn closed, Play disabled and
+the pair back in the hand; the notice of a table whose socket ended for good; and the table
+that says it is loading while the server answers a join."""
 import random
 import types
 
@@ -19,7 +20,8 @@ def _table(kind, **data):
 
 
 def _event(name, **data):
-    return {"type": "notify", "data": {"event": name, **data}}
+    """A round event of the table socket, in the table's first round."""
+    return {"type": "notify", "data": {"event": name, "round": 1, **data}}
 
 
 def _hands(quorvan):
@@ -43,6 +45,7 @@ def _raise_a_pair(quorvan):
 def _turn_in_a_trick(quorvan):
     """The seats, the revealed called card, half a trick and the user's turn."""
     screen = quorvan.GameScreen
+    quorvan.table_ws = types.SimpleNamespace(table_id="t1")
     quorvan.my_seat_no, quorvan.is_table_host = MY_SEAT, False
     screen.trump_rank, screen.trump_suit = "7", None
     screen.human_player = quorvan.HumanPlayer(0, None, "7")
@@ -56,14 +59,15 @@ def _turn_in_a_trick(quorvan):
     screen.update_host_label()
     table(_event("trick.started"))
     lead, follow = [["K", S], ["K", S]], [["5", S], ["9", S]]
-    table(_event("card.played", player=3, trick_leader=3, played_cards=lead))
-    table(_event("card.played", player=0, trick_leader=3, played_cards=follow))
+    table(_event("card.played", player=3, trick_leader=3, played_cards=lead, trick_no=1))
+    table(_event("card.played", player=0, trick_leader=3, played_cards=follow, trick_no=1))
     table(_event("score.update", scores=[10, 0, 5, 25]))
     table(_event("score.total", total_attack_score=15))
     hands = _hands(quorvan)
     hands[MY_SEAT] += [["Q", S], ["Q", S]]
     quorvan.on_ws_event(types.SimpleNamespace(type="notify", data={
-        "event": "card.play", "saved_hands": hands, "trick": [[3, lead], [0, follow]]}))
+        "event": "card.play", "saved_hands": hands, "trick": [[3, lead], [0, follow]], "table_id": "t1", "round": 1,
+        "trick_no": 1}))
 
 
 def mid_trick(quorvan):
@@ -82,7 +86,6 @@ def _after_layout(show):
 
 def cut_during_the_turn(quorvan):
     """The table socket is cut while the pair is raised: its status closes the turn."""
-    quorvan.table_ws = types.SimpleNamespace(table_id="t1")
     quorvan.table_seats = quorvan.table_seats_default  # the seats of the scene before are not news
     _turn_in_a_trick(quorvan)
 
@@ -97,6 +100,56 @@ def no_table_socket(quorvan):
     quorvan.table_ws = None
 
 
-SCENES = [Scene("online_mid_trick", _after_layout(mid_trick), multi_player_table),
+def table_gone(quorvan):
+    """The table's socket ends for good (the server lost the table): the notice, over the
+    single-player table the user is taken back to."""
+    quorvan.table_ws = types.SimpleNamespace(table_id="t1")
+    quorvan.GameScreen.human_player = quorvan.HumanPlayer(0, None, "7")
+    real_leave = quorvan.on_leave_table
+
+    def back_to_the_single_player_table(instance):
+        # The driver's window has no screen manager to slide to the single-player table.
+        table = quorvan.GameScreen.game_app
+        background = table.parent
+        background.remove_widget(table)
+        single = quorvan.SinglePlayerScreen(name="single_player")
+        background.add_widget(single)
+        quorvan.GameScreen.game_app = single
+        quorvan.table_ws, quorvan.GameScreen.human_player = None, None
+    quorvan.on_leave_table = back_to_the_single_player_table
+    try:
+        quorvan.on_table_ws_status("closed")
+    finally:
+        quorvan.on_leave_table = real_leave
+
+
+class _SlowServer:
+    """A server client whose join answers only when the scene is over, and then fails."""
+
+    def __init__(self):
+        import threading
+        self.over = threading.Event()
+
+    def join_game_table(self, table_id):
+        self.over.wait()
+        raise RuntimeError("the scene is over")
+
+
+def loading_table(quorvan):
+    """An invitation joined while the server takes its time: the table says it is loading."""
+    quorvan._scene_client = quorvan.api_client
+    quorvan.api_client = _SlowServer()
+    quorvan.on_enter_table("t2")
+
+
+def server_back(quorvan):
+    quorvan.api_client.over.set()
+    quorvan.api_client = quorvan._scene_client
+    del quorvan._scene_client
+
+
+SCENES = [Scene("online_mid_trick", _after_layout(mid_trick), multi_player_table, no_table_socket),
           Scene("online_turn_closed_by_a_cut_socket", _after_layout(cut_during_the_turn), multi_player_table,
-                no_table_socket)]
+                no_table_socket),
+          Scene("online_table_gone", table_gone, multi_player_table),
+          Scene("online_loading_table", loading_table, after=server_back)]

@@ -34,7 +34,7 @@ def table(quorvan):
         seats[str(seat)] = {"user_id": 10 + seat, "nickname": name, "avatar": None, "title_level": 3}
     quorvan.on_table_ws_event(_table("table_state", seats=seats))
     quorvan.on_table_ws_event(_event("table.chat_message", sender_name=WIDE, message="Hello there! " * 1000))
-    quorvan.on_table_ws_event(_event("score.total", total_attack_score="9" * 5000))
+    quorvan.on_table_ws_event(_event("score.total", total_attack_score="9" * 5000, round=1))
 
 
 def invitation(quorvan):

@@ -22,6 +22,9 @@ namespace ws = core::ws;
 
 const char* label(Channel channel) { return channel == Channel::Presence ? "Presence" : "Table"; }
 
+// The manager whose delivery runs on this thread; held by deliver() while it runs.
+thread_local PyObject* delivering_now = nullptr;
+
 bool truthy(const py::handle& value) { return PyObject_IsTrue(value.ptr()) == 1; }
 
 // The error as logging's exc_info; one raised from C++ code (the game's handlers) has no trace.
@@ -200,8 +203,13 @@ void handle(const py::object& manager, Channel channel, Run& run, const Happenin
 
 }  // namespace
 
+py::object delivering_manager() {
+    return delivering_now == nullptr ? py::none() : py::reinterpret_borrow<py::object>(delivering_now);
+}
+
 void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
     std::string token_sent;  // the access token of the run's last attempt
+    delivering_now = manager.ptr();
     for (;;) {
         std::optional<Happening> happening;
         {
@@ -215,6 +223,7 @@ void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
         // the event, the log lines.
         guarded(channel, "delivery failed", [&] { handle(manager, channel, *run, *happening, token_sent); });
     }
+    delivering_now = nullptr;
     py::gil_scoped_release release;
     run->engine().join();
 }

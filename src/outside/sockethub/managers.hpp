@@ -26,6 +26,10 @@ void register_managers(py::module_& m);
 // manager's callbacks with the GIL, one at a time, until the run ends.
 void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run);
 
+// The manager whose delivery thread calls this, so whose message or status its callbacks are
+// handling now; none on any other thread.
+py::object delivering_manager();
+
 // Stops every run and joins the network and delivery threads; registered with atexit.
 void close_everything_at_exit();
 

@@ -21,6 +21,9 @@ struct Branch {
     void (*run)(const Message&);
 };
 
+// The first branch whose name equals `name`, or none.
+const Branch* find_branch(const std::vector<Branch>& branches, const py::object& name);
+
 // Runs the first branch whose name equals `name`; false when none does.
 bool run_branch(const std::vector<Branch>& branches, const py::object& name, const Message& message);
 

@@ -8,6 +8,10 @@ namespace quorv::quorvan::online {
 // Entering a table and the kick.
 inline constexpr Bilingual kJoinTableTitle{"Join Table", "加入牌桌"};
 inline constexpr Bilingual kUnableToJoin{"Unable to join table.", "无法加入牌桌."};
+inline constexpr Bilingual kLoadingTable{"Loading the game table...", "正在加载牌桌..."};
+inline constexpr Bilingual kTableGoneTitle{"Table Closed", "牌桌已关闭"};
+inline constexpr Bilingual kTableGone{"This table is no longer available.\nYou are back at the single-player table.",
+                                      "该牌桌已不存在。\n你已回到单人牌桌。"};
 inline constexpr Bilingual kMultipleLoginTitle{"Multiple Login", "多次登录"};
 inline constexpr Bilingual kLoggedOutElsewhere{"You have been logged out due to \nlatest login from another device or browser.",
                                                "你已被登出,因为你 \n已在其他设备或浏览器上登录。"};

@@ -1,5 +1,6 @@
 // The presence socket's handler: the envelope, and the invitations and join requests.
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
@@ -68,20 +69,24 @@ void on_ws_event(const py::object& ev) {
     if (data.is_none() || !py::bool_(data)) data = py::dict();
     py::object name = field(data, "event");
     const Message message{screen_attr("game_app").attr("root"), data};
-    if (run_branch(social_branches(), name, message) || !at_table()) return;
-    run_branch(private_round_branches(), name, message);
+    if (run_branch(social_branches(), name, message)) return;
+    const Branch* round_event = find_branch(private_round_branches(), name);
+    if (round_event != nullptr && admit_private_event(round_event->name, data)) round_event->run(message);
 }
 
 }  // namespace
 
-bool run_branch(const std::vector<Branch>& branches, const py::object& name, const Message& message) {
+const Branch* find_branch(const std::vector<Branch>& branches, const py::object& name) {
     for (const Branch& branch : branches) {
-        if (is_text(name, branch.name)) {
-            branch.run(message);
-            return true;
-        }
+        if (is_text(name, branch.name)) return &branch;
     }
-    return false;
+    return nullptr;
+}
+
+bool run_branch(const std::vector<Branch>& branches, const py::object& name, const Message& message) {
+    const Branch* branch = find_branch(branches, name);
+    if (branch != nullptr) branch->run(message);
+    return branch != nullptr;
 }
 
 const std::vector<Branch>& social_branches() {

@@ -1,6 +1,7 @@
 // The table socket's table-level messages: the seats, players joining and leaving, and the
 // table's end.
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
@@ -71,6 +72,7 @@ void table_seat_update(const Message& m) {
 void nothing(const Message&) {}
 
 void table_dissolved(const Message& m) {
+    note_table_end_told();
     py::object table_socket = global("table_ws");
     if (!table_socket.is_none()) table_socket.attr("stop_game")();
     set_global("table_seats", global("table_seats_default"));

@@ -7,13 +7,21 @@
 // the next turn the server asks for opens anew.
 //
 // A socket whose access token the server refused, and which could not renew it, signs the user
-// out as any sign-out does.
+// out as any sign-out does. A table socket that ends for good otherwise (the server lost the
+// table, refused the seat or closed it) takes the user back to the single-player table and
+// says why, unless the table said so itself. While it is cut, Leave is enabled: the end of a
+// deal that disabled it may be lost in the gap.
+//
+// Reports of a table socket the user no longer sits at are no news.
 #include "quorvan/online/socket_status.hpp"
 
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/message_line.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
+#include "quorvan/online/online_texts.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
@@ -47,12 +55,23 @@ void sign_out_after_refusal() {
     });
 }
 
+// The table `table_socket` belonged to is gone.
+void leave_lost_table(const py::object& table_socket) {
+    guarded("Leaving a table that is gone", [&] {
+        if (!global("table_ws").is(table_socket) || table_end_told() || !at_table()) return;
+        global("on_leave_table")(py::none());
+        global("open_warning_popup")(localized(kTableGoneTitle), localized(kTableGone));
+    });
+}
+
 void on_ui(void (*work)(), const char* name) {
     py::object callback = py::cpp_function(work, py::name(name));
     if (!toolkit::handed_to_ui(callback, py::args(), py::kwargs())) callback();
 }
 
 bool signed_out(const py::object& status) { return is_text(status, "signed_out"); }
+
+bool ended_for_good(const py::object& status) { return is_text(status, "closed") || is_text(status, "kicked"); }
 
 }  // namespace
 
@@ -61,8 +80,16 @@ void on_presence_status(const py::object& status) {
 }
 
 void on_table_status(const py::object& status) {
+    if (!from_table_socket()) return;
     if (signed_out(status)) return on_ui(&sign_out_after_refusal, "sign_out_after_refusal");
+    if (is_text(status, "reconnecting") && at_table()) end_deal(table_widget());
     if (is_text(status, "reconnecting") || is_text(status, "connected")) on_ui(&close_open_turns, "close_open_turns");
+    if (ended_for_good(status)) {
+        static auto* leave = new py::object(py::cpp_function(&leave_lost_table, py::name("leave_lost_table")));
+        py::object table_socket = global("table_ws");
+        const auto args = py::reinterpret_borrow<py::args>(py::make_tuple(table_socket));
+        if (!toolkit::handed_to_ui(*leave, args, py::kwargs())) (*leave)(table_socket);
+    }
 }
 
 }  // namespace quorv::quorvan::online

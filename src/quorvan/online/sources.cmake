@@ -2,6 +2,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/online.cpp
   ${CMAKE_CURRENT_LIST_DIR}/online_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/live_turns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/event_entrance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bottom_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_turn.cpp
@@ -12,3 +13,4 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/trick_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/seat_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/round_results.cpp)
+list(APPEND QUORVAN_LIBS quorv_path_ids)

@@ -1,4 +1,13 @@
 // Taking a seat at an online table and leaving it, and the presence socket's kick.
+//
+// Entering asks the server for a seat, leaving tells it. From the UI thread (a button, a popup)
+// the server calls run on the account's worker, in the order they are made, and the seat is
+// taken on the UI thread once the answer is in; from a socket's thread they run on that thread,
+// which waits for them.
+#include <optional>
+
+#include "netclient/path_ids.hpp"
+#include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -7,6 +16,7 @@
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -69,42 +79,108 @@ void show_table_and_connect(const py::object& table_socket) {
     table_socket.attr("start")();
 }
 
-void on_enter_table(py::object table_id, const py::object& is_host, const py::object& together_list) {
-    std::optional<py::object> seat = ask_for_seat(table_id, is_host, together_list);
-    if (!seat) return;
-    set_global("my_seat_no", *seat);
-    set_global("is_table_host", py::bool_(is_host));
+// The user's seat given up: no longer the host, no table socket, no open turn. Returns the
+// socket it had, or none.
+py::object give_up_seat() {
+    set_global("is_table_host", py::bool_(false));
+    // Away before the server hears of it: the round events it sends meanwhile are ignored.
+    py::object table_socket = global("table_ws");
+    set_global("table_ws", py::none());
+    end_all_turns();
+    return table_socket;
+}
+
+// The server hears of the leave, then the table's socket closes.
+void tell_server_and_close(const py::object& table_socket) {
+    if (table_socket.is_none()) return;
+    global("api_client").attr("leave_game_table")(py::arg("table_id") = table_socket.attr("table_id"));
+    table_socket.attr("disconnect")();
+}
+
+void back_to_single_table() {
+    guarded("Leaving the table", [] {
+        end_deal(table_widget());
+        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = false);
+        set_screen_attr("human_player", py::none());
+    });
+}
+
+void run_on_ui(const py::object& work) {
+    if (!toolkit::handed_to_ui(work, py::args(), py::kwargs())) work();
+}
+
+// The server calls of an entry, away from the UI thread: the leave of the table given up, then
+// the seat asked for. The entry's `seat` holds the answer (none when refused).
+py::object ask_server(const py::object& entry) {
+    tell_server_and_close(entry.attr("left"));
+    py::object table_id = entry.attr("table_id");
+    std::optional<py::object> seat = ask_for_seat(table_id, entry.attr("is_host"), entry.attr("together_list"));
+    entry.attr("table_id") = table_id;
+    entry.attr("seated") = py::bool_(seat.has_value());
+    entry.attr("seat") = seat.value_or(py::none());
+    return entry;
+}
+
+// The seat the server gave: the table's socket made and the table shown. A table id that
+// cannot stand in the socket's address is refused as the server calls refuse it.
+void take_seat(const py::object& entry) {
+    py::object table_id = entry.attr("table_id");
+    auto segment = py::bool_(entry.attr("seated")) ? netclient::path_id(table_id) : std::nullopt;
+    if (!segment) {
+        show_message(py::str(""));
+        return;
+    }
+    set_global("my_seat_no", entry.attr("seat"));
+    set_global("is_table_host", py::bool_(entry.attr("is_host")));
+    // A new table's seats are news: none of another table's players stays on its empty seats.
+    set_global("table_seats", global("table_seats_default"));
     py::object replaced = global("table_ws");
     if (!replaced.is_none()) replaced.attr("disconnect")();
     end_all_turns();
-    py::object path = py::str("/ws/gametable/") + py::str(table_id) + py::str("/");
+    py::object path = py::str("/ws/gametable/" + *segment + "/");
     py::object table_socket = global("GameTableWebSocketManager")(
         py::arg("api_client") = global("api_client"), py::arg("table_id") = table_id, py::arg("ws_path_tpl") = path,
         py::arg("ping_interval") = kTablePingInterval, py::arg("on_status") = global("on_table_ws_status"),
         py::arg("on_event") = global("on_table_ws_event"));
     set_global("table_ws", table_socket);
     static auto* show = new py::object(py::cpp_function(&show_table_and_connect, py::name("show_table_and_connect")));
-    if (toolkit::on_ui_thread()) {
-        (*show)(table_socket);
-    } else {
-        toolkit::post_to_ui(toolkit::bind_partial(*show, table_socket));
+    run_on_ui(toolkit::bind_partial(*show, table_socket));
+}
+
+void take_seat_on_ui(const py::object& entry) {
+    guarded("Entering the table", [&] { take_seat(entry); });
+}
+
+// Moving to another table leaves the one the user sits at first, as Leave does. Called on the
+// UI thread, the server calls run on a worker meanwhile and the table says it is loading.
+void on_enter_table(const py::object& table_id, const py::object& is_host, const py::object& together_list) {
+    py::kwargs values;
+    values["table_id"] = table_id;
+    values["is_host"] = py::bool_(is_host);
+    values["together_list"] = together_list;
+    values["left"] = global("table_ws").is_none() ? py::none() : give_up_seat();
+    py::object entry = toolkit::make_state(values);
+    if (!entry.attr("left").is_none()) {
+        static auto* back = new py::object(py::cpp_function(&back_to_single_table, py::name("back_to_single_table")));
+        run_on_ui(*back);
     }
+    show_message(localized(kLoadingTable));
+    if (!toolkit::on_ui_thread()) return take_seat(ask_server(entry));
+    static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
+    static auto* take = new py::object(py::cpp_function(&take_seat_on_ui, py::name("take_seat")));
+    on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});
 }
 
 void on_leave_table(const py::object&) {
     guarded("Leaving the table", [] {
-        set_global("is_table_host", py::bool_(false));
-        // Away before the server hears of it: the round events it sends meanwhile are ignored.
-        py::object table_socket = global("table_ws");
-        set_global("table_ws", py::none());
-        end_all_turns();
-        if (!table_socket.is_none()) {
-            global("api_client").attr("leave_game_table")(py::arg("table_id") = table_socket.attr("table_id"));
-            table_socket.attr("disconnect")();
+        py::object left = give_up_seat();
+        if (toolkit::on_ui_thread() && !left.is_none()) {
+            static auto* tell = new py::object(py::cpp_function(&tell_server_and_close, py::name("tell_server_and_close")));
+            on_account_lane("Leaving the table", toolkit::bind_partial(*tell, left));
+        } else {
+            tell_server_and_close(left);
         }
-        end_deal(table_widget());
-        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = false);
-        set_screen_attr("human_player", py::none());
+        back_to_single_table();
     });
 }
 

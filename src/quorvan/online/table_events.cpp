@@ -1,6 +1,7 @@
 // The table socket's handler: the envelope, the table notices, the end of a round, the deal,
 // the trump call and other players' counter-calls.
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
@@ -8,6 +9,7 @@
 #include "quorvan/online/socket_status.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "quorvan/table/table_access.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -159,6 +161,10 @@ void anti_call_called(const Message& m) {
 }
 
 void on_table_ws_event(const py::object& event) {
+    if (!from_table_socket()) {
+        toolkit::log_info("Dropped a message of a table socket the user no longer sits at.");
+        return;
+    }
     const py::object root = screen_attr("game_app").attr("root");
     py::object type;
     py::object data;
@@ -173,7 +179,9 @@ void on_table_ws_event(const py::object& event) {
     const Message message{root, data};
     if (is_text(type, "notify")) {
         py::object name = field(data, "event");
-        if (!run_branch(deal_and_call_branches(), name, message)) run_branch(trick_branches(), name, message);
+        const Branch* branch = find_branch(deal_and_call_branches(), name);
+        if (branch == nullptr) branch = find_branch(trick_branches(), name);
+        if (branch != nullptr && admit_table_event(branch->name, data)) branch->run(message);
         return;
     }
     run_branch(table_message_branches(), type, message);

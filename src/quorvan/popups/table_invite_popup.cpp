@@ -4,6 +4,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/texts.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -26,13 +27,19 @@ void on_join_table(const py::object& state, const py::object&) {
     });
 }
 
-// The server's answer is not shown, whatever it is.
+void decline_table(const py::object& table_id, const py::object& host_id, const py::object& nickname) {
+    global("api_client").attr("decline_game_table")(py::arg("table_id") = table_id, py::arg("host_id") = host_id,
+                                                    py::arg("user_nickname") = nickname);
+}
+
+// The server's answer, which comes on a worker, is not shown, whatever it is.
 void on_decline_table(const py::object& state, const py::object&) {
     guarded("on_decline_table", [&] {
         state.attr("popup").attr("dismiss")();
-        global("api_client").attr("decline_game_table")(
-            py::arg("table_id") = state.attr("table_id"), py::arg("host_id") = state.attr("host_id"),
-            py::arg("user_nickname") = global("params").attr("get")("nickname"));
+        static auto* decline = new py::object(py::cpp_function(&decline_table, py::name("decline_table")));
+        tk::call_in_background("Declining the invitation",
+                               tk::bind_partial(*decline, state.attr("table_id"), state.attr("host_id"),
+                                                global("params").attr("get")("nickname")));
     });
 }
 

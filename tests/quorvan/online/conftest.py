@@ -26,6 +26,9 @@ application
 site_over_tls, site_of_its_own
     A stand-in game server of its own over https and wss (or http and ws), the module pointed
     at it.
+host_a_table_of_friends
+    host_a_table_of_friends(quorvan, clock, invited): the user's table with the invited friends
+    seated; its id.
 at_a_friends_table
     (user, host, table): a new user signed in through the module (sign_in_as_new_user) and
     seated at a table a scripted host made, both sockets open.
@@ -296,6 +299,16 @@ def sign_in_as_new_user(quorvan, server, clock):
     quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
     until(clock, lambda: me.user_id in server.presence)
     return me
+
+
+def host_a_table_of_friends(quorvan, clock, invited):
+    """The signed-in user creates a table with the `invited` friends (as friends() makes them)
+    and waits until each has taken a seat; returns the table id."""
+    quorvan.GameScreen.game_app.root.create_table_callback(
+        together_list={str(a.user_id): a.nickname for a, _ in invited})
+    until(clock, lambda: quorvan.table_ws is not None)  # the server's answer comes on a worker
+    until(clock, lambda: all(seat["user_id"] is not None for seat in quorvan.table_seats.values()))
+    return quorvan.table_ws.table_id
 
 
 @pytest.fixture

@@ -53,6 +53,7 @@ def as_host(quorvan, server, clock, me):
     friend.start()
     until(clock, lambda: account.user_id in server.presence)
     quorvan.GameScreen.game_app.root.create_table_callback(together_list={str(account.user_id): "Friend"})
+    until(clock, lambda: quorvan.table_ws is not None)
     table_id = quorvan.table_ws.table_id
     until(clock, lambda: all(server.table_peer(table_id, a.user_id) for a in (me, account)))
     quorvan.GameScreen.game_app.root.start_button.dispatch("on_release")
@@ -87,6 +88,38 @@ def test_leaving_at_the_users_turn_leaves_the_single_player_table_as_it_was(quor
         assert dict(quorvan.player_records) == records  # a result of the table left counts nothing
         assert len(app_server.requests_to("/profile/progress/")) == sent_before
         assert [r.getMessage() for r in caplog.records if r.levelno >= logging.WARNING] == []
+    finally:
+        friend.stop()
+
+
+def test_the_old_tables_round_does_not_play_on_at_the_users_new_table(quorvan, application, app_server, clock,
+                                                                      caplog):
+    """The guest leaves mid-round and hosts a table of its own: the server plays the old seat on
+    and sends it the seat's private events, which belong to the table left."""
+    settings = app_server.round_settings
+    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 0.5, 0.0, 0.0
+    me = signed_in(quorvan, app_server, clock)
+    old_table, friend = as_guest(quorvan, app_server, clock, me)
+    try:
+        table = quorvan.GameScreen.game_app.root
+        until(clock, lambda: not table.play_button.disabled, seconds=30)
+        table.leave_button.dispatch("on_release")
+        records, uploads = dict(quorvan.player_records), len(app_server.requests_to("/profile/progress/"))
+        quorvan.GameScreen.game_app.root.create_table_callback(together_list={"987654": "Nobody"})
+        until(clock, lambda: quorvan.table_ws is not None)
+        new_table = quorvan.table_ws.table_id
+        until(clock, lambda: app_server.table_peer(new_table, me.user_id) is not None)
+        round_ = app_server.rounds[old_table]
+        until(clock, lambda: not round_.thread.is_alive(), seconds=60)
+        run(clock, 2.0)
+        shown = quorvan.GameScreen.game_app.root
+        assert quorvan.GameScreen.human_player.hand == [] and quorvan.saved_hands is None
+        assert quorvan.GameScreen.trick_in_progress == [] and shown.play_button.disabled is True
+        assert shown.message_label.text == "Waiting for friends to join ..."
+        assert [label.text for label in shown.player_name_label[1:]] == ["Player_1", "Player_2", "Player_3"]
+        assert dict(quorvan.player_records) == records
+        assert len(app_server.requests_to("/profile/progress/")) == uploads
+        assert [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR] == []
     finally:
         friend.stop()
 

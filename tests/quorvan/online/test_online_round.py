@@ -10,7 +10,7 @@ import uuid
 
 import pytest
 
-from .conftest import run, until
+from .conftest import host_a_table_of_friends, run, until
 
 SHOTS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "build", "render", "online")
 
@@ -150,13 +150,10 @@ def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, app_
     quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
     until(clock, lambda: me.user_id in app_server.presence)
     invited = friends()
-    single = quorvan.GameScreen.game_app
 
     # The table with the three friends.
-    single.root.create_table_callback(together_list={str(a.user_id): a.nickname for a, _ in invited})
+    table_id = host_a_table_of_friends(quorvan, clock, invited)
     assert quorvan.GameScreen.game_app is application.multi_player_screen and quorvan.is_table_host
-    table_id = quorvan.table_ws.table_id
-    until(clock, lambda: all(seat["user_id"] is not None for seat in quorvan.table_seats.values()))
     root = quorvan.GameScreen.game_app.root
     until(clock, lambda: {label.text for label in root.player_name_label[1:]} == {"Friend1", "Friend2", "Friend3"})
     assert root.start_button.disabled is False and root.mute_button.disabled is False

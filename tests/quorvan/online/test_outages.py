@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from .conftest import sign_in_as_new_user, until
+from .conftest import host_a_table_of_friends, sign_in_as_new_user, until
 from .test_online_round import User, progress_updates
 
 TURN_TIME = 1.5  # seconds the stand-in waits for a player's answer
@@ -98,18 +98,20 @@ def server_log(server, monkeypatch):
     return log
 
 
-def test_a_round_across_two_outages_ends_with_its_result(quorvan, application, friends, app_server, clock, caplog,
-                                                         monkeypatch):
+def hosting_three_friends(quorvan, app_server, friends, clock, monkeypatch, turn_time):
+    """The server's log, then a new user signed in and hosting three scripted friends, the round
+    dealt at once with `turn_time` per decision: (log, user, table id, the user's access token)."""
     log = server_log(app_server, monkeypatch)
     settings = app_server.round_settings
-    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, TURN_TIME, 0.0, 0.0
+    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, turn_time, 0.0, 0.0
     me = sign_in_as_new_user(quorvan, app_server, clock)
-    invited = friends()
-    quorvan.GameScreen.game_app.root.create_table_callback(
-        together_list={str(a.user_id): a.nickname for a, _ in invited})
-    table_id = quorvan.table_ws.table_id
-    until(clock, lambda: all(seat["user_id"] is not None for seat in quorvan.table_seats.values()))
-    token = quorvan.token_manager.access_token
+    table_id = host_a_table_of_friends(quorvan, clock, friends())
+    return log, me, table_id, quorvan.token_manager.access_token
+
+
+def test_a_round_across_two_outages_ends_with_its_result(quorvan, application, friends, app_server, clock, caplog,
+                                                         monkeypatch):
+    log, me, table_id, token = hosting_three_friends(quorvan, app_server, friends, clock, monkeypatch, TURN_TIME)
     user = User(quorvan, clock)
     user.shot = "none wanted"
     outages = Outages(quorvan, app_server, user, me, table_id, at=[1, 4])

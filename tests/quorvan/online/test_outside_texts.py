@@ -6,6 +6,8 @@ import types
 
 import pytest
 
+from .round_fields import with_round_fields
+
 H = "♥"
 WIDE = "W" * 5000
 FACES = "😀" * 5000  # one code point each, two UTF-16 units
@@ -17,7 +19,7 @@ def cut(text, length):
 
 
 def table(event, **data):
-    return {"type": "notify", "data": {"event": event, **data}}
+    return {"type": "notify", "data": {"event": event, **with_round_fields(event, data, private=False)}}
 
 
 def seat_update(action, nickname):

@@ -4,11 +4,15 @@ import types
 
 import pytest
 
+from .round_fields import with_round_fields
+
 H, S, C, D = "♥", "♠", "♣", "♦"
 
 
 def notify(event=None, **data):
-    payload = dict(data)
+    """The presence socket's event; a round event of round 1 (and trick 1) at the `socket`
+    fixture's table unless `data` names others."""
+    payload = with_round_fields(event, data, private=True)
     if event is not None:
         payload["event"] = event
     return types.SimpleNamespace(type="notify", data=payload)
@@ -146,6 +150,9 @@ class TestDealAndBottom:
         ("CHN", "你超时了。系统自动为你下了底牌。")])
     def test_the_server_burying_for_the_user(self, quorvan, seated, clock, monkeypatch, language, line):
         monkeypatch.setattr(quorvan, "language", language)
+        quorvan.on_ws_event(notify("card.bottom", hand=cards(("4", H), ("5", H)), calling_card_counts={}))
+        clock.step(0.1)
+        seated.calls.calls.clear()
         quorvan.on_ws_event(notify("bottom.timeout", hand=cards(("4", H))))
         assert seated.calls.of("hideshow_assign_button") == [(True,)]
         clock.step(0.1)

@@ -1,11 +1,14 @@
 """Taking a seat at a table, leaving it, and the kick of a login elsewhere."""
 import logging
 import threading
+import time
 import types
 
 import pytest
 
-from .conftest import on_thread
+from support.threads import wait_for_background_calls
+
+from .conftest import on_thread, until_real
 
 
 class FakeTableManager:
@@ -29,10 +32,12 @@ class FakeTableManager:
 
 
 class Server:
-    """The server client's table calls, answering from `answers` and noting each call."""
+    """The server client's table calls, answering from `answers` after `delay` seconds and noting
+    each call with the thread that made it."""
 
     def __init__(self, **answers):
-        self.answers, self.calls = answers, []
+        self.answers, self.calls, self.threads = answers, [], []
+        self.delay = 0.0
 
     def __getattr__(self, name):
         if name.startswith("_"):
@@ -40,6 +45,8 @@ class Server:
 
         def call(*args, **kwargs):
             self.calls.append((name, args, kwargs))
+            self.threads.append(threading.current_thread())
+            time.sleep(self.delay)
             return self.answers.get(name, {"ok": True})
         return call
 
@@ -56,6 +63,22 @@ def warnings(module_calls):
     return module_calls("open_warning_popup")
 
 
+@pytest.fixture
+def enter(quorvan, clock):
+    """enter(...): on_enter_table from the UI thread, as a button calls it. Its server calls run
+    on a worker; the answer is taken on the UI thread at the first frame after they are done."""
+    def call(*args, **kwargs):
+        quorvan.on_enter_table(*args, **kwargs)
+        answer_taken(clock)
+    return call
+
+
+def answer_taken(clock):
+    """Waits for the entries' workers to end, then runs the frame that takes their answers."""
+    until_real(lambda: not [t for t in threading.enumerate() if t.name == "background Entering the table"])
+    clock.step(0)
+
+
 def serve(quorvan, monkeypatch, **answers):
     server = Server(**answers)
     monkeypatch.setattr(quorvan, "api_client", server)
@@ -68,10 +91,10 @@ class TestEntering:
         ({"table_id": 17, "seat_no": 2}, 2),  # an answer without "ok" is no refusal
         ({"ok": True, "table_id": 17}, None),
     ])
-    def test_a_created_table_opens_its_socket_and_seats_the_host(self, quorvan, tables, managers, monkeypatch,
+    def test_a_created_table_opens_its_socket_and_seats_the_host(self, quorvan, tables, managers, enter, monkeypatch,
                                                                  answer, seat):
         server = serve(quorvan, monkeypatch, create_game_table=answer)
-        quorvan.on_enter_table(table_id=None, is_host=True, together_list={"u7": "Bo"})
+        enter(table_id=None, is_host=True, together_list={"u7": "Bo"})
         assert server.calls == [("create_game_table", ({"u7": "Bo"},), {})]
         (manager,) = managers.made
         assert manager.keywords == {"api_client": server, "table_id": 17, "ws_path_tpl": "/ws/gametable/17/",
@@ -95,19 +118,19 @@ class TestEntering:
         ({"ok": 0, "table_id": 5}, "Failed to create table: None"),
         ({"ok": True, "seat_no": 0}, "Failed to get table_id from response: {'ok': True, 'seat_no': 0}"),
     ])
-    def test_a_refused_creation_is_logged_and_changes_nothing(self, quorvan, tables, managers, monkeypatch, caplog,
+    def test_a_refused_creation_is_logged_and_changes_nothing(self, quorvan, tables, managers, enter, monkeypatch, caplog,
                                                               answer, line):
         serve(quorvan, monkeypatch, create_game_table=answer)
-        quorvan.on_enter_table(is_host=True, together_list={"u7": "Bo"})
+        enter(is_host=True, together_list={"u7": "Bo"})
         assert managers.made == [] and quorvan.table_ws is None
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.single
         assert [(r.levelname, r.getMessage()) for r in caplog.records if r.name == "quorvan"] == [("ERROR", line)]
 
-    def test_a_guest_takes_the_seat_it_was_given_and_cannot_start_or_mute(self, quorvan, tables, managers,
+    def test_a_guest_takes_the_seat_it_was_given_and_cannot_start_or_mute(self, quorvan, tables, managers, enter,
                                                                           monkeypatch):
         server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 3})
-        quorvan.on_enter_table("t-9")
+        enter("t-9")
         assert server.calls == [("join_game_table", (), {"table_id": "t-9"})]
         assert managers.made[0].keywords["ws_path_tpl"] == "/ws/gametable/t-9/"
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (3, False)
@@ -118,12 +141,12 @@ class TestEntering:
                                                           ("CHN", "加入牌桌", "无法加入牌桌.")])
     @pytest.mark.parametrize("answer", [{"ok": 1, "seat_no": 1}, {"ok": False, "message": "", "error": "full"},
                                         {"seat_no": 1}])
-    def test_a_join_without_a_true_ok_is_refused_with_a_warning(self, quorvan, tables, managers, warnings,
+    def test_a_join_without_a_true_ok_is_refused_with_a_warning(self, quorvan, tables, managers, enter, warnings,
                                                                 monkeypatch, caplog, answer, language, title,
                                                                 message):
         monkeypatch.setattr(quorvan, "language", language)
         serve(quorvan, monkeypatch, join_game_table=answer)
-        quorvan.on_enter_table(table_id="t-9", is_host=False)
+        enter(table_id="t-9", is_host=False)
         assert managers.made == [] and quorvan.my_seat_no is None
         assert warnings.of("open_warning_popup") == [(title, message)]
         assert "Failed to join table t-9." in caplog.messages
@@ -147,29 +170,114 @@ class TestEntering:
         assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
         assert isinstance(quorvan.GameScreen.human_player, quorvan.HumanPlayer)
 
-    def test_a_seated_user_entering_another_table_leaves_the_old_socket(self, quorvan, tables, managers,
+    def test_a_seated_user_entering_another_table_leaves_the_old_socket(self, quorvan, tables, managers, enter,
                                                                        monkeypatch):
         serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
-        quorvan.on_enter_table("t-1")
-        quorvan.on_enter_table("t-2")
+        enter("t-1")
+        enter("t-2")
         first, second = managers.made
         assert [(what, made) for what, made, _ in managers.log] == [("start", first), ("disconnect", first),
                                                                      ("start", second)]
         assert quorvan.table_ws is second
 
 
+    @pytest.mark.parametrize("from_ui", [True, False], ids=["ui_thread", "socket_thread"])
+    def test_moving_to_another_table_leaves_the_one_the_user_sits_at(self, quorvan, tables, managers, enter,
+                                                                      monkeypatch, clock, from_ui):
+        server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
+        enter("t-1")
+        first = quorvan.table_ws
+        if from_ui:
+            enter("t-2")
+        else:
+            on_thread(quorvan.on_enter_table, "t-2")  # an approved join request on the presence socket
+            clock.step(0)
+        assert [(name, kwargs) for name, _, kwargs in server.calls] == [
+            ("join_game_table", {"table_id": "t-1"}), ("leave_game_table", {"table_id": "t-1"}),
+            ("join_game_table", {"table_id": "t-2"})]
+        second = quorvan.table_ws
+        assert [(what, made) for what, made, _ in managers.log] == [("start", first), ("disconnect", first),
+                                                                     ("start", second)]
+        assert second.table_id == "t-2" and quorvan.GameScreen.game_app is tables.multi
+
+    def test_a_refused_move_leaves_the_user_at_the_single_player_table(self, quorvan, tables, managers, enter,
+                                                                        warnings, monkeypatch):
+        server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
+        enter("t-1")
+        server.answers["join_game_table"] = {"ok": False}
+        enter("t-2")
+        assert [name for name, _, _ in server.calls] == ["join_game_table", "leave_game_table", "join_game_table"]
+        assert quorvan.table_ws is None and quorvan.GameScreen.game_app is tables.single
+        assert quorvan.GameScreen.human_player is None
+        assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
+
+
+    @pytest.mark.parametrize("table_id", ["a/b", "..", "t1?x=1#f", "t\x001", "", "t 1", "tè"])
+    def test_a_created_table_whose_id_cannot_stand_in_an_address_opens_no_socket(self, quorvan, tables, managers,
+                                                                                   enter, monkeypatch, caplog,
+                                                                                   table_id):
+        serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": table_id, "seat_no": 0})
+        enter(is_host=True, together_list={"u7": "Bo"})
+        assert managers.made == [] and quorvan.table_ws is None
+        assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
+        assert quorvan.GameScreen.game_app is tables.single and tables.single.root.message_label.text == ""
+        assert f"Refused identifier for a request path: {table_id!r}" in caplog.messages
+
+
+class TestEnteringFromTheUIThread:
+    """A button or a popup calls on_enter_table on the UI thread: the server calls run on a
+    worker meanwhile, the table says it is loading, and the answer is taken on the UI thread."""
+
+    @pytest.mark.parametrize("language, line", [("ENG", "Loading the game table..."), ("CHN", "正在加载牌桌...")])
+    def test_a_slow_server_does_not_hold_the_ui_thread(self, quorvan, tables, managers, enter, monkeypatch, clock,
+                                                        language, line):
+        monkeypatch.setattr(quorvan, "language", language)
+        server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 3})
+        server.delay = 1.0
+        started = time.monotonic()
+        quorvan.on_enter_table("t-9")
+        assert time.monotonic() - started < 0.5
+        assert tables.single.root.message_label.text == line
+        clock.step(0.1)
+        assert managers.made == [] and quorvan.GameScreen.game_app is tables.single
+        until_real(lambda: server.calls)
+        assert server.threads[0] is not threading.main_thread()
+        answer_taken(clock)
+        (manager,) = managers.made
+        assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
+        assert (quorvan.my_seat_no, quorvan.table_ws) == (3, manager)
+
+
 class TestLeaving:
-    def test_leaving_tells_the_server_closes_the_socket_and_returns(self, quorvan, tables, managers, monkeypatch):
+    def test_leaving_tells_the_server_closes_the_socket_and_returns(self, quorvan, tables, managers, enter, monkeypatch):
         server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2})
-        quorvan.on_enter_table(is_host=True, together_list={"u7": "Bo"})
+        enter(is_host=True, together_list={"u7": "Bo"})
         (manager,) = managers.made
         quorvan.on_leave_table(None)
+        wait_for_background_calls()
         assert server.calls[-1] == ("leave_game_table", (), {"table_id": 17})
         assert managers.log[-1] == ("disconnect", manager, None)
         assert quorvan.table_ws is None and quorvan.is_table_host is False
         assert quorvan.GameScreen.human_player is None and quorvan.my_seat_no == 2
         assert quorvan.GameScreen.game_app is tables.single
         assert tables.single.root.message_label.text == "Returned to single player mode."
+
+    def test_a_slow_server_does_not_hold_leave_and_hears_of_it_before_the_next_entry(
+            self, quorvan, tables, managers, enter, monkeypatch):
+        server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2},
+                       join_game_table={"ok": True, "seat_no": 1})
+        enter(is_host=True, together_list={"u7": "Bo"})
+        (manager,) = managers.made
+        server.delay = 1.0
+        started = time.monotonic()
+        quorvan.on_leave_table(None)
+        assert time.monotonic() - started < 0.5
+        assert quorvan.GameScreen.game_app is tables.single and quorvan.table_ws is None
+        enter(table_id=17)  # back at once, to the same table
+        wait_for_background_calls()
+        assert [name for name, _, _ in server.calls] == ["create_game_table", "leave_game_table", "join_game_table"]
+        assert server.threads[1] is not threading.main_thread()
+        assert managers.log[1] == ("disconnect", manager, None)
 
     def test_leaving_without_a_socket_asks_no_server(self, quorvan, tables, monkeypatch):
         server = serve(quorvan, monkeypatch)

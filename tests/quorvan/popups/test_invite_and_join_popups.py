@@ -1,11 +1,19 @@
 """The table invitation and the join request: who asks, the two answers, the server calls, the
 timers, and their arrival from a socket thread."""
 import threading
+import time
 
 import pytest
 
 from quorvan.popup_desk import buttons_of, tap, texts_of
 from support.kivy_env import collected
+
+
+def finish_worker(name, seconds=10.0):
+    """Waits for the worker thread `name` to end."""
+    for thread in [t for t in threading.enumerate() if t.name == name]:
+        thread.join(seconds)
+        assert not thread.is_alive()
 
 
 def only_popup(desk):
@@ -69,10 +77,25 @@ def test_next_time_declines_once_and_shows_nothing(quorvan, desk, online, refuse
     decline.dispatch("on_release")
     desk.settle()
     assert desk.popups() == []
+    finish_worker("background Declining the invitation")  # the call is made from a worker
     assert len(online.requests_to("/table/decline/t1/")) == 1
     assert online.table.declined == ([] if refused else [
         {"user_id": online.bo.user_id, "host_id": online.ada.user_id, "user_nickname": "Bo"}])
     assert desk.message == "At the table"
+
+
+def test_next_time_does_not_wait_for_the_server(quorvan, desk, online):
+    online.sign_in(online.bo)
+    online.server.script("POST", "/table/decline/t1/", delay=2.0, json={"ok": True})
+    quorvan.on_table_invite_popup(host_id=online.ada.user_id, host_name="Ada", table_id="t1")
+    decline = buttons_of(only_popup(desk))[1]
+    started = time.monotonic()
+    decline.dispatch("on_release")
+    assert time.monotonic() - started < 0.5
+    desk.settle()
+    assert desk.popups() == []
+    finish_worker("background Declining the invitation")
+    assert len(online.requests_to("/table/decline/t1/")) == 1
 
 
 def test_an_ignored_invitation_closes_after_a_minute_and_tells_nobody(quorvan, desk, online, entered):

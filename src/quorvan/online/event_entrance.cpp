@@ -1,0 +1,231 @@
+#include "quorvan/online/event_entrance.hpp"
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "quorvan/module_state.hpp"
+#include "quorvan/online/online_steps.hpp"
+#include "toolkit/py_logger.hpp"
+
+namespace quorv::quorvan::online {
+
+namespace {
+
+using Reason = std::optional<std::string>;
+
+// What the table shows of its current round: the events taken once, the turns opened and
+// what ended them.
+struct RoundMarks {
+    long long round = 0;  // 0 before the table showed any round
+    bool dealt = false;   // its "deal.started" was taken
+    bool ended = false;   // its "round.ended" was taken
+    bool deal_finished = false;  // the user's hand of the finished deal was taken
+    bool bottom_down = false;    // the table showed the host's bottom put down
+    int bury_turns = 0;          // bottom turns opened (the host's, a counter-caller's)
+    int timeouts = 0;            // bottom turns the server closed by burying for the user
+    std::set<std::string> taken;           // events and turns taken once
+    std::set<long long> tricks_played;     // tricks the user's play was announced in
+};
+
+struct TableView {
+    py::object socket = py::none();  // the table socket this view belongs to (kept until the next one)
+    RoundMarks marks;
+    bool end_told = false;
+};
+
+TableView& stored_view() {
+    static auto* view = new TableView();  // never destroyed: it holds a Python object
+    return *view;
+}
+
+// The view of the table socket held now; a fresh one for a socket it did not belong to.
+TableView& view() {
+    TableView& view = stored_view();
+    py::object socket = global("table_ws");
+    if (!view.socket.is(socket)) {
+        view = TableView();
+        view.socket = socket;
+    }
+    return view;
+}
+
+// payload[key] when it is a whole number from 1 (not a truth value, not beyond 64 bits).
+std::optional<long long> count_field(const py::object& data, const char* key) {
+    py::object value = field(data, key);
+    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) return std::nullopt;
+    int overflow = 0;
+    const long long count = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || count < 1) return std::nullopt;
+    return count;
+}
+
+std::string text_of(const py::handle& value) { return py::str(value).cast<std::string>(); }
+
+bool is_own_seat(const py::handle& seat) { return py::reinterpret_borrow<py::object>(seat).equal(global("my_seat_no")); }
+
+Reason once(RoundMarks& marks, const std::string& key, const char* what) {
+    if (!marks.taken.insert(key).second) return std::string(what) + " was taken already";
+    return std::nullopt;
+}
+
+// -- the private events' turns ---------------------------------------------------------
+
+// True when the trick so far already holds a play of the user's seat.
+bool trick_holds_own_play(const py::object& trick) {
+    if (!py::isinstance<py::list>(trick)) return false;
+    for (py::handle entry : trick) {
+        if ((py::isinstance<py::list>(entry) || py::isinstance<py::tuple>(entry)) && py::len(entry) > 0 &&
+            is_own_seat(py::reinterpret_borrow<py::object>(entry)[py::int_(0)])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Reason turn_to_play(RoundMarks& marks, const py::object& data) {
+    auto trick_no = count_field(data, "trick_no");
+    if (!trick_no) return std::string("it names no trick");
+    const std::string trick = std::to_string(*trick_no);
+    if (marks.tricks_played.count(*trick_no) != 0) return "the user's play in trick " + trick + " was announced already";
+    if (trick_holds_own_play(field(data, "trick"))) return "its trick holds the user's play already";
+    return once(marks, "play " + trick, ("the turn to play trick " + trick).c_str());
+}
+
+Reason bottom_turn(RoundMarks& marks, const char* key, const char* what) {
+    if (marks.bottom_down && std::strcmp(key, "bottom") == 0) return std::string("the bottom is down already");
+    if (Reason refused = once(marks, key, what)) return refused;
+    ++marks.bury_turns;
+    return std::nullopt;
+}
+
+Reason private_rule(const char* name, RoundMarks& marks, const py::object& data) {
+    const std::string event = name;
+    if (event == "round.result") return once(marks, event, "the round's result");
+    if (marks.ended) return std::string("its round has ended");
+    if (event == "card.dealt") {
+        if (marks.deal_finished) return std::string("the deal has finished");
+        return std::nullopt;
+    }
+    if (event == "deal.finished") {
+        if (Reason refused = once(marks, event, "the finished deal")) return refused;
+        marks.deal_finished = true;
+        return std::nullopt;
+    }
+    if (event == "card.bottom") return bottom_turn(marks, "bottom", "the bottom turn");
+    if (event == "anti_call.called") return bottom_turn(marks, "counter-call bottom", "the counter-caller's bottom turn");
+    if (event == "bottom.timeout") {
+        if (marks.timeouts >= marks.bury_turns) return std::string("no bottom turn is open");
+        ++marks.timeouts;
+        return std::nullopt;
+    }
+    if (event == "anti_call.calling") return once(marks, event, "the counter-call offer");
+    if (event == "card.play") return turn_to_play(marks, data);
+    return std::nullopt;
+}
+
+// -- the table's events -------------------------------------------------------------------
+
+// The table socket's events that belong to no round.
+bool outside_rounds(const std::string& event) {
+    return event == "game.crashed" || event == "table.chat_message" || event == "table.mute_message" ||
+           event == "table.not_ready";
+}
+
+Reason play_announced(RoundMarks& marks, const py::object& data) {
+    auto trick_no = count_field(data, "trick_no");
+    if (!trick_no) return std::string("it names no trick");
+    py::object player = field(data, "player");
+    const std::string trick = std::to_string(*trick_no);
+    if (Reason refused = once(marks, "played " + trick + " by " + text_of(player), ("the play in trick " + trick).c_str())) {
+        return refused;
+    }
+    if (is_own_seat(player)) marks.tricks_played.insert(*trick_no);
+    return std::nullopt;
+}
+
+Reason table_rule(const std::string& event, RoundMarks& marks, const py::object& data) {
+    if (event == "deal.started") {
+        if (marks.dealt) return std::string("its round was dealt already");
+        marks.dealt = true;
+        return std::nullopt;
+    }
+    if (marks.ended) return std::string("its round has ended");
+    if (event == "round.ended") {
+        marks.ended = true;
+        return std::nullopt;
+    }
+    if (event == "card.played") return play_announced(marks, data);
+    if (event == "card.bottom") {
+        if (marks.bottom_down) return std::string("the bottom was shown put down already");
+        marks.bottom_down = true;
+    }
+    return std::nullopt;
+}
+
+// -- the entrance -------------------------------------------------------------------------
+
+void drop(const char* socket, const char* name, const std::string& reason) {
+    toolkit::log_warning("Dropped the %s socket's %s: %s.", socket, name, reason);
+}
+
+// The round check, then `rule` on the marks of the event's round; the marks are kept only when
+// the event is taken, so a refused event moves nothing on.
+template <typename Rule>
+bool admit_in_round(const char* socket, const char* name, const py::object& data, Rule&& rule) {
+    TableView& table = view();
+    auto round = count_field(data, "round");
+    if (!round) {
+        drop(socket, name, "it names no round");
+        return false;
+    }
+    if (*round < table.marks.round) {
+        drop(socket, name, "it belongs to round " + std::to_string(*round) + ", the table shows round " +
+                               std::to_string(table.marks.round));
+        return false;
+    }
+    RoundMarks marks = *round == table.marks.round ? table.marks : RoundMarks{};
+    marks.round = *round;
+    if (Reason refused = rule(marks)) {
+        drop(socket, name, *refused);
+        return false;
+    }
+    table.marks = std::move(marks);
+    return true;
+}
+
+}  // namespace
+
+bool from_table_socket() {
+    py::object source = import_name("QuorvCode.services.sockethub", "delivering")();
+    return source.is_none() || source.is(global("table_ws"));
+}
+
+bool admit_private_event(const char* name, const py::object& data) {
+    if (!at_table()) {
+        toolkit::log_info("Dropped the presence socket's %s: the user sits at no table.", name);
+        return false;
+    }
+    py::object table_id = field(data, "table_id");
+    py::object current = global("table_ws").attr("table_id");
+    if (table_id.is_none() || text_of(table_id) != text_of(current)) {
+        drop("presence", name, table_id.is_none() ? std::string("it names no table")
+                                                  : "it belongs to table " + toolkit::py_repr(table_id) +
+                                                        ", the user sits at " + toolkit::py_repr(current));
+        return false;
+    }
+    return admit_in_round("presence", name, data, [&](RoundMarks& marks) { return private_rule(name, marks, data); });
+}
+
+bool admit_table_event(const char* name, const py::object& data) {
+    const std::string event = name;
+    if (outside_rounds(event)) return true;
+    return admit_in_round("table", name, data, [&](RoundMarks& marks) { return table_rule(event, marks, data); });
+}
+
+void note_table_end_told() { view().end_told = true; }
+
+bool table_end_told() { return view().end_told; }
+
+}  // namespace quorv::quorvan::online

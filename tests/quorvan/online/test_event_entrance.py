@@ -1,0 +1,312 @@
+"""The entrance of the round events: before any handler acts, an event is asked whether it is for
+the table the user sits at, for the round that table shows, and whether the turn it opens is
+still open. A repeated, stale or foreign event is dropped with one log line; the events of the
+round shown go through in the order the two sockets bring them, which may differ from the
+order the server sent them in."""
+import logging
+import time
+import types
+
+import pytest
+
+from .conftest import run_clock, until
+from .test_presence_events import C, D, H, S, cards, notify as private
+from .test_table_events import notify as public
+
+ME = 2  # the user's seat
+
+
+def button(card):
+    return types.SimpleNamespace(card=card)
+
+
+@pytest.fixture
+def seated(quorvan, seat_user):
+    """The user at seat 2 of a table it manages, the turns and the table's handlers for real."""
+    quorvan.suit_names = {S: "Spades", H: "Hearts", C: "Clubs", D: "Diamonds", "BJ": "Black Joker",
+                          "RJ": "Red Joker"}
+    return seat_user(ME, True, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+
+
+def drops(caplog):
+    return [r.getMessage() for r in caplog.records if r.getMessage().startswith("Dropped the ")]
+
+
+def sent(seated, kind):
+    return [args for name, args in seated.socket.sent if name == kind]
+
+
+def deliver(quorvan, message):
+    """A message as its socket hands it to the game: presence events are namespaces, table
+    events records."""
+    if isinstance(message, dict):
+        quorvan.on_table_ws_event(message)
+    else:
+        quorvan.on_ws_event(message)
+
+
+HAND = [("K", H), ("5", H), ("2", C)]
+LEAD = [[1, cards(("9", H))]]
+
+
+def turn(trick_no=1, hand=HAND, trick=LEAD, **fields):
+    """The user's turn to play: every seat's hand by seat, the user's at seat 2."""
+    hands = [cards(("3", S))] * 4
+    hands[ME] = [list(card) for card in hand]
+    return private("card.play", saved_hands=hands, trick=trick, trick_no=trick_no, **fields)
+
+
+class TestARepeatedTurn:
+    def play(self, quorvan, seated, clock, card):
+        seated.human.selected_cards.append(button(card))
+        seated.human.ready_to_play.set()
+        clock.step(0.2)
+
+    def test_a_turn_repeated_after_the_users_play_stays_closed(self, quorvan, seated, clock, caplog):
+        quorvan.GameScreen.trump_suit = S
+        quorvan.on_ws_event(turn())
+        run_clock(clock, 0.2)
+        assert seated.root.play_button.disabled is False
+        self.play(quorvan, seated, clock, ("5", H))
+        assert sent(seated, "play_cards") == [([("5", H)],)]
+        quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=1, played_cards=cards(("5", H))))
+        quorvan.on_ws_event(turn())  # the server repeats its last event
+        run_clock(clock, 0.5)
+        assert seated.root.play_button.disabled is True
+        assert seated.root.message_label.text != "If taking more than one minute, server will play for you."
+        assert sorted(seated.human.hand) == sorted([("K", H), ("2", C)])
+        self.play(quorvan, seated, clock, ("K", H))
+        assert len(sent(seated, "play_cards")) == 1
+        assert drops(caplog) == [
+            "Dropped the presence socket's card.play: the user's play in trick 1 was announced already."]
+
+    def test_a_turn_repeated_before_the_users_play_is_not_opened_again(self, quorvan, seated, clock, caplog):
+        quorvan.on_ws_event(turn())
+        run_clock(clock, 0.2)
+        seated.human.selected_cards.append(button(("K", H)))  # raised, not yet played
+        seated.calls.calls.clear()
+        quorvan.on_ws_event(turn())
+        run_clock(clock, 0.3)
+        assert [b.card for b in seated.human.selected_cards] == [("K", H)] and seated.calls.calls == []
+        assert drops(caplog) == ["Dropped the presence socket's card.play: the turn to play trick 1 was taken already."]
+
+    def test_a_turn_whose_trick_holds_the_users_play_is_no_turn(self, quorvan, seated, clock, caplog):
+        quorvan.on_ws_event(turn(trick=LEAD + [[ME, cards(("5", H))]]))
+        run_clock(clock, 0.3)
+        assert seated.root.play_button.disabled is True and quorvan.saved_hands is None
+        assert drops(caplog) == ["Dropped the presence socket's card.play: its trick holds the user's play already."]
+
+    def test_the_next_turn_may_come_before_the_users_play_is_announced(self, quorvan, seated, clock, caplog):
+        """The presence socket may bring the turn of trick 2 before the table socket brings the
+        user's play in trick 1."""
+        quorvan.on_ws_event(turn())
+        run_clock(clock, 0.2)
+        self.play(quorvan, seated, clock, ("5", H))
+        quorvan.on_ws_event(turn(trick_no=2, hand=[("K", H), ("2", C)], trick=[]))
+        quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=1, played_cards=cards(("5", H))))
+        run_clock(clock, 0.2)
+        assert seated.root.play_button.disabled is False
+        self.play(quorvan, seated, clock, ("K", H))
+        assert sent(seated, "play_cards") == [([("5", H)],), ([("K", H)],)]
+        assert drops(caplog) == []
+
+    def test_the_users_play_announced_twice_leaves_the_hand_once(self, quorvan, seated, clock, caplog):
+        seated.human.hand = [("9", C), ("9", C), ("3", S)]
+        for _ in range(2):
+            quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=ME, played_cards=cards(("9", C))))
+        assert seated.human.hand == [("9", C), ("3", S)]
+        assert drops(caplog) == ["Dropped the table socket's card.played: the play in trick 1 was taken already."]
+
+
+class TestARepeatedBottomTurn:
+    HAND = [("3", S), ("4", S), ("5", S), ("6", S), ("8", S), ("9", S), ("10", S), ("J", S), ("A", D), ("K", D)]
+
+    def bury(self, seated, clock):
+        seated.human.selected_cards.extend(button(card) for card in self.HAND[:8])
+        seated.human.ready_to_assign_bottom.set()
+        run_clock(clock, 0.3)
+
+    def bottom(self):
+        return private("card.bottom", hand=cards(*self.HAND), is_baguo=False, calling_card_counts={H: 0})
+
+    def test_the_bottom_turn_repeated_after_the_bottom_is_down_stays_closed(self, quorvan, seated, clock, caplog):
+        quorvan.on_ws_event(self.bottom())
+        clock.step(0)
+        self.bury(seated, clock)
+        assert len(sent(seated, "put_down_bottom")) == 1 and seated.human.hand == [("A", D), ("K", D)]
+        seated.calls.calls.clear()
+        quorvan.on_ws_event(self.bottom())
+        clock.step(0)
+        assert seated.human.hand == [("A", D), ("K", D)] and seated.calls.of("hideshow_assign_button") == []
+        self.bury(seated, clock)
+        assert len(sent(seated, "put_down_bottom")) == 1
+        assert drops(caplog) == ["Dropped the presence socket's card.bottom: the bottom turn was taken already."]
+
+    def test_a_bottom_turn_after_the_table_showed_the_bottom_down_is_stale(self, quorvan, seated, clock, caplog):
+        quorvan.on_table_ws_event(public("card.bottom", host_player=ME))
+        seated.human.hand = [("A", D)]
+        quorvan.on_ws_event(self.bottom())
+        clock.step(0)
+        assert seated.human.hand == [("A", D)]
+        assert drops(caplog) == ["Dropped the presence socket's card.bottom: the bottom is down already."]
+
+    @pytest.mark.parametrize("opened", [False, True])
+    def test_the_server_buries_once_for_each_bottom_turn(self, quorvan, seated, clock, caplog, opened):
+        if opened:
+            quorvan.on_ws_event(self.bottom())
+            clock.step(0)
+        seated.human.hand = [("A", D)]
+        quorvan.on_ws_event(private("bottom.timeout", hand=cards(("Q", C))))
+        quorvan.on_ws_event(private("bottom.timeout", hand=cards(("J", C))))
+        assert seated.human.hand == ([("Q", C)] if opened else [("A", D)])
+        assert drops(caplog) == ["Dropped the presence socket's bottom.timeout: no bottom turn is open."] * (
+            1 if opened else 2)
+
+
+class TestARepeatedDeal:
+    def test_a_deal_repeated_mid_round_keeps_the_round(self, quorvan, seated, clock, caplog):
+        screen = quorvan.GameScreen
+        quorvan.on_table_ws_event(public("deal.started"))
+        quorvan.on_table_ws_event(public("card.called", called_suit=H, host_player=0, nickname="Bo"))
+        quorvan.on_table_ws_event(public("deal.finished", host_player=0))
+        quorvan.on_table_ws_event(public("called_card.reveal", called_suit=H, trump_suit=H, host_player=0))
+        run_clock(clock, 0.5)
+        seated.root.message_label.text = "Bo says: go"
+        quorvan.on_table_ws_event(public("deal.started"))
+        run_clock(clock, 0.5)
+        assert (screen.trump_suit, screen.called_suit, screen.host_player, screen.is_called) == (H, H, 2, True)
+        assert seated.root.leave_button.disabled is False and seated.root.message_label.text == "Bo says: go"
+        assert drops(caplog) == ["Dropped the table socket's deal.started: its round was dealt already."]
+
+    def test_the_next_rounds_deal_starts_afresh(self, quorvan, seated, clock, caplog):
+        screen = quorvan.GameScreen
+        quorvan.on_table_ws_event(public("deal.started"))
+        quorvan.on_table_ws_event(public("card.called", called_suit=H, host_player=0, nickname="Bo"))
+        quorvan.on_table_ws_event(public("deal.started", round=2))  # the end of round 1 was lost
+        assert (screen.called_suit, screen.host_player, screen.is_called) == (None, None, False)
+        clock.step(0)
+        assert seated.root.message_label.text == "Dealing cards..." and drops(caplog) == []
+
+
+# Each case: what the table showed before, then the event that must change nothing.
+DEALT = private("card.dealt", hand=cards(("7", S), ("2", C)), calling_card_counts={S: 1})
+STALE = {
+    "for another table": ([], private("card.dealt", table_id="t4", hand=cards(("7", S)), calling_card_counts={})),
+    "naming no table": ([], private("card.dealt", table_id=None, hand=cards(("7", S)), calling_card_counts={})),
+    "a turn for another table": ([], turn(table_id="t4")),
+    "naming no round": ([], private("card.dealt", round=None, hand=cards(("7", S)), calling_card_counts={})),
+    "a round given as text": ([], private("card.dealt", round="2", hand=cards(("7", S)), calling_card_counts={})),
+    "a round beyond any count": ([], public("trick.started", round=10 ** 30)),
+    "a trick given as a truth value": ([], turn(trick_no=True)),
+    "a turn naming no trick": ([], turn(trick_no=None)),
+    "a table event naming no round": ([], public("trick.started", round=None)),
+    "an older round's turn": ([public("deal.started", round=2)], turn(round=1)),
+    "an older round's table event": ([public("deal.started", round=2)], public("trick.started", round=1)),
+    "a turn of a round that has ended": ([public("round.ended", reason="finished")], turn()),
+    "a table event of a round that has ended": ([public("round.ended", reason="finished")],
+                                                public("trick.started")),
+    "a card dealt after the deal finished": ([private("deal.finished", hand=cards(("A", S)))], DEALT),
+    "the finished deal again": ([private("deal.finished", hand=cards(("A", S)))],
+                                private("deal.finished", hand=cards(("K", S)))),
+    "the counter-call offer again": ([private("anti_call.calling", anti_suits=[S])],
+                                     private("anti_call.calling", anti_suits=[S])),
+}
+
+
+@pytest.mark.parametrize("before, event", STALE.values(), ids=STALE.keys())
+def test_a_foreign_or_stale_event_changes_nothing(quorvan, seated, clock, caplog, before, event):
+    for message in before:
+        deliver(quorvan, message)
+    run_clock(clock, 8.0)  # past the counter-call offer's popup
+    seated.human.hand = [("A", H)]
+    seated.calls.calls.clear()
+    shown = (seated.root.message_label.text, [b.disabled for b in seated.root.calling_buttons],
+             seated.root.play_button.disabled, quorvan.saved_hands)
+    caplog.clear()
+    deliver(quorvan, event)
+    run_clock(clock, 8.0)
+    assert seated.calls.calls == [] and seated.human.hand == [("A", H)]
+    assert (seated.root.message_label.text, [b.disabled for b in seated.root.calling_buttons],
+            seated.root.play_button.disabled, quorvan.saved_hands) == shown
+    assert len(drops(caplog)) == 1
+    assert all(r.levelno == logging.WARNING for r in caplog.records if r.getMessage().startswith("Dropped"))
+
+
+class TestTheRoundsResult:
+    RESULT = {"is_winner": True, "is_1v3": False, "total_attack_score": 95, "num_user": 2}
+
+    def test_a_result_is_taken_once(self, quorvan, seated, clock, caplog):
+        for _ in range(2):
+            quorvan.on_ws_event(private("round.result", **self.RESULT))
+        clock.step(0.2)
+        assert seated.calls.of("on_round_results") == [(True, False, 95, 2)]
+        assert drops(caplog) == ["Dropped the presence socket's round.result: the round's result was taken already."]
+
+    def test_a_result_may_follow_the_tables_end_of_its_round(self, quorvan, seated, clock, caplog):
+        quorvan.on_table_ws_event(public("round.ended", reason="finished"))
+        quorvan.on_ws_event(private("round.result", **self.RESULT))
+        clock.step(0.2)
+        assert seated.calls.of("on_round_results") == [(True, False, 95, 2)] and drops(caplog) == []
+
+    def test_an_older_rounds_result_counts_nothing(self, quorvan, seated, clock, caplog):
+        quorvan.on_table_ws_event(public("deal.started", round=3))
+        quorvan.on_ws_event(private("round.result", round=2, **self.RESULT))
+        clock.step(0.2)
+        assert seated.calls.of("on_round_results") == []
+        assert drops(caplog) == [
+            "Dropped the presence socket's round.result: it belongs to round 2, the table shows round 3."]
+
+
+def test_the_users_hand_may_come_before_the_tables_deal(quorvan, seated, clock, caplog):
+    """The presence socket may bring the first dealt card before the table socket brings the
+    deal's start."""
+    quorvan.on_ws_event(DEALT)
+    quorvan.on_table_ws_event(public("deal.started"))
+    quorvan.on_ws_event(private("card.dealt", hand=cards(("7", S), ("2", C), ("K", D)), calling_card_counts={S: 1}))
+    clock.step(0)
+    assert len(seated.human.hand) == 3 and seated.root.leave_button.disabled is True
+    assert drops(caplog) == []
+
+
+def test_a_socket_the_user_no_longer_sits_at_is_not_heard(quorvan, seated, clock, game_server, caplog):
+    """Two real table sockets on the stand-in: once table_ws holds the second, what the first
+    still delivers (its messages and its end) reaches no handler."""
+    from QuorvCode.services import sockethub
+    from support.gameserver.world import Table
+    account = game_server.add_account("ada@example.com", "correct horse", nickname="Ada")
+    with game_server.world.lock:
+        for table_id in ("t7", "t8"):
+            game_server.world.tables[table_id] = Table(table_id, account.user_id, seats={account.user_id: ME})
+    tokens = types.SimpleNamespace(access_token=game_server.sign_in(account)[0], refresh_if_needed=lambda: True)
+    client = types.SimpleNamespace(base_url=game_server.api_url, token_manager=tokens)
+
+    def manager(table_id):
+        made = sockethub.GameTableWebSocketManager(
+            api_client=client, table_id=table_id, ws_path_tpl=f"/ws/gametable/{table_id}/",
+            on_status=quorvan.on_table_ws_status, on_event=quorvan.on_table_ws_event,
+            socket_base=game_server.socket_url)
+        return made
+    given_up, current = manager("t7"), manager("t8")
+    quorvan.table_ws = current
+    given_up.start()
+    current.start()
+    try:
+        until(clock, lambda: game_server.table_peer("t7", account.user_id) and game_server.table_peer(
+            "t8", account.user_id), seconds=10)
+        until(clock, lambda: quorvan.table_seats.get("2", {}).get("user_id") == account.user_id, seconds=10)
+        clock.step(0.1)
+        lines = []
+        seated.root.message_label.bind(text=lambda label, text: lines.append(text))
+        old = game_server.table_peer("t7", account.user_id)
+        old.notify("table.chat_message", sender_name="Old", message="from the table left")
+        old.close(1000, "table_dissolved")  # its end for good
+        game_server.table_peer("t8", account.user_id).notify("table.chat_message", sender_name="Bo", message="hi")
+        until(clock, lambda: seated.root.message_label.text == "Bo says: hi", seconds=10)
+        until(clock, lambda: old.closed.is_set(), seconds=10)
+        time.sleep(0.5)  # what the first socket read before its end is delivered meanwhile
+        clock.step(0.5)
+        assert lines == ["Bo says: hi"]
+        assert quorvan.table_ws is current and quorvan.GameScreen.game_app.root is seated.root
+    finally:
+        given_up.disconnect()
+        current.disconnect()
