@@ -87,7 +87,7 @@ void on_login_success(py::object response) {
 
 void push_player_data() {
     py::object api_client = global("api_client");
-    guarded("Sending the records at sign-out", [&] { api_client.attr("update_game_progress")(global("player_records")); });
+    guarded("Sending the records at sign-out", [&] { app::send_records(api_client); });
     guarded("Sending the profile at sign-out", [&] {
         py::object settings = global("params");
         py::dict fields;
