@@ -17,7 +17,6 @@ def two_accounts(site_server):
             site_server.world.accounts.pop(account.user_id, None)
 
 
-@pytest.mark.xfail(strict=True, reason="a refused stored sign-in keeps the account's values for the next account")
 def test_the_next_account_takes_nothing_of_an_account_whose_stored_sign_in_was_refused(
         quorvan, table, site_server, monkeypatch, desk, wait_for, two_accounts):
     monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)  # the presence socket follows the stand-in
