@@ -7,7 +7,6 @@ FORMS = [("Sign In", "Please enter a valid email address"), ("Register", "Please
          ("Login with code", "Please enter a valid email address"), ("Forgot password", "Please enter a valid email")]
 
 
-@pytest.mark.xfail(strict=True, reason="the e-mail check takes U+2028 and U+2029")
 @pytest.mark.parametrize("form", FORMS, ids=[form[0] for form in FORMS])
 @pytest.mark.parametrize("email", ["jo\u2028ann@example.com", "jo@exam\u2029ple.com"], ids=["U+2028", "U+2029"])
 def test_an_address_holding_a_line_separator_is_refused_before_anything_is_sent(quorvan, dialog, site_server, form,
