@@ -10,7 +10,6 @@ from support.kivy_env import drain_image_loader
 FORGED = "\n2026-01-01 00:00:00 | ERROR | quorvan | seat.py:1 | a forged line\x1b[31m"
 
 
-@pytest.mark.xfail(strict=True, reason="the toolkit's image loader logs the avatar's text raw")
 @pytest.mark.parametrize("avatar", ["nope" + FORGED + ".zip", "{url}/media/avatars/1/x.png?" + FORGED],
                          ids=["file name", "address"])
 def test_no_avatar_text_of_the_profile_starts_a_log_line(quorvan, table, site_server, monkeypatch, caplog, avatar):
