@@ -47,8 +47,8 @@ def test_a_rounds_upload_leaves_out_what_comes_of_a_refused_records_value(quorva
     until(clock, lambda: me.user_id in app_server.presence)
     seat_at_a_friends_table(quorvan, app_server, clock, me)
     uploads = len(app_server.requests_to("/profile/progress/"))
-    assert app_server.notify(me.user_id, "round.result", is_winner=True, is_1v3=False, total_attack_score=120,
-                             num_user=1)
+    assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, is_winner=True,
+                             is_1v3=False, total_attack_score=120, num_user=1)
     until(clock, lambda: len(app_server.requests_to("/profile/progress/")) > uploads)
     [sent] = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")[uploads:]]
     assert set(sent) == (set(PROGRESS) | set(COUNTS) | {"bonus_exp"}) - left_out

@@ -34,7 +34,7 @@ def test_the_round_results_wait_for_the_server_on_a_worker(quorvan, at_a_friends
     seen = len(site_server.requests_to(path))
     uploads = len(site_server.requests_to("/profile/progress/"))
     gate = held["api"](path, method)
-    assert site_server.notify(me.user_id, "round.result", **result)
+    assert site_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **result)
     waited = frames_until(clock, lambda: len(site_server.requests_to(path)) > seen)
     assert unheld(max(waited, longest_frame(clock, 1.0)))
     gate.set()
