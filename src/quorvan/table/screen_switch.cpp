@@ -1,5 +1,6 @@
 // Moving between the single-player and the multiplayer table, and the friends panel's
 // callbacks that create or join an online table.
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -78,7 +79,7 @@ void create_table_callback(const py::object&, const py::object& together_list) {
 void join_table_callback(const py::object&, const py::object& table_id) {
     guarded("join_table_callback", [&] {
         if (table_id.is_none()) return;
-        py::object nickname = global("params").attr("get")("nickname");
+        py::object nickname = app::own_nickname();
         py::object answer = global("api_client").attr("request_join_game_table")(table_id, nickname);
         if (!py::bool_(answer.attr("get")("ok"))) {
             show_message(localized(kJoinFailed));

@@ -29,8 +29,16 @@ def decline_an_invitation(quorvan, desk, online):
     return [declined["user_nickname"] for declined in online.table.declined]
 
 
-@pytest.mark.xfail(strict=True, reason="the kept local nickname is sent as the player's name")
-@pytest.mark.parametrize("send", [send_a_message, decline_an_invitation], ids=["table message", "next time"])
+def ask_to_join(quorvan, desk, online):
+    from support.gameserver.world import Table
+    online.world.tables["t9"] = Table("t9", online.ada.user_id, seats={online.ada.user_id: 0})
+    quorvan.GameScreen.game_app.root.join_table_callback(table_id="t9")
+    desk.settle()
+    return [request.nickname for request in online.world.join_requests.values() if request.table_id == "t9"]
+
+
+@pytest.mark.parametrize("send", [send_a_message, decline_an_invitation, ask_to_join],
+                         ids=["table message", "next time", "join request"])
 def test_the_local_nickname_kept_over_a_refused_one_is_not_sent_as_the_players_name(quorvan, desk, online,
                                                                                      monkeypatch, send):
     online.sign_in(online.bo)
