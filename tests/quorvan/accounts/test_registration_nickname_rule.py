@@ -5,7 +5,6 @@ import pytest
 from quorvan.app.session_fakes import FakeClient
 
 
-@pytest.mark.xfail(strict=True, reason="the proposed nickname skips the nickname rule")
 @pytest.mark.parametrize("local_part", ["n" * 288, "n" * 101], ids=["288", "101"])
 def test_registration_proposes_only_a_nickname_the_game_takes(quorvan, dialog, desk, site_server, monkeypatch,
                                                               local_part):
