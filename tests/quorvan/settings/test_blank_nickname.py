@@ -11,7 +11,6 @@ def stored():
         return json.load(f)
 
 
-@pytest.mark.xfail(strict=True, reason="a nickname of blanks only is stored and sent")
 @pytest.mark.parametrize("typed", ["   ", "\t\t", "\u3000", " \u2028 "], ids=["spaces", "tabs", "ideographic space",
                                                                           "line separator"])
 def test_a_nickname_of_blanks_only_keeps_the_stored_one(quorvan, table, settings, signed_in, typed):
