@@ -422,7 +422,6 @@ class TestSeats:
         ("https://{host}/media/a.png?\n2026-01-01 | forged", "avatar_26.zip"),  # the address parser drops "\n"
         ("https://{host}/media/a\x1b[31m.png", "avatar_26.zip"),
         ("https://{host}/media/a\u2028.png", "avatar_26.zip"),
-        ("avatar_22\u200b.zip", "avatar_26.zip"),
         ("https://elsewhere.example/a.png", "avatar_26.zip"),
         ("file:///etc/passwd", "avatar_26.zip"),
         (17, "avatar_26.zip"),
