@@ -56,10 +56,10 @@ void show_sign_in(py::object state, py::object reply) {
 
 void start_login(py::object state, py::object email, py::object password, const py::args& /*dt*/) {
     guarded("start_login", [&] {
-        send_from_dialog("The sign-in", state, state.attr("login_popup"),
-                         toolkit::bind_partial(py::cpp_function(&sign_in, py::name("sign_in")), global("api_client"),
-                                               email, password, state.attr("preferred_language"), global("INSTALL_ID")),
-                         toolkit::bind_partial(py::cpp_function(&show_sign_in, py::name("show_sign_in")), state));
+        sign_in_from_dialog("The sign-in", state, state.attr("login_popup"),
+                            toolkit::bind_partial(py::cpp_function(&sign_in, py::name("sign_in")), global("api_client"),
+                                                  email, password, state.attr("preferred_language"), global("INSTALL_ID")),
+                            toolkit::bind_partial(py::cpp_function(&show_sign_in, py::name("show_sign_in")), state));
     });
 }
 
@@ -146,7 +146,8 @@ void start_register(py::object state, py::object email, py::object password, py:
 // The account's nickname, or the address's name when the device keeps none of its own: cut
 // as outside text is cut, to what the nickname rule takes.
 py::str proposed_nickname(const py::str& email) {
-    const std::string own = py::str(app::own_nickname());
+    const py::object kept = app::own_nickname();
+    const std::string own = kept.is_none() ? std::string() : std::string(py::str(kept));
     return toolkit::text_within(py::str(core::accountform::proposed_nickname(own, email.cast<std::string>())),
                                 kMaxNicknameLength);
 }

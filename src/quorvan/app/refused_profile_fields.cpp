@@ -39,6 +39,7 @@ void forget_refused_profile_fields() { set_global(kRefusedProfileFields, py::fro
 
 py::object own_nickname() {
     py::object nickname = global("params").attr("get")("nickname");
+    if (nickname.is_none()) return nickname;  // settings without one name the player by none
     if (!refused_fields().contains("nickname") && is_usable_nickname(nickname)) return nickname;
     return global("params_default")["nickname"];
 }

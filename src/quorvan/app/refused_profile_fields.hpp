@@ -25,8 +25,9 @@ void forget_refused_profile_fields();
 
 // The nickname that names the player to the server and to other players (a table message, a
 // declined invitation, a join request, a referral, a round's state): the settings' nickname
-// when it is this account's own and usable, the default nickname otherwise, never a local
-// value kept over a refused one, which may be another account's.
+// when it is this account's own and usable, none when the settings hold none, the default
+// nickname otherwise, never a local value kept over a refused one, which may be another
+// account's.
 py::object own_nickname();
 
 // api_client.update_profile_settings(**fields) without the refused fields; no call when none

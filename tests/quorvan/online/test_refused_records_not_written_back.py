@@ -45,9 +45,9 @@ def test_a_rounds_upload_leaves_out_what_comes_of_a_refused_records_value(quorva
                         "total_losing_rounds": 7, key: held})
     quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
     until(clock, lambda: me.user_id in app_server.presence)
-    seat_at_a_friends_table(quorvan, app_server, clock, me)
+    _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     uploads = len(app_server.requests_to("/profile/progress/"))
-    assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, is_winner=True,
+    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
                              is_1v3=False, total_attack_score=120, num_user=1)
     until(clock, lambda: len(app_server.requests_to("/profile/progress/")) > uploads)
     [sent] = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")[uploads:]]
