@@ -10,9 +10,6 @@ void register_accounts(py::module_& m);
 
 void define_outcomes(py::module_& m);           // outcomes.cpp: on_login_success, on_logout_success
 
-// outcomes.cpp: resets the records, the settings (saved as the defaults), the seats' avatars and
-// the refused profile fields to no account's, as a sign-out does.
-void forget_account();
 void define_verify_code_popup(py::module_& m);  // verify_code_popup.cpp
 void define_login_popup(py::module_& m);        // login_popup.cpp
 void define_password_reset_setting(py::module_& m);  // password_reset.cpp: _PASSWORD_RESET_TIMEOUT

@@ -109,8 +109,6 @@ void remove_guest_records() {
     }
 }
 
-}  // namespace
-
 // What the account filled, so that none of it reaches the next account's profile: its records
 // and settings (saved as the defaults), the seats' avatars (the next sign-in starts from them,
 // as the settings do) and the profile fields refused from it.
@@ -121,8 +119,6 @@ void forget_account() {
     app::forget_refused_profile_fields();
     guarded("Saving the default settings", [] { global("save_params")(global("params")); });
 }
-
-namespace {
 
 // Every step that can fail is logged and passed over, so the tokens are always removed.
 // The answers still coming for the account, and its calls not begun, end with its session.

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "quorvan/accounts/accounts.hpp"
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
@@ -189,15 +188,20 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());
 }
 
-// A stored sign-in the check did not resume: the game closed signed in, so the settings and
-// records still hold that account's values. They go as at a sign-out, so the next account to
-// sign in here takes none of them; the tokens stay for the next check.
+// A stored sign-in the check did not resume (refused, or the server out of reach): the game
+// closed signed in, so the records, the nickname and the avatars are still that account's. They
+// are not this session's, so the next account to sign in here takes none of them; the settings
+// file keeps them, as the token store keeps the tokens, for the next start's check.
 void forget_unresumed_account() {
-    accounts::forget_account();
+    set_global("player_records", deep_copy(global("player_records_default")));
+    py::object params = global("params");
+    for (const char* key : {"nickname", "avatar_files"}) params[key] = deep_copy(global("params_default")[key]);
+    set_global("avatar_files", params["avatar_files"]);
+    forget_refused_profile_fields();
     if (!screen_attr("game_app").is_none()) {
         toolkit::post_to_ui(py::cpp_function(&redraw_own_seat, py::name("redraw_own_seat")));
     }
-    toolkit::log_info("The stored sign-in was not resumed; this device keeps none of its account's values.");
+    toolkit::log_info("The stored sign-in was not resumed; this session keeps none of its account's values.");
 }
 
 // Never raises: it runs on the start-up thread, which must go on to open the table.

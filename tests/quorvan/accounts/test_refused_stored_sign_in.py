@@ -40,3 +40,23 @@ def test_the_next_account_takes_nothing_of_an_account_whose_stored_sign_in_was_r
         wait_for(lambda: y.user_id not in site_server.presence)
     taken = {"avatar": y.avatar == x.avatar, "records": y.progress["total_winning_rounds"] > 0, "seat": seat == x.nickname}
     assert taken == {"avatar": False, "records": False, "seat": False}
+
+
+@pytest.mark.parametrize("activation", [{"status": 401, "json": {"detail": "Token is blacklisted"}},
+                                        {"status": 503, "json": {}}], ids=["refused", "server out of reach"])
+def test_a_stored_sign_in_not_resumed_keeps_the_settings_file_for_the_next_start(quorvan, site_server, two_accounts,
+                                                                                 activation):
+    x, _ = two_accounts
+    quorvan.on_login_success(quorvan.api_client.login(x.email, "secret77").json())
+    quorvan.params.update(nickname="Xavier", music_on=True, theme_main="light")
+    quorvan.save_params(quorvan.params)
+    stored = quorvan.load_params()
+    try:
+        quorvan.ws_mgr.stop()
+        quorvan.IS_LOGGED_IN = False
+        site_server.script("POST", "/session/activate/", **activation)
+        quorvan.check_user_info(quorvan.token_manager, quorvan.api_client)
+        shown = (quorvan.params["nickname"], quorvan.params["music_on"], quorvan.params["theme_main"])
+        assert (quorvan.IS_LOGGED_IN, shown, quorvan.load_params()) == (False, ("Player", True, "light"), stored)
+    finally:
+        quorvan.on_logout_success()
