@@ -24,11 +24,11 @@ py::tuple send_then_load(const py::object& service, const py::object& address) {
     return py::make_tuple(answer, sent ? py::object(load_lists(service)) : py::object(py::none()));
 }
 
-void show_send_answer(const py::object& self, const py::object& address, bool typed, const py::tuple& outcome) {
+void show_send_answer(const py::object& self, const py::object& address, const py::tuple& outcome) {
     py::tuple answer = outcome[0];
     py::object res = answer[1];
-    // A table host's address comes from the server: it is sent whole and shown cut.
-    const py::str shown = typed ? py::str(address) : tk::shown_text(address, tk::OutsideText::Address);
+    // The address, typed or a table host's from the server, is sent whole and shown cut.
+    const py::str shown = tk::shown_text(address, tk::OutsideText::Address);
     if (!py::bool_(answer[0])) {
         py::object message = py::isinstance<py::dict>(res) ? res.attr("get")("message") : py::none();
         self.attr("_set_info")(py::bool_(message) ? tk::shown_text(message, tk::OutsideText::Notice)
@@ -70,7 +70,7 @@ void on_send(py::object self, py::object user_id, py::object email) {
     py::cpp_function send(&send_then_load, py::name("send_then_load"));
     py::cpp_function show(&show_send_answer, py::name("show_send_answer"));
     start_panel_call(self, "The friend request", tk::bind_partial(send, self.attr("service"), address),
-                     tk::bind_partial(show, self, address, py::bool_(user_id.is_none())), kSendFailure);
+                     tk::bind_partial(show, self, address), kSendFailure);
 }
 
 py::object spacer() { return module_name("Label")(py::arg("text") = "", py::arg("size_hint") = py::make_tuple(1, 0.1)); }

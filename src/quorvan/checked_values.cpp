@@ -1,7 +1,9 @@
 #include "quorvan/checked_values.hpp"
 
 #include <cmath>
+#include <string>
 
+#include "core/text/unsafe_characters.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/lone_surrogates.hpp"
 
@@ -26,6 +28,11 @@ bool is_number_within(const py::handle& value, double low, double high) {
         return std::isfinite(number) && low <= number && number <= high;
     }
     return is_whole_number_within(value, static_cast<long long>(low), static_cast<long long>(high));
+}
+
+bool is_usable_avatar(const py::handle& value) {
+    return is_text_within(value, kMaxAvatarLength) &&
+           !core::text::holds_unsafe_character(py::reinterpret_borrow<py::str>(value).cast<std::string>());
 }
 
 bool is_built_in_avatar(const py::handle& name) {

@@ -23,6 +23,10 @@ bool is_flag(const py::handle& value);
 bool is_whole_number_within(const py::handle& value, long long low, long long high);
 // An int or a finite float (never a bool) from low to high.
 bool is_number_within(const py::handle& value, double low, double high);
+// An avatar's file name or address as the settings may hold it: a text within
+// kMaxAvatarLength with no control, line separator or format character, which no file name
+// or address of a picture holds and which would reach log lines and picture loaders.
+bool is_usable_avatar(const py::handle& value);
 // A file name of one of the game's own avatars. A name no file can have (too long, with a
 // NUL) is none of them.
 bool is_built_in_avatar(const py::handle& name);

@@ -3,6 +3,7 @@
 #include "core/localfile/log_file.hpp"
 #include "savedata/data_dir.hpp"
 #include "toolkit/class_builder.hpp"
+#include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
 #include "toolkit/python_paths.hpp"
 
@@ -107,6 +108,7 @@ bool attach_to_kivy(const py::str& log_text) {
                const py::module_ kivy_logger = py::module_::import("kivy.logger");
                const py::object logger = kivy_logger.attr("Logger");
                const py::object handler = kivy_logger.attr("FileHandler")(log_text, "a", "encoding"_a = "utf-8");
+               toolkit::add_escaping_filter(handler);
                logger.attr("addHandler")(handler);
                logger.attr("info")(kInitializedFormat, log_text);
                return py::none();
@@ -121,6 +123,7 @@ void attach_rotating_file(const py::object& log_path, const py::str& log_text) {
     const py::object handler = log_file_handler_type()(log_path, "maxBytes"_a = kMaxBytes, "backupCount"_a = 1,
                                                        "encoding"_a = "utf-8", "errors"_a = "backslashreplace");
     handler.attr("setFormatter")(logging.attr("Formatter")(kLineFormat, kTimeFormat));
+    toolkit::add_escaping_filter(handler);  // the records of every logger the root passes on
     const py::object root = logging.attr("getLogger")();
     root.attr("setLevel")(logging.attr("INFO"));
     root.attr("addHandler")(handler);

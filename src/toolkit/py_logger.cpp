@@ -99,11 +99,58 @@ std::vector<Conversion> conversions_of(const std::string& format) {
     return found;
 }
 
-// The logger filter: each argument that a %s writes as text is escaped, so whatever formats the
-// record (the log file's formatter, Kivy's console and file formatters, which build records
-// anew from msg and args) writes it escaped. The format is the caller's own text and stays as
-// it is, as do the arguments of %r (a repr escapes a text already) and of the number formats.
+// Records whose format is the caller's own text: the game's logger and its children, and the
+// root logger, which takes the start's first lines. Other loggers (the toolkit's) write outside
+// text into the format itself.
+bool has_own_format(const py::object& record) {
+    const py::object name = record.attr("name");
+    if (!PyUnicode_Check(name.ptr())) return false;
+    const std::string text = name.cast<std::string>();
+    return text == "root" || text == kLoggerName || text.rfind(std::string(kLoggerName) + ".", 0) == 0;
+}
+
+// The whole message escaped, with no argument left to format it again.
+void escape_message(const py::object& record) {
+    PyObject* message = PyObject_CallMethod(record.ptr(), "getMessage", nullptr);
+    if (message == nullptr) {
+        PyErr_Clear();  // the handler reports what cannot be formatted
+        return;
+    }
+    record.attr("msg") = safe_argument(py::reinterpret_steal<py::object>(message));
+    record.attr("args") = py::tuple();
+}
+
+// The traceback as the standard formatter writes it, with the exception's own texts (its
+// message, its notes) escaped; the frames and the lines that join chained exceptions, the
+// traceback's own text, keep their line breaks.
+void escape_traceback(const py::object& record) {
+    const py::object error = record.attr("exc_info");
+    if (!PyTuple_Check(error.ptr()) || py::len(error) != 3 || error[py::int_(1)].is_none()) return;
+    const py::list chunks = py::module_::import("traceback").attr("format_exception")(*error);
+    py::list written;
+    for (py::handle chunk : chunks) {
+        const py::str text = py::reinterpret_borrow<py::str>(chunk);
+        if (text.attr("startswith")(py::make_tuple("  File \"", "\n")).cast<bool>()) {
+            written.append(text);
+        } else {
+            written.append(py::str(safe_argument(text.attr("removesuffix")("\n"))) + py::str("\n"));
+        }
+    }
+    record.attr("exc_text") = py::str("").attr("join")(written).attr("removesuffix")("\n");
+}
+
+// The filter of loggers and handlers: each argument that a %s writes as text is escaped, so
+// whatever formats the record (the log file's formatter, Kivy's console and file formatters,
+// which build records anew from msg and args) writes it escaped. An own format stays as it
+// is, as do the arguments of %r (a repr escapes a text already) and of the number formats;
+// the message of another logger is escaped whole. A traceback is escaped too. Escaping twice
+// changes nothing, so a record may pass a logger's filter and a handler's.
 bool escape_record(const py::object& record) {
+    if (py::bool_(record.attr("exc_info"))) escape_traceback(record);
+    if (!has_own_format(record)) {
+        escape_message(record);
+        return true;
+    }
     const py::object format = record.attr("msg");
     const py::object args = record.attr("args");
     if (!PyUnicode_Check(format.ptr()) || !py::bool_(args)) return true;
@@ -123,23 +170,24 @@ bool escape_record(const py::object& record) {
     return true;
 }
 
-bool has_escaping_filter(const py::object& logger) {
-    for (py::handle filter : logger.attr("filters")) {
+bool has_escaping_filter(const py::object& filterer) {
+    for (py::handle filter : filterer.attr("filters")) {
         if (py::getattr(filter, "__name__", py::none()).equal(py::str(kEscapingFilter))) return true;
     }
     return false;
 }
 
-void add_escaping_filter(const py::object& logger) {
-    if (has_escaping_filter(logger)) return;
-    logger.attr("addFilter")(py::cpp_function(&escape_record, py::name(kEscapingFilter), py::arg("record")));
-}
-
 }  // namespace
+
+void add_escaping_filter(const py::object& filterer) {
+    if (has_escaping_filter(filterer)) return;
+    filterer.attr("addFilter")(py::cpp_function(&escape_record, py::name(kEscapingFilter), py::arg("record")));
+}
 
 py::object python_logger(const char* name) {
     py::object logging = py::reinterpret_borrow<py::object>(logging_module.get());
     add_escaping_filter(logging.attr("getLogger")());
+    add_escaping_filter(logging.attr("getLogger")(kToolkitLoggerName));
     py::object logger = logging.attr("getLogger")(name);
     add_escaping_filter(logger);
     return logger;

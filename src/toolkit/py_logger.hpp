@@ -8,7 +8,9 @@
 // Every logger handed out here (and the root logger, which takes the start's first lines)
 // escapes the control characters of the texts a record's arguments bring into its line,
 // whoever logs through it: no text from outside can end a log line and start a forged one.
-// The format is the caller's own text and stays as it is.
+// The format is the caller's own text and stays as it is. Kivy's logger, whose messages
+// hold outside text in the format itself (a picture's name), escapes its messages whole, and
+// every traceback is written with its exception's texts escaped.
 #include <pybind11/pybind11.h>
 
 #include <string>
@@ -20,9 +22,14 @@ namespace quorv::toolkit {
 namespace py = pybind11;
 
 inline constexpr const char* kLoggerName = "quorvan";
+inline constexpr const char* kToolkitLoggerName = "kivy";
 
 // logging.getLogger(name), escaping its records; the logging module caches loggers by name.
 py::object python_logger(const char* name = kLoggerName);
+
+// Gives a logger or a handler the escaping of the loggers above, once: every record it passes
+// on or writes is escaped, whichever logger made it.
+void add_escaping_filter(const py::object& filterer);
 
 // `text` as one log line may hold it: C0 and C1 control characters, DEL, the line and
 // paragraph separators and lone surrogates written as Python's repr writes them ("\n",

@@ -88,4 +88,6 @@ py::str drawable_text(const py::handle& value) {
     return made_drawable(value, std::numeric_limits<std::size_t>::max() - 1);
 }
 
+py::str text_within(const py::handle& value, std::size_t limit) { return made_drawable(value, limit); }
+
 }  // namespace quorv::toolkit

@@ -4,6 +4,8 @@
 // ends the process, and one holding a lone surrogate ends it when it is drawn.
 #include <pybind11/pybind11.h>
 
+#include <cstddef>
+
 namespace quorv::toolkit {
 
 namespace py = pybind11;
@@ -25,5 +27,8 @@ py::str shown_text(const py::handle& value, OutsideText kind);
 
 // str(value) drawable as shown_text makes it, whatever its length.
 py::str drawable_text(const py::handle& value);
+
+// str(value) drawable and cut as shown_text makes it, to at most `limit` code points (limit > 0).
+py::str text_within(const py::handle& value, std::size_t limit);
 
 }  // namespace quorv::toolkit

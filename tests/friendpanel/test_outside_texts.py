@@ -53,15 +53,26 @@ def test_a_refused_request_shows_the_servers_text_cut(make_panel, filled, game_s
     assert panel.info_label.text == cut(FACES, 80)
 
 
-def test_a_table_hosts_address_is_sent_whole_and_shown_cut(make_panel, filled, game_server, players, popups):
+def send_for_the_host(panel, players, address):
+    panel._on_send(players["Cy"].user_id, address)
+
+
+def send_as_typed(panel, players, address):
+    panel.email_input.text = address
+    panel._on_send()
+
+
+@pytest.mark.parametrize("send, address", [(send_for_the_host, ADDRESS), (send_as_typed, "a" * 300 + "@example.com")],
+                         ids=["table host", "typed"])  # the field takes 2000 characters
+def test_an_address_is_sent_whole_and_shown_cut(make_panel, filled, game_server, players, popups, send, address):
     panel = make_panel()
-    panel._on_send(players["Cy"].user_id, ADDRESS)
+    send(panel, players, address)
     filled(panel)
-    assert [r.json()["email"] for r in game_server.requests_to("/friends/request/")] == [ADDRESS]
-    assert panel.info_label.text == "User " + cut(ADDRESS, 64) + " not found"
+    assert [r.json()["email"] for r in game_server.requests_to("/friends/request/")] == [address]
+    assert panel.info_label.text == "User " + cut(address, 64) + " not found"
     (popup,) = popups()
     assert [w.text for w in popup.content.children if w.text][-1] == (
-        "User " + cut(ADDRESS, 64) + " has not registered yet.\nPlease send invitation first.")
+        "User " + cut(address, 64) + " has not registered yet.\nPlease send invitation first.")
 
 
 def drawn(panel):

@@ -22,8 +22,11 @@ def test_an_empty_input_sends_nothing(make_panel, game_server, typed, language, 
 
 
 @pytest.mark.parametrize("typed", ["bo\x00@example.com", "bo@example.com\n2026-01-01 | INFO | forged",
-                                   "b\x1b[31mo@example.com", "bo\x9b@example.com", "bo.example.com"],
-                         ids=["NUL", "line feed", "escape", "C1", "no at sign"])
+                                   "b\x1b[31mo@example.com", "bo\x9b@example.com", "bo\u2028@example.com",
+                                   "bo@exam\u2029ple.com", "\ufeffbo@example.com", "bo@example.com\u202e",
+                                   "bo.example.com"],
+                         ids=["NUL", "line feed", "escape", "C1", "line separator", "paragraph separator",
+                              "byte order mark", "direction override", "no at sign"])
 @pytest.mark.parametrize("language, info", [("ENG", "Please enter a valid email address"),
                                             ("CHN", "请输入有效的电子邮件地址")])
 def test_a_typed_address_that_is_none_is_refused_before_it_is_sent(make_panel, game_server, popups, typed, language,

@@ -63,7 +63,9 @@ def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup
     assert run["table_open"]
     if name != "log":
         assert "bad_alloc" not in run.log and "MemoryError" not in run.log  # nothing read without end
-    if name != "settings":
+    if name == "records key":  # the tokens read, and the stand-in refuses them: the account's settings go
+        assert run["nickname"] == "Player"
+    elif name != "settings":
         assert run["nickname"] == "Ann"
     if name not in ("records", "records key"):
         assert (run["records"]["current_level"], run["records"]["current_exp"]) == (4, 30)

@@ -187,6 +187,8 @@ def run_startup_default(key, stored):
     (["mine.zip", None, {"a": 1}, "c.zip", 7], ["mine.zip", "avatar_22.zip", "avatar_48.zip", "c.zip"]),
     (["a" * 3000, "b.zip", "c.zip", "d.zip"], ["avatar_47.zip", "b.zip", "c.zip", "d.zip"]),
     (["a.zip", "\ud800.zip", "c.zip", "d.zip"], ["a.zip", "avatar_22.zip", "c.zip", "d.zip"]),
+    # Held by no file name or picture address, and read raw into the picture loader's log lines.
+    (["a\n2026-01-01 | forged.zip", "b\x1b[31m.zip", "c\u2028.zip", "d\u202e.zip"], DEFAULT_AVATARS),
 ])
 def test_unusable_avatar_entries_take_their_seats_defaults(run_startup, avatars, stored_avatars):
     _, stored = table_start_with(run_startup, stored_record(avatar_files=avatars))

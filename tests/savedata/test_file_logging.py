@@ -93,6 +93,37 @@ def test_a_text_utf8_cannot_hold_is_written_escaped_not_lost(data_dir, savedata,
     assert found == ["Loading params from file: /home/b\\udce9a/params.dat", "next"]
 
 
+FORGED = "x\n1999-01-01 00:00:00 | ERROR | quorvan | seat.py:1 | forged\x1b[31m\u2028"
+ESCAPED = "x\\n1999-01-01 00:00:00 | ERROR | quorvan | seat.py:1 | forged\\x1b[31m\\u2028"
+
+
+def log_with_trace(logger, message, *args):
+    try:
+        raise ValueError(FORGED)
+    except ValueError:
+        logger.exception(message, *args)
+
+
+@pytest.mark.parametrize("name, log, message", [
+    ("quorvan", lambda lg: lg.warning("Avatar %s", FORGED), "Avatar " + ESCAPED),
+    ("kivy", lambda lg: lg.warning("Image: Unable to load <%s>" % FORGED), "Image: Unable to load <" + ESCAPED + ">"),
+    ("PIL", lambda lg: lg.warning("cannot identify " + FORGED), "cannot identify " + ESCAPED),
+    ("quorvan", lambda lg: log_with_trace(lg, "Failed: %s", "a"), "Failed: a"),
+    ("kivy", lambda lg: log_with_trace(lg, "Loader: Failed to load image <%s>" % FORGED),
+     "Loader: Failed to load image <" + ESCAPED + ">"),
+], ids=["game's argument", "toolkit's message", "another library's message", "game's traceback",
+        "toolkit's traceback"])
+def test_no_record_of_any_logger_starts_a_line_in_the_log(data_dir, savedata, logging_state, name, log, message):
+    savedata.setup_file_logging()
+    log(logging.getLogger(name))
+    lines = lines_of(data_dir / "logfile.log")[1:]
+    assert LINE.match(lines[0]).group(2, 5) == (name, message)
+    assert [line for line in lines if line.startswith("1999")] == []
+    if len(lines) > 1:  # the traceback: its frames on lines of their own, the error's text escaped
+        assert lines[1] == "Traceback (most recent call last):" and lines[2].startswith("  File ")
+        assert lines[-1] == "ValueError: " + ESCAPED
+
+
 class PathAcceptingFileHandler(logging.FileHandler):
     """A toolkit file handler that takes a path, a mode and an encoding."""
 

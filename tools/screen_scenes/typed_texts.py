@@ -61,6 +61,17 @@ def friend_address_refused(quorvan):
     Clock.schedule_once(lambda dt: panel._on_send(), 0.4)
 
 
+def friend_address_not_found(quorvan):
+    """A long typed address that has no account: the panel's line shows it cut."""
+    from kivy.clock import Clock
+    panel = _panel(quorvan)
+    lists = panel.service
+    panel.service = type("NoAccount", (), {"send_friend_request": lambda self, email: (True, {"exists": False}),
+                                           "__getattr__": lambda self, name: getattr(lists, name)})()
+    panel.email_input.text = "maximilian.alexander.von.hohenzollern." * 4 + "@example.com"
+    Clock.schedule_once(lambda dt: panel._on_send(), 0.4)
+
+
 def referral_mail(quorvan):
     _panel(quorvan).refer_friends(quorvan.language, "Ada\nLovelace\x00\x1b[31m")
 
@@ -70,5 +81,6 @@ SCENES = [
     Scene("typed_texts_nickname_too_long", nickname_too_long),
     Scene("typed_texts_address_refused", address_refused),
     Scene("typed_texts_friend_address_refused", friend_address_refused),
+    Scene("typed_texts_friend_address_not_found", friend_address_not_found),
     Scene("typed_texts_referral_mail", referral_mail),
 ]

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/mailto/mail_address.hpp"
+#include "core/text/unsafe_characters.hpp"
 
 namespace quorv::core::accountform {
 
@@ -10,7 +10,7 @@ bool looks_like_email(std::string_view email) {
     // '@' and '.' are ASCII, so no byte of a multi-byte UTF-8 sequence can be taken for them.
     const auto at = email.rfind('@');
     return at != std::string_view::npos && email.substr(at + 1).find('.') != std::string_view::npos &&
-           !mailto::holds_control_character(email);
+           !text::holds_unsafe_character(email);
 }
 
 bool long_enough_password(std::string_view password) {

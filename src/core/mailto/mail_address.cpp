@@ -41,13 +41,6 @@ std::string controls_to_blanks(std::string_view text) {
     return out;
 }
 
-bool holds_control_character(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (control_length(text, i) > 0) return true;
-    }
-    return false;
-}
-
 std::string mail_query(std::string_view subject, std::string_view body, Reader reader) {
     if (reader == Reader::Ios) {
         return "subject=" + percent_encode(subject, "") + "&body=" + percent_encode(body, "");

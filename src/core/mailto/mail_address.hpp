@@ -17,9 +17,6 @@ std::string encode_recipient(std::string_view recipient);
 // UTF-8 text with every control character (C0, DEL and C1) replaced by a blank.
 std::string controls_to_blanks(std::string_view text);
 
-// Whether UTF-8 text holds a control character (C0, DEL or C1), which no mail address has.
-bool holds_control_character(std::string_view text);
-
 // "subject=<subject>&body=<body>" with both values encoded for `reader`: on the desktop by
 // the relaxed set without "#" (a "#" would end the address and drop the rest of the body),
 // the subject's control characters first made blanks; on iOS plain percent-encoding.

@@ -9,6 +9,7 @@ namespace py = pybind11;
 void register_accounts(py::module_& m);
 
 void define_outcomes(py::module_& m);           // outcomes.cpp: on_login_success, on_logout_success
+
 void define_verify_code_popup(py::module_& m);  // verify_code_popup.cpp
 void define_login_popup(py::module_& m);        // login_popup.cpp
 void define_password_reset_setting(py::module_& m);  // password_reset.cpp: _PASSWORD_RESET_TIMEOUT

@@ -5,10 +5,13 @@
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/accounts/form_support.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/shown_text.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -140,17 +143,20 @@ void start_register(py::object state, py::object email, py::object password, py:
     });
 }
 
-py::str stored_nickname() {
-    py::object nickname = global("params").attr("get")("nickname");
-    return py::isinstance<py::str>(nickname) ? py::reinterpret_borrow<py::str>(nickname) : py::str("");
+// The account's nickname, or the address's name when the device keeps none of its own: cut
+// as outside text is cut, to what the nickname rule takes.
+py::str proposed_nickname(const py::str& email) {
+    const py::object kept = app::own_nickname();
+    const std::string own = kept.is_none() ? std::string() : std::string(py::str(kept));
+    return toolkit::text_within(py::str(core::accountform::proposed_nickname(own, email.cast<std::string>())),
+                                kMaxNicknameLength);
 }
 
 void on_register(py::object state, const py::args& /*button*/) {
     guarded("on_register", [&] {
         const auto fields = checked_fields(state);
         if (!fields) return;
-        py::str nickname(core::accountform::proposed_nickname(stored_nickname().cast<std::string>(),
-                                                              fields->first.cast<std::string>()));
+        py::str nickname = proposed_nickname(fields->first);
         show(state, localized(text::kRegistering));
         toolkit::schedule_once(toolkit::bind_partial(state.attr("start_register"), fields->first, fields->second, nickname),
                                kRequestDelay);

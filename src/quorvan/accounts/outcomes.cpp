@@ -110,14 +110,14 @@ void remove_guest_records() {
 }
 
 // What the account filled, so that none of it reaches the next account's profile: its records
-// (also in the guest's file) and settings, the seats' avatars (the next sign-in starts from
-// them, as the settings do) and the profile fields refused from it.
+// and settings (saved as the defaults), the seats' avatars (the next sign-in starts from them,
+// as the settings do) and the profile fields refused from it.
 void forget_account() {
     set_global("player_records", deep_copy(global("player_records_default")));
-    guarded("Removing the account's records from the guest's file", &remove_guest_records);
     set_global("params", deep_copy(global("params_default")));
     set_global("avatar_files", global("params")["avatar_files"]);
     app::forget_refused_profile_fields();
+    guarded("Saving the default settings", [] { global("save_params")(global("params")); });
 }
 
 // Every step that can fail is logged and passed over, so the tokens are always removed.
@@ -129,8 +129,8 @@ void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     global("ws_mgr").attr("_session_id") = py::none();
     on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
     if (!account_deleted) push_player_data();
+    guarded("Removing the account's records from the guest's file", &remove_guest_records);
     forget_account();
-    guarded("Saving the default settings at sign-out", [] { global("save_params")(global("params")); });
     on_ui("on_logout_success", py::cpp_function(&refresh_local_seat), py::make_tuple());
     global("api_client").attr("logout")();
     toolkit::log_info("Logged out.");

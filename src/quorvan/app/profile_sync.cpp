@@ -39,38 +39,43 @@ void send_avatar(const py::object& api_client, const py::object& avatar) {
 // game's own avatars, and the name goes back to the server. Anything else stays whole: a
 // server picture ("http..."), or an uploaded one the server names by a path of its own,
 // which no file name here could show.
-py::object kept_avatar(const py::object& api_client, const py::str& avatar) {
+std::optional<py::str> built_in_name_of(const py::str& avatar) {
     const std::string text = avatar;
-    if (avatar.attr("startswith")("http").cast<bool>()) return avatar;
+    if (avatar.attr("startswith")("http").cast<bool>()) return std::nullopt;
     py::str name;
     if (text.find('\\') != std::string::npos) {
         name = avatar.attr("replace")("\a", "\\a").attr("split")("\\")[py::int_(-1)];
     } else if (text.find('/') != std::string::npos) {
         name = avatar.attr("split")("/")[py::int_(-1)];
     } else {
-        return avatar;
+        return std::nullopt;
     }
-    if (!is_built_in_avatar(name)) return avatar;
-    send_avatar(api_client, name);
+    if (!is_built_in_avatar(name)) return std::nullopt;
     return name;
 }
 
-// The avatar the settings take from the profile; none keeps the local one.
+// The avatar the settings take from the profile; none keeps the local one. A path that
+// reduces to one of the game's own avatars is taken as that name, whatever the path held.
 std::optional<py::object> profile_avatar(const py::dict& profile, const py::object& api_client) {
     py::object avatar = profile.attr("get")("avatar");
-    const bool refused = !is_empty(avatar) && !is_text_within(avatar, kMaxAvatarLength);
-    note_profile_field("avatar", refused);
     if (is_empty(avatar)) {
+        note_profile_field("avatar", false);
         avatar = first_avatar_of_settings();
         send_avatar(api_client, avatar);
         return avatar;
     }
+    std::optional<py::str> built_in;
+    if (is_text_within(avatar, kMaxAvatarLength)) built_in = built_in_name_of(avatar);
+    const bool refused = !built_in && !is_usable_avatar(avatar);
+    note_profile_field("avatar", refused);
     if (refused) {
         log_kept("avatar", avatar);
         return std::nullopt;
     }
     toolkit::log_info("Updating local params with avatar file: %s", avatar);
-    return kept_avatar(api_client, avatar);
+    if (!built_in) return avatar;
+    send_avatar(api_client, *built_in);
+    return *built_in;
 }
 
 void take_language(const py::dict& profile, py::dict& params, const py::object& api_client) {

@@ -1,6 +1,7 @@
 #include "quorvan/app/refused_profile_fields.hpp"
 
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -35,6 +36,13 @@ void note_profile_field(const char* field, bool refused) {
 }
 
 void forget_refused_profile_fields() { set_global(kRefusedProfileFields, py::frozenset(py::set())); }
+
+py::object own_nickname() {
+    py::object nickname = global("params").attr("get")("nickname");
+    if (nickname.is_none()) return nickname;  // settings without one name the player by none
+    if (!refused_fields().contains("nickname") && is_usable_nickname(nickname)) return nickname;
+    return global("params_default")["nickname"];
+}
 
 void send_profile_fields(const py::object& api_client, const py::dict& fields) {
     const py::dict sendable = without_refused_fields(fields);

@@ -23,6 +23,13 @@ void note_profile_field(const char* field, bool refused);
 
 void forget_refused_profile_fields();
 
+// The nickname that names the player to the server and to other players (a table message, a
+// declined invitation, a join request, a referral, a round's state): the settings' nickname
+// when it is this account's own and usable, none when the settings hold none, the default
+// nickname otherwise, never a local value kept over a refused one, which may be another
+// account's.
+py::object own_nickname();
+
 // api_client.update_profile_settings(**fields) without the refused fields; no call when none
 // is left. The call waits for the server; its result is not used.
 void send_profile_fields(const py::object& api_client, const py::dict& fields);

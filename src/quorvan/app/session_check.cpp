@@ -188,14 +188,33 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());
 }
 
+// A stored sign-in the check did not resume (refused, or the server out of reach): the game
+// closed signed in, so the records, the nickname and the avatars are still that account's. They
+// are not this session's, so the next account to sign in here takes none of them; the settings
+// file keeps them, as the token store keeps the tokens, for the next start's check.
+void forget_unresumed_account() {
+    set_global("player_records", deep_copy(global("player_records_default")));
+    py::object params = global("params");
+    for (const char* key : {"nickname", "avatar_files"}) params[key] = deep_copy(global("params_default")[key]);
+    set_global("avatar_files", params["avatar_files"]);
+    forget_refused_profile_fields();
+    if (!screen_attr("game_app").is_none()) {
+        toolkit::post_to_ui(py::cpp_function(&redraw_own_seat, py::name("redraw_own_seat")));
+    }
+    toolkit::log_info("The stored sign-in was not resumed; this session keeps none of its account's values.");
+}
+
 // Never raises: it runs on the start-up thread, which must go on to open the table.
 void check_user_info(const py::object& token_manager, const py::object& api_client) {
+    // A sign-in sets IS_LOGGED_IN before its check; a check that starts signed out resumes one.
+    const bool resuming = !py::bool_(global("IS_LOGGED_IN")) && !is_empty(token_manager.attr("refresh_token"));
     try {
         run_check(token_manager, api_client);
     } catch (py::error_already_set& error) {
         if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_error_with_trace(error, "check_user_info failed: %s", error.value());
     }
+    if (resuming && !py::bool_(global("IS_LOGGED_IN"))) forget_unresumed_account();
     load_guest_records(token_manager);
 }
 

@@ -1,6 +1,7 @@
 // initialize_friend_panel and on_open_friend_panel: a new friends service and a new friends
 // panel over the table for an opening by a signed-in player. One panel at a time: while the
 // table shows one, an opening keeps it as it is (its lists and the friends ticked to play).
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
@@ -67,9 +68,8 @@ void initialize_friend_panel(const py::object& /*instance*/, const py::object& p
 void on_open_friend_panel(const py::object& friend_service) {
     if (table_shows_friends_panel()) return;  // two openings in one frame
     py::object friends_panel = import_name("QuorvCode.friendpanel", "FriendsPanel");
-    py::object params = global("params");
     py::object panel = friends_panel(py::arg("service") = friend_service, py::arg("language") = global("language"),
-                                     py::arg("my_nickname") = params["nickname"],
+                                     py::arg("my_nickname") = app::own_nickname(),
                                      py::arg("btn_bg_color") = global("button_color"),
                                      py::arg("btn_text_color") = global("bn_text_color"));
     panel.attr("pos_hint") = popups::centred();

@@ -119,7 +119,7 @@ void reset_round_for_deal() {
 
 py::object shown_avatar(const py::object& avatar, const py::object& player_no) {
     if (avatar.is_none()) return avatar;
-    if (py::isinstance<py::str>(avatar) && known_avatar(avatar)) return avatar;
+    if (is_usable_avatar(avatar) && known_avatar(avatar)) return avatar;
     toolkit::log_warning("The avatar %r of player %s is not one the table shows; the default is shown.", avatar,
                          player_no);
     return global("avatar_files_default")[player_no];

@@ -1,6 +1,7 @@
 // One short message to the players of the online table, sent on a worker.
 #include <algorithm>
 
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -46,7 +47,7 @@ void show_sent(const py::object& state, const py::object& reply) {
 // The text is trimmed as Python trims (Unicode white space) and measured in code points.
 void on_send(const py::object& state, const py::object&, const py::object& table_id) {
     guarded("on_send", [&] {
-        py::object nickname = global("params").attr("get")("nickname");
+        py::object nickname = app::own_nickname();
         py::str message = py::str(state.attr("msg_input").attr("text")).attr("strip")();
         if (py::len(message) == 0) return;
         if (static_cast<long>(py::len(message)) > kMaxMessageLength) {

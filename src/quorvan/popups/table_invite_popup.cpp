@@ -1,4 +1,5 @@
 // The invitation to another player's table: join at once, or decline ("Next Time").
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
@@ -39,7 +40,7 @@ void on_decline_table(const py::object& state, const py::object&) {
         static auto* decline = new py::object(py::cpp_function(&decline_table, py::name("decline_table")));
         tk::call_in_background("Declining the invitation",
                                tk::bind_partial(*decline, state.attr("table_id"), state.attr("host_id"),
-                                                global("params").attr("get")("nickname")));
+                                                app::own_nickname()));
     });
 }
 

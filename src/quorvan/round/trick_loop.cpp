@@ -2,6 +2,7 @@
 // round snapshot that the save command stores.
 #include <string>
 
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
 #include "quorvan/round/round_control.hpp"
@@ -19,7 +20,7 @@ py::object deep(const py::handle& value) { return deep_copy(value); }
 py::dict round_snapshot() {
     const long now = py::int_(import_name("time", "time")()).cast<long>();
     py::dict state;
-    state["game_state_id"] = py::str("Quorv-" + std::string(py::str(global("params")["nickname"])) + "-" +
+    state["game_state_id"] = py::str("Quorv-" + std::string(py::str(app::own_nickname())) + "-" +
                                      std::to_string(now));
     state["is_called"] = screen_attr("is_called");
     state["called_suit"] = global("called_suit");

@@ -49,10 +49,12 @@ void show_own_nickname() {
 }
 
 // The typed nickname as the settings keep it: each tab or line break a space and no other
-// control character, as a seat draws it. None when the start would refuse it: a warning over
-// the popup says why, nothing is stored, and the popup stays open with the text as typed.
+// control character, as a seat draws it; blanks only, which a seat draws as no name, count as
+// an empty field. None when the start would refuse it: a warning over the popup says why,
+// nothing is stored, and the popup stays open with the text as typed.
 std::optional<py::str> typed_nickname(const py::object& settings) {
     py::str nickname = toolkit::drawable_text(settings.attr("name_input").attr("text"));
+    if (py::len(nickname.attr("strip")()) == 0) return py::str("");
     if (is_usable_nickname(nickname)) return nickname;
     global("open_warning_popup")(localized(texts::kSettingsTitle), localized(texts::kNicknameTooLong));
     return std::nullopt;

@@ -33,7 +33,7 @@ constexpr SettingCheck kChecks[] = {
 
 // The player's own avatar may be missing: the start-up puts the first default in its place.
 bool is_avatar_entry(const py::handle& entry, std::size_t seat) {
-    return is_text_within(entry, kMaxAvatarLength) || (seat == 0 && entry.is_none());
+    return is_usable_avatar(entry) || (seat == 0 && entry.is_none());
 }
 
 bool is_avatar_list(const py::handle& value) {

@@ -2,6 +2,7 @@
 // callbacks that create or join an online table; the request to join goes to the server on the
 // account's worker, and its answer is shown when it comes.
 #include "quorvan/account_calls.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -115,7 +116,7 @@ void show_join_failure(const py::object& /*error*/) {
 void join_table_callback(const py::object&, const py::object& table_id) {
     guarded("join_table_callback", [&] {
         if (table_id.is_none()) return;
-        py::object nickname = global("params").attr("get")("nickname");
+        py::object nickname = app::own_nickname();
         on_account_lane("The join request",
                         toolkit::bind_partial(py::cpp_function(&ask_to_join, py::name("ask_to_join")), table_id, nickname),
                         {toolkit::bind_partial(py::cpp_function(&show_join_answer, py::name("show_join_answer")), table_id),

@@ -22,7 +22,7 @@ TEST_P(EmailCheck, NeedsADotAfterTheLastAtSign) {
 // std::string_view keeps the NUL that a C string would end at.
 class EmailControlCheck : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(EmailControlCheck, RefusesAnAddressHoldingAControlCharacter) {
+TEST_P(EmailControlCheck, RefusesAnAddressHoldingAControlSeparatorOrFormatCharacter) {
     EXPECT_FALSE(form::looks_like_email(GetParam())) << GetParam();
 }
 
@@ -30,7 +30,9 @@ using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(Addresses, EmailControlCheck,
                          ::testing::Values("a\0b@example.com"s, "a\x01\x07\x1b[31m\x7f@example.com"s,
                                            "a@example.com\r\n"s, "\tc@example.com"s, "a@exam\nple.com"s,
-                                           "a\xc2\x85" "b@example.com"s, "a@example.com\xc2\x9f"s));
+                                           "a\xc2\x85" "b@example.com"s, "a@example.com\xc2\x9f"s,
+                                           "jo\xe2\x80\xa8" "ann@example.com"s, "jo@exam\xe2\x80\xa9ple.com"s,
+                                           "\xef\xbb\xbfjo@example.com"s, "jo@example.com\xe2\x80\xae"s));
 
 INSTANTIATE_TEST_SUITE_P(Addresses, EmailCheck,
                          ::testing::Values(EmailCase{"", false}, EmailCase{"player", false},

@@ -96,6 +96,8 @@ LOCAL_SETTINGS = {"language": "ENG", "avatar_files": ["avatar_48.zip", "avatar_2
 @pytest.mark.parametrize("field, value", [
     ("nickname", 5), ("nickname", ["Bo"]), ("nickname", {"name": "Bo"}), ("nickname", "x" * 200_000),
     ("avatar", 7), ("avatar", ["x"]), ("avatar", "https://cdn.example.org/" + "a" * 5000),
+    ("avatar", "https://cdn.example.org/a.png?\n2026-01-01 | forged"), ("avatar", "avatar_5\x1b[31m.zip"),
+    ("avatar", "avatar_5.zip\u2029"), ("avatar", "\ufeffavatar_5.zip"),
     ("language", ["zh-hans"]),
 ])
 def test_a_wrongly_typed_or_oversized_profile_value_keeps_the_local_one(quorvan, saved, monkeypatch, caplog, field,

@@ -419,6 +419,9 @@ class TestSeats:
         ("a" * 300 + ".zip", "avatar_26.zip"),  # longer than a file name may be
         ("http://{host}/media/a.png", "avatar_26.zip"),
         ("https://{host}/media/a.png", "https://{host}/media/a.png"),
+        ("https://{host}/media/a.png?\n2026-01-01 | forged", "avatar_26.zip"),  # the address parser drops "\n"
+        ("https://{host}/media/a\x1b[31m.png", "avatar_26.zip"),
+        ("https://{host}/media/a\u2028.png", "avatar_26.zip"),
         ("https://elsewhere.example/a.png", "avatar_26.zip"),
         ("file:///etc/passwd", "avatar_26.zip"),
         (17, "avatar_26.zip"),

@@ -1,0 +1,71 @@
+#include "core/text/unsafe_characters.hpp"
+
+#include <array>
+
+namespace quorv::core::text {
+
+namespace {
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+// Unicode 15's format characters (category Cf).
+constexpr std::array kFormatCharacters{
+    Range{0x00AD, 0x00AD},   Range{0x0600, 0x0605},   Range{0x061C, 0x061C},   Range{0x06DD, 0x06DD},
+    Range{0x070F, 0x070F},   Range{0x0890, 0x0891},   Range{0x08E2, 0x08E2},   Range{0x180E, 0x180E},
+    Range{0x200B, 0x200F},   Range{0x202A, 0x202E},   Range{0x2060, 0x2064},   Range{0x2066, 0x206F},
+    Range{0xFEFF, 0xFEFF},   Range{0xFFF9, 0xFFFB},   Range{0x110BD, 0x110BD}, Range{0x110CD, 0x110CD},
+    Range{0x13430, 0x1343F}, Range{0x1BCA0, 0x1BCA3}, Range{0x1D173, 0x1D17A}, Range{0xE0001, 0xE0001},
+    Range{0xE0020, 0xE007F},
+};
+
+// The code point starting at utf8[at] and its length in bytes; length 0 for a byte that
+// starts none.
+std::pair<char32_t, std::size_t> decode(std::string_view utf8, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) return {lead, 1};
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        return {0, 0};
+    }
+    if (at + length > utf8.size()) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(utf8[at + i]);
+        if ((next & 0xC0) != 0x80) return {0, 0};
+        c = (c << 6) | (next & 0x3F);
+    }
+    return {c, length};
+}
+
+}  // namespace
+
+bool is_unsafe_character(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) return true;
+    for (const Range& range : kFormatCharacters) {
+        if (c >= range.first && c <= range.last) return true;
+    }
+    return false;
+}
+
+bool holds_unsafe_character(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto [c, length] = decode(utf8, at);
+        if (length == 0 || is_unsafe_character(c)) return true;
+        at += length;
+    }
+    return false;
+}
+
+}  // namespace quorv::core::text

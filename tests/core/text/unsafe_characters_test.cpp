@@ -1,0 +1,50 @@
+#include "core/text/unsafe_characters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace text = quorv::core::text;
+
+namespace {
+
+struct CharacterCase {
+    char32_t c;
+    bool unsafe;
+};
+
+class UnsafeCharacter : public ::testing::TestWithParam<CharacterCase> {};
+
+TEST_P(UnsafeCharacter, RefusesControlSeparatorAndFormatCharactersOnly) {
+    EXPECT_EQ(text::is_unsafe_character(GetParam().c), GetParam().unsafe) << std::hex << static_cast<unsigned long>(GetParam().c);
+}
+
+// Each range's edges, and the neighbours just outside them.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, UnsafeCharacter,
+    ::testing::Values(CharacterCase{0x00, true}, CharacterCase{0x1F, true}, CharacterCase{0x20, false},
+                      CharacterCase{0x7E, false}, CharacterCase{0x7F, true}, CharacterCase{0x9F, true},
+                      CharacterCase{0xA0, false}, CharacterCase{0xAD, true}, CharacterCase{0x200A, false},
+                      CharacterCase{0x200B, true}, CharacterCase{0x200F, true}, CharacterCase{0x2010, false},
+                      CharacterCase{0x2027, false}, CharacterCase{0x2028, true}, CharacterCase{0x2029, true},
+                      CharacterCase{0x202E, true}, CharacterCase{0x3000, false}, CharacterCase{0xFEFF, true},
+                      CharacterCase{0x9F8D, false}, CharacterCase{0x1F600, false}, CharacterCase{0xE0041, true}));
+
+class UnsafeText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UnsafeText, FindsTheCharacterWhereverItStands) { EXPECT_TRUE(text::holds_unsafe_character(GetParam())); }
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(Texts, UnsafeText,
+                         ::testing::Values("a\0b"s, "ab\n"s, "\x1b[31m"s, "a\xc2\x85"s, "jo\xe2\x80\xa8"s "ann"s,
+                                           "\xef\xbb\xbfx"s, "x\xf3\xa0\x81\x81"s,  // the tag U+E0041
+                                           "a\xe2\x80"s, "a\xff" "b"s));            // no UTF-8
+
+TEST(UnsafeText, KeepsPlainTextOfEveryScript) {
+    for (const char* plain : {"", "avatar_5.zip", "https://example.com/media/a%20b.png?x=1",
+                              "\xe7\x8e\xa9\xe5\xae\xb6 \xf0\x9f\x98\x80", "Zo\xc3\xab\xc2\xa0" "A"}) {
+        EXPECT_FALSE(text::holds_unsafe_character(plain)) << plain;
+    }
+}
+
+}  // namespace
