@@ -7,6 +7,7 @@
 
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/checked_values.hpp"
+#include "quorvan/local_records.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/progression/progression.hpp"
@@ -130,17 +131,6 @@ pg::Progress progress_of(const py::dict& records) {
     return p;
 }
 
-// The guest's own records file: a signed-in account's records never go there, where the next
-// account's first sign-in on this device would take them up as its own.
-void store_locally() {
-    if (py::bool_(global("IS_LOGGED_IN"))) return;
-    auto failed = toolkit::unless_python_error([] {
-        return global("token_manager").attr("save_encrypted_local_json")(global("player_records"),
-                                                                         global("PLAYER_RECORD_PATH"));
-    });
-    if (!failed) toolkit::log_warning("Could not store the player records locally.");
-}
-
 constexpr Bilingual kGained{"You gained ", "你获得了 "};
 constexpr Bilingual kGainedEnd{" EXP!", " 经验值！"};
 constexpr Bilingual kReminder{"Your EXP has reached level ", "你的经验值已经达到第 "};
@@ -173,9 +163,12 @@ py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object
     if (!human.is_none()) human.attr("player_records") = records;
 
     show_message(framed(kGained, py::int_(update.award), kGainedEnd));
+    const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
     if (p.level <= whole(global("LOGIN_REMINDER_LEVEL"))) {
-        store_locally();
-    } else if (!py::bool_(global("IS_LOGGED_IN"))) {
+        // The guest's own records file: a signed-in account's records never go there, where the
+        // next account's first sign-in on this device would take them up as its own.
+        if (!signed_in) store_records_locally();
+    } else if (!signed_in) {
         show_message(framed(kReminder, global("LOGIN_REMINDER_LEVEL"), kReminderEnd));
     }
     return py::make_tuple(update.level_up, update.title_up);
