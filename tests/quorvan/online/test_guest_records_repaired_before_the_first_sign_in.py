@@ -14,7 +14,6 @@ def app_server(site_of_its_own):
     return site_of_its_own
 
 
-@pytest.mark.xfail(strict=True, reason="a repaired next_level_exp takes the default of level 1, whatever the level")
 @pytest.mark.parametrize("kept", [{"current_level": 10, "current_exp": 5},
                                   {"current_level": 10, "current_exp": 5, "next_level_exp": "2200"},
                                   {"current_level": 8.0, "current_exp": 0, "next_level_exp": -1}])
