@@ -1,9 +1,11 @@
 // The tuning record game_params, its tuning globals and the server's game parameters.
 #include <string>
 
+#include "core/progression/experience.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/deployment_settings.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::startup {
 
@@ -91,11 +93,50 @@ py::object whole_number(const py::dict& section_record, const char* key, py::obj
     return is_int(value) ? value : fallback;
 }
 
+struct ExperienceSetting {
+    const char* section;
+    const char* key;
+    long long low;
+    long long high;
+};
+
+// The settings a round's experience is counted with, and the ranges the round's update takes.
+constexpr ExperienceSetting kExperienceSettings[]{
+    {"game", "exp_additional_max", 0, core::progression::kMostGainCap},
+    {"game", "exp_bonus_premium", 0, core::progression::kMostBonus},
+    {"game", "base_level_exp", 1, core::progression::kMostLevelUnit},
+    {"ad", "ad_bonus_exp", 0, core::progression::kMostBonus},
+};
+
+bool within(const py::handle& value, long long low, long long high) {
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    return overflow == 0 && number >= low && number <= high;
+}
+
+// The server's record without the experience settings whose whole number is outside its range
+// (each logged), so that they count as missing: the built-in value or the one in force stays.
+py::dict without_refused_settings(const py::dict& server) {
+    py::dict checked = server.attr("copy")();  // the client's reply is left as it came
+    for (const ExperienceSetting& setting : kExperienceSettings) {
+        py::dict part = server_section(checked, setting.section);
+        if (!part.contains(setting.key)) continue;
+        py::object value = part[setting.key];
+        if (!is_int(value) || within(value, setting.low, setting.high)) continue;
+        toolkit::log_warning("The game parameters' %s %s is not from %s to %s; it is not taken.", setting.key, value,
+                             setting.low, setting.high);
+        py::dict kept = part.attr("copy")();
+        kept.attr("pop")(setting.key);
+        checked[setting.section] = kept;
+    }
+    return checked;
+}
+
 void set_game_parameters(py::object apiclient) {
     py::object record = apiclient.attr("get_game_params")();
     py::dict builtin = default_game_params();
     if (!usable(record, builtin)) return;
-    py::dict server = record.cast<py::dict>();
+    py::dict server = without_refused_settings(record.cast<py::dict>());
     set_global("game_params", merged_over(builtin, server));
     py::dict game = server_section(server, "game");
     py::dict ad = server_section(server, "ad");

@@ -28,7 +28,6 @@ def signed_in_account(quorvan, server, clock):
     return me
 
 
-@pytest.mark.xfail(strict=True, reason="the round's update takes the experience settings unchecked")
 @pytest.mark.parametrize("settings", [
     {"exp_additional_max": -1000},        # a won round takes 1000 away
     {"exp_bonus_premium": -1_000_000},
@@ -52,7 +51,6 @@ def test_a_round_sends_only_records_the_profile_gives_back(quorvan, application,
     assert quorvan._refused_profile_fields == frozenset()
 
 
-@pytest.mark.xfail(strict=True, reason="a level unit beyond 64 bits fails the profile sync, and the defaults are sent")
 def test_a_level_unit_beyond_64_bits_leaves_the_servers_records_at_the_next_sign_in(quorvan, application, app_server,
                                                                                     clock):
     app_server.world.game_params["game"]["base_level_exp"] = 10 ** 30
