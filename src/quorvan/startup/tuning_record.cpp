@@ -93,18 +93,26 @@ py::object whole_number(const py::dict& section_record, const char* key, py::obj
     return is_int(value) ? value : fallback;
 }
 
-struct ExperienceSetting {
+struct TuningSetting {
     const char* section;
     const char* key;
     long long low;
     long long high;
 };
 
-// The settings a round's experience is counted with, and the ranges the round's update takes.
-constexpr ExperienceSetting kExperienceSettings[]{
+// The most a count of the tuning (tricks shown, loads, rounds, skipped advertisements) is taken at.
+constexpr long long kMostTuningCount = 1000;
+
+// The whole-number settings the game counts with, each with the range it is taken in: those of
+// a round's experience the ranges the round's update counts with.
+constexpr TuningSetting kTuningSettings[]{
     {"game", "exp_additional_max", 0, core::progression::kMostGainCap},
+    {"game", "num_tricks_to_show_premium", 0, kMostTuningCount},
     {"game", "exp_bonus_premium", 0, core::progression::kMostBonus},
+    {"game", "max_load_count_premium", 0, kMostTuningCount},
     {"game", "base_level_exp", 1, core::progression::kMostLevelUnit},
+    {"ad", "register_reminder_rounds", 0, kMostTuningCount},
+    {"ad", "max_skipped_rewarded_ad", 0, kMostTuningCount},
     {"ad", "ad_bonus_exp", 0, core::progression::kMostBonus},
 };
 
@@ -114,11 +122,12 @@ bool within(const py::handle& value, long long low, long long high) {
     return overflow == 0 && number >= low && number <= high;
 }
 
-// The server's record without the experience settings whose whole number is outside its range
-// (each logged), so that they count as missing: the built-in value or the one in force stays.
+// The server's record without the settings whose whole number is outside its range (each
+// logged), so that they count as missing: the fallback, the built-in value or the one in force
+// stays.
 py::dict without_refused_settings(const py::dict& server) {
     py::dict checked = server.attr("copy")();  // the client's reply is left as it came
-    for (const ExperienceSetting& setting : kExperienceSettings) {
+    for (const TuningSetting& setting : kTuningSettings) {
         py::dict part = server_section(checked, setting.section);
         if (!part.contains(setting.key)) continue;
         py::object value = part[setting.key];
