@@ -133,3 +133,53 @@ def test_against_the_stand_in_server_a_signed_out_client_changes_nothing(quorvan
     record = copy.deepcopy(quorvan.game_params)
     quorvan.set_game_parameters(apiclient=quorvan.api_client)
     assert quorvan.game_params == record and quorvan.NUM_TRICKS_TO_SHOW == 0
+
+
+
+# The whole-number settings, the range each is taken in (those of the experience the ranges a
+# round's update counts with), where the game reads it, what it reads after server_record() when
+# a second record's value is refused (a fallback, the value in force, or the built-in one) and
+# what game_params then holds (the built-in value).
+TUNING_SETTINGS = [
+    ("game", "exp_additional_max", 0, 100_000, "EXP_ADDITIONAL_MAX", 800, None),
+    ("game", "exp_bonus_premium", 0, 100_000, "EXP_BONUS", 150, 200),
+    ("game", "base_level_exp", 1, 10_000, "BASE_LEVEL_EXP", 200, 200),
+    ("ad", "ad_bonus_exp", 0, 100_000, None, 300, 300),
+    ("game", "num_tricks_to_show_premium", 0, 1000, "NUM_TRICKS_TO_SHOW", 12, 20),
+    ("game", "max_load_count_premium", 0, 1000, "MAX_LOAD_COUNT", 5, 3),
+    ("ad", "register_reminder_rounds", 0, 1000, "REGISTER_REMINDER_ROUNDS", 5, 4),
+    ("ad", "max_skipped_rewarded_ad", 0, 1000, "MAX_SKIPPED_REWARDED_AD", 3, 3),
+]
+
+def with_setting(section, key, value):
+    record = server_record()
+    record[section][key] = value
+    return record
+
+
+def read_setting(quorvan, section, key, global_name):
+    return getattr(quorvan, global_name) if global_name else quorvan.game_params[section][key]
+
+
+@pytest.mark.parametrize("section, key, low, high, global_name, kept, built_in", TUNING_SETTINGS)
+def test_a_tuning_setting_at_the_ends_of_its_range_is_taken(quorvan, section, key, low, high, global_name, kept,
+                                                             built_in):
+    for value in (low, high):
+        quorvan.set_game_parameters(apiclient=FakeClient(with_setting(section, key, value)))
+        assert read_setting(quorvan, section, key, global_name) == value
+        assert quorvan.game_params[section][key] == value
+
+
+@pytest.mark.parametrize("section, key, low, high, global_name, kept, built_in", TUNING_SETTINGS)
+@pytest.mark.parametrize("beyond", ["below", "above", "2**62", "beyond 64 bits", "below 64 bits"])
+def test_a_tuning_setting_outside_its_range_is_not_taken(quorvan, caplog, section, key, low, high, global_name, kept,
+                                                         built_in, beyond):
+    value = {"below": low - 1, "above": high + 1, "2**62": 2 ** 62, "beyond 64 bits": 10 ** 30,
+             "below 64 bits": -(10 ** 30)}[beyond]
+    quorvan.set_game_parameters(apiclient=FakeClient(server_record()))
+    record = with_setting(section, key, value)
+    quorvan.set_game_parameters(apiclient=FakeClient(record))
+    assert read_setting(quorvan, section, key, global_name) == kept
+    assert quorvan.game_params[section].get(key) == built_in
+    assert f"The game parameters' {key} {value} is not from {low} to {high}; it is not taken." in caplog.text
+    assert record[section][key] == value  # the client's reply is left as it came

@@ -5,7 +5,9 @@
 
 namespace quorv::core::progression {
 
-Exp usable_level_unit(Exp configured) { return configured > 0 ? configured : kDefaultLevelUnit; }
+Exp usable_level_unit(Exp configured) {
+    return configured > 0 && configured <= kMostLevelUnit ? configured : kDefaultLevelUnit;
+}
 
 Exp next_level_exp(Exp level, Exp unit) { return unit * (level + 1); }
 

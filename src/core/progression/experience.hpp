@@ -15,8 +15,14 @@ inline constexpr Exp kDefaultGainCap = 1000;
 // The most human players a round's gain is counted for: the seats of a table.
 inline constexpr Exp kMostUsers = 4;
 
-// The configured unit when it is positive, else kDefaultLevelUnit: a unit of zero or less
-// would make every level free and the level loop endless.
+// The ranges the configured tuning values are taken in. Within them, and with a level and an
+// experience of at most a billion each, no step of a round's update leaves 64 bits.
+inline constexpr Exp kMostLevelUnit = 10'000;
+inline constexpr Exp kMostGainCap = 100'000;
+inline constexpr Exp kMostBonus = 100'000;  // the premium bonus and the advertisement's alike
+
+// The configured unit when it is from 1 to kMostLevelUnit, else kDefaultLevelUnit: a unit of
+// zero or less would make every level free and the level loop endless.
 Exp usable_level_unit(Exp configured);
 
 // unit * (level + 1): the experience that completes `level`.
@@ -43,9 +49,9 @@ std::size_t shown_title_index(Exp title_level, std::size_t count);
 
 struct Tuning {
     Exp level_unit = kDefaultLevelUnit;  // already made usable
-    Exp gain_cap = kDefaultGainCap;
-    Exp bonus = 0;     // added to every round's gain before scaling
-    Exp ad_bonus = 0;  // added once, after scaling
+    Exp gain_cap = kDefaultGainCap;      // 0 to kMostGainCap
+    Exp bonus = 0;     // added to every round's gain before scaling; 0 to kMostBonus
+    Exp ad_bonus = 0;  // added once, after scaling; 0 to kMostBonus
     Exp last_title = std::numeric_limits<Exp>::max();  // the highest title level there is a title for
 };
 

@@ -25,10 +25,18 @@ const RecordField& field_named(const char* key) {
 
 long long last_title_level() { return static_cast<long long>(py::len(global("player_level_titles"))) - 1; }
 
-// Below what completes the level the records hold (their level was taken first).
-long long most_exp_of_level(const py::dict& held) {
-    const long long level = held["current_level"].cast<long long>();
-    return std::min(kMaxRecordCount, progression::next_level_exp_of(level) - 1);
+// What completes the level the records hold (their level was taken first).
+long long next_level_exp_of_held(const py::dict& held) {
+    return progression::next_level_exp_of(held["current_level"].cast<long long>());
+}
+
+long long most_exp_of_level(const py::dict& held) { return std::min(kMaxRecordCount, next_level_exp_of_held(held) - 1); }
+
+// The default of a field of records whose earlier fields are taken: the next level's
+// experience is the one of their level.
+py::int_ default_value(const RecordField& field, const py::dict& held) {
+    if (is_key(field, "next_level_exp")) return py::int_(next_level_exp_of_held(held));
+    return py::int_(field.fallback);
 }
 
 }  // namespace
@@ -78,7 +86,7 @@ bool repair_records(py::dict& record) {
         }
         if (!value) {
             toolkit::log_warning("The records' %s is missing or not usable; it takes its default.", field.key);
-            value = py::int_(field.fallback);
+            value = default_value(field, record);
         }
         // A float holding a whole number is stored as that number.
         if (!held_value || !PyLong_CheckExact(held_value.ptr()) || !held_value.equal(*value)) {

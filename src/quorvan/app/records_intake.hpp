@@ -49,7 +49,8 @@ std::optional<py::int_> record_value(const RecordField& field, const py::handle&
 std::optional<py::tuple> level_and_exp(const py::dict& record);
 
 // Sets every field of `record` to the value it takes, or to its default where it is missing
-// or unusable (each logged); other keys are left alone. Answers whether a field changed.
+// or unusable (each logged; next_level_exp's is what completes the level held); other keys are
+// left alone. Answers whether a field changed.
 bool repair_records(py::dict& record);
 
 // The eight fields of `record`, without any other key it holds.

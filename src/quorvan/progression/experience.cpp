@@ -23,18 +23,18 @@ namespace pg = core::progression;
 
 namespace {
 
-bool is_number(const py::handle& value) {
-    return (py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)) && !py::isinstance<py::bool_>(value);
-}
-
 pg::Exp whole(const py::handle& value) { return py::int_(py::reinterpret_borrow<py::object>(value)).cast<pg::Exp>(); }
 
-// BASE_LEVEL_EXP, or the built-in unit when the server's is not a positive whole number.
+// BASE_LEVEL_EXP, or the built-in unit when the server's is not a usable one. The global is
+// read without a cast that can fail: a unit beyond 64 bits is as unusable as a negative one.
 pg::Exp level_unit() {
     py::object configured = global("BASE_LEVEL_EXP");
-    const pg::Exp unit = is_number(configured) ? pg::usable_level_unit(whole(configured)) : pg::kDefaultLevelUnit;
-    if (!is_number(configured) || !configured.equal(py::int_(unit))) {
-        toolkit::log_warning("BASE_LEVEL_EXP %s is not a positive number; using %s", configured, unit);
+    const pg::Exp configured_unit = toolkit::whole_number_clamped(configured, std::numeric_limits<pg::Exp>::min(),
+                                                                  std::numeric_limits<pg::Exp>::max(), 0);
+    const pg::Exp unit = pg::usable_level_unit(configured_unit);
+    if (!configured.equal(py::int_(unit))) {
+        toolkit::log_warning("BASE_LEVEL_EXP %s is not a level unit from 1 to %s; using %s", configured,
+                             pg::kMostLevelUnit, unit);
     }
     return unit;
 }
@@ -51,17 +51,20 @@ py::int_ calculate_next_level_exp(const py::object& current_level) {
 
 py::int_ desired_levelup_rounds(const py::object& level) { return py::int_(pg::desired_levelup_rounds(whole(level))); }
 
-pg::Exp whole_or(const char* name, pg::Exp fallback) {
-    py::object value = global(name);
-    return is_number(value) ? whole(value) : fallback;
+// The tuning global `name` when it is a whole number from 0 to `most`, else `fallback` (logged).
+pg::Exp tuning_value(const char* name, pg::Exp most, pg::Exp fallback) {
+    py::object configured = global(name);
+    if (const std::optional<py::int_> value = app::whole_number(configured, 0, most)) return value->cast<pg::Exp>();
+    toolkit::log_warning("%s %s is not a whole number from 0 to %s; using %s", name, configured, most, fallback);
+    return fallback;
 }
 
 pg::Tuning current_tuning() {
     pg::Tuning tuning;
     tuning.level_unit = level_unit();
-    tuning.gain_cap = whole_or("EXP_ADDITIONAL_MAX", pg::kDefaultGainCap);
-    tuning.bonus = whole_or("EXP_BONUS", 0);
-    tuning.ad_bonus = whole_or("AD_BONUS_EXP", 0);
+    tuning.gain_cap = tuning_value("EXP_ADDITIONAL_MAX", pg::kMostGainCap, pg::kDefaultGainCap);
+    tuning.bonus = tuning_value("EXP_BONUS", pg::kMostBonus, 0);
+    tuning.ad_bonus = tuning_value("AD_BONUS_EXP", pg::kMostBonus, 0);
     tuning.last_title = static_cast<pg::Exp>(py::len(global("player_level_titles"))) - 1;
     return tuning;
 }

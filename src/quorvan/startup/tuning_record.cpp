@@ -1,9 +1,11 @@
 // The tuning record game_params, its tuning globals and the server's game parameters.
 #include <string>
 
+#include "core/progression/experience.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/startup/deployment_settings.hpp"
 #include "quorvan/startup/steps.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::startup {
 
@@ -91,11 +93,59 @@ py::object whole_number(const py::dict& section_record, const char* key, py::obj
     return is_int(value) ? value : fallback;
 }
 
+struct TuningSetting {
+    const char* section;
+    const char* key;
+    long long low;
+    long long high;
+};
+
+// The most a count of the tuning (tricks shown, loads, rounds, skipped advertisements) is taken at.
+constexpr long long kMostTuningCount = 1000;
+
+// The whole-number settings the game counts with, each with the range it is taken in: those of
+// a round's experience the ranges the round's update counts with.
+constexpr TuningSetting kTuningSettings[]{
+    {"game", "exp_additional_max", 0, core::progression::kMostGainCap},
+    {"game", "num_tricks_to_show_premium", 0, kMostTuningCount},
+    {"game", "exp_bonus_premium", 0, core::progression::kMostBonus},
+    {"game", "max_load_count_premium", 0, kMostTuningCount},
+    {"game", "base_level_exp", 1, core::progression::kMostLevelUnit},
+    {"ad", "register_reminder_rounds", 0, kMostTuningCount},
+    {"ad", "max_skipped_rewarded_ad", 0, kMostTuningCount},
+    {"ad", "ad_bonus_exp", 0, core::progression::kMostBonus},
+};
+
+bool within(const py::handle& value, long long low, long long high) {
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    return overflow == 0 && number >= low && number <= high;
+}
+
+// The server's record without the settings whose whole number is outside its range (each
+// logged), so that they count as missing: the fallback, the built-in value or the one in force
+// stays.
+py::dict without_refused_settings(const py::dict& server) {
+    py::dict checked = server.attr("copy")();  // the client's reply is left as it came
+    for (const TuningSetting& setting : kTuningSettings) {
+        py::dict part = server_section(checked, setting.section);
+        if (!part.contains(setting.key)) continue;
+        py::object value = part[setting.key];
+        if (!is_int(value) || within(value, setting.low, setting.high)) continue;
+        toolkit::log_warning("The game parameters' %s %s is not from %s to %s; it is not taken.", setting.key, value,
+                             setting.low, setting.high);
+        py::dict kept = part.attr("copy")();
+        kept.attr("pop")(setting.key);
+        checked[setting.section] = kept;
+    }
+    return checked;
+}
+
 void set_game_parameters(py::object apiclient) {
     py::object record = apiclient.attr("get_game_params")();
     py::dict builtin = default_game_params();
     if (!usable(record, builtin)) return;
-    py::dict server = record.cast<py::dict>();
+    py::dict server = without_refused_settings(record.cast<py::dict>());
     set_global("game_params", merged_over(builtin, server));
     py::dict game = server_section(server, "game");
     py::dict ad = server_section(server, "ad");

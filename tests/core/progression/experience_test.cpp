@@ -27,7 +27,8 @@ TEST(LevelCurve, NextLevelExpAndUsableUnit) {
     EXPECT_EQ(pg::next_level_exp(10, 200), 2200);
     EXPECT_EQ(pg::next_level_exp(3, 50), 200);
     struct Case { pg::Exp configured, usable; };
-    for (const Case c : {Case{200, 200}, Case{1, 1}, Case{0, 200}, Case{-50, 200}}) {
+    for (const Case c : {Case{200, 200}, Case{1, 1}, Case{0, 200}, Case{-50, 200}, Case{pg::kMostLevelUnit, pg::kMostLevelUnit},
+                         Case{pg::kMostLevelUnit + 1, 200}, Case{std::numeric_limits<pg::Exp>::max(), 200}}) {
         EXPECT_EQ(pg::usable_level_unit(c.configured), c.usable) << c.configured;
     }
 }
@@ -121,6 +122,29 @@ TEST(Levels, AnUnusableUnitMadeUsableEndsTheLoop) {
     const pg::Progress end = pg::apply_round(at_level(1, 390), round_of(true, 85), tuning).progress;
     EXPECT_EQ(end.level, 2);
     EXPECT_EQ(end.exp, 70);
+}
+
+// The largest values the records and the tuning are taken with: a billion for the level and the
+// experience, every tuning value at the top of its range, four players, the largest round total.
+TEST(Levels, TheLargestValuesTakenInStayWithin64Bits) {
+    pg::Tuning tuning;
+    tuning.level_unit = pg::kMostLevelUnit;
+    tuning.gain_cap = pg::kMostGainCap;
+    tuning.bonus = pg::kMostBonus;
+    tuning.ad_bonus = pg::kMostBonus;
+    const pg::Exp billion = 1'000'000'000;
+    for (const pg::Exp level : {pg::Exp{1}, pg::Exp{50'000}, billion}) {
+        const pg::Progress before = at_level(level, billion);
+        const pg::RoundUpdate update = pg::apply_round(before, round_of(true, 82'040, true, pg::kMostUsers), tuning);
+        const pg::Progress& end = update.progress;
+        // (cap * 4 + bonus) * scalar + the advertisement's: positive and at most a 64th of 64 bits.
+        EXPECT_GT(update.award, 0) << level;
+        EXPECT_LT(update.award, std::numeric_limits<pg::Exp>::max() / 64) << level;
+        EXPECT_GE(end.level, level);
+        EXPECT_GE(end.exp, 0) << level;
+        EXPECT_LT(end.exp, end.next_level_exp) << level;
+        EXPECT_EQ(end.next_level_exp, pg::kMostLevelUnit * (end.level + 1)) << level;
+    }
 }
 
 TEST(Titles, StepsOfTheTitleCurve) {

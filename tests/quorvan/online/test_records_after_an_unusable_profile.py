@@ -16,6 +16,12 @@ HELD = {"current_level": 7, "current_exp": 120, "next_level_exp": 1600, "current
 RESULT = {"is_winner": True, "is_1v3": False, "total_attack_score": 120, "num_user": 1}
 
 
+@pytest.fixture
+def app_server(site_of_its_own):
+    """A server of its own: the uploads of other tests on the session's server are not this test's."""
+    return site_of_its_own
+
+
 def new_account(server):
     me = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Mei")
     me.progress.update(HELD)

@@ -114,7 +114,7 @@ def test_a_local_copy_that_cannot_be_written_leaves_the_update_standing(quorvan,
     assert records["current_exp"] == 40
 
 
-@pytest.mark.parametrize("unit", [0, -200, None])
+@pytest.mark.parametrize("unit", [0, -200, None, 10_001, 2 ** 63, 10 ** 30, -(10 ** 30)])
 def test_an_unusable_level_unit_falls_back_to_the_built_in_one(quorvan, records, unit, caplog):
     records.update(current_exp=390)
     quorvan.BASE_LEVEL_EXP = unit
@@ -128,6 +128,16 @@ def test_a_missing_cap_is_the_built_in_cap(quorvan, records):
     quorvan.EXP_ADDITIONAL_MAX = None
     quorvan.update_player_records(True, total_score=2000)
     assert (records["current_level"], records["current_exp"]) == (3, 1000 - 400 - 600)
+
+
+@pytest.mark.parametrize("name", ["EXP_ADDITIONAL_MAX", "EXP_BONUS", "AD_BONUS_EXP"])
+@pytest.mark.parametrize("value", [-1, 100_001, 2 ** 62, 10 ** 30, "500"])
+def test_a_tuning_value_outside_its_range_counts_as_its_default(quorvan, records, desk, name, value, caplog):
+    setattr(quorvan, name, value)
+    quorvan.update_player_records(True, total_score=120)
+    assert (records["current_level"], records["current_exp"]) == (1, 160)
+    assert desk.message == "You gained 160 EXP!"
+    assert f"{name} {value} is not a whole number from 0 to 100000" in caplog.text
 
 
 def test_the_human_player_shares_the_record(quorvan, records):

@@ -44,3 +44,14 @@ def test_a_level_past_the_last_title_counts_no_new_title_each_round(quorvan, sig
     sent = json.loads(json.dumps(quorvan.player_records))
     assert raised == [False, False]
     assert sent["current_title_level"] == last
+
+
+@pytest.mark.parametrize("entrance", [through_the_profile, through_the_guests_file])
+@pytest.mark.parametrize("unit", [10 ** 30, -(10 ** 30), 2 ** 63, 1e308])
+def test_a_level_unit_no_round_counts_with_leaves_the_records_taken(quorvan, signed_out, entrance, unit):
+    """The level unit a record's experience is measured against is the built-in one then, and
+    the intake fails on no value of it."""
+    quorvan.BASE_LEVEL_EXP = unit
+    entrance(quorvan, {"current_level": 3, "current_exp": 700, "next_level_exp": 800})
+    assert quorvan.player_records == {**quorvan.player_records_default, "current_level": 3, "current_exp": 700,
+                                      "next_level_exp": 800}

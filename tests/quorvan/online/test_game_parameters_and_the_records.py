@@ -1,0 +1,65 @@
+"""The experience settings of the server's game parameters (the gain cap, the bonus, the level
+unit) are numbers from outside too: whatever they hold, a round either counts to records the
+game's own intake takes back from the profile, or is refused, and the next sign-in still takes
+the server's records, so no sign-out sends the defaults over them."""
+import datetime
+import json
+import uuid
+
+import pytest
+
+from .conftest import run, seat_at_a_friends_table, until
+
+HELD = {"current_level": 3, "current_exp": 120, "next_level_exp": 800, "total_winning_rounds": 4}
+
+
+@pytest.fixture
+def app_server(site_of_its_own):
+    return site_of_its_own
+
+
+def signed_in_account(quorvan, server, clock):
+    me = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Mei")
+    me.progress.update(HELD)
+    me.last_login_date = datetime.date.today().isoformat()
+    quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
+    until(clock, lambda: me.user_id in server.presence)
+    assert quorvan.IS_LOGGED_IN
+    return me
+
+
+@pytest.mark.parametrize("settings", [
+    {"exp_additional_max": -1000},        # a won round takes 1000 away
+    {"exp_bonus_premium": -1_000_000},
+    {"exp_bonus_premium": 2 ** 62},       # the award overflows
+    {"base_level_exp": 2 ** 60},          # the level's experience is beyond the records
+    {"exp_additional_max": 10 ** 30},     # beyond 64 bits: the round's update fails
+    {"base_level_exp": 10 ** 30},
+], ids=["negative cap", "negative bonus", "huge bonus", "huge unit", "cap beyond 64 bits", "unit beyond 64 bits"])
+def test_a_round_sends_only_records_the_profile_gives_back(quorvan, application, app_server, clock, settings):
+    app_server.world.game_params["game"].update(settings)
+    me = signed_in_account(quorvan, app_server, clock)
+    _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
+    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
+                             is_1v3=False, total_attack_score=120, num_user=1)
+    run(clock, 3.0)  # past the records' pause and upload
+    sent = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]
+    assert len(sent) == 1
+    assert sent[0]["total_winning_rounds"] == HELD["total_winning_rounds"] + 1
+    assert 0 <= sent[0]["current_exp"] < sent[0]["next_level_exp"] <= 10 ** 9
+    quorvan.update_local_records(me.user_record())
+    assert quorvan._refused_profile_fields == frozenset()
+
+
+def test_a_level_unit_beyond_64_bits_leaves_the_servers_records_at_the_next_sign_in(quorvan, application, app_server,
+                                                                                    clock):
+    app_server.world.game_params["game"]["base_level_exp"] = 10 ** 30
+    me = signed_in_account(quorvan, app_server, clock)  # the parameters are read after this sign-in's check
+    quorvan.on_logout_success()
+    run(clock, 0.5)
+    before = dict(me.progress)
+    quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
+    run(clock, 0.5)
+    quorvan.on_logout_success()
+    run(clock, 0.5)
+    assert me.progress == before
