@@ -53,14 +53,10 @@ bool current(const py::tuple& marks) {
     return true;
 }
 
-// On the UI thread.
-void deliver(const py::tuple& marks, const py::str& name, const py::object& callback, const py::object& outcome) {
-    if (!current(marks)) {
-        log_debug("The outcome of %s is no longer wanted.", name);
-        return;
-    }
+// On the UI thread: callback(*arguments), an error of it logged and going no further.
+void hand_over(const py::str& name, const py::object& callback, const py::args& arguments) {
     try {
-        callback(outcome);
+        callback(*arguments);
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_Exception)) throw;
         log_error("Showing the outcome of %s failed: %s", name, error.value());
@@ -69,30 +65,53 @@ void deliver(const py::tuple& marks, const py::str& name, const py::object& call
     }
 }
 
-void post_outcome(const py::tuple& marks, const py::str& name, const py::object& callback, const py::object& outcome) {
-    if (callback.is_none()) return;
-    py::cpp_function runner(&deliver, py::name("deliver_background_outcome"));
-    post_to_ui(bind_partial(runner, marks, name, callback, outcome));
+// The call's on_dropped on the UI thread, when it has one.
+void post_dropped(const py::str& name, const py::object& on_dropped) {
+    if (on_dropped.is_none()) return;
+    post_to_ui(bind_partial(py::cpp_function(&hand_over, py::name("background_call_dropped")), name, on_dropped));
 }
 
-// One call on the worker: (name, call, on_result, on_error, marks).
+// On the UI thread.
+void deliver(const py::tuple& marks, const py::str& name, const py::object& callback, const py::object& on_dropped,
+             const py::object& outcome) {
+    if (!current(marks)) {
+        log_debug("The outcome of %s is no longer wanted.", name);
+        if (!on_dropped.is_none()) hand_over(name, on_dropped, py::args());
+        return;
+    }
+    hand_over(name, callback, py::make_tuple(outcome));
+}
+
+// The job's outcome to `callback` on the UI thread, or to its on_dropped when no callback takes it
+// and the call is dropped meanwhile.
+void post_outcome(const py::tuple& job, const py::object& callback, const py::object& outcome) {
+    const py::str name = job[0];
+    const py::object on_dropped = job[5];
+    if (callback.is_none()) {
+        if (!current(job[4])) post_dropped(name, on_dropped);
+        return;
+    }
+    py::cpp_function runner(&deliver, py::name("deliver_background_outcome"));
+    post_to_ui(bind_partial(runner, py::object(job[4]), name, callback, on_dropped, outcome));
+}
+
+// One call on the worker: (name, call, on_result, on_error, marks, on_dropped).
 void run_call(const py::tuple& job) {
     const py::str name = job[0];
-    const py::tuple marks = job[4];
     py::object outcome;
     try {
         outcome = py::object(job[1])();
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_Exception)) throw;
         log_error("%s failed: %s", name, error.value());
-        post_outcome(marks, name, job[3], error.value());
+        post_outcome(job, job[3], error.value());
         return;
     } catch (const std::exception& error) {
         log_error("%s failed: %s", name, py::str(error.what()));
-        post_outcome(marks, name, job[3], py::str(error.what()));
+        post_outcome(job, job[3], py::str(error.what()));
         return;
     }
-    post_outcome(marks, name, job[2], outcome);
+    post_outcome(job, job[2], outcome);
 }
 
 // The worker: the lane's calls in their order, until none is left.
@@ -102,7 +121,11 @@ void serve_lane(const py::object& queue) {
             py::list calls = queue.attr("calls");
             if (py::len(calls) == 0) break;
             py::tuple job = calls.attr("pop")(0);
-            if (current(job[4])) run_call(job);
+            if (current(job[4])) {
+                run_call(job);
+            } else {
+                post_dropped(job[0], job[5]);
+            }
         }
     } catch (...) {
         queue.attr("serving") = false;  // a worker ended by SystemExit and the like: the next call starts one
@@ -125,7 +148,7 @@ void call_in_background(const char* name, const py::object& call, const Delivery
     if (!scope.owner.is_none()) marks.append(mark(lane_queue(scope.owner)));
     if (scope.ends_with_session) marks.append(mark(session_record()));
     py::list(queue.attr("calls")).append(
-        py::make_tuple(py::str(name), call, delivery.on_result, delivery.on_error, py::tuple(marks)));
+        py::make_tuple(py::str(name), call, delivery.on_result, delivery.on_error, py::tuple(marks), delivery.on_dropped));
     if (py::bool_(queue.attr("serving"))) return;
     queue.attr("serving") = true;
     try {
@@ -142,7 +165,12 @@ void drop_background_calls(const py::object& lane) {
     py::object queue = py::getattr(lane, kLaneAttribute, py::none());
     if (queue.is_none()) return;
     drop_calls_of(queue);
-    py::list(queue.attr("calls")).attr("clear")();
+    py::list calls = queue.attr("calls");
+    for (py::handle entry : calls) {
+        py::tuple job = py::reinterpret_borrow<py::tuple>(entry);
+        post_dropped(job[0], job[5]);
+    }
+    calls.attr("clear")();
 }
 
 void end_session_calls() { drop_calls_of(session_record()); }

@@ -19,6 +19,7 @@
 // Every call belongs to the session it was made in, unless it is the session's change itself
 // (a sign-in, a sign-out): ending the session (end_session_calls, at a sign-out and at the
 // quit) drops the session's calls made so far, on every lane, as a drop of their lane does.
+// A dropped call's on_dropped, when it has one, runs on the UI thread instead of its outcome.
 // The session is one for the process, shared by every module that links this toolkit.
 //
 // Workers are ordinary (not daemon) threads: the interpreter waits for them before it
@@ -36,6 +37,7 @@ namespace py = pybind11;
 struct Delivery {
     py::object on_result = py::none();  // on_result(result); None drops the result
     py::object on_error = py::none();   // on_error(error); None: the error is only logged
+    py::object on_dropped = py::none(); // on_dropped() for a call dropped: never run, or its outcome not wanted
 };
 
 // What drops a call besides a drop of its lane.

@@ -11,6 +11,10 @@ void answered(const py::object& holder, const py::str& flag, const py::object& c
     if (!callback.is_none()) callback(outcome);
 }
 
+// A request dropped (its session ended, its popup closed) sends nothing back, and the next
+// press may ask again.
+void dropped(const py::object& holder, const py::str& flag) { py::setattr(holder, flag, py::bool_(false)); }
+
 // Kivy passes the popup.
 void drop_on_dismiss(const py::object& popup) { toolkit::drop_background_calls(popup); }
 
@@ -24,7 +28,9 @@ bool request_once(const py::object& holder, const Request& request, const char* 
     try {
         toolkit::call_in_background(request.name, request.call,
                                     {toolkit::bind_partial(done, holder, mark, request.on_answer),
-                                     toolkit::bind_partial(done, holder, mark, request.on_failed)},
+                                     toolkit::bind_partial(done, holder, mark, request.on_failed),
+                                     toolkit::bind_partial(py::cpp_function(&dropped, py::name("request_dropped")),
+                                                           holder, mark)},
                                     request.lane, request.scope);
     } catch (...) {
         py::setattr(holder, mark, py::bool_(false));

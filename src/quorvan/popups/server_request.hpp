@@ -23,7 +23,8 @@ struct Request {
 inline constexpr const char* kRequestOnItsWay = "_request_on_its_way";
 
 // Starts `request`, unless `holder` (a form's state, a widget) has one on its way: its attribute
-// `flag` is true from the start until the answer or the failure reaches the UI thread. A press
+// `flag` is true from the start until the answer or the failure reaches the UI thread, or the
+// request is dropped (toolkit/background_call.hpp). A press
 // meanwhile sends nothing more; false then.
 bool request_once(const py::object& holder, const Request& request, const char* flag = kRequestOnItsWay);
 
