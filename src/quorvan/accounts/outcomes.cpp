@@ -7,6 +7,7 @@
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/accounts/form_support.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -128,6 +129,8 @@ void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
     global("ws_mgr").attr("_session_id") = py::none();
     on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
+    // Its lists are the account's, and their answers still coming are dropped.
+    on_ui("on_logout_success", py::cpp_function(&dashboard::close_friends_panel), py::make_tuple());
     if (!account_deleted) push_player_data();
     guarded("Removing the account's records from the guest's file", &remove_guest_records);
     forget_account();

@@ -32,17 +32,19 @@ void open_panel_later(const py::object& service, const py::args&) {
     guarded_action("Opening the friends panel", global("language"), [&] { global("on_open_friend_panel")(service); });
 }
 
-// The friends panel the table shows, if any. The panel's module is loaded by the first opening.
-bool table_shows_friends_panel() {
+// The friends panel the table shows, or None. The panel's module is loaded by the first opening.
+py::object shown_friends_panel() {
     py::object loaded = import_name("sys", "modules").attr("get")("QuorvCode.friendpanel");
     py::object table = table_widget();
-    if (loaded.is_none() || table.is_none()) return false;
+    if (loaded.is_none() || table.is_none()) return py::none();
     py::object panel_class = loaded.attr("FriendsPanel");
     for (py::handle child : table.attr("children")) {
-        if (py::isinstance(child, panel_class)) return true;
+        if (py::isinstance(child, panel_class)) return py::reinterpret_borrow<py::object>(child);
     }
-    return false;
+    return py::none();
 }
+
+bool table_shows_friends_panel() { return !shown_friends_panel().is_none(); }
 
 void initialize_friend_panel(const py::object& /*instance*/, const py::object& popup) {
     guarded_action("initialize_friend_panel", global("language"), [&] {
@@ -85,6 +87,11 @@ void on_open_friend_panel(const py::object& friend_service) {
 }
 
 }  // namespace
+
+void close_friends_panel() {
+    py::object panel = shown_friends_panel();
+    if (!panel.is_none()) panel.attr("close_panel")();
+}
 
 void define_friend_panel_opener(py::module_& m) {
     m.def("initialize_friend_panel", &initialize_friend_panel, py::arg("instance"), py::arg("popup") = py::none(),

@@ -64,7 +64,6 @@ def dashboard(quorvan, round_in_play):
     quorvan.open_dashboard_popup(quorvan.language)
 
 
-@pytest.mark.xfail(strict=True, reason="an answer dropped at the sign-out leaves the table's mark of a call on its way set")
 @pytest.mark.parametrize("press_button, method, path", [
     (save, "PATCH", "/profile/gamestate/"),
     (dashboard, "GET", "/dataprofile/"),

@@ -22,7 +22,6 @@ def panels(quorvan):
     return [child for child in quorvan.GameScreen.game_app.root.children if isinstance(child, FriendsPanel)]
 
 
-@pytest.mark.xfail(strict=True, reason="the sign-out leaves the friends panel of the account on the table")
 @pytest.mark.parametrize("lists_held", [False, True])
 def test_no_friends_panel_of_the_account_stays_after_the_sign_out(quorvan, application, app_server, clock, held,
                                                                  lists_held):
