@@ -37,6 +37,15 @@ void sign_out_in_background(const py::object& instance, bool account_deleted, co
                     {py::none(), false});
 }
 
+void sign_out_for_the_server() {
+    static auto* sign_out = new py::object(py::cpp_function(
+        [] {
+            if (py::bool_(global("IS_LOGGED_IN"))) global("on_logout_success")();
+        },
+        py::name("sign_out_for_the_server")));
+    on_account_lane("The sign-out", *sign_out, {}, {py::none(), false});
+}
+
 void complete_sign_in_in_background(const py::object& reply, const py::object& then) {
     on_account_lane("The sign-in", toolkit::bind_partial(module_function_call("on_login_success"), reply), {then},
                     {py::none(), false});

@@ -22,6 +22,11 @@ void on_account_lane(const char* name, const py::object& call, const toolkit::De
 // lane; then(None) on the UI thread after it, when given.
 void sign_out_in_background(const py::object& instance, bool account_deleted, const py::object& then = py::none());
 
+// The sign-out a server caused (a login elsewhere, a refused token) on the account lane, after
+// the account's calls before it (a round's records among them); one still signed in when it
+// runs, so a second report while it waits signs out nothing more.
+void sign_out_for_the_server();
+
 // on_login_success(reply) on the account lane; then(None) on the UI thread after it.
 void complete_sign_in_in_background(const py::object& reply, const py::object& then);
 

@@ -88,13 +88,17 @@ def wait_for_background_calls(seconds=10.0):
         time.sleep(0.002)
 
 
+# What a background call posts to the UI thread: its outcome, or that it was dropped.
+HAND_OVERS = ("deliver_background_outcome", "background_call_dropped")
+
+
 def outcomes_waiting():
     """The clock events that will show the outcome of a background call at the next frame."""
     from kivy.clock import Clock
     waiting = []
     for event in Clock.get_events():
         posted = getattr(event.get_callback(), "args", ())
-        if posted and getattr(getattr(posted[0], "func", None), "__name__", None) == "deliver_background_outcome":
+        if posted and getattr(getattr(posted[0], "func", None), "__name__", None) in HAND_OVERS:
             waiting.append(event)
     return waiting
 

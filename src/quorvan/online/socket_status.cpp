@@ -15,6 +15,7 @@
 // Reports of a table socket the user no longer sits at are no news.
 #include "quorvan/online/socket_status.hpp"
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/message_line.hpp"
@@ -51,7 +52,7 @@ void sign_out_after_refusal() {
     guarded("Signing out after the server refused the sign-in", [] {
         if (!py::bool_(global("IS_LOGGED_IN"))) return;
         if (!global("table_ws").is_none()) global("on_leave_table")(py::none());
-        global("on_logout_success")();
+        sign_out_for_the_server();
     });
 }
 

@@ -189,7 +189,7 @@ void handle_kick() {
         py::str title = localized(kMultipleLoginTitle);
         py::str message = localized(kLoggedOutElsewhere);
         global("on_leave_table")(py::none());
-        global("on_logout_success")();
+        sign_out_for_the_server();
         global("open_warning_popup")(title, message);
     });
 }

@@ -6,7 +6,7 @@ import types
 
 import pytest
 
-from support.threads import wait_for_background_calls
+from support.threads import finish_background_calls, wait_for_background_calls
 
 from .conftest import on_thread, until_real
 
@@ -308,16 +308,22 @@ class TestKick:
                                                                    monkeypatch, language, title, message):
         calls = module_calls("on_leave_table", "on_logout_success", "open_warning_popup")
         monkeypatch.setattr(quorvan, "language", language)
+        monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
         on_thread(quorvan.on_ws_kicked, "signed_in_elsewhere", 4001)
         assert calls.names() == []
         clock.step(0)
-        assert [(name, args) for name, args, _ in calls.calls] == [
-            ("on_leave_table", (None,)), ("on_logout_success", ()), ("open_warning_popup", (title, message))]
+        # The sign-out runs on the account's worker, after the calls before it, the leave's among them.
+        finish_background_calls(lambda: clock.step(0))
+        made = [(name, args) for name, args, _ in calls.calls]
+        assert made[0] == ("on_leave_table", (None,))
+        assert sorted(made[1:]) == [("on_logout_success", ()), ("open_warning_popup", (title, message))]
 
     def test_a_kick_while_playing_alone_still_signs_out(self, quorvan, tables, module_calls, monkeypatch):
         calls = module_calls("on_logout_success", "open_warning_popup")
         serve(quorvan, monkeypatch)
+        monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
         quorvan.on_ws_kicked("signed_in_elsewhere", 4001)
+        wait_for_background_calls()
         assert quorvan.GameScreen.game_app is tables.single
-        assert [name for name in calls.names() if name not in ("clear_trick_display", "clear_host_label")] == [
-            "clear_game_state", "on_logout_success", "open_warning_popup"]
+        made = [name for name in calls.names() if name not in ("clear_trick_display", "clear_host_label")]
+        assert made[0] == "clear_game_state" and sorted(made[1:]) == ["on_logout_success", "open_warning_popup"]
