@@ -3,47 +3,8 @@ while the player signs out: the answer of the account signed out does not show a
 sign-out."""
 import uuid
 
-import pytest
-
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from support.held_answers import HeldAnswers
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
-
-
-def table(quorvan):
-    return quorvan.GameScreen.game_app.root
-
-
-def window_popups():
-    from kivy.core.window import Window
-    from kivy.uix.popup import Popup
-    return [child for child in Window.children if isinstance(child, Popup)]
-
-
-def button_in(popup, text):
-    [button] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "RoundedButtonImg" and w.text == text]
-    return button
-
-
-def press(button):
-    button.dispatch("on_press")
-    button.dispatch("on_release")
-
-
-def sign_out(quorvan, clock):
-    """Log out, confirmed with Yes, as the table's sign-out button does it."""
-    quorvan.open_login_popup(None)
-    run(clock, 0.5)
-    [popup] = [p for p in window_popups() if any(w.text == "Yes" for w in p.walk() if hasattr(w, "text"))]
-    press(button_in(popup, "Yes"))
-    until(clock, lambda: not quorvan.IS_LOGGED_IN)
-    run(clock, 0.5)
+from quorvan.online.window_steps import button_in, held, press, sign_out, table, window_popups
 
 
 def another_account(app_server, nickname, **fields):

@@ -5,42 +5,7 @@ import types
 import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from support.held_answers import HeldAnswers
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
-
-
-def window_popups():
-    from kivy.core.window import Window
-    from kivy.uix.popup import Popup
-    return [child for child in Window.children if isinstance(child, Popup)]
-
-
-def button_in(popup, text):
-    [button] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "RoundedButtonImg" and w.text == text]
-    return button
-
-
-def press(button):
-    button.dispatch("on_press")
-    button.dispatch("on_release")
-
-
-def sign_out_releasing(quorvan, clock, gate):
-    """Log out, confirmed with Yes, the held answer let go once the sign-out is asked for."""
-    quorvan.open_login_popup(None)
-    run(clock, 0.5)
-    [popup] = [p for p in window_popups() if any(w.text == "Yes" for w in p.walk() if hasattr(w, "text"))]
-    press(button_in(popup, "Yes"))
-    run(clock, 0.3)
-    gate.set()
-    until(clock, lambda: not quorvan.IS_LOGGED_IN)
-    run(clock, 1.0)
+from quorvan.online.window_steps import held, sign_out
 
 
 @pytest.fixture
@@ -77,7 +42,7 @@ def test_a_button_held_across_a_sign_out_works_for_the_next_sign_in(quorvan, app
     gate = held(path, method)
     press_button(quorvan, round_in_play)
     until(clock, lambda: asked() == before + 1)
-    sign_out_releasing(quorvan, clock, gate)
+    sign_out(quorvan, clock, release=gate)
     sign_in_as_new_user(quorvan, app_server, clock)
     run(clock, 3.0)  # past any debounce
     before = asked()

@@ -6,15 +6,7 @@ import uuid
 import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from quorvan.online.test_answers_after_a_sign_out import sign_out
-from support.held_answers import HeldAnswers
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
+from quorvan.online.window_steps import held, sign_out
 
 
 def panels(quorvan):

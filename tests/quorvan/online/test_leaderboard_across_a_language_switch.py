@@ -1,22 +1,7 @@
 """The leaderboard answered after the player switched the language while it was on its way: it
 is shown in the language the game shows when it comes."""
-import pytest
-
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from support.held_answers import HeldAnswers
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
-
-
-def window_popups():
-    from kivy.core.window import Window
-    from kivy.uix.popup import Popup
-    return [child for child in Window.children if isinstance(child, Popup)]
+from quorvan.online.window_steps import held, window_popups
 
 
 def test_a_leaderboard_answered_after_a_language_switch_shows_the_new_language(quorvan, application, app_server,

@@ -1,12 +1,7 @@
 """The dashboard's Leaderboard pressed again from a dashboard opened while the table shows the
 leaderboard already: the table keeps one leaderboard, as it keeps one friends panel."""
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-
-
-def window_popups():
-    from kivy.core.window import Window
-    from kivy.uix.popup import Popup
-    return [child for child in Window.children if isinstance(child, Popup)]
+from quorvan.online.window_steps import window_popups
 
 
 def press_leaderboard(quorvan, clock):

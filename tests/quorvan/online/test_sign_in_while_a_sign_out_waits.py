@@ -3,43 +3,8 @@ while the player signs in as another account: nothing the first account's sign-o
 reaches the next account, and the next account's session is not ended by it."""
 import uuid
 
-import pytest
-
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from support.held_answers import HeldAnswers
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
-
-
-def window_popups():
-    from kivy.core.window import Window
-    from kivy.uix.popup import Popup
-    return [child for child in Window.children if isinstance(child, Popup)]
-
-
-def button_in(popup, text):
-    [button] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "RoundedButtonImg" and w.text == text]
-    return button
-
-
-def press(button):
-    button.dispatch("on_press")
-    button.dispatch("on_release")
-
-
-def sign_out(quorvan, clock):
-    """Log out, confirmed with Yes, as the table's sign-out button does it."""
-    quorvan.open_login_popup(None)
-    run(clock, 0.5)
-    [popup] = [p for p in window_popups() if any(w.text == "Yes" for w in p.walk() if hasattr(w, "text"))]
-    press(button_in(popup, "Yes"))
-    until(clock, lambda: not quorvan.IS_LOGGED_IN)
-    run(clock, 0.5)
+from quorvan.online.window_steps import button_in, held, press, sign_out, window_popups
 
 
 def type_and_sign_in(quorvan, clock, email, password):

@@ -11,9 +11,10 @@ import uuid
 import pytest
 
 from support.gameserver.sockets import KICKED
-from support.held_answers import HeldAnswers, unheld
+from support.held_answers import unheld
 
 from .conftest import on_thread, run, seat_at_a_friends_table, until
+from .window_steps import held
 
 ROUND_RESET_PAUSE = 1.0
 PLAYED = {"current_level": 3, "current_exp": 100, "next_level_exp": 800, "total_winning_rounds": 9,
@@ -23,13 +24,6 @@ PLAYED = {"current_level": 3, "current_exp": 100, "next_level_exp": 800, "total_
 @pytest.fixture
 def app_server(site_of_its_own):
     return site_of_its_own
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
 
 
 def new_account(server, **progress):

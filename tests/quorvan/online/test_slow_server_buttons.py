@@ -7,14 +7,8 @@ import uuid
 import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from support.held_answers import HeldAnswers, longest_frame, unheld
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
+from quorvan.online.window_steps import held
+from support.held_answers import longest_frame, unheld
 
 
 @pytest.fixture

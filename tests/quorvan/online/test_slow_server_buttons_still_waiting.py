@@ -8,33 +8,12 @@ import uuid
 import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from support.held_answers import HeldAnswers, longest_frame, unheld
-
-
-@pytest.fixture
-def held(app_server):
-    made = HeldAnswers(app_server)
-    yield made
-    made.release()
-
-
-def table(quorvan):
-    return quorvan.GameScreen.game_app.root
-
-
-def window_popups():
-    from kivy.core.window import Window
-    from kivy.uix.popup import Popup
-    return [child for child in Window.children if isinstance(child, Popup)]
+from quorvan.online.window_steps import held, press, table, window_popups
+from support.held_answers import longest_frame, unheld
 
 
 def button_in(root, text):
     return [w for w in root.walk(restrict=True) if type(w).__name__ == "RoundedButtonImg" and w.text == text][-1]
-
-
-def press(button):
-    button.dispatch("on_press")
-    button.dispatch("on_release")
 
 
 def hosted_table(app_server):

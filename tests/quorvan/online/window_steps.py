@@ -1,0 +1,51 @@
+"""Steps on the running application's window for the online tests: answers held at the
+application's server, its popups, a button by its text, a press as a finger makes it and the
+sign-out confirmed with Yes."""
+import pytest
+
+from support.held_answers import HeldAnswers
+
+from .conftest import run, until
+
+
+@pytest.fixture
+def held(app_server):
+    """held(path, method="GET"): the next answers of app_server to path wait until the returned
+    event is set; each is let go at the test's end."""
+    made = HeldAnswers(app_server)
+    yield made
+    made.release()
+
+
+def table(quorvan):
+    return quorvan.GameScreen.game_app.root
+
+
+def window_popups():
+    from kivy.core.window import Window
+    from kivy.uix.popup import Popup
+    return [child for child in Window.children if isinstance(child, Popup)]
+
+
+def button_in(popup, text):
+    [button] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "RoundedButtonImg" and w.text == text]
+    return button
+
+
+def press(button):
+    button.dispatch("on_press")
+    button.dispatch("on_release")
+
+
+def sign_out(quorvan, clock, release=None):
+    """Log out, confirmed with Yes, as the table's sign-out button does it; `release`, an event
+    of `held`, is set once the sign-out is asked for."""
+    quorvan.open_login_popup(None)
+    run(clock, 0.5)
+    [popup] = [p for p in window_popups() if any(w.text == "Yes" for w in p.walk() if hasattr(w, "text"))]
+    press(button_in(popup, "Yes"))
+    if release is not None:
+        run(clock, 0.3)
+        release.set()
+    until(clock, lambda: not quorvan.IS_LOGGED_IN)
+    run(clock, 1.0 if release is not None else 0.5)
