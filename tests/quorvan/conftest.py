@@ -26,6 +26,7 @@ import os
 import signal
 import sys
 import types
+import uuid
 
 import pytest
 
@@ -42,6 +43,15 @@ def site_server():
     server = GameServer()
     yield server
     server.close()
+
+
+@pytest.fixture
+def account(site_server):
+    """An account "Lin" (password "secret77") on the session's stand-in, removed at the test's end."""
+    made = site_server.add_account(f"{uuid.uuid4().hex[:10]}@example.com", "secret77", nickname="Lin")
+    yield made
+    with site_server.world.lock:
+        site_server.world.accounts.pop(made.user_id, None)
 
 
 @pytest.fixture(scope="session")

@@ -78,14 +78,6 @@ def with_log(run):
     return run
 
 
-@pytest.fixture
-def account(site_server):
-    made = site_server.add_account(f"{uuid.uuid4().hex[:10]}@example.com", "secret77", nickname="Lin")
-    yield made
-    with site_server.world.lock:
-        site_server.world.accounts.pop(made.user_id, None)
-
-
 def log_lines_with(run, text):
     return [line for line in run["log"].splitlines() if text in line]
 

@@ -17,7 +17,6 @@ wait_for(condition)
     Steps the clock until condition() holds (workers answer on their own time), or fails.
 """
 import time
-import uuid
 
 import pytest
 
@@ -33,14 +32,6 @@ def table(quorvan, desk, kivy_window):
     desk.table = screen.root
     yield screen.root
     drain_image_loader()
-
-
-@pytest.fixture
-def account(site_server):
-    made = site_server.add_account(f"{uuid.uuid4().hex[:10]}@example.com", "secret77", nickname="Lin")
-    yield made
-    with site_server.world.lock:
-        site_server.world.accounts.pop(made.user_id, None)
 
 
 @pytest.fixture

@@ -2,7 +2,6 @@
 round, Load asking for the server's record of it, Sign In sending the form. The window keeps
 drawing meanwhile, and the signal ends the game at once instead of after the request's
 deadline."""
-import uuid
 
 import pytest
 
@@ -97,14 +96,6 @@ def press(app, root):
 
 SLOW_REQUEST = {"Save": ("PATCH", "/profile/gamestate/"), "Load": ("GET", "/profile/gamestate/"),
                 "Sign In": ("POST", "/login/")}
-
-
-@pytest.fixture
-def account(site_server):
-    made = site_server.add_account(f"{uuid.uuid4().hex[:10]}@example.com", "secret77", nickname="Lin")
-    yield made
-    with site_server.world.lock:
-        site_server.world.accounts.pop(made.user_id, None)
 
 
 @pytest.mark.parametrize("command", ["Save", "Load", "Sign In"])

@@ -292,13 +292,24 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
         kivy_window.size, kivy_window.clearcolor = size, colour
 
 
+def new_account(server, **progress):
+    """A new account "Mei" on `server` (password "secret77"), its records updated by `progress`."""
+    made = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Mei")
+    made.progress.update(progress)
+    return made
+
+
+def sign_in_as(quorvan, server, clock, account):
+    """`account` of new_account signed in through the module, its presence socket open."""
+    quorvan.on_login_success(quorvan.api_client.login(account.email, "secret77").json())
+    until(clock, lambda: account.user_id in server.presence)
+    assert quorvan.IS_LOGGED_IN
+    return account
+
+
 def sign_in_as_new_user(quorvan, server, clock):
     """A new account on `server`, signed in through the module, its presence socket open."""
-    email = f"{uuid.uuid4().hex[:8]}@example.com"
-    me = server.add_account(email, "secret77", nickname="Mei")
-    quorvan.on_login_success(quorvan.api_client.login(email, "secret77").json())
-    until(clock, lambda: me.user_id in server.presence)
-    return me
+    return sign_in_as(quorvan, server, clock, new_account(server))
 
 
 def seat_at_a_friends_table(quorvan, server, clock, me):

@@ -15,21 +15,13 @@ server = GameServer()
 os.environ["QUORVAN_WEB_BASE"] = server.url
 from QuorvCode import quorvan
 from kivy.clock import Clock
+from support.kivy_env import when
 
 email = f"{uuid.uuid4().hex[:8]}@example.com"
 me = server.add_account(email, "secret77", nickname="Mei")
 friends = invited_friends(server)
 app = quorvan.TabloraApp()
 seen = {}
-
-
-def when(condition, then):
-    def poll(dt):
-        if not condition():
-            return True
-        then()
-        return False
-    Clock.schedule_interval(poll, 0.1)
 
 
 def started():

@@ -19,6 +19,7 @@ server = GameServer()
 os.environ["QUORVAN_WEB_BASE"] = server.url
 from QuorvCode import quorvan
 from kivy.clock import Clock
+from support.kivy_env import when
 from kivy.core.window import Window
 
 HOSTILE = {hostile!r}
@@ -27,15 +28,6 @@ me = server.add_account(email, "secret77", nickname="Mei")
 friends = invited_friends(server)
 app = quorvan.TabloraApp()
 seen = {{"lines": []}}
-
-
-def when(condition, then):
-    def poll(dt):
-        if not condition():
-            return True
-        then()
-        return False
-    Clock.schedule_interval(poll, 0)
 
 
 def root():

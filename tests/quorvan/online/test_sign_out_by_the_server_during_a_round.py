@@ -6,14 +6,13 @@ not stop the window."""
 import datetime
 import os
 import time
-import uuid
 
 import pytest
 
 from support.gameserver.sockets import KICKED
 from support.held_answers import unheld
 
-from .conftest import on_thread, run, seat_at_a_friends_table, until
+from .conftest import new_account, on_thread, run, seat_at_a_friends_table, sign_in_as, until
 from .window_steps import held
 
 ROUND_RESET_PAUSE = 1.0
@@ -24,18 +23,6 @@ PLAYED = {"current_level": 3, "current_exp": 100, "next_level_exp": 800, "total_
 @pytest.fixture
 def app_server(site_of_its_own):
     return site_of_its_own
-
-
-def new_account(server, **progress):
-    made = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Mei")
-    made.progress.update(progress)
-    return made
-
-
-def sign_in(quorvan, server, clock, account):
-    quorvan.on_login_success(quorvan.api_client.login(account.email, "secret77").json())
-    until(clock, lambda: account.user_id in server.presence)
-    assert quorvan.IS_LOGGED_IN
 
 
 def signed_out_by_the_server(quorvan, server, account, how):
@@ -50,7 +37,7 @@ def test_a_round_on_the_worker_at_such_a_sign_out_reaches_neither_the_guest_nor_
         quorvan, application, app_server, clock, held, how):
     played = new_account(app_server, **PLAYED)
     played.last_login_date = datetime.date.today().isoformat()
-    sign_in(quorvan, app_server, clock, played)
+    sign_in_as(quorvan, app_server, clock, played)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, played)
     gate = held("/dataprofile/")  # a result without its total reads the server's profile
     assert app_server.notify(played.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
@@ -64,7 +51,7 @@ def test_a_round_on_the_worker_at_such_a_sign_out_reaches_neither_the_guest_nor_
     assert not os.path.exists(quorvan.PLAYER_RECORD_PATH)
     following = new_account(app_server)
     before = dict(following.progress)
-    sign_in(quorvan, app_server, clock, following)
+    sign_in_as(quorvan, app_server, clock, following)
     run(clock, 0.5)
     assert following.progress == before
 
@@ -73,7 +60,7 @@ def test_a_round_on_the_worker_at_such_a_sign_out_reaches_neither_the_guest_nor_
 def test_such_a_sign_out_does_not_stop_the_window_while_the_server_is_slow(quorvan, application, app_server, clock,
                                                                           held, how):
     played = new_account(app_server, **PLAYED)
-    sign_in(quorvan, app_server, clock, played)
+    sign_in_as(quorvan, app_server, clock, played)
     seat_at_a_friends_table(quorvan, app_server, clock, played)
     held("/profile/progress/", "PATCH")
     longest, started = 0.0, time.monotonic()
