@@ -10,6 +10,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -120,8 +121,10 @@ void forget_account() {
 }
 
 // Every step that can fail is logged and passed over, so the tokens are always removed.
+// The answers still coming for the account, and its calls not begun, end with its session.
 void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     set_global("IS_LOGGED_IN", py::bool_(false));
+    toolkit::end_session_calls();
     guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
     global("ws_mgr").attr("_session_id") = py::none();
     on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
