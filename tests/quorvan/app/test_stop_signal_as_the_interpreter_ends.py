@@ -20,7 +20,6 @@ builtins._sends_as_the_interpreter_ends = _SendsAsTheInterpreterEnds()
 """
 
 
-@pytest.mark.xfail(strict=True, reason="the interpreter's end puts the default action back: the signal kills the process")
 @pytest.mark.parametrize("name", STOP_SIGNALS)
 def test_a_second_stop_signal_as_the_interpreter_ends_leaves_the_exit_status_0(run_startup, name):
     run = run_startup(RUN.format(end=f"os.kill(os.getpid(), signal.{name})", end_after=1, before_main="")
