@@ -15,7 +15,6 @@ report(rounds=records["total_winning_rounds"] + records["total_losing_rounds"])
 """
 
 
-@pytest.mark.xfail(strict=True, reason="every records save logs the key's failure again, with its traceback")
 @pytest.mark.parametrize("kind", ["fifo", "folder", "device"])
 def test_a_device_key_that_cannot_be_kept_is_told_once_a_session(run_startup, tmp_path, kind):
     first = run_startup(web_base=None)
