@@ -9,8 +9,8 @@ import pytest
 from quorvan.table_opening import open_table_code
 from quorvan.test_damaged_key_files import FORM_HELPERS
 
-# On the table: once `ready()` holds, `press()` runs the command, and the signal comes 0.5 s later
-# from another thread. The run reports how long the game went on after the signal, and how many
+# On the table: once `ready()` holds, `press()` runs the command, and the signal comes 0.5 s after
+# its request is made, from another thread. The run reports how long the game went on after the signal, and how many
 # frames it drew from the press until then.
 SIGNAL_DURING = """
 import os, signal, threading
@@ -30,6 +30,22 @@ def _send():
     os.kill(os.getpid(), signal.SIGTERM)
 
 
+def _signal_soon():
+    threading.Timer(0.5, _send).start()
+
+
+# The signal 0.5 s after the server client's `method` is called, however long the calls queued
+# before it on the worker take.
+def _signal_once_asked(method):
+    client = quorvan.api_client
+    asking = getattr(client, method)
+
+    def asked(*args, **kwargs):
+        _signal_soon()
+        return asking(*args, **kwargs)
+    setattr(client, method, asked)
+
+
 Clock.schedule_interval(_count, 0)
 """
 AT_TABLE = """
@@ -37,7 +53,6 @@ if _seen["pressed_at"] is None:
     done = False
     if ready(app, root):
         _seen["pressed_at"] = time.monotonic()
-        threading.Timer(0.5, _send).start()
         press(app, root)
 else:
     done = False
@@ -59,6 +74,7 @@ def ready(app, root):
 SAVING = IN_A_ROUND + """
 
 def press(app, root):
+    _signal_once_asked("update_game_state")
     root.save_button.dispatch("on_release")
 """
 # The round's record stands in the saved-game file as a save leaves it.
@@ -66,6 +82,7 @@ LOADING = IN_A_ROUND + """
 
 def press(app, root):
     quorvan.save_game_state(quorvan.GameScreen.game_state)
+    _signal_once_asked("get_game_state")
     root.load_button.dispatch("on_release")
 """
 SIGNING_IN = """
@@ -74,7 +91,7 @@ def ready(app, root):
 
 
 def press(app, root):
-    pass
+    _signal_soon()
 """
 
 
