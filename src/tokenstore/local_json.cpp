@@ -48,10 +48,15 @@ py::bytes TokenStore::get_or_create_device_key_android() {
 }
 
 py::bytes TokenStore::get_or_create_device_key_desktop() {
+    // A key that cannot be kept fails every save of the session: the log says why once.
     try {
-        return py::bytes(kept_key(path_text(device_encryption_key_path), "device encryption key", trimmed_fernet_key));
+        py::bytes key(kept_key(path_text(device_encryption_key_path), "device encryption key", trimmed_fernet_key));
+        device_key_unkept_.clear();
+        return key;
     } catch (...) {
-        log_error_with_trace("Failed to get/create desktop device encryption key", py::tuple(), current_error_as_python());
+        const py::object error = current_error_as_python();
+        if (device_key_unkept_.is_new(error))
+            log_error_with_trace("Failed to get/create desktop device encryption key", py::tuple(), error);
         throw;
     }
 }

@@ -66,18 +66,6 @@ py::str body_text(const http::Response& response) {
     return py::bytes(response.body).attr("decode")("utf-8", "replace");
 }
 
-// What a failed save was about: a system error by its number and the file it names last (a
-// rename names its temporary file first), anything else by its text.
-std::string save_failure_cause(const py::object& error) {
-    py::object cause = py::str(error);
-    if (py::isinstance(error, py::reinterpret_borrow<py::object>(PyExc_OSError))) {
-        const py::object second = error.attr("filename2");
-        cause = py::str("{} {!r}").format(error.attr("errno"), second.is_none() ? error.attr("filename") : second);
-    }
-    // A path may hold a lone surrogate (a name that is not UTF-8).
-    return cause.attr("encode")("utf-8", "surrogatepass").cast<std::string>();
-}
-
 }  // namespace
 
 TokenStore::TokenStore(std::string url)
@@ -133,13 +121,11 @@ void TokenStore::save_tokens(const py::object& access, const py::object& refresh
             guarded(
                 [&] {
                     save_desktop(stored_access, stored_refresh);
-                    unkept_because_.clear();
+                    tokens_unkept_.clear();
                 },
                 [&](const py::object& error) {
-                    std::string because = save_failure_cause(error);
-                    if (because == unkept_because_) return;
-                    toolkit::log_warning("The sign-in tokens are kept for this session only: %s", error);
-                    unkept_because_ = std::move(because);
+                    if (tokens_unkept_.is_new(error))
+                        toolkit::log_warning("The sign-in tokens are kept for this session only: %s", error);
                 });
             break;
     }

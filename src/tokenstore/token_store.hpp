@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "tokenstore/once_per_cause.hpp"
+
 namespace quorv::tokenstore {
 
 namespace py = pybind11;
@@ -87,9 +89,9 @@ private:
     Tokens tokens_;
     std::mutex refresh_mutex_;
     std::mutex persist_mutex_;
-    // Why the last desktop save could not keep the tokens; empty once one could. Guarded by
-    // persist_mutex_.
-    std::string unkept_because_;
+    // Why the desktop saves cannot keep the tokens, and the device key, as last told.
+    OncePerCause tokens_unkept_;
+    OncePerCause device_key_unkept_;
 };
 
 // The claims of a JWT read without verifying it; an empty dict for anything that is not one.

@@ -146,6 +146,33 @@ def test_something_else_in_place_of_the_device_key_is_left_and_the_error_says_wh
     assert store.load_encrypted_local_json(records_path) == {}
 
 
+def test_why_the_device_key_cannot_be_kept_is_logged_once_for_each_cause(store, user_home, tmp_path, records_path,
+                                                                         quorvan_log):
+    path, elsewhere = user_home / KEY_FILES["device"], tmp_path / "elsewhere.txt"
+
+    def told():
+        return [str(r.exc_info[1]) for r in quorvan_log.caplog.records
+                if r.getMessage() == "Failed to get/create desktop device encryption key"]
+
+    def fails_to_save():
+        with pytest.raises(OSError):
+            store.save_encrypted_local_json(RECORD, records_path)
+
+    plant(path, "device", elsewhere)
+    fails_to_save()  # every round's end saves the records
+    fails_to_save()
+    assert store.load_encrypted_local_json(records_path) == {}
+    assert len(told()) == 1 and "Not a regular file" in told()[0]
+    plant(path, "folder", elsewhere)
+    fails_to_save()
+    assert len(told()) == 2 and "Is a directory" in told()[1]
+    shutil.rmtree(path)
+    save_under(store, "device", records_path)
+    plant(path, "fifo", elsewhere)  # the key could be kept since: the same cause is told again
+    fails_to_save()
+    assert len(told()) == 3 and "Not a regular file" in told()[2]
+
+
 # Runs in a fresh interpreter: the descriptors run out while the key is read, as a passing failure.
 WITHOUT_DESCRIPTORS = """
 import errno, json, os, resource

@@ -65,10 +65,8 @@ class TestDesktop:
         assert records_path.read_bytes() == before
         assert quorvan_log() == [("ERROR", "Failed to get/create desktop device encryption key")]
         assert store.load_encrypted_local_json(records_path, {"default": True}) == {"default": True}
-        assert [m for _, m in quorvan_log()][1:] == [
-            "Failed to get/create desktop device encryption key",
-            f"load_encrypted_local_json failed: {records_path}",
-        ]
+        # The key's failure, the same again, was told at the save.
+        assert [m for _, m in quorvan_log()][1:] == [f"load_encrypted_local_json failed: {records_path}"]
         assert all(r.exc_info for r in quorvan_log.caplog.records)
 
     def test_after_a_reset_old_documents_give_the_default(self, store, user_home, records_path, quorvan_log):

@@ -41,6 +41,17 @@ void on_loop_start(const py::args&) {
     if (stop_requested) close_as_the_window_does(loaded_event_loop());
 }
 
+// The interpreter's end gives every signal that has a handler of Python's its default action
+// back, and one of these landing then would kill the process with the signal: from the exit
+// steps on, those still taken over are ignored, which the end leaves as it is.
+void ignore_from_the_interpreters_end(const py::object& handler) {
+    const py::module_ signal_module = py::module_::import("signal");
+    for (const int number : kStopSignals) {
+        if (signal_module.attr("getsignal")(number).is(handler))
+            signal_module.attr("signal")(number, signal_module.attr("SIG_IGN"));
+    }
+}
+
 bool on_main_thread() {
     const py::module_ threading = py::module_::import("threading");
     return threading.attr("current_thread")().is(threading.attr("main_thread")());
@@ -56,6 +67,8 @@ void take_over_stop_signals() {
         if (signal_module.attr("getsignal")(number).is(signal_module.attr("SIG_IGN"))) continue;
         signal_module.attr("signal")(number, handler);
     }
+    const auto at_exit = [taken = py::object(handler)] { ignore_from_the_interpreters_end(taken); };
+    py::module_::import("atexit").attr("register")(py::cpp_function(at_exit, py::name("ignore_stop_signals")));
 }
 
 StopAtLoopStart::StopAtLoopStart()

@@ -5,7 +5,9 @@
 // One that comes before the event loop has begun (the start waiting on the site, the build)
 // ends the loop at its start; one that comes once the run is over, or while its end is under
 // way, is logged and changes nothing more, so the process ends as it was ending, with its own
-// status. A signal the process inherited as ignored (nohup) stays ignored.
+// status. From the interpreter's exit steps on they are ignored, so one that lands while it
+// ends cannot kill the process either. A signal the process inherited as ignored (nohup)
+// stays ignored.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quorvan::app {
