@@ -1,0 +1,40 @@
+"""The counter-call question is open when the table's socket ends for good: the user is taken
+back to the single-player table with the notice, and no question about the table that is gone
+stays open over it."""
+import pytest
+
+from .conftest import on_thread, run_clock
+from .test_lost_tables import seated  # noqa: F401  (the user seated at a guest's seat, the leave recorded)
+from .test_presence_events import S, notify as private
+from .test_table_events import notify as public
+
+
+@pytest.fixture
+def questions_closed_after():
+    yield
+    from kivy.core.window import Window
+    from kivy.uix.modalview import ModalView
+    for child in list(Window.children):
+        if isinstance(child, ModalView):
+            child.dismiss(animation=False)
+
+
+def open_questions():
+    from kivy.core.window import Window
+    from kivy.uix.modalview import ModalView
+    return [[getattr(w, "text", None) for w in c.walk() if getattr(w, "text", None)]
+            for c in Window.children if isinstance(c, ModalView)]
+
+
+@pytest.mark.xfail(strict=True, reason="the counter-call question stays open over the single-player table")
+def test_the_counter_call_question_closes_with_the_table(quorvan, seated, tables, clock, questions_closed_after):
+    quorvan.on_table_ws_event(public("deal.started"))
+    quorvan.on_ws_event(private("anti_call.calling", anti_suits=[S]))
+    run_clock(clock, 7.5)
+    assert any("Skip Anti-call" in texts for texts in open_questions())
+    on_thread(quorvan.on_table_ws_status, "closed")
+    run_clock(clock, 0.5)
+    assert quorvan.GameScreen.game_app is tables.single
+    assert seated.calls.of("open_warning_popup") == [("Table Closed", "This table is no longer available.\n"
+                                                      "You are back at the single-player table.")]
+    assert not any("Skip Anti-call" in texts for texts in open_questions())
