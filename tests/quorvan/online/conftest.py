@@ -17,6 +17,9 @@ seat_user
     seat_user(seat, host, *recorded): the user seated at the multi-player table (through
     tables.to_multi), settled, with the module functions `recorded` replaced by recorders;
     returns (root, calls, human, socket, sounds) as a namespace, the calls made so far cleared.
+dealt
+    The test module's `seated`, its table showing the deal of round 1 (what its start drew
+    cleared): the user's private events of round 1 belong to a deal the table showed.
 sounds
     A fake sound in every sound slot with the effects switched on; sounds.events lists
     (slot, "play" | "stop") in order.
@@ -166,6 +169,21 @@ def seat_user(quorvan, tables, module_calls, socket, sounds, clock):
         return types.SimpleNamespace(root=root, calls=calls, human=quorvan.GameScreen.human_player, socket=socket,
                                      sounds=sounds)
     return seat
+
+
+@pytest.fixture
+def dealt(quorvan, seated, clock):
+    show_deal(quorvan, seated, clock)
+    return seated
+
+
+def show_deal(quorvan, seated, clock, round_no=1):
+    """The table socket's start of the deal of `round_no`, taken and drawn; the calls and
+    sounds it made cleared."""
+    quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started", "round": round_no}})
+    run_clock(clock, 0.2)
+    seated.calls.calls.clear()
+    seated.sounds.events.clear()
 
 
 class FakeSound:

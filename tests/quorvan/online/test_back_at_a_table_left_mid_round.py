@@ -17,7 +17,6 @@ def app_server(request, site_server):
     return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
 
 
-@pytest.mark.xfail(strict=True, reason="the old round's turns open at a table that shows no deal, its result counts")
 def test_the_round_left_behind_plays_no_turn_on_the_return(quorvan, at_a_friends_table, app_server, clock):
     me, host, table = at_a_friends_table
     settings = app_server.round_settings

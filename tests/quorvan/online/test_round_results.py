@@ -175,7 +175,9 @@ def app_server(request, site_server):
 ])
 def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_nothing(
         quorvan, at_a_friends_table, app_server, clock, caplog, frame, named):
-    me, _, _ = at_a_friends_table
+    me, _, table = at_a_friends_table
+    app_server.announce(table.table_id, "deal.started", round=1)  # the round the result belongs to
+    until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10)
     before = dict(quorvan.player_records)
     uploads = len(app_server.requests_to("/profile/progress/"))
     with caplog.at_level(logging.WARNING):

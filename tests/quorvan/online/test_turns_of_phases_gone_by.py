@@ -12,6 +12,7 @@ from .test_table_events import notify as public
 
 
 def older_trick(quorvan, seated, clock):
+    quorvan.on_table_ws_event(public("deal.started"))
     quorvan.GameScreen.trump_suit = S
     quorvan.on_ws_event(turn(trick_no=5))
     run_clock(clock, 0.2)
@@ -36,7 +37,6 @@ def counter_calls_over(quorvan, seated, clock):
     return private("anti_call.calling", anti_suits=[S])
 
 
-@pytest.mark.xfail(strict=True, reason="the entrance asks only whether the turn was opened before")
 @pytest.mark.parametrize("before", [older_trick, counter_calls_over], ids=["an older trick", "the counter-call"])
 def test_a_turn_of_a_phase_gone_by_stays_closed(quorvan, seated, clock, caplog, before):
     late = before(quorvan, seated, clock)
