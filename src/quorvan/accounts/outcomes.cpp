@@ -10,6 +10,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/table_entry.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -122,6 +123,8 @@ void forget_account() {
 // Every step that can fail is logged and passed over, so the tokens are always removed.
 void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     set_global("IS_LOGGED_IN", py::bool_(false));
+    // Before the buttons change: they are the single-player table's.
+    online::leave_table_at_sign_out();
     guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
     global("ws_mgr").attr("_session_id") = py::none();
     on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());

@@ -24,7 +24,6 @@ def hosted_table(server, nickname):
     return table
 
 
-@pytest.mark.xfail(strict=True, reason="the second entry leaves nothing: the first table's seat stays taken")
 def test_the_second_of_two_quick_entries_leaves_the_first_table(quorvan, application, app_server, clock):
     me = sign_in_as_new_user(quorvan, app_server, clock)
     first, second = hosted_table(app_server, "Cleo"), hosted_table(app_server, "Dora")

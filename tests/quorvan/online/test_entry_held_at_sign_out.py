@@ -1,6 +1,7 @@
 """The application asks to join a friend's table while the server is slow to answer, and the
 user signs out (the log-out confirmation's Yes) before the answer is in: once it comes, the
 signed-out application stays at the single-player table, with no table socket."""
+import logging
 import uuid
 
 import pytest
@@ -15,12 +16,11 @@ def app_server(request, site_server):
     return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
 
 
-@pytest.mark.xfail(strict=True, reason="the held seat is taken after the sign-out: a table shown signed out")
-def test_a_seat_answered_after_the_sign_out_is_not_taken(quorvan, application, app_server, clock):
+def test_a_seat_answered_after_the_sign_out_is_not_taken(quorvan, application, app_server, clock, caplog):
     from kivy.core.window import Window
     from kivy.uix.behaviors import ButtonBehavior
     from kivy.uix.modalview import ModalView
-    sign_in_as_new_user(quorvan, app_server, clock)
+    me = sign_in_as_new_user(quorvan, app_server, clock)
     host = app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Cleo")
     with app_server.world.lock:
         table = Table(f"t{app_server.world.next_id()}", host.user_id, seats={host.user_id: 0})
@@ -38,3 +38,5 @@ def test_a_seat_answered_after_the_sign_out_is_not_taken(quorvan, application, a
     run(clock, 6.0)
     assert quorvan.IS_LOGGED_IN is False
     assert quorvan.table_ws is None and quorvan.GameScreen.game_app.name == "single_player"
+    assert all(user_id != me.user_id for user_id in table.seats)  # left at the server
+    assert [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR] == []
