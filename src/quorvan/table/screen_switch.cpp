@@ -1,6 +1,7 @@
 // Moving between the single-player and the multiplayer table, and the friends panel's
 // callbacks that create or join an online table.
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/table_popups.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -53,6 +54,7 @@ void to_single_player(const py::object& app) {
 void screen_switch(bool single_to_multiple) {
     guarded("screen_switch", [&] {
         py::object app = global("App").attr("get_running_app")();
+        popups::close_table_popups();
         global("clear_game_state")();
         table_operation("clear_trick_display")();
         if (single_to_multiple) {
