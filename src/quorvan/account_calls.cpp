@@ -24,19 +24,22 @@ void write_profile(const py::kwargs& fields) { app::send_profile_fields(global("
 
 py::object account_lane() { return global("api_client"); }
 
-void on_account_lane(const char* name, const py::object& call, const toolkit::Delivery& delivery) {
-    toolkit::call_in_background(name, call, delivery, account_lane());
+void on_account_lane(const char* name, const py::object& call, const toolkit::Delivery& delivery,
+                     const toolkit::CallScope& scope) {
+    toolkit::call_in_background(name, call, delivery, account_lane(), scope);
 }
 
 void sign_out_in_background(const py::object& instance, bool account_deleted, const py::object& then) {
     py::kwargs keywords;  // the keyword only for a deleted account, as the sign-out is called elsewhere
     if (account_deleted) keywords["account_deleted"] = true;
     on_account_lane("The sign-out",
-                    toolkit::bind_partial(module_function_call("on_logout_success"), instance, **keywords), {then});
+                    toolkit::bind_partial(module_function_call("on_logout_success"), instance, **keywords), {then},
+                    {py::none(), false});
 }
 
 void complete_sign_in_in_background(const py::object& reply, const py::object& then) {
-    on_account_lane("The sign-in", toolkit::bind_partial(module_function_call("on_login_success"), reply), {then});
+    on_account_lane("The sign-in", toolkit::bind_partial(module_function_call("on_login_success"), reply), {then},
+                    {py::none(), false});
 }
 
 void write_profile_in_background(const py::kwargs& fields) {

@@ -2,7 +2,8 @@
 // Server calls that change the signed-in account (completing a sign-in, signing out, deleting
 // the account, writing or reading the profile) run on one worker, the server client's lane, in
 // the order they are made: a sign-out never overtakes the profile write made before it. Their
-// outcome comes to the UI thread (toolkit/background_call.hpp).
+// outcome comes to the UI thread (toolkit/background_call.hpp). The sign-in and the sign-out
+// change the session, so its end drops neither; every other call ends with its session.
 #include <pybind11/pybind11.h>
 
 #include "toolkit/background_call.hpp"
@@ -14,7 +15,8 @@ namespace py = pybind11;
 // The lane itself: the server client the calls go through.
 py::object account_lane();
 
-void on_account_lane(const char* name, const py::object& call, const toolkit::Delivery& delivery = {});
+void on_account_lane(const char* name, const py::object& call, const toolkit::Delivery& delivery = {},
+                     const toolkit::CallScope& scope = {});
 
 // on_logout_success(instance), with account_deleted=True for a deleted account, on the account
 // lane; then(None) on the UI thread after it, when given.

@@ -4,6 +4,7 @@
 
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/app/app.hpp"
+#include "quorvan/app/stop_signals.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/online.hpp"
@@ -23,6 +24,7 @@ namespace step = quorv::quorvan::startup;
 PYBIND11_MODULE(quorvan, m) {
     m.doc() = "Quorvan: the application, its screens and the state of the game in play.";
     qv::hold_module(m);
+    qv::app::take_over_stop_signals();  // the stop signals, from the first step on
 
     step::bind_standard_facilities(m);      // 1. standard facilities
     step::set_constants(m);                 // 2. constants and counters

@@ -58,22 +58,37 @@ void handle_error(const py::object& self, const py::object& record) {
 
 py::object rotating_file_handler() { return py::module_::import("logging.handlers").attr("RotatingFileHandler"); }
 
-// LogFileHandler.doRollover. When the backup cannot be made (a directory at its name), the
-// log begins anew where it is, so that it keeps its size and the records after the rotation,
-// which would otherwise each fail the rotation again and be lost; one line says why.
-void roll_over(const py::object& self) {
-    py::object failure;
+// The OSError that call() raised, or None when it did not.
+template <typename Call>
+py::object os_error_of(Call&& call) {
     try {
-        rotating_file_handler().attr("doRollover")(self);
-        return;
+        call();
+        return py::none();
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_OSError)) throw;
-        failure = error.value();
+        return error.value();
     }
+}
+
+// LogFileHandler.doRollover. When the backup cannot be made (a directory at its name), the
+// log begins anew where it is, so that it keeps its size and the records after the rotation,
+// which would otherwise each fail the rotation again and be lost; one line says why. A log
+// that cannot be emptied either (an append-only file) grows past its size for the rest of
+// the run, with no rotation tried again.
+void roll_over(const py::object& self) {
+    const py::object failure = os_error_of([&] { rotating_file_handler().attr("doRollover")(self); });
+    if (failure.is_none()) return;
     if (self.attr("stream").is_none()) self.attr("stream") = self.attr("_open")();
-    self.attr("stream").attr("truncate")(0);
-    py::module_::import("logging").attr("getLogger")("quorvan").attr("warning")(
-        "The log's backup cannot be made (%s): the log begins anew.", failure);
+    const py::object kept_whole = os_error_of([&] { self.attr("stream").attr("truncate")(0); });
+    const py::object logger = py::module_::import("logging").attr("getLogger")("quorvan");
+    if (kept_whole.is_none()) {
+        logger.attr("warning")("The log's backup cannot be made (%s): the log begins anew.", failure);
+        return;
+    }
+    self.attr("maxBytes") = 0;  // the size is no longer checked
+    logger.attr("warning")("The log's backup cannot be made (%s) nor the log emptied (%s): it grows past its size "
+                           "for this run.",
+                           failure, kept_whole);
 }
 
 // The fallback's size-rotating file handler, with the three methods above.

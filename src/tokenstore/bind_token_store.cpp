@@ -1,7 +1,23 @@
 #include "tokenstore/bindings.hpp"
+#include "tokenstore/python_support.hpp"
 #include "tokenstore/token_store.hpp"
 
 namespace quorv::tokenstore {
+
+namespace {
+
+// A path member read as os.fsdecode gives it and set from anything os.fsencode takes.
+template <std::filesystem::path TokenStore::*member>
+py::cpp_function path_getter() {
+    return py::cpp_function([](const TokenStore& store) { return path_text(store.*member); });
+}
+
+template <std::filesystem::path TokenStore::*member>
+py::cpp_function path_setter() {
+    return py::cpp_function([](TokenStore& store, const py::object& path) { store.*member = fs_path(path); });
+}
+
+}  // namespace
 
 void bind_token_store(py::module_& module) {
     py::class_<TokenStore>(module, "TokenStore", py::dynamic_attr(), "The sign-in tokens of the signed-in user, stored per platform.")
@@ -9,10 +25,10 @@ void bind_token_store(py::module_& module) {
         .def_readwrite("api_base_url", &TokenStore::api_base_url)
         .def_property("access_token", &TokenStore::access_token, &TokenStore::set_access_token)
         .def_property("refresh_token", &TokenStore::refresh_token, &TokenStore::set_refresh_token)
-        .def_readwrite("key_path", &TokenStore::key_path)
-        .def_readwrite("token_file", &TokenStore::token_file)
+        .def_property("key_path", path_getter<&TokenStore::key_path>(), path_setter<&TokenStore::key_path>())
+        .def_property("token_file", path_getter<&TokenStore::token_file>(), path_setter<&TokenStore::token_file>())
         .def_readwrite("device_encryption_key_name", &TokenStore::device_encryption_key_name)
-        .def_readwrite("device_encryption_key_path", &TokenStore::device_encryption_key_path)
+        .def_property("device_encryption_key_path", path_getter<&TokenStore::device_encryption_key_path>(), path_setter<&TokenStore::device_encryption_key_path>())
         .def_readwrite("local_json_key_name_iso", &TokenStore::local_json_key_name_iso)
         .def("get_refresh_token", &TokenStore::get_refresh_token)
         .def("save_tokens", &TokenStore::save_tokens, py::arg("access"), py::arg("refresh"))

@@ -26,7 +26,7 @@ py::object text_or_none(const py::object& value) {
 
 }  // namespace
 
-py::bytes TokenStore::get_or_create_key() { return py::bytes(kept_key(py::str(key_path), "sign-in key", whole_fernet_key)); }
+py::bytes TokenStore::get_or_create_key() { return py::bytes(kept_key(path_text(key_path), "sign-in key", whole_fernet_key)); }
 
 void TokenStore::save_desktop(const py::object& access, const py::object& refresh) {
     const FernetKey key{std::string(get_or_create_key())};
@@ -34,12 +34,12 @@ void TokenStore::save_desktop(const py::object& access, const py::object& refres
     record["access"] = access;
     record["refresh"] = refresh;
     const std::string plaintext = json_text(record).attr("encode")("utf-8").cast<std::string>();
-    const std::filesystem::path path = fs_path(py::str(token_file));
+    const std::filesystem::path path = token_file;
     file_work([&] { localfile::write_file_atomically(path, key.encrypt(plaintext)); });
 }
 
 py::tuple TokenStore::load_desktop() {
-    const std::filesystem::path path = fs_path(py::str(token_file));
+    const std::filesystem::path path = token_file;
     if (!path_exists(path)) return py::make_tuple(py::none(), py::none());
     return guarded(
         [&] {
@@ -56,7 +56,7 @@ py::tuple TokenStore::load_desktop() {
 }
 
 void TokenStore::clear_desktop() {
-    const std::filesystem::path path = fs_path(py::str(token_file));
+    const std::filesystem::path path = token_file;
     guarded(
         [&] {
             file_work([&] {

@@ -49,7 +49,7 @@ py::bytes TokenStore::get_or_create_device_key_android() {
 
 py::bytes TokenStore::get_or_create_device_key_desktop() {
     try {
-        return py::bytes(kept_key(py::str(device_encryption_key_path), "device encryption key", trimmed_fernet_key));
+        return py::bytes(kept_key(path_text(device_encryption_key_path), "device encryption key", trimmed_fernet_key));
     } catch (...) {
         log_error_with_trace("Failed to get/create desktop device encryption key", py::tuple(), current_error_as_python());
         throw;
@@ -64,8 +64,8 @@ py::object TokenStore::reset_device_encryption_key() {
     }
     return py::bool_(guarded(
         [&] {
-            if (path_exists(fs_path(py::str(device_encryption_key_path))))
-                py::module_::import("os").attr("remove")(device_encryption_key_path);
+            if (path_exists(device_encryption_key_path))
+                py::module_::import("os").attr("remove")(path_text(device_encryption_key_path));
             return true;
         },
         [](const py::object& error) {

@@ -17,9 +17,7 @@ namespace {
 
 constexpr int kRefreshMarginSeconds = 60;
 
-std::string expand_home(const char* path) {
-    return py::module_::import("os.path").attr("expanduser")(path).cast<std::string>();
-}
+std::filesystem::path expand_home(const char* path) { return fs_path(py::module_::import("os.path").attr("expanduser")(path)); }
 
 bool present(const std::optional<std::string>& token) { return token && !token->empty(); }
 

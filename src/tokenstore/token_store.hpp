@@ -8,6 +8,7 @@
 // in step with memory; both are waited for with the GIL released.
 #include <pybind11/pybind11.h>
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,10 +22,11 @@ public:
     explicit TokenStore(std::string api_base_url);
 
     std::string api_base_url;
-    std::string key_path;
-    std::string token_file;
+    // The files' paths as the OS gives them: a home named in another encoding is kept.
+    std::filesystem::path key_path;
+    std::filesystem::path token_file;
     std::string device_encryption_key_name = "device_encryption_key";
-    std::string device_encryption_key_path;
+    std::filesystem::path device_encryption_key_path;
     std::string local_json_key_name_iso = "local_player_data_json";
 
     [[nodiscard]] py::object access_token() const;

@@ -13,8 +13,8 @@ namespace quorv::toolkit {
 namespace {
 
 // The lane's queue: calls waiting, whether a worker serves it, and the generation its calls
-// must carry to run and deliver (dropping the calls starts a new one). Every change of it
-// happens with the GIL held.
+// (and the calls it owns) must carry to run and deliver (dropping the calls starts a new one).
+// Every change of it, and of the session's record, happens with the GIL held.
 constexpr const char* kLaneAttribute = "_background_lane";
 
 py::object lane_queue(const py::object& lane) {
@@ -29,14 +29,33 @@ py::object lane_queue(const py::object& lane) {
     return queue;
 }
 
-bool current(const py::object& queue, const py::handle& generation) {
-    return py::object(queue.attr("generation")).equal(generation);
+// The session's record: one generation for the process. Each extension module links its own
+// copy of this file, so the record is kept where all of them find it, in sys.modules.
+constexpr const char* kSessionRecord = "quorv_background_session";
+
+py::object session_record() {
+    py::dict modules = py::module_::import("sys").attr("modules");
+    if (modules.contains(kSessionRecord)) return modules[kSessionRecord];
+    py::object record = py::module_::import("types").attr("ModuleType")(kSessionRecord);
+    record.attr("generation") = 0;
+    modules[kSessionRecord] = record;
+    return record;
+}
+
+// (record, generation) for each thing that can drop the call: its lane, its owner, its session.
+py::tuple mark(const py::object& record) { return py::make_tuple(record, record.attr("generation")); }
+
+bool current(const py::tuple& marks) {
+    for (py::handle entry : marks) {
+        py::tuple pair = py::reinterpret_borrow<py::tuple>(entry);
+        if (!py::object(pair[0].attr("generation")).equal(pair[1])) return false;
+    }
+    return true;
 }
 
 // On the UI thread.
-void deliver(const py::object& queue, const py::object& generation, const py::str& name, const py::object& callback,
-             const py::object& outcome) {
-    if (!current(queue, generation)) {
+void deliver(const py::tuple& marks, const py::str& name, const py::object& callback, const py::object& outcome) {
+    if (!current(marks)) {
         log_debug("The outcome of %s is no longer wanted.", name);
         return;
     }
@@ -50,31 +69,30 @@ void deliver(const py::object& queue, const py::object& generation, const py::st
     }
 }
 
-void post_outcome(const py::object& queue, const py::object& generation, const py::str& name,
-                  const py::object& callback, const py::object& outcome) {
+void post_outcome(const py::tuple& marks, const py::str& name, const py::object& callback, const py::object& outcome) {
     if (callback.is_none()) return;
     py::cpp_function runner(&deliver, py::name("deliver_background_outcome"));
-    post_to_ui(bind_partial(runner, queue, generation, name, callback, outcome));
+    post_to_ui(bind_partial(runner, marks, name, callback, outcome));
 }
 
-// One call on the worker: (name, call, on_result, on_error, generation).
-void run_call(const py::object& queue, const py::tuple& job) {
+// One call on the worker: (name, call, on_result, on_error, marks).
+void run_call(const py::tuple& job) {
     const py::str name = job[0];
-    const py::object generation = job[4];
+    const py::tuple marks = job[4];
     py::object outcome;
     try {
         outcome = py::object(job[1])();
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_Exception)) throw;
         log_error("%s failed: %s", name, error.value());
-        post_outcome(queue, generation, name, job[3], error.value());
+        post_outcome(marks, name, job[3], error.value());
         return;
     } catch (const std::exception& error) {
         log_error("%s failed: %s", name, py::str(error.what()));
-        post_outcome(queue, generation, name, job[3], py::str(error.what()));
+        post_outcome(marks, name, job[3], py::str(error.what()));
         return;
     }
-    post_outcome(queue, generation, name, job[2], outcome);
+    post_outcome(marks, name, job[2], outcome);
 }
 
 // The worker: the lane's calls in their order, until none is left.
@@ -84,7 +102,7 @@ void serve_lane(const py::object& queue) {
             py::list calls = queue.attr("calls");
             if (py::len(calls) == 0) break;
             py::tuple job = calls.attr("pop")(0);
-            if (current(queue, job[4])) run_call(queue, job);
+            if (current(job[4])) run_call(job);
         }
     } catch (...) {
         queue.attr("serving") = false;  // a worker ended by SystemExit and the like: the next call starts one
@@ -93,12 +111,21 @@ void serve_lane(const py::object& queue) {
     queue.attr("serving") = false;
 }
 
+void drop_calls_of(const py::object& record) {
+    record.attr("generation") = py::int_(record.attr("generation")) + py::int_(1);
+}
+
 }  // namespace
 
-void call_in_background(const char* name, const py::object& call, const Delivery& delivery, const py::object& lane) {
+void call_in_background(const char* name, const py::object& call, const Delivery& delivery, const py::object& lane,
+                        const CallScope& scope) {
     py::object queue = lane_queue(lane.is_none() ? make_state() : lane);
+    py::list marks;
+    marks.append(mark(queue));
+    if (!scope.owner.is_none()) marks.append(mark(lane_queue(scope.owner)));
+    if (scope.ends_with_session) marks.append(mark(session_record()));
     py::list(queue.attr("calls")).append(
-        py::make_tuple(py::str(name), call, delivery.on_result, delivery.on_error, queue.attr("generation")));
+        py::make_tuple(py::str(name), call, delivery.on_result, delivery.on_error, py::tuple(marks)));
     if (py::bool_(queue.attr("serving"))) return;
     queue.attr("serving") = true;
     try {
@@ -114,8 +141,10 @@ void call_in_background(const char* name, const py::object& call, const Delivery
 void drop_background_calls(const py::object& lane) {
     py::object queue = py::getattr(lane, kLaneAttribute, py::none());
     if (queue.is_none()) return;
-    queue.attr("generation") = py::int_(queue.attr("generation")) + py::int_(1);
+    drop_calls_of(queue);
     py::list(queue.attr("calls")).attr("clear")();
 }
+
+void end_session_calls() { drop_calls_of(session_record()); }
 
 }  // namespace quorv::toolkit

@@ -13,11 +13,18 @@
 // they serve) run one after another on one worker, in the order they were made, and their
 // outcomes arrive in that order; a call without a lane gets a worker of its own. A lane's
 // calls can be dropped (drop_background_calls): the ones not begun never run, and the outcome
-// of the one running is not delivered.
+// of the one running is not delivered. A call can also belong to an owner other than its lane
+// (a dialog whose call waits on the account's lane): dropping the owner's calls drops it too.
+//
+// Every call belongs to the session it was made in, unless it is the session's change itself
+// (a sign-in, a sign-out): ending the session (end_session_calls, at a sign-out and at the
+// quit) drops the session's calls made so far, on every lane, as a drop of their lane does.
+// The session is one for the process, shared by every module that links this toolkit.
 //
 // Workers are ordinary (not daemon) threads: the interpreter waits for them before it
 // finalizes, so none takes the GIL back during the shutdown; each call ends within the
-// deadlines of its network waits. The callables are Python objects (bound methods,
+// deadlines of its network waits, and a quit that ends the session waits for the calls begun
+// and those that change the session only. The callables are Python objects (bound methods,
 // partial(function, state)), so the collector sees what they hold (see callbacks.hpp). Worker
 // threads are named "background <name>".
 #include <pybind11/pybind11.h>
@@ -31,11 +38,20 @@ struct Delivery {
     py::object on_error = py::none();   // on_error(error); None: the error is only logged
 };
 
-void call_in_background(const char* name, const py::object& call, const Delivery& delivery = {},
-                        const py::object& lane = py::none());
+// What drops a call besides a drop of its lane.
+struct CallScope {
+    py::object owner = py::none();   // drop_background_calls(owner) drops it too
+    bool ends_with_session = true;   // false for a call that signs in or out
+};
 
-// The calls of `lane` not begun yet never run, and no outcome of a call made on it so far is
-// delivered. Calls made later run as usual.
+void call_in_background(const char* name, const py::object& call, const Delivery& delivery = {},
+                        const py::object& lane = py::none(), const CallScope& scope = {});
+
+// The calls of `lane` (or owned by it) not begun yet never run, and no outcome of a call made
+// on it so far is delivered. Calls made later run as usual.
 void drop_background_calls(const py::object& lane);
+
+// The same for every call of the session made so far, on every lane.
+void end_session_calls();
 
 }  // namespace quorv::toolkit

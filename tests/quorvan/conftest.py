@@ -23,6 +23,7 @@ run_startup
 """
 import copy
 import os
+import signal
 import sys
 import types
 
@@ -52,9 +53,14 @@ def _imported_quorvan(tmp_path_factory, site_server, kivy_window):
     # Another module's tests may have fixed the data folder already; this run's belongs in HOME.
     from QuorvCode import savedata
     savedata._SAVEDIR = None
+    # The game takes the stop signals over at its import; the test process keeps its own.
+    own_handlers = {number: signal.getsignal(number) for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)}
     try:
         from QuorvCode import quorvan
     finally:
+        for number, handler in own_handlers.items():
+            if handler is not None:  # None: one set outside Python (the window's), which cannot be put back
+                signal.signal(number, handler)
         for name, value in saved.items():
             if value is None:
                 os.environ.pop(name, None)

@@ -86,7 +86,7 @@ class StartupRunner:
         script = _SCRIPT.format(marker=_REPORT, before_import=textwrap.dedent(before_import),
                                 code=textwrap.dedent(code))
         done = subprocess.run([*wrapper, sys.executable, "-c", script], cwd=REPO, env=environ, capture_output=True,
-                              text=True, timeout=timeout)
+                              text=True, errors="surrogateescape", timeout=timeout)  # paths as the OS gives them
         reports = {}
         for line in done.stdout.split("\n"):  # not splitlines(): a report may hold U+0085 or U+2028
             if line.startswith(_REPORT):

@@ -127,3 +127,34 @@ def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
     assert json.loads((run.data_dir / "params.dat").read_text(encoding="utf-8"))["nickname"] == "Ann"
     for path in stale:
         assert f"Removed the stale temporary file {path}" in run.log
+
+
+# Two rounds end on the table, as the round's end stores them; the message line after each.
+TWO_ROUNDS = """
+quorvan.language = {language!r}
+lines = []
+for _ in range(2):
+    quorvan.update_player_records(is_in_winning_team=True, total_score=120)
+    lines.append(root.message_label.text)
+report(lines=lines, rounds=quorvan.player_records["total_winning_rounds"])
+"""
+
+
+@pytest.mark.parametrize("language, notice, gained", [
+    ("ENG", "Your progress cannot be saved on this device.", "You gained 160 EXP!"),
+    ("CHN", "你的进度无法保存在本设备上。", "你获得了 160 经验值！"),
+])
+def test_a_folder_at_the_records_file_is_kept_and_said_once_a_session(run_startup, language, notice, gained):
+    first = run_startup(web_base=None)
+    assert first.returncode == 0, first.import_error
+    folder = first.data_dir / ".player_records.dat"
+    folder.mkdir()
+    (folder / "inside").write_text("kept\n")
+    for _ in range(2):
+        run = run_startup(open_table_code(at_table=TWO_ROUNDS.format(language=language), limit=40), web_base=None, timeout=90)
+        assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+        assert run["rounds"] == 2  # the session keeps them
+        assert run["lines"] == [notice, gained]
+        said = [line for line in run.log.splitlines() if "Could not store the player records locally." in line]
+        assert len(said) == 1 and "Is a directory" in said[0]
+    assert (folder / "inside").read_text() == "kept\n"

@@ -93,6 +93,26 @@ def test_the_version_fetch_trusts_only_the_certifi_bundle(quorvan, tmp_path, mon
         server.close()
 
 
+def test_the_version_fetch_reads_a_certifi_bundle_in_a_folder_named_in_another_encoding(quorvan, tmp_path,
+                                                                                        monkeypatch):
+    certificate = self_signed_certificate(tmp_path)
+    folder = os.fsdecode(os.fsencode(str(tmp_path)) + b"/b\xfcndel")
+    os.mkdir(folder)
+    bundle = os.path.join(folder, "cacert.pem")
+    with open(certificate[0], "rb") as source, open(bundle, "wb") as target:
+        target.write(source.read())
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(*certificate)
+    server = StandinServer(ssl_context=context)
+    try:
+        server.script("GET", "/version/", body=b"9.9")
+        import certifi
+        monkeypatch.setattr(certifi, "where", lambda: bundle)
+        assert quorvan.fetch_server_version(server.url + "/version/") == "9.9"
+    finally:
+        server.close()
+
+
 @pytest.mark.parametrize("requests_bundle, curl_bundle, shown", [
     ("server", None, True),
     (None, "server", True),

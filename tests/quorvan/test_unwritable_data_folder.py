@@ -126,7 +126,8 @@ report(home=os.environ.get("HOME"), expanded=os.path.expanduser("~"),
 """
 
 
-@pytest.mark.parametrize("home", ["", None], ids=["empty", "unset"])
+# A relative home would be taken from the working directory, wherever the game was started.
+@pytest.mark.parametrize("home", ["", None, "relhome", "./relhome"], ids=["empty", "unset", "relative", "dot-relative"])
 def test_an_empty_home_is_the_accounts_home_as_an_unset_one_is(run_startup, tmp_path, home):
     account_home = tmp_path / "account"
     account_home.mkdir()

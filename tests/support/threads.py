@@ -74,7 +74,8 @@ def finish_background_calls(frame, seconds=10.0):
             time.sleep(0.002)
             frame()
         frame()
-        if not background_calls():
+        # A call that a delivery started may have answered already, its outcome not yet shown.
+        if not background_calls() and not outcomes_waiting():
             return
 
 

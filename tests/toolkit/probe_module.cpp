@@ -159,11 +159,13 @@ PYBIND11_MODULE(_toolkit_probe, m) {
     m.def("cancel_fill", &tk::cancel_fill, py::arg("owner"));
     m.def("fill_running", [](const py::object& owner) { return tk::fill_running(owner); }, py::arg("owner"));
     m.def("call_in_background", [](const std::string& name, const py::object& call, const py::object& on_result,
-                                   const py::object& on_error, const py::object& lane) {
-        tk::call_in_background(name.c_str(), call, {on_result, on_error}, lane);
+                                   const py::object& on_error, const py::object& lane, const py::object& owner,
+                                   bool ends_with_session) {
+        tk::call_in_background(name.c_str(), call, {on_result, on_error}, lane, {owner, ends_with_session});
     }, py::arg("name"), py::arg("call"), py::arg("on_result") = py::none(), py::arg("on_error") = py::none(),
-          py::arg("lane") = py::none());
+          py::arg("lane") = py::none(), py::arg("owner") = py::none(), py::arg("ends_with_session") = true);
     m.def("drop_background_calls", &tk::drop_background_calls, py::arg("lane"));
+    m.def("end_session_calls", &tk::end_session_calls);
     m.def("sink_write", [](const std::string& text) {
         tk::PythonLogSink sink;
         py::gil_scoped_release release;  // the sink takes the GIL itself

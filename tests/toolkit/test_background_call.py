@@ -120,6 +120,27 @@ def test_a_dropped_lane_delivers_nothing_and_runs_no_call_it_had_not_begun(probe
     assert record.delivered() == [("result", 3, True)]
 
 
+@pytest.mark.parametrize("ending", ["owner", "session"])
+def test_calls_dropped_by_their_owner_or_the_session_end_leave_the_others_on_their_lane(probe, clock, ending):
+    record, lane, owner, gate = Record(), types.SimpleNamespace(), types.SimpleNamespace(), threading.Event()
+    ended = {"owner": {"owner": owner}, "session": {}}[ending]
+    kept = {"owner": {}, "session": {"ends_with_session": False}}[ending]
+    probe.call_in_background("running", record.call(1, gate), on_result=record.deliver("result"), lane=lane, **ended)
+    probe.call_in_background("waiting", record.call(2), on_result=record.deliver("result"), lane=lane, **ended)
+    probe.call_in_background("kept", record.call(3), on_result=record.deliver("result"), lane=lane, **kept)
+    step_until(clock, lambda: record.started == [1])
+    if ending == "owner":
+        probe.drop_background_calls(owner)
+    else:
+        probe.end_session_calls()
+    probe.call_in_background("later", record.call(4), on_result=record.deliver("result"), lane=lane, **ended)
+    gate.set()
+    step_until(clock, lambda: len(record.delivered()) == 2)
+    clock.step(0)
+    assert record.started == [1, 3, 4]
+    assert record.delivered() == [("result", 3, True), ("result", 4, True)]
+
+
 def test_quitting_while_a_call_waits_with_the_gil_released_exits_cleanly():
     # The interpreter ends right after starting the call; the worker still sleeps without the GIL.
     script = (

@@ -1,4 +1,6 @@
 """The records popup before and after a round, and the skip-counter-call popup."""
+import os
+import tempfile
 import types
 
 from screen_scenes import Scene
@@ -46,6 +48,21 @@ def records_largest_round_total(quorvan):
     quorvan.update_records_popup(*flags)
 
 
+def records_not_kept(quorvan):
+    """A round's end with a folder in the records file's place: the message line says so."""
+    records_before_round(quorvan)
+    quorvan.records_popup.dismiss(animation=False)
+    quorvan._scene_records_path = quorvan.PLAYER_RECORD_PATH
+    quorvan.PLAYER_RECORD_PATH = os.path.join(tempfile.mkdtemp(), ".player_records.dat")
+    os.mkdir(quorvan.PLAYER_RECORD_PATH)
+    quorvan.update_player_records(True, total_score=120)
+
+
+def records_kept_again(quorvan):
+    quorvan.PLAYER_RECORD_PATH = quorvan._scene_records_path
+    del quorvan._scene_records_path, quorvan._records_not_kept_told
+
+
 def skip_counter_call(quorvan):
     quorvan.GameScreen.human_player = types.SimpleNamespace(has_anti_called=False, skip_anti_call=False)
     quorvan.open_anticall_popup()
@@ -57,5 +74,6 @@ SCENES = [
     Scene("records_popup_lost", records_lost_round),
     Scene("records_popup_hostile_values_refused", records_hostile_values_refused),
     Scene("records_popup_largest_round_total", records_largest_round_total),
+    Scene("records_not_kept", records_not_kept, after=records_kept_again),
     Scene("anticall_popup", skip_counter_call),
 ]

@@ -43,6 +43,8 @@ Exp title_for_level(Exp level) {
     return title;
 }
 
+Exp title_within(Exp level, Exp last_title) { return std::min(title_for_level(level), std::max<Exp>(last_title, 0)); }
+
 std::size_t shown_title_index(Exp title_level, std::size_t count) {
     if (count == 0 || title_level <= 0) return 0;
     return std::min(static_cast<std::size_t>(title_level), count - 1);
@@ -79,7 +81,7 @@ RoundUpdate apply_round(const Progress& before, const Round& round, const Tuning
     }
     update.level_up = p.exp < gathered;
 
-    const Exp title = title_for_level(p.level);
+    const Exp title = title_within(p.level, tuning.last_title);
     if (p.title_level < title) {
         update.title_up = true;
         p.title_level = title;

@@ -2,6 +2,7 @@
 // Experience, levels and titles: what one finished round adds to a player's progress.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace quorv::core::progression {
 
@@ -34,6 +35,9 @@ double base_gain(bool won, double total_score, bool is_1v3);
 // floor(log2(level / 5)) from level 5 on, else 0.
 Exp title_for_level(Exp level);
 
+// title_for_level(level), or last_title when the curve passes the last title there is.
+Exp title_within(Exp level, Exp last_title);
+
 // The index into a list of `count` titles for a stored title level: clamped to the list.
 std::size_t shown_title_index(Exp title_level, std::size_t count);
 
@@ -42,6 +46,7 @@ struct Tuning {
     Exp gain_cap = kDefaultGainCap;
     Exp bonus = 0;     // added to every round's gain before scaling
     Exp ad_bonus = 0;  // added once, after scaling
+    Exp last_title = std::numeric_limits<Exp>::max();  // the highest title level there is a title for
 };
 
 struct Round {

@@ -53,10 +53,10 @@ void show_sign_in(py::object state, py::object reply) {
 
 void start_login(py::object state, py::object email, py::object password, const py::args& /*dt*/) {
     guarded("start_login", [&] {
-        send_from_dialog("The sign-in", state, state.attr("login_popup"),
-                         toolkit::bind_partial(py::cpp_function(&sign_in, py::name("sign_in")), global("api_client"),
-                                               email, password, state.attr("preferred_language"), global("INSTALL_ID")),
-                         toolkit::bind_partial(py::cpp_function(&show_sign_in, py::name("show_sign_in")), state));
+        sign_in_from_dialog("The sign-in", state, state.attr("login_popup"),
+                            toolkit::bind_partial(py::cpp_function(&sign_in, py::name("sign_in")), global("api_client"),
+                                                  email, password, state.attr("preferred_language"), global("INSTALL_ID")),
+                            toolkit::bind_partial(py::cpp_function(&show_sign_in, py::name("show_sign_in")), state));
     });
 }
 

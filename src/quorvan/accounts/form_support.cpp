@@ -20,6 +20,33 @@ void run_step(const std::string& what, const py::object& step, const py::tuple& 
 
 void close_popup(const py::object& popup, const py::object& /*outcome*/) { popup.attr("dismiss")(); }
 
+void put_tokens_back(const py::object& tokens, const py::object& access, const py::object& refresh) {
+    if (py::object(tokens.attr("access_token")).equal(access) && py::object(tokens.attr("refresh_token")).equal(refresh)) {
+        return;
+    }
+    if (truthy(access) || truthy(refresh)) {
+        tokens.attr("save_tokens")(access, refresh);
+    } else {
+        tokens.attr("clear_tokens")();
+    }
+}
+
+// On the account's worker.
+py::object with_tokens_as_they_were(const py::object& call) {
+    py::object tokens = global("api_client").attr("token_manager");
+    const py::object access = tokens.attr("access_token");
+    const py::object refresh = tokens.attr("refresh_token");
+    py::object answer;
+    try {
+        answer = call();
+    } catch (...) {
+        put_tokens_back(tokens, access, refresh);
+        throw;
+    }
+    put_tokens_back(tokens, access, refresh);
+    return answer;
+}
+
 }  // namespace
 
 bool truthy(const py::handle& value) {
@@ -72,6 +99,13 @@ void on_ui(const char* what, const py::cpp_function& step, const py::tuple& args
 void send_from_dialog(const char* name, const py::object& state, const py::object& popup, const py::object& call,
                       const py::object& on_answer) {
     popups::request_once(state, {name, call, on_answer, py::none(), popup});
+}
+
+void sign_in_from_dialog(const char* name, const py::object& state, const py::object& popup, const py::object& call,
+                         const py::object& on_answer) {
+    py::cpp_function kept(&with_tokens_as_they_were, py::name("with_tokens_as_they_were"));
+    popups::request_once(state, {name, toolkit::bind_partial(kept, call), on_answer, py::none(), account_lane(),
+                                 {popup, false}});
 }
 
 void complete_sign_in_then_close(const py::object& reply, const py::object& popup) {

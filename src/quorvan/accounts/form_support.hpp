@@ -45,6 +45,13 @@ void on_ui(const char* what, const py::cpp_function& step, const py::tuple& args
 void send_from_dialog(const char* name, const py::object& state, const py::object& popup, const py::object& call,
                       const py::object& on_answer);
 
+// A dialog's sign-in request (the password or the mailed code), sent as send_from_dialog does
+// but on the account's worker, after a sign-out still on its way. The server client stores the
+// tokens of an accepted sign-in; the request puts the token store back as it was, and only the
+// sign-in's completion stores them, so a dialog closed meanwhile leaves the game signed out.
+void sign_in_from_dialog(const char* name, const py::object& state, const py::object& popup, const py::object& call,
+                         const py::object& on_answer);
+
 // The sign-in the server accepted (`reply` holds the tokens), completed on the account's worker
 // (on_login_success); then `popup` closes.
 void complete_sign_in_then_close(const py::object& reply, const py::object& popup);

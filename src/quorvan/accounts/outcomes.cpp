@@ -11,6 +11,7 @@
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/table_entry.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::accounts {
@@ -88,7 +89,7 @@ void on_login_success(py::object response) {
 
 void push_player_data() {
     py::object api_client = global("api_client");
-    guarded("Sending the records at sign-out", [&] { api_client.attr("update_game_progress")(global("player_records")); });
+    guarded("Sending the records at sign-out", [&] { app::send_records(api_client); });
     guarded("Sending the profile at sign-out", [&] {
         py::object settings = global("params");
         py::dict fields;
@@ -121,10 +122,12 @@ void forget_account() {
 }
 
 // Every step that can fail is logged and passed over, so the tokens are always removed.
+// The answers still coming for the account, and its calls not begun, end with its session.
 void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     set_global("IS_LOGGED_IN", py::bool_(false));
     // Before the buttons change: they are the single-player table's.
     online::leave_table_at_sign_out();
+    toolkit::end_session_calls();
     guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
     global("ws_mgr").attr("_session_id") = py::none();
     on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());

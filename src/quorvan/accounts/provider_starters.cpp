@@ -1,9 +1,10 @@
-// "Sign in with Google" and "Sign in with Apple": the provider's client id is fetched here;
-// the sign-in flow itself runs on a worker thread of its own.
+// "Sign in with Google" and "Sign in with Apple": the provider's client id is fetched on the
+// dialog's worker; with it the sign-in flow runs on a worker thread of its own.
 #include <string>
 
 #include "quorvan/accounts/account_texts.hpp"
 #include "quorvan/accounts/accounts.hpp"
+#include "quorvan/accounts/form_support.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
@@ -37,11 +38,17 @@ py::str platform_name() {
     return py::str(platform == "android" || platform == "ios" ? platform : "desktop");
 }
 
-void start_provider(const Provider& provider, const py::object& state) {
+const Provider& provider_of(bool google) { return google ? kGoogle : kApple; }
+
+// On the dialog's worker.
+py::object ask_client_id(bool google, const py::str& platform) {
+    return global("api_client").attr(provider_of(google).client_id_request)(platform);
+}
+
+// On the UI thread, with the server's answer.
+void start_flow(bool google, const py::object& state, const py::str& platform, const py::object& client_id) {
+    const Provider& provider = provider_of(google);
     guarded(provider.name, [&] {
-        show_message(localized(provider.starting));
-        const py::str platform = platform_name();
-        py::object client_id = global("api_client").attr(provider.client_id_request)(platform);
         if (!py::isinstance<py::str>(client_id) || py::len(client_id) == 0) {
             show_message(localized(provider.no_client_id));
             return;
@@ -55,8 +62,21 @@ void start_provider(const Provider& provider, const py::object& state) {
     });
 }
 
-void on_google_login(py::object state, const py::args& /*button*/) { start_provider(kGoogle, state); }
-void on_apple_login(py::object state, const py::args& /*button*/) { start_provider(kApple, state); }
+void start_provider(bool google, const py::object& state) {
+    const Provider& provider = provider_of(google);
+    guarded(provider.name, [&] {
+        show_message(localized(provider.starting));
+        const py::str platform = platform_name();
+        const py::bool_ which(google);
+        send_from_dialog("The provider's client id", state, state.attr("login_popup"),
+                         toolkit::bind_partial(py::cpp_function(&ask_client_id, py::name("ask_client_id")), which, platform),
+                         toolkit::bind_partial(py::cpp_function(&start_flow, py::name("start_provider_flow")), which,
+                                               state, platform));
+    });
+}
+
+void on_google_login(py::object state, const py::args& /*button*/) { start_provider(true, state); }
+void on_apple_login(py::object state, const py::args& /*button*/) { start_provider(false, state); }
 
 }  // namespace
 

@@ -58,12 +58,12 @@ void on_verify(py::object state, const py::args& /*button*/) {
             show(state, localized(text::kCodeIncomplete));
             return;
         }
-        send_from_dialog("The code's check", state, state.attr("verify_code_popup"),
-                         toolkit::bind_partial(py::cpp_function(&verify, py::name("verify_email_code")),
-                                               global("api_client"), state.attr("user_email"),
-                                               code_input.attr("get_code")(), global("preferred_language"),
-                                               global("INSTALL_ID")),
-                         toolkit::bind_partial(py::cpp_function(&show_verification, py::name("show_verification")), state));
+        sign_in_from_dialog("The code's check", state, state.attr("verify_code_popup"),
+                            toolkit::bind_partial(py::cpp_function(&verify, py::name("verify_email_code")),
+                                                  global("api_client"), state.attr("user_email"),
+                                                  code_input.attr("get_code")(), global("preferred_language"),
+                                                  global("INSTALL_ID")),
+                            toolkit::bind_partial(py::cpp_function(&show_verification, py::name("show_verification")), state));
     });
 }
 

@@ -6,7 +6,8 @@ namespace quorv::quorvan::app {
 
 namespace py = pybind11;
 
-// The records of the file, or none when it is missing, unreadable or empty. Fields that are
+// The records of the file, or none when it is missing or gives no record (which is then
+// replaced by the default records). The record holds the eight records fields only; those
 // missing or unusable take their defaults, and the file is saved so repaired.
 py::object guest_records(const py::object& token_manager);
 

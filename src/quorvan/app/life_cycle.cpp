@@ -8,6 +8,7 @@
 #include "quorvan/app/app_members.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/redirect_values.hpp"
+#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
@@ -129,8 +130,11 @@ bool on_resume(py::object) {
     return true;
 }
 
+// The calls not begun are dropped, so the exit waits only for those on their way and a sign-in
+// or sign-out still queued.
 void on_stop(py::object self) {
     global("shutdown_flag").attr("set")();
+    toolkit::end_session_calls();
     global("ws_mgr").attr("stop")();
     py::object table_ws = global("table_ws");
     if (!table_ws.is_none()) {

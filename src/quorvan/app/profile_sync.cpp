@@ -1,7 +1,7 @@
 // The server profile copied into the local settings and the records. Only values of the
 // expected type and a sane size are taken; for any other the local value stays, and a
-// warning names the field. A settings field that kept its local value is noted as refused,
-// so that the local value is never sent over the server's own.
+// warning names the field. A settings or records field that kept its local value is noted as
+// refused, so that the local value is never sent over the server's own.
 #include <optional>
 #include <string>
 
@@ -124,24 +124,38 @@ void update_local_params(const py::object& profile_data, const py::object& api_c
     save_or_warn("the settings", [&] { global("save_params")(params); });
 }
 
-// The local value of a records field: player_records' own when usable, else the default.
-py::object local_record_value(const RecordField& field) {
+// The local value of a records field, measured against the records taken so far: player_records'
+// own when usable, else the default.
+py::int_ local_record_value(const RecordField& field, const py::dict& taken) {
     py::object records = global("player_records");
-    if (!py::isinstance<py::dict>(records)) return py::int_(field.fallback);
-    return usable_record_value(py::reinterpret_borrow<py::dict>(records), field);
+    if (py::isinstance<py::dict>(records) && records.contains(field.key)) {
+        if (const std::optional<py::int_> value = record_value(field, records[field.key], taken)) return *value;
+    }
+    return py::int_(field.fallback);
 }
 
+// A records field the profile lacks or holds unusable keeps its local value for this device's
+// display. It is noted as refused, and so is every field a round works out from a refused
+// level or experience: none of them goes back over the server's own.
 void update_local_records(const py::object& profile_data) {
     const std::optional<py::dict> profile = profile_record(profile_data);
     if (!profile) return;
     py::dict records;
+    py::set refused;
     for (const RecordField& field : kRecordFields) {
-        py::object value = profile->attr("get")(field.key, field.fallback);
-        if (!is_usable_record_value(field, value)) {
-            log_kept(field.key, value);
-            value = local_record_value(field);
+        std::optional<py::int_> value;
+        if (profile->contains(field.key)) {
+            value = record_value(field, (*profile)[field.key], records);
+            if (!value) log_kept(field.key, (*profile)[field.key]);
+        } else {
+            toolkit::log_warning("The profile has no %s; the local one is kept.", field.key);
         }
-        records[field.key] = value;
+        if (!value) refused.add(field.key);
+        records[field.key] = value ? *value : local_record_value(field, records);
+    }
+    const bool progress_refused = refused.contains("current_level") || refused.contains("current_exp");
+    for (const RecordField& field : kRecordFields) {
+        note_profile_field(field.key, refused.contains(field.key) || (progress_refused && field.follows_progress));
     }
     set_global("player_records", records);
 }

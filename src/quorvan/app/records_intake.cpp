@@ -1,11 +1,11 @@
 #include "quorvan/app/records_intake.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <stdexcept>
-#include <string>
 
-#include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/progression/progression.hpp"
 #include "quorvan/round/round.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -13,46 +13,88 @@ namespace quorv::quorvan::app {
 
 namespace {
 
-bool is_score(const char* key) {
-    return std::strcmp(key, "best_winning_score") == 0 || std::strcmp(key, "worst_losing_score") == 0;
+bool is_key(const RecordField& field, const char* key) { return std::strcmp(field.key, key) == 0; }
+
+bool is_score(const RecordField& field) {
+    return is_key(field, "best_winning_score") || is_key(field, "worst_losing_score");
+}
+
+const RecordField& field_named(const char* key) {
+    return *std::find_if(kRecordFields.begin(), kRecordFields.end(), [&](const RecordField& field) { return is_key(field, key); });
 }
 
 long long last_title_level() { return static_cast<long long>(py::len(global("player_level_titles"))) - 1; }
 
+// Below what completes the level the records hold (their level was taken first).
+long long most_exp_of_level(const py::dict& held) {
+    const long long level = held["current_level"].cast<long long>();
+    return std::min(kMaxRecordCount, progression::next_level_exp_of(level) - 1);
+}
+
 }  // namespace
 
-bool is_round_total(const py::handle& value) { return is_number_within(value, 0, round::kMostRoundTotal); }
-
-bool is_usable_record_value(const RecordField& field, const py::handle& value) {
-    if (is_score(field.key)) return is_round_total(value);
-    if (std::strcmp(field.key, "current_title_level") == 0) return is_whole_number_within(value, 0, last_title_level());
-    return is_whole_number_within(value, 0, kMaxRecordCount);
+std::optional<py::int_> whole_number(const py::handle& value, long long low, long long high) {
+    if (py::isinstance<py::float_>(value)) {
+        const double number = value.cast<double>();
+        if (!std::isfinite(number) || number != std::trunc(number)) return std::nullopt;
+        if (number < static_cast<double>(low) || number > static_cast<double>(high)) return std::nullopt;
+        return py::int_(static_cast<long long>(number));
+    }
+    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) return std::nullopt;
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || number < low || number > high) return std::nullopt;
+    return py::int_(number);
 }
 
-py::object usable_record_value(const py::dict& record, const RecordField& field) {
-    if (record.contains(field.key)) {
-        py::object value = record[field.key];
-        if (is_usable_record_value(field, value)) return value;
-    }
-    return py::int_(field.fallback);
+std::optional<py::int_> round_total(const py::handle& value) { return whole_number(value, 0, round::kMostRoundTotal); }
+
+std::optional<py::int_> record_value(const RecordField& field, const py::handle& value, const py::dict& held) {
+    if (is_score(field)) return round_total(value);
+    if (is_key(field, "current_title_level")) return whole_number(value, 0, last_title_level());
+    if (is_key(field, "current_exp")) return whole_number(value, 0, most_exp_of_level(held));
+    return whole_number(value, 0, kMaxRecordCount);
 }
 
-py::object usable_record_value(const py::dict& record, const char* key) {
-    for (const RecordField& field : kRecordFields) {
-        if (std::strcmp(field.key, key) == 0) return usable_record_value(record, field);
+std::optional<py::tuple> level_and_exp(const py::dict& record) {
+    py::dict held;
+    for (const char* key : {"current_level", "current_exp"}) {
+        if (!record.contains(key)) return std::nullopt;
+        const std::optional<py::int_> value = record_value(field_named(key), record[key], held);
+        if (!value) return std::nullopt;
+        held[key] = *value;
     }
-    throw std::invalid_argument(std::string("no records field ") + key);
+    return py::make_tuple(held["current_level"], held["current_exp"]);
 }
 
 bool repair_records(py::dict& record) {
     bool changed = false;
     for (const RecordField& field : kRecordFields) {
-        if (record.contains(field.key) && is_usable_record_value(field, record[field.key])) continue;
-        toolkit::log_warning("The records' %s is missing or not usable; it takes its default.", field.key);
-        record[field.key] = py::int_(field.fallback);
-        changed = true;
+        std::optional<py::int_> value;
+        py::object held_value;
+        if (record.contains(field.key)) {
+            held_value = record[field.key];
+            value = record_value(field, held_value, record);
+        }
+        if (!value) {
+            toolkit::log_warning("The records' %s is missing or not usable; it takes its default.", field.key);
+            value = py::int_(field.fallback);
+        }
+        // A float holding a whole number is stored as that number.
+        if (!held_value || !PyLong_CheckExact(held_value.ptr()) || !held_value.equal(*value)) {
+            record[field.key] = *value;
+            changed = true;
+        }
     }
     return changed;
+}
+
+py::dict records_fields_of(const py::dict& record) {
+    py::dict fields;
+    for (const RecordField& field : kRecordFields) {
+        if (record.contains(field.key)) fields[field.key] = record[field.key];
+    }
+    return fields;
 }
 
 }  // namespace quorv::quorvan::app

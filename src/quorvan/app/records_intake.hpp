@@ -1,10 +1,13 @@
 #pragma once
 // The eight fields of player_records as they are taken from outside (the server's profile,
-// the guest's records file): whole numbers in a sane range, the title level one the game has
-// a title for, the two best and worst scores round totals.
+// the guest's records file) and checked before a round counts: whole numbers in a sane range,
+// the experience below what completes its level, the title level one the game has a title
+// for, the two best and worst scores round totals. A float holding a whole number (3.0) is
+// taken as that number.
 #include <pybind11/pybind11.h>
 
 #include <array>
+#include <optional>
 
 namespace quorv::quorvan::app {
 
@@ -15,31 +18,41 @@ inline constexpr long long kMaxRecordCount = 1'000'000'000;
 
 struct RecordField {
     const char* key;
-    int fallback;  // the value of player_records_default
+    int fallback;           // the value of player_records_default
+    bool follows_progress;  // a round's update works it out from the level and the experience
 };
 
-inline constexpr std::array<RecordField, 8> kRecordFields{{{"current_level", 1},
-                                                           {"current_exp", 0},
-                                                           {"next_level_exp", 150},
-                                                           {"current_title_level", 0},
-                                                           {"total_winning_rounds", 0},
-                                                           {"total_losing_rounds", 0},
-                                                           {"best_winning_score", 0},
-                                                           {"worst_losing_score", 0}}};
+inline constexpr std::array<RecordField, 8> kRecordFields{{{"current_level", 1, true},
+                                                           {"current_exp", 0, true},
+                                                           {"next_level_exp", 150, true},
+                                                           {"current_title_level", 0, true},
+                                                           {"total_winning_rounds", 0, false},
+                                                           {"total_losing_rounds", 0, false},
+                                                           {"best_winning_score", 0, false},
+                                                           {"worst_losing_score", 0, false}}};
 
-// A total a round can give (an int or a finite float from 0 to round::kMostRoundTotal): the
-// one rule for a round's result and the best and worst scores kept of it.
-bool is_round_total(const py::handle& value);
+// A whole number from low to high, as an int: an int (never a bool) or a finite float holding
+// a whole number.
+std::optional<py::int_> whole_number(const py::handle& value, long long low, long long high);
 
-bool is_usable_record_value(const RecordField& field, const py::handle& value);
+// The round total `value` stands for: a whole number from 0 to round::kMostRoundTotal, what
+// the figures the game reports can give. The one rule for a round's result and the best and
+// worst scores kept of it.
+std::optional<py::int_> round_total(const py::handle& value);
 
-// record[key] when present and usable, else the field's fallback.
-py::object usable_record_value(const py::dict& record, const RecordField& field);
-// The same for the field named `key`, one of kRecordFields.
-py::object usable_record_value(const py::dict& record, const char* key);
+// What the records take for `field` from `value`, measured against the fields of `held`
+// taken before it (the experience against held's current_level), or nullopt when no round
+// can have left it there.
+std::optional<py::int_> record_value(const RecordField& field, const py::handle& value, const py::dict& held);
 
-// The records of the guest's file with every missing or unusable field set to its default
-// (each logged); the other keys stay. Answers whether anything changed.
+// (current_level, current_exp) of `record` when both are usable, for comparing progress.
+std::optional<py::tuple> level_and_exp(const py::dict& record);
+
+// Sets every field of `record` to the value it takes, or to its default where it is missing
+// or unusable (each logged); other keys are left alone. Answers whether a field changed.
 bool repair_records(py::dict& record);
+
+// The eight fields of `record`, without any other key it holds.
+py::dict records_fields_of(const py::dict& record);
 
 }  // namespace quorv::quorvan::app

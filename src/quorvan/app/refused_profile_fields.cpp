@@ -1,12 +1,23 @@
 #include "quorvan/app/refused_profile_fields.hpp"
 
+#include "quorvan/app/records_intake.hpp"
 #include "quorvan/module_state.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::app {
 
 namespace {
 
 py::object refused_fields() { return global(kRefusedProfileFields); }
+
+py::dict without_refused_fields(const py::dict& fields) {
+    const py::object refused = refused_fields();
+    py::dict sendable;
+    for (auto [field, value] : fields) {
+        if (!refused.contains(field)) sendable[field] = value;
+    }
+    return sendable;
+}
 
 }  // namespace
 
@@ -26,13 +37,18 @@ void note_profile_field(const char* field, bool refused) {
 void forget_refused_profile_fields() { set_global(kRefusedProfileFields, py::frozenset(py::set())); }
 
 void send_profile_fields(const py::object& api_client, const py::dict& fields) {
-    const py::object refused = refused_fields();
-    py::dict sendable;
-    for (auto [field, value] : fields) {
-        if (!refused.contains(field)) sendable[field] = value;
-    }
+    const py::dict sendable = without_refused_fields(fields);
     if (py::len(sendable) == 0) return;
     api_client.attr("update_profile_settings")(**sendable);
+}
+
+void send_records(const py::object& api_client) {
+    const py::dict sendable = without_refused_fields(records_fields_of(global("player_records")));
+    if (py::len(sendable) == 0) {
+        toolkit::log_info("No records field holds the account's own value; none is sent.");
+        return;
+    }
+    api_client.attr("update_game_progress")(sendable);
 }
 
 }  // namespace quorv::quorvan::app

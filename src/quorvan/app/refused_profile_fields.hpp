@@ -1,8 +1,10 @@
 #pragma once
-// The profile fields (language, avatar, nickname) whose value on the server the settings
-// could not take at the last profile sync. Such a field holds a local value for this
-// device's display only: it never goes back over the server's own value, until the player
-// chooses one. The names live in the module global _refused_profile_fields, emptied at each
+// The profile fields whose value on the server the sync could not take at the last profile
+// sync: the settings' language, avatar and nickname, and the fields of the records (a value
+// the records refuse, one the profile lacks, and what a round works out from a refused level
+// or experience). Such a field holds a local value for this device's display only: it never
+// goes back over the server's own value, until the player chooses one or a later sync takes
+// the server's. The names live in the module global _refused_profile_fields, emptied at each
 // sign-out.
 #include <pybind11/pybind11.h>
 
@@ -24,5 +26,9 @@ void forget_refused_profile_fields();
 // api_client.update_profile_settings(**fields) without the refused fields; no call when none
 // is left. The call waits for the server; its result is not used.
 void send_profile_fields(const py::object& api_client, const py::dict& fields);
+
+// api_client.update_game_progress with the fields of player_records that are not refused (and
+// no other key the record holds); no call when none is left. The call waits for the server.
+void send_records(const py::object& api_client);
 
 }  // namespace quorv::quorvan::app

@@ -13,6 +13,7 @@
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
@@ -48,6 +49,14 @@ void count_as_signed_out() {
     toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
 }
 
+// The session this check opened, left when it ends signed out: no invitation, table or round
+// result reaches a player who is not signed in.
+void leave_session(const py::object& ws_mgr, const py::object& api_client) {
+    ws_mgr.attr("stop")();
+    ws_mgr.attr("_session_id") = py::none();
+    api_client.attr("session_id") = py::none();
+}
+
 // The session id, or nullopt when the server did not open a session.
 std::optional<py::object> activate(const py::object& api_client) {
     try {
@@ -65,11 +74,6 @@ std::optional<py::object> activate(const py::object& api_client) {
 py::object today() {
     py::object utc = import_name("datetime", "timezone").attr("utc");
     return import_name("datetime", "datetime").attr("now")(utc).attr("date")();
-}
-
-py::object level_and_exp(const py::object& records) {
-    const auto record = py::reinterpret_borrow<py::dict>(records);
-    return py::make_tuple(usable_record_value(record, "current_level"), usable_record_value(record, "current_exp"));
 }
 
 // The profile's streak, 0 when it holds no usable count.
@@ -107,7 +111,9 @@ void keep_streak(const py::object& api_client, const py::object& profile, const 
     }
 }
 
-void first_recorded_sign_in(const py::object& token_manager, const py::object& api_client, const py::object& profile) {
+// The guest's records are carried up only over a profile whose level and experience are known:
+// over one without them the check could not tell that it never lowers the server's records.
+void first_recorded_sign_in(const py::object& token_manager, const py::object& api_client, const py::dict& profile) {
     api_client.attr("update_profile_settings")(py::arg("app_name") = global("APP_NAME"),
                                                py::arg("last_login_date") = today().attr("isoformat")(),
                                                py::arg("consecutive_login_days") = 0);
@@ -115,15 +121,16 @@ void first_recorded_sign_in(const py::object& token_manager, const py::object& a
     if (!guest.is_none() && guest.attr("get")("current_level", 1) > global("LOGIN_REMINDER_LEVEL")) {
         guest = deep_copy(global("player_records_default"));
     }
-    if (!guest.is_none() && level_and_exp(guest) > level_and_exp(profile)) {
+    const std::optional<py::tuple> server = level_and_exp(profile);
+    if (!guest.is_none() && server && *level_and_exp(guest.cast<py::dict>()) > *server) {
         set_global("player_records", guest);
-        api_client.attr("update_game_progress")(py::arg("records_data") = global("player_records"));
+        send_records(api_client);
     } else {
         global("update_local_records")(profile);
     }
 }
 
-void signed_in_with_profile(const py::object& token_manager, const py::object& api_client, const py::object& profile) {
+void signed_in_with_profile(const py::object& token_manager, const py::object& api_client, const py::dict& profile) {
     set_global("IS_LOGGED_IN", py::bool_(true));
     if (is_empty(profile.attr("get")("avatar"))) {
         py::object avatars = global("params").attr("get")("avatar_files", global("avatar_files_default"));
@@ -145,7 +152,13 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
         if (!toolkit::is_ordinary_error(error)) throw;
         toolkit::log_warning("Login streak skipped: %s", error.value());
     }
-    global("update_local_records")(api_client.attr("get_data_profile")());
+    // Without a second profile the first one's records stand, not the ones from before the sign-in.
+    py::object again = api_client.attr("get_data_profile")();
+    if (!py::isinstance<py::dict>(again) || is_empty(again)) {
+        toolkit::log_warning("The profile could not be loaded again; its records are the first load's.");
+        again = profile;
+    }
+    global("update_local_records")(again);
 }
 
 void run_check(const py::object& token_manager, const py::object& api_client) {
@@ -169,9 +182,10 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     if (is_empty(profile) || !py::isinstance<py::dict>(profile)) {
         count_as_signed_out();
         toolkit::log_warning("Failed to load user profile");
+        leave_session(ws_mgr, api_client);
         return;
     }
-    signed_in_with_profile(token_manager, api_client, profile);
+    signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());
 }
 
 // Never raises: it runs on the start-up thread, which must go on to open the table.

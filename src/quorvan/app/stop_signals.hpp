@@ -1,33 +1,29 @@
 #pragma once
-// While the application runs, SIGINT, SIGTERM and SIGHUP each end it as the window's close
-// does: the frame in progress ends, then the event loop, then the application's exit steps
-// (on_stop, the closing banner). A signal that comes before the event loop has begun ends it
-// at its start.
+// SIGINT, SIGTERM and SIGHUP are the game's from its import on, for the rest of the process:
+// while the application runs, each ends it as the window's close does (the frame in progress
+// ends, then the event loop, then the application's exit steps: on_stop, the closing banner).
+// One that comes before the event loop has begun (the start waiting on the site, the build)
+// ends the loop at its start; one that comes once the run is over, or while its end is under
+// way, is logged and changes nothing more, so the process ends as it was ending, with its own
+// status. A signal the process inherited as ignored (nohup) stays ignored.
 #include <pybind11/pybind11.h>
-#include <signal.h>
-
-#include <vector>
 
 namespace quorv::quorvan::app {
 
 namespace py = pybind11;
 
-class StopOnSignals {
+// Takes the three signals over; does nothing off the main thread, where Python cannot.
+void take_over_stop_signals();
+
+// While it stands, a stop signal taken before the run ends the event loop as soon as it starts.
+class StopAtLoopStart {
 public:
-    // Takes the three signals over; does nothing off the main thread, where Python cannot.
-    StopOnSignals();
-    // Gives each signal back what it had before.
-    ~StopOnSignals();
-    StopOnSignals(const StopOnSignals&) = delete;
-    StopOnSignals& operator=(const StopOnSignals&) = delete;
+    StopAtLoopStart();
+    ~StopAtLoopStart();
+    StopAtLoopStart(const StopAtLoopStart&) = delete;
+    StopAtLoopStart& operator=(const StopAtLoopStart&) = delete;
 
 private:
-    struct Previous {
-        int number;
-        py::object python_handler;  // None when it was set outside Python (the toolkit's own)
-        struct sigaction action;
-    };
-    std::vector<Previous> previous_;
     py::object at_loop_start_;
 };
 

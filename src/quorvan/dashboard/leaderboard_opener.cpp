@@ -1,7 +1,9 @@
 // The dashboard's leaderboard opener: the top players or the players around this one, laid
 // over the table in a new leaderboard panel. The dashboard closes at the press and the message
 // line says the leaderboard is loading while the server is asked on a worker; the answer lays
-// the panel, or a line for a failed or empty answer, on the table when it arrives.
+// the panel, or a line for a failed or empty answer, on the table when it arrives, in the
+// language the game shows then. The table shows one leaderboard: a new one takes the place of
+// the one shown.
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
@@ -22,10 +24,16 @@ py::object ask_leaderboard(const py::object& api_client, const py::object& num_t
     return api_client.attr("get_leaderboard")(py::arg("num_to_show") = num_to_show, py::arg("is_around_me") = is_around_me);
 }
 
+void take_off_the_leaderboard(const py::object& table, const py::object& leaderboard_panel_class) {
+    for (py::handle child : py::list(table.attr("children"))) {
+        if (py::isinstance(child, leaderboard_panel_class)) table.attr("remove_widget")(child);
+    }
+}
+
 // On the UI thread, with the server's answer.
 void show_leaderboard(const py::object& state, const py::object& leaderboard_panel_class, const py::object& num_to_show,
                       const py::object& resp) {
-    const py::object language = state.attr("language");
+    const py::object language = global("language");
     guarded_action(kWhat, language, [&] {
         if (py::bool_(resp.attr("get")("error"))) return show_message(in_language(text::kLoadFailed, language));
         py::object lst_players = resp.attr("get")("results_by_category");
@@ -39,8 +47,14 @@ void show_leaderboard(const py::object& state, const py::object& leaderboard_pan
         panel.attr("font_name") = global("font_regular");
         panel.attr("font_sp") = font_size();
         show_message(py::str(""));
-        table_widget().attr("add_widget")(panel);
+        py::object table = table_widget();
+        take_off_the_leaderboard(table, leaderboard_panel_class);
+        table.attr("add_widget")(panel);
     });
+}
+
+void report_leaderboard_failure(const py::object& error) {
+    report_failure(kWhat, global("language"), py::str(error).cast<std::string>().c_str());
 }
 
 void open_leaderboard_panel(const py::object& state, const py::object& /*instance*/, const py::object& is_around_me) {
@@ -51,7 +65,7 @@ void open_leaderboard_panel(const py::object& state, const py::object& /*instanc
         py::cpp_function show(&show_leaderboard, py::name("show_leaderboard"));
         toolkit::call_in_background("The leaderboard", toolkit::bind_partial(ask, global("api_client"), num_to_show, is_around_me),
                                     {toolkit::bind_partial(show, state, leaderboard_panel_class, num_to_show),
-                                     failure_reporter(kWhat, state.attr("language"))});
+                                     py::cpp_function(&report_leaderboard_failure, py::name("report_leaderboard_failure"))});
         show_message(in_language(text::kLeaderboardLoading, state.attr("language")));
         state.attr("dashboard_popup").attr("dismiss")();
     });

@@ -2,11 +2,14 @@
 // records popup with the level-up and title-up pictures, and the records sent to the server.
 //
 // Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
-// go on drawing meanwhile.
+// go on drawing meanwhile. The records update (which may read the server's profile) and the
+// upload run on the account lane, after the account calls made before them.
 #include <string>
 
 #include "core/progression/experience.hpp"
+#include "quorvan/account_calls.hpp"
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
@@ -47,6 +50,16 @@ void show_in_popup(const py::object& picture, double shown_for, bool won) {
                 shown_for);
 }
 
+// On the account lane, after the calls before it: a player signed out meanwhile (or never
+// signed in) has no account to send the records to.
+void send_records_now() {
+    if (!py::bool_(global("IS_LOGGED_IN"))) {
+        toolkit::log_info("Not signed in: the round's records stay on this device.");
+        return;
+    }
+    app::send_records(global("api_client"));
+}
+
 void after_the_pause(const py::object& state) {
     guarded("The round results", [&] {
         const bool won = py::bool_(state.attr("is_in_winning_team"));
@@ -57,8 +70,25 @@ void after_the_pause(const py::object& state) {
         round::post_screen("update_bottom_display", py::make_tuple(kCardBacks), kShowDelay);
         if (level_up) show_in_popup(root.attr("level_up_img"), kLevelUpShown, won);
         if (title_up) show_in_popup(root.attr("title_up_img"), kTitleUpShown, won);
-        global("api_client").attr("update_game_progress")(global("player_records"));
+        on_account_lane("The records upload", py::cpp_function(&send_records_now, py::name("send_records_now")));
     });
+}
+
+// On the UI thread, with what the records update answered: the pause, then the rest.
+void after_the_update(const py::object& state, const py::tuple& raised) {
+    state.attr("is_level_up") = raised[0];
+    state.attr("is_title_level_up") = raised[1];
+    // The records go to the server even when the table is left during the pause.
+    toolkit::schedule_once(
+        toolkit::bind_partial(py::cpp_function([](const py::object& held, const py::args&) { after_the_pause(held); },
+                                               py::name("round_results_after_pause")),
+                              state),
+        kRecordsPause * round::pace());
+}
+
+py::object update_records(const py::object& is_in_winning_team, const py::object& is_1v3, const py::object& total_score,
+                          const py::object& num_user) {
+    return global("update_player_records")(is_in_winning_team, is_1v3, total_score, num_user);
 }
 
 // The names of the values no round can give, or the empty text: the two flags are true or
@@ -72,7 +102,7 @@ std::string unusable_result_values(const py::object& is_in_winning_team, const p
     };
     refuse_unless(is_flag(is_in_winning_team), "is_in_winning_team");
     refuse_unless(is_flag(is_1v3), "is_1v3");
-    refuse_unless(total_score.is_none() || app::is_round_total(total_score), "total_score");
+    refuse_unless(total_score.is_none() || app::round_total(total_score), "total_score");
     refuse_unless(is_whole_number_within(num_user, 1, core::progression::kMostUsers), "num_user");
     return names;
 }
@@ -93,18 +123,17 @@ void on_round_results(const py::object& is_in_winning_team, const py::object& is
                     }, py::name("open_records_popup_now")), is_in_winning_team),
                     kShowDelay);
         round::play_sound(outcome_sound(won));
-        py::tuple raised = global("update_player_records")(is_in_winning_team, is_1v3, total_score, num_user);
+        // A total given as a float holding a whole number counts as that number.
+        const py::object total = total_score.is_none() ? total_score : py::object(*app::round_total(total_score));
         py::kwargs values;
         values["root"] = root;
         values["is_in_winning_team"] = is_in_winning_team;
-        values["is_level_up"] = raised[0];
-        values["is_title_level_up"] = raised[1];
-        // The records go to the server even when the table is left during the pause.
-        toolkit::schedule_once(
-            toolkit::bind_partial(py::cpp_function([](const py::object& state, const py::args&) { after_the_pause(state); },
-                                                   py::name("round_results_after_pause")),
-                                  toolkit::make_state(values)),
-            kRecordsPause * round::pace());
+        const py::object state = toolkit::make_state(values);
+        on_account_lane("The round's records",
+                        toolkit::bind_partial(py::cpp_function(&update_records, py::name("update_round_records")),
+                                              is_in_winning_team, is_1v3, total, num_user),
+                        {toolkit::bind_partial(py::cpp_function(&after_the_update, py::name("round_records_updated")),
+                                               state)});
     });
 }
 

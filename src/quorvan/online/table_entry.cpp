@@ -260,13 +260,16 @@ void on_enter_table(const py::object& table_id, const py::object& is_host, const
 }
 
 // From the UI thread the server hears of the leave on the account's worker, after the entries
-// made before it, so it also leaves a seat one of them still gets.
+// made before it, so it also leaves a seat one of them still gets. A sign-out that follows does
+// not drop it: the table socket given up closes whatever comes after.
 void on_leave_table(const py::object&) {
     guarded("Leaving the table", [] {
         py::object given_up = give_up_seat();
         if (toolkit::on_ui_thread()) {
             static auto* leave = new py::object(py::cpp_function(&leave_seats, py::name("leave_seats")));
-            on_account_lane("Leaving the table", toolkit::bind_partial(*leave, given_up));
+            toolkit::CallScope scope;
+            scope.ends_with_session = false;
+            on_account_lane("Leaving the table", toolkit::bind_partial(*leave, given_up), {}, scope);
         } else {
             leave_seats(given_up);
         }

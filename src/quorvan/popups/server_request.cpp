@@ -1,6 +1,5 @@
 #include "quorvan/popups/server_request.hpp"
 
-#include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::popups {
@@ -26,7 +25,7 @@ bool request_once(const py::object& holder, const Request& request, const char* 
         toolkit::call_in_background(request.name, request.call,
                                     {toolkit::bind_partial(done, holder, mark, request.on_answer),
                                      toolkit::bind_partial(done, holder, mark, request.on_failed)},
-                                    request.lane);
+                                    request.lane, request.scope);
     } catch (...) {
         py::setattr(holder, mark, py::bool_(false));
         throw;

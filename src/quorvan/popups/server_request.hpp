@@ -4,6 +4,8 @@
 // popup that ends its requests when it closes, no answer reaching its widgets after that.
 #include <pybind11/pybind11.h>
 
+#include "toolkit/background_call.hpp"
+
 namespace quorv::quorvan::popups {
 
 namespace py = pybind11;
@@ -14,6 +16,7 @@ struct Request {
     py::object on_answer;              // on_answer(answer) on the UI thread
     py::object on_failed = py::none(); // on_failed(error) on the UI thread, for a call that raised
     py::object lane = py::none();      // the lane the call runs on, when it has one
+    toolkit::CallScope scope = {};     // what else drops it (its popup, when the lane is not the popup)
 };
 
 // The mark of a form's request on its way.

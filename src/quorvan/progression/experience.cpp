@@ -2,10 +2,12 @@
 #include "core/progression/experience.hpp"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/checked_values.hpp"
+#include "quorvan/local_records.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/progression/progression.hpp"
@@ -37,8 +39,14 @@ pg::Exp level_unit() {
     return unit;
 }
 
+}  // namespace
+
+long long next_level_exp_of(long long level) { return pg::next_level_exp(level, level_unit()); }
+
+namespace {
+
 py::int_ calculate_next_level_exp(const py::object& current_level) {
-    return py::int_(pg::next_level_exp(whole(current_level), level_unit()));
+    return py::int_(next_level_exp_of(whole(current_level)));
 }
 
 py::int_ desired_levelup_rounds(const py::object& level) { return py::int_(pg::desired_levelup_rounds(whole(level))); }
@@ -54,6 +62,7 @@ pg::Tuning current_tuning() {
     tuning.gain_cap = whole_or("EXP_ADDITIONAL_MAX", pg::kDefaultGainCap);
     tuning.bonus = whole_or("EXP_BONUS", 0);
     tuning.ad_bonus = whole_or("AD_BONUS_EXP", 0);
+    tuning.last_title = static_cast<pg::Exp>(py::len(global("player_level_titles"))) - 1;
     return tuning;
 }
 
@@ -67,6 +76,18 @@ constexpr RoundFigure kRoundFigures[]{{"table_score", round::kAllPoints},
                                       {"bottom_score", round::kBottomPointsCap},
                                       {"last_trick_length", round::kLastTrickLengthCap}};
 
+// The round figure of the profile as a whole number, or nullopt (logged) when it is missing or
+// beyond what the game reports.
+std::optional<py::int_> round_figure(const py::dict& record, const RoundFigure& figure) {
+    if (!record.contains(figure.key)) {
+        toolkit::log_info("Profile has no %s; the round total is the table's own.", figure.key);
+        return std::nullopt;
+    }
+    std::optional<py::int_> value = app::whole_number(record[figure.key], 0, figure.most);
+    if (!value) toolkit::log_warning("The profile's %s is not usable; the round total is the table's own.", figure.key);
+    return value;
+}
+
 // The round total from the server's copy of the profile, which also replaces the local
 // records; the table's own total when there is no profile, or its round figures are missing
 // or beyond what the game reports. A guest has no session: the server is not asked for a
@@ -79,24 +100,20 @@ py::object round_total_from_server() {
         return screen_attr("total_attack_score");
     }
     global("update_local_records")(profile);
-    py::dict record = profile.cast<py::dict>();
+    const py::dict record = profile.cast<py::dict>();
+    py::list figures;
     for (const RoundFigure& figure : kRoundFigures) {
-        if (!record.contains(figure.key)) {
-            toolkit::log_info("Profile has no %s; the round total is the table's own.", figure.key);
-            return screen_attr("total_attack_score");
-        }
-        if (!is_number_within(record[figure.key], 0, static_cast<double>(figure.most))) {
-            toolkit::log_warning("The profile's %s is not usable; the round total is the table's own.", figure.key);
-            return screen_attr("total_attack_score");
-        }
+        const std::optional<py::int_> value = round_figure(record, figure);
+        if (!value) return screen_attr("total_attack_score");
+        figures.append(*value);
     }
     // More on the table and in the bottom together than the decks hold is impossible.
-    if ((record["table_score"] + record["bottom_score"]).cast<double>() > static_cast<double>(round::kAllPoints)) {
+    if ((figures[0] + figures[1]).cast<long long>() > round::kAllPoints) {
         toolkit::log_warning("The profile's table_score and bottom_score hold more than the decks' points; the round "
                              "total is the table's own.");
         return screen_attr("total_attack_score");
     }
-    return global("calculate_total_score")(record["table_score"], record["bottom_score"], record["last_trick_length"]);
+    return global("calculate_total_score")(*figures);
 }
 
 // The progress of records whose fields are all usable.
@@ -112,14 +129,6 @@ pg::Progress progress_of(const py::dict& records) {
     p.best_winning_score = field("best_winning_score").cast<double>();
     p.worst_losing_score = field("worst_losing_score").cast<double>();
     return p;
-}
-
-void store_locally() {
-    auto failed = toolkit::unless_python_error([] {
-        return global("token_manager").attr("save_encrypted_local_json")(global("player_records"),
-                                                                         global("PLAYER_RECORD_PATH"));
-    });
-    if (!failed) toolkit::log_warning("Could not store the player records locally.");
 }
 
 constexpr Bilingual kGained{"You gained ", "你获得了 "};
@@ -154,9 +163,12 @@ py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object
     if (!human.is_none()) human.attr("player_records") = records;
 
     show_message(framed(kGained, py::int_(update.award), kGainedEnd));
+    const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
     if (p.level <= whole(global("LOGIN_REMINDER_LEVEL"))) {
-        store_locally();
-    } else if (!py::bool_(global("IS_LOGGED_IN"))) {
+        // The guest's own records file: a signed-in account's records never go there, where the
+        // next account's first sign-in on this device would take them up as its own.
+        if (!signed_in) store_records_locally();
+    } else if (!signed_in) {
         show_message(framed(kReminder, global("LOGIN_REMINDER_LEVEL"), kReminderEnd));
     }
     return py::make_tuple(update.level_up, update.title_up);

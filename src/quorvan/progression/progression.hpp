@@ -22,4 +22,7 @@ void define_assign_switch(py::module_& m);   // assign_switch.cpp
 // title belt and the seats share it.
 std::size_t shown_title_index(const py::handle& title_level);
 
+// The experience that completes `level` with the level unit in force (BASE_LEVEL_EXP when usable).
+long long next_level_exp_of(long long level);
+
 }  // namespace quorv::quorvan::progression

@@ -189,18 +189,20 @@ void show_title_belt(const py::object& root, const py::object& title_level) {
 
 void update_records_popup(bool is_level_up, bool is_title_level_up) {
     py::object root = table_widget();
+    // The level, its bar and the title of the records as they are now: they may have been taken
+    // from the server's profile since the popup opened. The bar's end is the curve's, as at the
+    // opening (the update leaves the stored next_level_exp at the same value).
+    py::object level = records_entry("current_level");
     py::object progress = root.attr("exp_progress_bar");
-    progress.attr("max") = records_entry("next_level_exp");
+    progress.attr("max") = global("calculate_next_level_exp")(level);
     progress.attr("value") = records_entry("current_exp");
     for (const CounterRow& row : kCounterRows) root.attr(row.value_label).attr("text") = py::str(records_entry(row.entry));
-    if (is_level_up) {
-        root.attr("level_value_label").attr("text") = py::str(records_entry("current_level"));
-        root.attr("level_up_img").attr("pos_hint") = hint("center_x", 0.4, "center_y", 0.8);
-    }
+    root.attr("level_value_label").attr("text") = py::str(level);
+    if (is_level_up) root.attr("level_up_img").attr("pos_hint") = hint("center_x", 0.4, "center_y", 0.8);
     py::object title_level = records_entry("current_title_level");
+    py::object name = title_name(title_level);
+    root.attr("title_value_label").attr("text") = name;
     if (is_title_level_up) {
-        py::object name = title_name(title_level);
-        root.attr("title_value_label").attr("text") = name;
         root.attr("player_title_label")[py::int_(0)].attr("text") = name;
         root.attr("title_up_img").attr("pos_hint") = hint("center_x", 0.5, "center_y", 0.6);
     }

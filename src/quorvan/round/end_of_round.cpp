@@ -1,5 +1,6 @@
 // The end of the round: who won, the result sounds, the records and their popup, the records
 // upload, and the reminder to sign in for a person who is not signed in.
+#include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
@@ -94,7 +95,7 @@ void end_round(RoundContext& round) {
         check_round();
         if (connected) {
             toolkit::log_info("Updating player records on server...");
-            global("api_client").attr("update_game_progress")(global("player_records"));
+            app::send_records(global("api_client"));
             check_round();
             round::sleep(1.0);
         }

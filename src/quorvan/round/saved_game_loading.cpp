@@ -1,12 +1,19 @@
 // Loading a saved round: the Load command checks the record, the sign-in and the server's
 // record of it, and only then stops the running round, restores the saved one and resumes it.
+//
+// The server is asked on the account's worker (account_calls.hpp), one load at a time, and
+// each answer is taken on the UI thread. A load whose round is no longer the table's by then
+// (New pressed, or another table entered, meanwhile) or whose player has signed out gives
+// way: it touches nothing more.
 #include <optional>
 #include <string>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "quorvan/round/py_values.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
@@ -95,42 +102,110 @@ void refuse_as_damaged(const std::string& fault) {
     set_message(localized(kDamaged));
 }
 
-void check_and_load(const py::dict& saved) {
-    py::object local_id = field(saved, "game_state_id", py::none());
-    py::object server_state = global("api_client").attr("get_game_state")();
-    if (server_state.is_none()) return set_message(localized(kCannotRetrieve));
-    py::dict server = server_state.cast<py::dict>();
-    py::object server_id = field(server, "game_state_id", py::none());
-    // A record without an id was never registered: it matches nothing.
-    if (local_id.is_none() || !same_value(local_id, server_id)) return set_message(localized(kMismatch));
-    if (auto fault = server_record_fault(server)) return refuse_as_damaged(*fault);
-    const long load_count = whole(field(server, "game_state_load_count", py::int_(0)));
-    const long limit = whole(global("MAX_LOAD_COUNT"));
-    toolkit::log_info("Saved game state has been loaded %s times, max load count is %s.", load_count, limit);
-    if (load_count > limit + kLoadLimitAllowance) {
-        py::tuple popup = py::make_tuple(localized(kRefusedTitle), py::str(refusal_text(load_count)));
-        toolkit::schedule_once(toolkit::bind_partial(py::cpp_function([](const py::tuple& args, const py::args&) {
-                                                         global("open_warning_popup")(*args);
-                                                     }),
-                                                     popup),
-                               0.1);
-        return;
-    }
-    set_message(py::str(accepted_text(load_count + 1)));
-    py::object stored = global("api_client").attr("update_game_state")(py::arg("load_count") = load_count + 1);
-    // The count must be stored, or the limit would not hold.
-    if (stored.is_none()) return set_message(localized(kCountNotStored));
-    global("clear_game_state")();
-    toolkit::log_info("Cleared previous game state.");
-    restore_round(saved, server);
-    post(py::cpp_function(&start_resumed_round, py::name("start_resumed_round")), 0.5);
+// The mark of a load on its way, on the table widget it was pressed on.
+constexpr const char* kLoadOnItsWay = "_load_on_its_way";
+
+// A load and what it has learnt: the saved record, the round generation it was pressed in and
+// the server's record once it has come.
+py::object load_state(const py::dict& saved) {
+    py::kwargs fields;
+    fields["saved"] = saved;
+    fields["generation"] = py::int_(current_generation());
+    fields["server"] = py::none();
+    return toolkit::make_state(fields);
 }
 
+// On the worker: (whether the player was signed in, what `ask` answered), so that a call a
+// sign-out overtook sends nothing.
+py::tuple ask_signed_in(const py::object& ask) {
+    if (!py::bool_(global("IS_LOGGED_IN"))) return py::make_tuple(false, py::none());
+    return py::make_tuple(true, ask());
+}
+
+py::object server_state_ask() { return global("api_client").attr("get_game_state")(); }
+
+py::object count_store_ask(const py::int_& load_count) {
+    return global("api_client").attr("update_game_state")(py::arg("load_count") = load_count);
+}
+
+// Whether an answer that came for `load` may still be acted on; logged when not.
+bool still_wanted(const py::object& load, const py::tuple& answer) {
+    const bool same_round = py::int_(load.attr("generation")).cast<Generation>() == current_generation();
+    if (same_round && py::bool_(answer[0]) && py::bool_(global("IS_LOGGED_IN"))) return true;
+    toolkit::log_info("The saved game is not loaded: %s meanwhile.",
+                      same_round ? "the player signed out" : "another round took the table");
+    return false;
+}
+
+// What holds the mark of a load on its way: the table, or a holder of its own without one.
+py::object load_holder() {
+    const py::object table = table_widget();
+    return table.is_none() ? toolkit::make_state() : table;
+}
+
+bool load_on_its_way() { return py::bool_(py::getattr(load_holder(), kLoadOnItsWay, py::bool_(false))); }
+
+void ask_on_account_lane(const char* name, const py::object& ask, const py::object& on_answer) {
+    popups::request_once(load_holder(),
+                         {name, toolkit::bind_partial(py::cpp_function(&ask_signed_in), ask), on_answer,
+                          py::none(), account_lane()},
+                         kLoadOnItsWay);
+}
+
+// The server has stored the raised count.
+void resume_when_counted(const py::object& load, const py::tuple& answer) {
+    guarded("Loading the saved game", [&] {
+        if (!still_wanted(load, answer)) return;
+        // The count must be stored, or the limit would not hold.
+        if (answer[1].is_none()) return set_message(localized(kCountNotStored));
+        global("clear_game_state")();
+        toolkit::log_info("Cleared previous game state.");
+        restore_round(load.attr("saved"), load.attr("server"));
+        post(py::cpp_function(&start_resumed_round, py::name("start_resumed_round")), 0.5);
+    });
+}
+
+void open_refusal_popup(const py::tuple& args, const py::args&) { global("open_warning_popup")(*args); }
+
+// The server's record of the saved round has come.
+void check_server_record(const py::object& load, const py::tuple& answer) {
+    guarded("Loading the saved game", [&] {
+        if (!still_wanted(load, answer)) return;
+        const py::object server_state = answer[1];
+        if (server_state.is_none()) return set_message(localized(kCannotRetrieve));
+        const py::dict saved = load.attr("saved");
+        py::dict server = server_state.cast<py::dict>();
+        py::object local_id = field(saved, "game_state_id", py::none());
+        py::object server_id = field(server, "game_state_id", py::none());
+        // A record without an id was never registered: it matches nothing.
+        if (local_id.is_none() || !same_value(local_id, server_id)) return set_message(localized(kMismatch));
+        if (auto fault = server_record_fault(server)) return refuse_as_damaged(*fault);
+        const long load_count = whole(field(server, "game_state_load_count", py::int_(0)));
+        const long limit = whole(global("MAX_LOAD_COUNT"));
+        toolkit::log_info("Saved game state has been loaded %s times, max load count is %s.", load_count, limit);
+        if (load_count > limit + kLoadLimitAllowance) {
+            py::tuple popup = py::make_tuple(localized(kRefusedTitle), py::str(refusal_text(load_count)));
+            toolkit::schedule_once(toolkit::bind_partial(py::cpp_function(&open_refusal_popup), popup), 0.1);
+            return;
+        }
+        set_message(py::str(accepted_text(load_count + 1)));
+        load.attr("server") = server;
+        ask_on_account_lane("The saved game's load count",
+                            toolkit::bind_partial(py::cpp_function(&count_store_ask), py::int_(load_count + 1)),
+                            toolkit::bind_partial(py::cpp_function(&resume_when_counted), load));
+    });
+}
+
+void check_and_load(const py::dict& saved) {
+    ask_on_account_lane("The saved game's check", py::cpp_function(&server_state_ask),
+                        toolkit::bind_partial(py::cpp_function(&check_server_record), load_state(saved)));
+}
 
 }  // namespace
 
 void load_game(const py::object&) {
     guarded("Loading the saved game", [] {
+        if (load_on_its_way()) return;  // a press while the server is asked loads nothing more
         toolkit::log_info("Loading saved game state...");
         py::object saved_state = global("load_game_state")();
         if (saved_state.is_none() && !saved_file_exists()) return set_message(localized(kNoSavedGame));

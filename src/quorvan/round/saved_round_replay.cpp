@@ -9,6 +9,7 @@
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
+#include "quorvan/table/play_rules.hpp"
 #include "toolkit/python_errors.hpp"
 #include "toolkit/records.hpp"
 
@@ -36,14 +37,6 @@ struct Replayed {
     long next_leader = 0;
 };
 
-// A completed trick as the round keeps it: (seat, cards) pairs, each card a pair.
-py::list as_played(const py::handle& trick) {
-    const py::object freeze = global("freeze_cards");
-    py::list plays;
-    for (auto play : trick) plays.append(py::make_tuple(play[py::int_(0)], freeze(play[py::int_(1)])));
-    return plays;
-}
-
 // The trick's winner and points, by the rules the round plays with; nothing when they refuse it.
 std::optional<std::pair<long, long>> judge(const py::list& plays, const py::dict& record) {
     try {
@@ -63,28 +56,34 @@ std::optional<std::pair<long, long>> judge(const py::list& plays, const py::dict
 class Holdings {
 public:
     explicit Holdings(const py::dict& record) {
-        for (long seat = 0; seat < kSeats; ++seat) {
-            held_[static_cast<std::size_t>(seat)] = py::list(record["saved_hands"][py::int_(seat)]);
-        }
+        for (long seat = 0; seat < kSeats; ++seat) held_[index(seat)] = py::list(record["saved_hands"][py::int_(seat)]);
         for (auto trick : record_field(record, "trick_history", py::list())) {
             for (auto play : trick) {
-                py::list& cards = of(play[py::int_(0)]);
+                py::list& cards = held_[index(number_of(play[py::int_(0)]))];
                 for (auto card : play[py::int_(1)]) cards.append(card);
             }
         }
+        const long dealt = global_as<long>("NUM_DEAL_ROUNDS");
+        for (long seat = 0; seat < kSeats; ++seat) {
+            adds_up_[index(seat)] = static_cast<long>(py::len(held_[index(seat)])) == dealt;
+        }
     }
 
-    [[nodiscard]] const py::list& before_play(const py::handle& seat) { return of(seat); }
+    // Whether the seat's cards, held and played, are as many as it was dealt.
+    [[nodiscard]] bool adds_up(long seat) const { return adds_up_[index(seat)]; }
 
-    void play(const py::handle& seat, const py::handle& cards) {
-        py::list& held = of(seat);
+    [[nodiscard]] const py::list& before_play(long seat) const { return held_[index(seat)]; }
+
+    void play(long seat, const py::handle& cards) {
+        py::list& held = held_[index(seat)];
         for (auto card : cards) held.attr("remove")(card);
     }
 
 private:
-    py::list& of(const py::handle& seat) { return held_[static_cast<std::size_t>(number_of(seat))]; }
+    static std::size_t index(long seat) { return static_cast<std::size_t>(seat); }
 
     std::array<py::list, kSeats> held_;
+    std::array<bool, kSeats> adds_up_{};
 };
 
 // The trump of a round: the counter-call's when one stands, the called suit otherwise; a
@@ -103,29 +102,25 @@ Fault trump_fault(const py::dict& record) {
     return std::nullopt;
 }
 
-long cards_of_suit(const py::handle& cards, const py::object& suit, const py::dict& record) {
-    const py::object card_suit = global("get_card_suit");
-    const py::object trump_suit = record_field(record, "trump_suit", py::none());
-    const py::object trump_rank = record_field(record, "trump_rank", py::str("7"));
-    long count = 0;
-    for (auto card : cards) count += same_value(card_suit(card, trump_suit, trump_rank), suit) ? 1 : 0;
-    return count;
-}
-
-// A follower plays as many cards of the lead's suit as the lead has, or all it holds.
-bool follows_suit(const py::handle& held, const py::handle& played, const py::object& lead_suit,
-                  const py::dict& record) {
-    const long required = std::min(static_cast<long>(py::len(played)), cards_of_suit(held, lead_suit, record));
-    return cards_of_suit(played, lead_suit, record) >= required;
-}
-
-py::object lead_suit_of(const py::handle& trick, const py::dict& record) {
-    return global("get_card_suit")(trick[py::int_(0)][py::int_(1)][py::int_(0)],
-                                   record_field(record, "trump_suit", py::none()),
+py::object effective_suit(const py::handle& card, const py::dict& record) {
+    return global("get_card_suit")(card, record_field(record, "trump_suit", py::none()),
                                    record_field(record, "trump_rank", py::str("7")));
 }
 
+// Why the table would refuse a follow, by the message it would show.
+std::string follow_fault(std::size_t number, const char* refusal) {
+    return trick_fault(number, std::string(refusal) == "play_message_4"
+                                   ? "has a play that does not answer the lead's pattern as its hand could"
+                                   : "has a play that does not follow the lead's suit");
+}
+
+// The tricks replayed in turn, each play held to the rules the table holds a play to, with
+// what its seat held then. A seat whose cards do not add up to its deal holds what nobody
+// knows: its follows are not judged, and its hand is refused once the tricks are counted.
 Fault replay_tricks(const py::dict& record, Replayed& round) {
+    const table::PlayRules rules(record_field(record, "trump_suit", py::none()),
+                                 record_field(record, "trump_rank", py::str("7")));
+    const py::object freeze = global("freeze_cards");
     long leader = number_of(record["host_player"]);
     std::size_t number = 0;
     Holdings holdings(record);
@@ -134,26 +129,44 @@ Fault replay_tricks(const py::dict& record, Replayed& round) {
         if (py::len(trick) != static_cast<std::size_t>(kSeats)) return trick_fault(number, "does not have four plays");
         const std::size_t lead_size = py::len(trick[py::int_(0)][py::int_(1)]);
         if (lead_size == 0) return "the plays of " + trick_fault(number, "are not all of the lead's size");
-        const py::object lead_suit = lead_suit_of(trick, record);
+        py::list plays_before;
         for (long position = 0; position < kSeats; ++position) {
             const py::object play = trick[py::int_(position)];
             const long seat = number_of(play[py::int_(0)]);
             if (seat != (leader + position) % kSeats) return trick_fault(number, "is not played in turn");
-            const py::object cards = play[py::int_(1)];
-            const std::size_t size = py::len(cards);
-            if (size != lead_size) return "the plays of " + trick_fault(number, "are not all of the lead's size");
-            if (position > 0 && !follows_suit(holdings.before_play(play[py::int_(0)]), cards, lead_suit, record)) {
-                return trick_fault(number, "has a play that does not follow the lead's suit");
+            const py::list cards = freeze(play[py::int_(1)]);
+            if (py::len(cards) != lead_size) return "the plays of " + trick_fault(number, "are not all of the lead's size");
+            if (position == 0) {
+                if (rules.lead_refusal(cards) != nullptr) return trick_fault(number, "has a lead the table would refuse");
+            } else if (holdings.adds_up(seat)) {
+                if (const char* refusal = rules.follow_refusal(freeze(holdings.before_play(seat)), cards, plays_before)) {
+                    return follow_fault(number, refusal);
+                }
             }
-            holdings.play(play[py::int_(0)], cards);
-            round.cards_played[static_cast<std::size_t>(seat)] += static_cast<long>(size);
+            holdings.play(seat, play[py::int_(1)]);
+            plays_before.append(py::make_tuple(play[py::int_(0)], cards));
+            round.cards_played[static_cast<std::size_t>(seat)] += static_cast<long>(lead_size);
         }
-        const auto judged = judge(as_played(trick), record);
+        const auto judged = judge(plays_before, record);
         if (!judged) return trick_fault(number, "cannot be judged");
         leader = judged->first;
         round.points[static_cast<std::size_t>(leader)] += judged->second;
     }
     round.next_leader = leader;
+    return std::nullopt;
+}
+
+// A seat is known to be out of a suit only once it has played off it, so it holds none of it.
+Fault check_voids(const py::dict& record) {
+    for (auto [suit, seats] : py::dict(record["suit_empty_players"])) {
+        for (auto seat : seats) {
+            for (auto card : record["saved_hands"][seat]) {
+                if (same_value(effective_suit(card, record), py::reinterpret_borrow<py::object>(suit))) {
+                    return "a seat counted out of a suit holds a card of it";
+                }
+            }
+        }
+    }
     return std::nullopt;
 }
 
@@ -259,6 +272,7 @@ std::optional<std::string> unreachable_round_fault(const py::dict& record) {
     if (Fault fault = replay_tricks(record, round)) return fault;
     if (Fault fault = check_scores_and_turn(record, round)) return fault;
     if (Fault fault = check_hands(record, round)) return fault;
+    if (Fault fault = check_voids(record)) return fault;
     return check_teams(record);
 }
 

@@ -1,10 +1,15 @@
 // The save command: the round in progress goes to the server's saved-game slot, then to the
 // saved-game file on the device. One snapshot of the round serves the checks, the server and
-// the file, so the two never hold different rounds.
+// the file, so the two never hold different rounds. The connection check and the server's
+// registration run on the account's worker (account_calls.hpp), one save at a time; the file
+// is written on the UI thread once the server has taken the round.
 #include <algorithm>
 
+#include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/settings/settings_texts.hpp"
 #include "toolkit/callbacks.hpp"
@@ -43,17 +48,22 @@ long recorded_attack_points(const py::object& state) {
     return points;
 }
 
-// False (logged) when the server did not take the round.
-bool register_with_server(const py::object& state) {
+// What the worker's part of a save came to.
+enum class Registered { Offline, Refused, Taken };
+
+// On the worker: the connection check, then the round registered with the server.
+py::int_ register_with_server(const py::object& state) {
+    if (!py::bool_(global("is_connected")())) return py::int_(static_cast<int>(Registered::Offline));
+    toolkit::log_info("Saving game state locally");
     const long capped = std::min(recorded_attack_points(state), kScoreCap);
     py::object profile = global("api_client").attr("update_game_state")(
         py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
         py::arg("game_state_total_score") = capped);
     if (profile.is_none()) {
         toolkit::log_warning("The server did not register the saved game; the saved-game file is left as it was.");
-        return false;
+        return py::int_(static_cast<int>(Registered::Refused));
     }
-    return true;
+    return py::int_(static_cast<int>(Registered::Taken));
 }
 
 // False (logged) when the file could not be written.
@@ -67,6 +77,18 @@ bool write_locally(const py::object& state) {
         return false;
     }
 }
+
+// On the UI thread. The file takes the round the server registered, even when another round
+// has begun since: the two keep holding the same one.
+void finish_save(const py::object& state, const py::int_& outcome) {
+    guarded("save_game_state_local", [&] {
+        const auto registered = static_cast<Registered>(outcome.cast<int>());
+        if (registered == Registered::Offline) return warn_later(texts::kNoNetwork);
+        if (registered == Registered::Refused || !write_locally(state)) warn_later(texts::kSaveFailed);
+    });
+}
+
+void save_failed(const py::object&) { warn_later(texts::kSaveFailed); }
 
 void save_game_state_local(const py::object&) {
     guarded("save_game_state_local", [] {
@@ -87,12 +109,13 @@ void save_game_state_local(const py::object&) {
             warn_later(texts::kRoundAlmostDone);
             return;
         }
-        if (!py::bool_(global("is_connected")())) {
-            warn_later(texts::kNoNetwork);
-            return;
-        }
-        toolkit::log_info("Saving game state locally");
-        if (!register_with_server(state) || !write_locally(state)) warn_later(texts::kSaveFailed);
+        // A press while a save is on its way saves nothing more.
+        const py::object table = table_widget();
+        popups::request_once(table.is_none() ? toolkit::make_state() : table,
+                             {"The save", toolkit::bind_partial(py::cpp_function(&register_with_server), state),
+                              toolkit::bind_partial(py::cpp_function(&finish_save), state),
+                              py::cpp_function(&save_failed), account_lane()},
+                             "_save_on_its_way");
     });
 }
 

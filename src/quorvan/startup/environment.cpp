@@ -41,11 +41,13 @@ void set_constants(py::module_& m) {
 // through a link planted there, after reading it, which a FIFO there would hold. The game
 // sets what it needs of Kivy's configuration while it starts, and KCFG_ variables still apply.
 //
-// An empty HOME counts as unset, for Kivy, the data folder and the key files alike: every
-// home lookup of the process then gives the account's own home, not the file system's root.
+// An empty or relative HOME counts as unset, for Kivy, the data folder and the key files
+// alike: every home lookup of the process then gives the account's own home, not the file
+// system's root or a folder of wherever the game was started.
 void set_toolkit_environment(py::module_&) {
     py::object env = environ();
-    if (env.attr("get")("HOME").equal(py::str(""))) env.attr("pop")("HOME");
+    py::object home = env.attr("get")("HOME");
+    if (!home.is_none() && !import_name("os.path", "isabs")(home).cast<bool>()) env.attr("pop")("HOME");
     env["KIVY_LOG_LEVEL"] = py::cast<bool>(global("DEBUG")) ? "debug" : "warning";
     env["KIVY_NO_FILELOG"] = "1";
     env["KIVY_NO_CONSOLELOG"] = "1";

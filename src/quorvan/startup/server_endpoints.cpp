@@ -13,6 +13,7 @@
 #include "quorvan/startup/steps.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/python_paths.hpp"
 #include "toolkit/python_errors.hpp"
 
 namespace quorv::quorvan::startup {
@@ -58,7 +59,7 @@ bool is_connected(double timeout) {
 std::optional<std::string> certifi_bundle() {
     auto where = toolkit::unless_python_error([] { return import_name("certifi", "where")(); });
     if (!where) return std::nullopt;
-    return py::str(*where).cast<std::string>();
+    return toolkit::fs_path(*where).string();
 }
 
 // The version text published at `url`, trusting the certifi bundle alone; none on failure.

@@ -1,11 +1,9 @@
-// The Play button: the selection checked against the rules of leading and following.
-//
-// Every "is in" test compares cards as a multiset: holding two copies of a card never lets
-// one selected copy count for both, and a pair the card rules list by one entry counts as
-// two copies.
-#include <algorithm>
+// The Play button: the selection checked against the rules of leading and following
+// (play_rules.hpp), and a flush lead against the hands that could beat it.
+#include <utility>
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/table/play_rules.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 #include "toolkit/py_logger.hpp"
@@ -14,36 +12,7 @@ namespace quorv::quorvan::table {
 
 namespace {
 
-using quorv::table::CardKey;
-using quorv::table::both_copies;
-using quorv::table::holds_all;
-
 constexpr int kSeats = 4;
-
-// The card rules called with the round's trump suit and rank as their last two arguments.
-class Rules {
-public:
-    Rules() : trump_suit_(screen_attr("trump_suit")), trump_rank_(screen_attr("trump_rank")) {}
-
-    template <typename... Args>
-    py::object operator()(const char* function, Args&&... args) const {
-        return global(function)(std::forward<Args>(args)..., trump_suit_, trump_rank_);
-    }
-
-private:
-    py::object trump_suit_;
-    py::object trump_rank_;
-};
-
-bool starts_with_flush(const py::object& pattern) {
-    return py::str(pattern).attr("startswith")("flush").cast<bool>();
-}
-
-// selected ⊇ pool's cards / pool ⊇ selected, both by copies.
-bool holds(const py::handle& pool, const py::handle& wanted) { return holds_all(card_keys(pool), card_keys(wanted)); }
-
-// Both copies of each pair-card listed (by one entry each) in `pair_cards`.
-std::vector<CardKey> pair_copies(const py::handle& pair_cards) { return both_copies(card_keys(pair_cards)); }
 
 // The hands of the four seats for the flush check; a hand nobody knows counts as empty, so
 // it beats nothing.
@@ -60,10 +29,10 @@ py::list known_hands() {
 
 // A lead; nullptr when it stands. A flush lead stands even when it fails: the cards played in
 // its place are recorded for the waiting side.
-const char* check_lead(const Rules& rules, const py::object& human, const py::list& selected) {
-    if (!py::bool_(rules("is_valid_lead", selected))) return "play_message_2";
+const char* check_lead(const PlayRules& rules, const py::object& human, const py::list& selected) {
+    if (const char* refusal = rules.lead_refusal(selected)) return refusal;
     py::object pattern = rules("detect_pattern", selected);
-    if (!starts_with_flush(pattern)) return nullptr;
+    if (!is_flush(pattern)) return nullptr;
     toolkit::log_debug("Detected pattern: %s", pattern);
     py::tuple outcome = rules("is_valid_flush_lead", pattern, selected, human.attr("player_id"), known_hands());
     py::object candidate = outcome[0];
@@ -84,101 +53,6 @@ const char* check_lead(const Rules& rules, const py::object& human, const py::li
     return nullptr;
 }
 
-// What a flush lead obliges: the suit's cards, its runs and its pairs.
-const char* check_flush_follow(const Rules& rules, const py::object& hand, const py::list& selected,
-                               const py::object& lead_cards, const py::object& lead_suit, std::size_t required) {
-    py::tuple lead_units = rules("get_pairs_tractors", lead_cards);
-    py::object lead_pairs = lead_units[0];
-    py::object lead_tractors = lead_units[1];
-    py::object same_suit = rules("get_cards_of_suit", hand, lead_suit);
-    if (py::len(same_suit) == 0) return nullptr;
-    if (py::len(same_suit) <= required) return holds(selected, same_suit) ? nullptr : "play_message_5";
-    if (!holds(same_suit, selected)) return "play_message_5";
-    py::tuple response_units = rules("get_pairs_tractors", same_suit);
-    py::object response_pairs = response_units[0];
-    if (py::len(lead_tractors) > 0) {
-        py::object segments = global("find_tractor_follow_response")(lead_tractors, response_units[1]);
-        py::list run_cards;
-        for (py::handle segment : segments) {
-            for (py::handle pair_card : segment) run_cards.append(pair_card);
-        }
-        if (!run_cards.empty() && !holds_all(card_keys(selected), pair_copies(run_cards))) return "play_message_4";
-    }
-    if (py::len(response_pairs) <= py::len(lead_pairs)) {
-        return holds_all(card_keys(selected), pair_copies(response_pairs)) ? nullptr : "play_message_4";
-    }
-    return py::len(rules("get_pairs", selected)) < py::len(lead_pairs) ? "play_message_4" : nullptr;
-}
-
-// A tractor lead the hand cannot answer with a run of its own.
-const char* check_broken_tractor_follow(const Rules& rules, const py::list& selected, const py::object& candidate,
-                                        std::size_t required) {
-    py::object possible_pairs = rules("get_pairs", candidate);
-    toolkit::log_debug("Possible pairs: %s, required count: %s", possible_pairs, required);
-    const auto selected_keys = card_keys(selected);
-    if (2 * py::len(possible_pairs) >= required) {
-        return holds_all(pair_copies(possible_pairs), selected_keys) ? nullptr : "play_message_4";
-    }
-    if (py::len(possible_pairs) > 0) {
-        const auto selected_pairs = card_keys(rules("get_pairs", selected));
-        if (selected_pairs.size() != py::len(possible_pairs)) return "play_message_4";
-        std::vector<CardKey> singles;
-        for (const CardKey& card : selected_keys) {
-            if (std::find(selected_pairs.begin(), selected_pairs.end(), card) == selected_pairs.end()) {
-                singles.push_back(card);
-            }
-        }
-        return holds_all(card_keys(candidate), singles) ? nullptr : "play_message_5";
-    }
-    return holds(candidate, selected) ? nullptr : "play_message_5";
-}
-
-const char* check_follow(const Rules& rules, const py::object& human, const py::list& selected,
-                         const py::object& trick) {
-    py::tuple lead = py::tuple(trick[py::int_(0)]);
-    py::object lead_cards = lead[1];
-    py::object lead_pattern = rules("detect_pattern", lead_cards);
-    py::object lead_suit = rules("get_card_suit", lead_cards[py::int_(0)]);
-    const std::size_t required = py::len(lead_cards);
-    toolkit::log_debug("Lead player: %s, lead cards: %s, lead suit: %s, lead pattern: %s", lead[0], lead_cards,
-                       lead_suit, lead_pattern);
-    if (py::len(selected) != required) return "play_message_3";
-    py::object hand = human.attr("hand");
-    if (starts_with_flush(lead_pattern)) {
-        if (const char* refusal = check_flush_follow(rules, hand, selected, lead_cards, lead_suit, required)) {
-            return refusal;
-        }
-    }
-    py::tuple matching = rules("find_matching_pattern", hand, lead_cards);
-    py::object matched_suit = matching[0];
-    py::object matched_pattern = matching[1];
-    py::object candidate = matching[2];
-    toolkit::log_debug("matched_suit: %s, matched_pattern: %s, candidate: %s", matched_suit, matched_pattern,
-                       candidate);
-    if (matched_suit.equal(py::str("enough"))) {
-        if (py::bool_(matched_pattern)) {
-            if (!py::bool_(rules("is_exact_pattern_match", lead_pattern, lead_cards, selected))) {
-                return "play_message_4";
-            }
-            return holds(candidate, selected) ? nullptr : "play_message_5";
-        }
-        if (lead_pattern.equal(py::str("tractor"))) {
-            return check_broken_tractor_follow(rules, selected, candidate, required);
-        }
-        return holds(candidate, selected) ? nullptr : "play_message_5";
-    }
-    if (matched_suit.equal(py::str("shorter"))) {
-        const auto count = matched_pattern.cast<py::ssize_t>();
-        const auto length = static_cast<py::ssize_t>(py::len(candidate));
-        py::list must_play = candidate[py::slice(std::max<py::ssize_t>(0, length - count), length, 1)];
-        toolkit::log_debug("Must played cards: %s, selected: %s", must_play, selected);
-        const bool all_must_played = holds(selected, must_play);
-        const bool all_from_candidate = holds(candidate, selected);
-        return all_must_played && all_from_candidate ? nullptr : "play_message_5";
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void confirm_play(const py::object&, const py::object&) {
@@ -193,9 +67,9 @@ void confirm_play(const py::object&, const py::object&) {
             refusal = "play_message_1";
         } else {
             py::object trick = screen_attr("trick_in_progress");
-            const Rules rules;
+            const PlayRules rules(screen_attr("trump_suit"), screen_attr("trump_rank"));
             refusal = py::len(trick) == 0 ? check_lead(rules, human, selected)
-                                          : check_follow(rules, human, selected, trick);
+                                          : rules.follow_refusal(human.attr("hand"), selected, trick);
         }
         if (refusal != nullptr) {
             root.attr("message_label").attr("text") = global(refusal);

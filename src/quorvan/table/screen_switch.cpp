@@ -1,11 +1,14 @@
 // Moving between the single-player and the multiplayer table, and the friends panel's
-// callbacks that create or join an online table.
+// callbacks that create or join an online table; the request to join goes to the server on the
+// account's worker, and its answer is shown when it comes.
+#include "quorvan/account_calls.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/table_popups.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 #include "quorvan/table/table_texts.hpp"
+#include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::table {
 
@@ -77,11 +80,16 @@ void create_table_callback(const py::object&, const py::object& together_list) {
     });
 }
 
-void join_table_callback(const py::object&, const py::object& table_id) {
+namespace {
+
+// On the account's worker, in turn with the entries and leaves of tables.
+py::object ask_to_join(const py::object& table_id, const py::object& nickname) {
+    return global("api_client").attr("request_join_game_table")(table_id, nickname);
+}
+
+// On the UI thread, with the server's answer.
+void show_join_answer(const py::object& table_id, const py::object& answer) {
     guarded("join_table_callback", [&] {
-        if (table_id.is_none()) return;
-        py::object nickname = global("params").attr("get")("nickname");
-        py::object answer = global("api_client").attr("request_join_game_table")(table_id, nickname);
         if (!py::bool_(answer.attr("get")("ok"))) {
             show_message(localized(kJoinFailed));
             return;
@@ -97,6 +105,23 @@ void join_table_callback(const py::object&, const py::object& table_id) {
         } else if (status.equal(py::str("waiting"))) {
             show_message(localized(kWaitingForRound));
         }
+    });
+}
+
+void show_join_failure(const py::object& /*error*/) {
+    guarded("join_table_callback", [] { show_message(localized(kJoinFailed)); });
+}
+
+}  // namespace
+
+void join_table_callback(const py::object&, const py::object& table_id) {
+    guarded("join_table_callback", [&] {
+        if (table_id.is_none()) return;
+        py::object nickname = global("params").attr("get")("nickname");
+        on_account_lane("The join request",
+                        toolkit::bind_partial(py::cpp_function(&ask_to_join, py::name("ask_to_join")), table_id, nickname),
+                        {toolkit::bind_partial(py::cpp_function(&show_join_answer, py::name("show_join_answer")), table_id),
+                         py::cpp_function(&show_join_failure, py::name("show_join_failure"))});
     });
 }
 

@@ -14,7 +14,7 @@ using quorv::table::Extent;
 constexpr int kLocalPlayer = 0;
 constexpr int kDefaultTitleLevel = 1;
 
-// The local player's own title level while no other is given.
+// The local player's own title level: the one of the records.
 py::object own_title_level() {
     py::object records = global("player_records");
     if (py::isinstance<py::dict>(records) && records.contains("current_title_level")) {
@@ -59,8 +59,11 @@ void update_player_local_display(int player_id, py::object nickname, py::object 
         py::object params = global("params");
         if (nickname.is_none()) nickname = params.attr("get")("nickname");
         if (avatar_file.is_none()) avatar_file = params["avatar_files"][py::int_(player_id)];
-        if (title_level.is_none()) {
-            title_level = player_id == kLocalPlayer ? own_title_level() : py::int_(kDefaultTitleLevel);
+        // The player's own title is the one of the records, whatever a table says of the seat.
+        if (player_id == kLocalPlayer) {
+            title_level = own_title_level();
+        } else if (title_level.is_none()) {
+            title_level = py::int_(kDefaultTitleLevel);
         }
         py::object title = title_of(title_level);
         py::object root = table_root();

@@ -10,6 +10,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/counter_calling.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bottom_assignment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/burial_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/play_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_confirmation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_labels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trick_display.cpp

@@ -145,6 +145,23 @@ TEST(Titles, TitleUpFromLevelNineToTenAndNeverDown) {
     EXPECT_EQ(kept.progress.title_level, 5);
 }
 
+TEST(Titles, ALevelPastTheLastTitleKeepsTheLastOneAndCountsNoNewTitle) {
+    pg::Tuning tuning;
+    tuning.last_title = 12;
+    for (const pg::Exp level : {pg::Exp{50'000}, pg::Exp{1'000'000'000}}) {
+        pg::Progress at_last = at_level(level);
+        at_last.title_level = 12;
+        const pg::RoundUpdate update = pg::apply_round(at_last, round_of(true, 85), tuning);
+        EXPECT_FALSE(update.title_up) << level;
+        EXPECT_EQ(update.progress.title_level, 12) << level;
+    }
+    const pg::RoundUpdate reached = pg::apply_round(at_level(50'000), round_of(true, 85), tuning);
+    EXPECT_TRUE(reached.title_up);
+    EXPECT_EQ(reached.progress.title_level, 12);
+    EXPECT_EQ(pg::title_within(9, 12), 0);
+    EXPECT_EQ(pg::title_within(10, 0), 0);
+}
+
 TEST(Titles, ShownIndexStaysInsideTheList) {
     struct Case { pg::Exp stored; std::size_t count, shown; };
     const Case cases[] = {{0, 10, 0}, {9, 10, 9}, {10, 10, 9}, {400, 10, 9}, {-1, 10, 0}, {3, 0, 0}};

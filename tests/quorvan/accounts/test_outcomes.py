@@ -406,9 +406,11 @@ def test_the_records_a_round_kept_in_the_guests_file_go_with_the_sign_out(quorva
         x.last_login_date = "2020-01-01"  # an account of long standing: the sign-in takes its records
         x.progress.update(current_level=6, current_exp=50)
     try:
+        quorvan.update_player_records(True, False, 100, 4)  # a guest's round, kept in the guest's file
+        guests = quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH)
         quorvan.on_login_success(quorvan.api_client.login(x.email, "secret77").json())
-        quorvan.update_player_records(True, False, 100, 4)  # below the reminder level: also kept in the file
-        assert os.path.exists(quorvan.PLAYER_RECORD_PATH)
+        quorvan.update_player_records(True, False, 100, 4)  # below the reminder level, yet X's: not kept there
+        assert quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH) == guests
         quorvan.on_logout_success()
         wait_for(lambda: x.user_id not in site_server.presence)
         quorvan.on_login_success(quorvan.api_client.login(y.email, "secret77").json())  # Y's first sign-in

@@ -76,6 +76,19 @@ def test_the_records_take_the_profile_fields_or_their_defaults(quorvan):
     assert list(quorvan.player_records) == list(RECORD_DEFAULTS)
 
 
+def test_a_records_field_the_profile_lacks_keeps_the_local_one_for_this_device_only(quorvan, monkeypatch, caplog):
+    local = {**RECORD_DEFAULTS, "current_level": 4, "current_exp": 30, "total_winning_rounds": 6,
+             "worst_losing_score": 40}
+    monkeypatch.setattr(quorvan, "player_records", dict(local))
+    quorvan.update_local_records({"current_level": 5, "current_exp": 20, "total_winning_rounds": 9})
+    assert quorvan.player_records == {**local, "current_level": 5, "current_exp": 20, "total_winning_rounds": 9}
+    missing = {"next_level_exp", "current_title_level", "total_losing_rounds", "best_winning_score",
+               "worst_losing_score"}
+    assert quorvan._refused_profile_fields == missing  # none of them goes back over the server's
+    assert sorted(r.getMessage() for r in caplog.records) == sorted(
+        f"The profile has no {key}; the local one is kept." for key in missing)
+
+
 LOCAL_SETTINGS = {"language": "ENG", "avatar_files": ["avatar_48.zip", "avatar_22.zip", "avatar_47.zip",
                                                       "avatar_26.zip"], "nickname": "Ann"}
 

@@ -117,6 +117,16 @@ def test_the_daily_login_streak(quorvan, world, last_login, streak, sent, bonus_
     assert quorvan.player_records["current_level"] == 6  # reloaded from the server after the streak
 
 
+@pytest.mark.parametrize("again", [None, {}, ["current_level"]])
+def test_without_the_second_profile_the_first_ones_records_stand(quorvan, world, again, caplog):
+    records = {**GUEST, "current_level": 6}
+    client = FakeClient([profile(last_login_date=days_ago(1), **records), again])
+    quorvan.check_user_info(FakeTokenStore(), client)
+    assert quorvan.IS_LOGGED_IN is True
+    assert quorvan.player_records == records
+    assert "The profile could not be loaded again; its records are the first load's." in caplog.text
+
+
 def test_the_bonus_notice_follows_the_profile_language(quorvan, world):
     client = FakeClient([profile(language="zh-hans", last_login_date=days_ago(1), consecutive_login_days=2), {}])
     quorvan.check_user_info(FakeTokenStore(), client)
@@ -132,7 +142,10 @@ def test_a_profile_without_an_avatar_sends_the_first_avatar_of_the_settings(quor
 
 
 @pytest.mark.parametrize("guest, server, uploaded", [
-    ({**GUEST, "current_level": 5}, {"current_level": 1}, True),
+    ({**GUEST, "current_level": 5}, {"current_level": 1, "current_exp": 0}, True),
+    # a profile without its level or experience: whether the guest's are higher cannot be told
+    ({**GUEST, "current_level": 5}, {"current_level": 1}, False),
+    ({**GUEST, "current_level": 5}, {"current_exp": 0}, False),
     ({**GUEST, "current_level": 3}, {"current_level": 4, "current_exp": 90}, False),
     ({**GUEST, "current_level": 12}, {"current_level": 1}, False),
     ({**GUEST, "current_level": 4, "current_exp": 70}, {"current_level": 4, "current_exp": 60}, True),

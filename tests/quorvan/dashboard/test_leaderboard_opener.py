@@ -21,6 +21,7 @@ def panels_on(table):
 @pytest.mark.parametrize("label, path", [("Leaderboard", "/leaderboard/"), ("Around Me", "/leaderboard/aroundme/")])
 def test_the_panel_shows_the_asked_list(quorvan, player, desk, requests_to, label, path):
     quorvan.game_params["ui"]["num_leaderboard_entries"] = 7
+    player.account.score = 10 ** 9  # among the first 7 however many accounts the session's other tests left
     popup = friends_tab(quorvan, player.open_dashboard())
     closed = watch_closing(popup)
     closed_before_adding = []

@@ -319,6 +319,18 @@ def sign_in_as_new_user(quorvan, server, clock):
     return me
 
 
+def seat_at_a_friends_table(quorvan, server, clock, me):
+    """The signed-in user `me` seated at a new friend's table, its socket open: (host, table)."""
+    from support.gameserver.world import Table
+    host = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Host")
+    with server.world.lock:
+        table = Table(f"t{server.world.next_id()}", host.user_id, seats={host.user_id: 0})
+        server.world.tables[table.table_id] = table
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)  # what an invitation's Join Table does
+    until(clock, lambda: server.table_peer(table.table_id, me.user_id) is not None)
+    return host, table
+
+
 def host_a_table_of_friends(quorvan, clock, invited):
     """The signed-in user creates a table with the `invited` friends (as friends() makes them)
     and waits until each has taken a seat; returns the table id."""
@@ -332,15 +344,8 @@ def host_a_table_of_friends(quorvan, clock, invited):
 @pytest.fixture
 def at_a_friends_table(quorvan, application, app_server, clock):
     """The user signed in and seated at a friend's table, both sockets open: (user, host, table)."""
-    from support.gameserver.world import Table
     me = sign_in_as_new_user(quorvan, app_server, clock)
-    host = app_server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Host")
-    with app_server.world.lock:
-        table = Table(f"t{app_server.world.next_id()}", host.user_id, seats={host.user_id: 0})
-        app_server.world.tables[table.table_id] = table
-    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
-    until(clock, lambda: app_server.table_peer(table.table_id, me.user_id) is not None)
-    return me, host, table
+    return (me, *seat_at_a_friends_table(quorvan, app_server, clock, me))
 
 
 def until(clock, condition, seconds=60.0, act=None):

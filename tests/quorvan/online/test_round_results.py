@@ -6,13 +6,15 @@ import types
 
 import pytest
 
-from .conftest import run, run_clock, until
+from support.threads import finish_background_calls
+
+from .conftest import run, until
 
 
 @pytest.fixture
 def results(quorvan, seat_user, clock, monkeypatch):
     """The multi-player table with the records functions recorded; update_player_records
-    answers `raised` (level up, title up)."""
+    answers `raised` (level up, title up). The player is signed in."""
     from kivy.uix.boxlayout import BoxLayout
     state = seat_user(0, True, "open_records_popup", "update_records_popup")
     state.raised, state.content = (False, False), []
@@ -28,12 +30,22 @@ def results(quorvan, seat_user, clock, monkeypatch):
     client = types.SimpleNamespace(update_game_progress=lambda *a, **k: calls.calls.append(
         ("update_game_progress", a + tuple(k.items()), clock.now)))
     monkeypatch.setattr(quorvan, "api_client", client)
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", True)
     for picture in (root.level_up_img, root.title_up_img):
         picture.bind(parent=lambda image, parent: state.content.append(
             (image is root.level_up_img and "level_up" or "title_up", parent is not None, round(clock.now - start[0], 2))))
     start = [clock.now]
     state.start = start
     return state
+
+
+def run_clock(clock, seconds, step=0.05):
+    """Steps the clock frame by frame for `seconds`; before each step the calls on workers (the
+    records update and upload) end and their outcomes are shown, at the time they were made."""
+    for _ in range(int(round(seconds / step))):
+        finish_background_calls(clock.step)
+        clock.step(step)
+    finish_background_calls(clock.step)
 
 
 def relative(results, clock):
@@ -43,6 +55,7 @@ def relative(results, clock):
 def test_a_lost_round_without_a_level_change(quorvan, results, clock):
     quorvan.on_round_results(False, False, 42, 3)
     assert results.sounds.events == [("sound_lost", "play")]
+    run_clock(clock, 0)
     assert results.calls.of("update_player_records") == [(False, False, 42, 3)]
     run_clock(clock, 1.5)
     assert relative(results, clock) == [("update_player_records", 0), ("open_records_popup", 0.1),
@@ -93,6 +106,20 @@ def test_the_records_go_to_the_server_even_when_the_table_is_left_meanwhile(quor
     assert len(results.calls.of("update_game_progress")) == 1
 
 
+@pytest.mark.parametrize("signed_out_at", ["the result", "the pause"])
+def test_a_player_not_signed_in_sends_no_records(quorvan, results, clock, caplog, signed_out_at):
+    if signed_out_at == "the result":
+        quorvan.IS_LOGGED_IN = False
+    quorvan.on_round_results(True, False, 90, 4)
+    run_clock(clock, 0.5)
+    quorvan.IS_LOGGED_IN = False  # a sign-out during the pause
+    run_clock(clock, 1.5)
+    assert results.calls.of("update_player_records") == [(True, False, 90, 4)]
+    assert results.calls.of("update_records_popup") == [(False, False)]
+    assert results.calls.of("update_game_progress") == []
+    assert "Not signed in: the round's records stay on this device." in caplog.text
+
+
 # The largest round total: 200 points on the table and in the bottom together, the bottom's
 # at most 80 counted 2 ** 10 times.
 MOST_TOTAL = 200 + 80 * (2 ** 10 - 1)
@@ -109,6 +136,8 @@ def refusals(caplog):
     ((True, False, -5, 1), "total_score"),
     ((True, False, MOST_TOTAL + 1, 1), "total_score"),
     ((True, False, "120", 1), "total_score"),
+    ((True, False, 90.5, 2), "total_score"),  # no round total has a fraction
+    ((True, False, 1e-300, 2), "total_score"),
     ((True, False, True, 1), "total_score"),
     ((True, False, 120, 12345), "num_user"),
     ((True, False, 120, -7), "num_user"),
@@ -132,7 +161,7 @@ def test_a_result_no_round_can_give_is_refused_whole(quorvan, results, clock, ca
     assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
 
 
-@pytest.mark.parametrize("result", [(True, False, MOST_TOTAL, 4), (False, True, 0, 1), (True, False, 90.5, 2),
+@pytest.mark.parametrize("result", [(True, False, MOST_TOTAL, 4), (False, True, 0, 1), (True, False, 90.0, 2),
                                     (False, False, None, 3)])
 def test_a_result_at_the_edges_of_a_round_is_counted(quorvan, results, clock, caplog, result):
     quorvan.on_round_results(*result)
@@ -176,8 +205,10 @@ def app_server(request, site_server):
 def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_nothing(
         quorvan, at_a_friends_table, app_server, clock, caplog, frame, named):
     me, _, table = at_a_friends_table
-    app_server.announce(table.table_id, "deal.started", round=1)  # the round the result belongs to
-    until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10)
+    # The round the result belongs to, dealt at the table (told again until the table socket,
+    # which may be reconnecting, takes it).
+    until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10,
+          act=lambda: app_server.announce(table.table_id, "deal.started", round=1))
     before = dict(quorvan.player_records)
     uploads = len(app_server.requests_to("/profile/progress/"))
     with caplog.at_level(logging.WARNING):

@@ -1,5 +1,6 @@
 """The end-of-round update of player_records: the gain, the levels, the message line, the
 local copy and the tuning values it reads."""
+import json
 import logging
 import os
 import threading
@@ -83,7 +84,7 @@ def test_chinese_gain_message(quorvan, records, desk):
 
 @pytest.mark.parametrize("level, signed_in, reminder, copied", [
     (10, False, False, True),
-    (10, True, False, True),
+    (10, True, False, False),  # the file is the guest's: a signed-in account's records never go there
     (11, False, True, False),
     (11, True, False, False),
 ])
@@ -199,6 +200,10 @@ def test_a_refused_profile_keeps_the_local_record(quorvan, signed_in, records, c
     ({"table_score": 60, "bottom_score": 10, "last_trick_length": 11}, "The profile's last_trick_length is not usable"),
     ({"table_score": 150, "bottom_score": 60, "last_trick_length": 2},
      "The profile's table_score and bottom_score hold more than the decks' points"),
+    # no round reports a fraction
+    ({"table_score": 60, "bottom_score": 10, "last_trick_length": 2.5}, "The profile's last_trick_length is not usable"),
+    ({"table_score": 60.5, "bottom_score": 10, "last_trick_length": 1}, "The profile's table_score is not usable"),
+    ({"table_score": 60, "bottom_score": 1e-300, "last_trick_length": 1}, "The profile's bottom_score is not usable"),
 ])
 def test_round_figures_of_the_profile_beyond_what_the_game_reports_leave_the_table_total(quorvan, signed_in, desk,
                                                                                         caplog, figures, warning):
@@ -208,6 +213,13 @@ def test_round_figures_of_the_profile_beyond_what_the_game_reports_leave_the_tab
     assert quorvan.update_player_records(True, False) == (False, False)
     assert quorvan.player_records == server_records(current_exp=100 + 120, total_winning_rounds=21)
     assert warning in caplog.text
+
+
+def test_round_figures_given_as_floats_holding_whole_numbers_give_a_whole_total(quorvan, signed_in, desk):
+    signed_in.progress = server_records()
+    signed_in.last_round.update(table_score=60.0, bottom_score=10.0, last_trick_length=2.0)
+    quorvan.update_player_records(True, False)
+    assert json.dumps(quorvan.player_records["best_winning_score"]) == "100"
 
 
 def test_the_largest_round_figures_the_game_reports_give_their_total(quorvan, signed_in, desk):

@@ -11,9 +11,10 @@ import pytest
 # at most 80 counted 2 ** 10 times.
 MOST_TOTAL = 200 + 80 * (2 ** 10 - 1)
 
-SCORES = [(0, True), (185, True), (90.5, True), (MOST_TOTAL, True),
+# No round total has a fraction: 90.5 is refused, 90.0 taken as 90.
+SCORES = [(0, True), (185, True), (90.0, True), (MOST_TOTAL, True),
           (MOST_TOTAL + 1, False), (5 * 10 ** 8, False), (-40, False), (1e308, False), (math.inf, False),
-          (math.nan, False), ("90", False), (True, False)]
+          (math.nan, False), ("90", False), (True, False), (90.5, False), (1e-300, False)]
 SCORE_KEYS = ["best_winning_score", "worst_losing_score"]
 
 
@@ -73,3 +74,34 @@ def test_a_record_that_could_never_be_sent_is_repaired_by_the_next_round(quorvan
     assert json.loads(json.dumps(quorvan.player_records, allow_nan=False)) == {
         **local, "current_exp": 30 + 80, "next_level_exp": 1000, "total_winning_rounds": 1, "worst_losing_score": 0}
     assert "The records' worst_losing_score is missing or not usable; it takes its default." in caplog.text
+
+
+def write_encrypted(quorvan, raw):
+    """The guest's file holding `raw` under the device key, as no save of the game writes it."""
+    from cryptography.fernet import Fernet
+    key = quorvan.token_manager.get_device_encryption_key()
+    with open(quorvan.PLAYER_RECORD_PATH, "wb") as file:
+        file.write(Fernet(key).encrypt(raw))
+
+
+@pytest.mark.parametrize("raw", [b"[1, 2, 3]", b"12345", b'"current_level"', b"null", b"{}"])
+def test_a_records_file_holding_no_record_is_replaced_at_the_start(quorvan, local, raw, caplog):
+    write_encrypted(quorvan, raw)
+    store = GuestStore(quorvan.token_manager)
+    quorvan.check_user_info(store, None)
+    assert quorvan.player_records == local
+    assert "The records file holds no records; it is replaced by the default records." in caplog.text
+    assert store.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH) == quorvan.player_records_default
+    caplog.clear()
+    quorvan.check_user_info(store, None)  # the next start reads the defaults, with no error
+    assert quorvan.player_records == quorvan.player_records_default
+    assert [r for r in caplog.records if r.levelno >= logging.WARNING] == []
+
+
+def test_the_guests_file_keeps_only_the_records_fields(quorvan, local):
+    store = GuestStore(quorvan.token_manager)
+    store.save_encrypted_local_json({**local, "nested": [[[1]]], **{f"k{n}": "x" * 100 for n in range(50)}},
+                                    quorvan.PLAYER_RECORD_PATH)
+    quorvan.check_user_info(store, None)
+    assert quorvan.player_records == local
+    assert store.load_encrypted_local_json(quorvan.PLAYER_RECORD_PATH) == local

@@ -98,6 +98,17 @@ def test_refresh_with_a_new_level_and_title(quorvan, desk, records):
     assert (table.exp_progress_bar.max, table.exp_progress_bar.value) == (2200, 70)
 
 
+def test_refresh_shows_the_level_and_title_of_records_taken_since_the_popup_opened(quorvan, desk, records):
+    opened(quorvan, desk)  # level 1, as the records were when the round ended
+    # the server's profile takes the records' place before the round counts
+    quorvan.player_records = {**records, "current_level": 40, "current_exp": 25, "current_title_level": 3}
+    quorvan.update_records_popup(False, False)
+    table = desk.table
+    assert (table.exp_progress_bar.max, table.exp_progress_bar.value) == (quorvan.calculate_next_level_exp(40), 25)
+    assert table.level_value_label.text == "40"
+    assert table.title_value_label.text == quorvan.player_level_titles[3]
+
+
 def test_refresh_works_on_the_table_after_the_popup_closed(quorvan, desk, records):
     opened(quorvan, desk)
     desk.after(5)

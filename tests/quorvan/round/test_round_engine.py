@@ -6,6 +6,7 @@ import threading
 import pytest
 
 from quorvan.round.helpers import Widget, loader_refusals, play_round, wait_until
+from support.threads import finish_background_calls
 
 HUMAN_HOST_SEED = 2  # a deal in which the person becomes the host
 SNAPSHOT_KEYS = [
@@ -87,13 +88,14 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
     quorvan.api_client = Server()
     quorvan.load_game(None)
     clock.step(0.15)
+    finish_background_calls(clock.step)  # the server's checks, on the account's worker
     clock.step(0.6)
     wait_until(lambda: rounds.live_round_threads() == 0, clock, timeout=60)
     assert quorvan.is_game_over
     assert json.loads(json.dumps(quorvan.trick_history)) == full_history
     assert quorvan.GameScreen.total_attack_score == total
     assert list(progress[0]) == ["table_score", "bottom_score", "last_trick_length"]
-    assert progress[1] is quorvan.player_records
+    assert progress[1] == quorvan.player_records
 
 
 

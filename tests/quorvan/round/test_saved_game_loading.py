@@ -2,21 +2,31 @@
 import copy
 import json
 import os
+import threading
 
 import pytest
 from QuorvCode import savedata
 
 from quorvan.round.helpers import wait_until
+from support.threads import finish_background_calls
 
 
 class FakeServer:
     def __init__(self, record=None, stores=True):
         self.record, self.stores, self.updates = record, stores, []
+        self.gates, self.asked = {}, []  # a call named in gates answers once its event is set
+
+    def _answer_when_let(self, name):
+        self.asked.append(name)
+        if name in self.gates:
+            self.gates[name].wait(5)
 
     def get_game_state(self):
+        self._answer_when_let("get_game_state")
         return copy.deepcopy(self.record)
 
     def update_game_state(self, game_state_id=None, load_count=None, game_state_total_score=None):
+        self._answer_when_let("update_game_state")
         self.updates.append(load_count)
         if not self.stores:
             return None
@@ -50,6 +60,7 @@ def loading(quorvan, real_save, table, rounds, clock, monkeypatch):
     def press():
         quorvan.load_game(None)
         clock.step(0.15)
+        finish_background_calls(clock.step)  # the server's checks, on the account's worker
         clock.step(0.6)
 
     state.press = press
@@ -130,6 +141,51 @@ def test_an_accepted_load_restores_the_round_and_resumes_it(quorvan, loading, ro
     assert quorvan.trick_history == record["trick_history"]
     assert quorvan.suit_empty_players == record["suit_empty_players"]
     assert quorvan.GameScreen.game_state is None
+
+
+@pytest.mark.parametrize("held_call, counted", [("get_game_state", []), ("update_game_state", [1])])
+@pytest.mark.parametrize("meanwhile", ["New pressed", "signed out"])
+def test_an_answer_that_comes_after_new_or_a_sign_out_touches_nothing(quorvan, loading, rounds, clock, caplog,
+                                                                      held_call, counted, meanwhile):
+    """The table keeps drawing while the server is asked; what the player did meanwhile stands."""
+    gate = loading.server.gates[held_call] = threading.Event()
+    quorvan.load_game(None)
+    clock.step(0.15)
+    wait_until(lambda: held_call in loading.server.asked, clock)
+    if meanwhile == "New pressed":
+        quorvan.start_new_game(None)
+    else:
+        quorvan.IS_LOGGED_IN = False
+    gate.set()
+    finish_background_calls(clock.step)
+    clock.step(0.6)
+    if meanwhile == "New pressed":
+        wait_until(lambda: loading.started, clock)
+        assert loading.started == [None]  # the new round's, dealt afresh
+    else:
+        assert_round_untouched(quorvan, rounds)
+        assert loading.started == []
+    assert loading.server.updates == counted
+    assert [m for m in caplog.messages if m.startswith("The saved game is not loaded")] == [
+        "The saved game is not loaded: %s meanwhile." % (
+            "another round took the table" if meanwhile == "New pressed" else "the player signed out")]
+
+
+@pytest.mark.parametrize("held_call", ["get_game_state", "update_game_state"])
+def test_a_second_press_while_the_server_is_asked_loads_nothing_more(quorvan, loading, clock, held_call):
+    gate = loading.server.gates[held_call] = threading.Event()
+    quorvan.load_game(None)
+    clock.step(0.15)
+    wait_until(lambda: held_call in loading.server.asked, clock)
+    quorvan.load_game(None)
+    clock.step(0.15)
+    gate.set()
+    finish_background_calls(clock.step)
+    clock.step(0.6)
+    wait_until(lambda: loading.started, clock)
+    assert loading.server.asked == ["get_game_state", "update_game_state"]
+    assert loading.server.updates == [1] and len(loading.started) == 1
+    assert message(loading.table) == "The saved game state has been loaded 1 times."
 
 
 def test_a_record_without_the_total_resumes_with_no_points(quorvan, loading):

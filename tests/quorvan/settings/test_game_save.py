@@ -7,6 +7,7 @@ import types
 
 import pytest
 
+from support.held_answers import longest_frame, unheld
 from support.http_standin import Reply
 
 S = "♠"
@@ -165,3 +166,20 @@ def test_the_round_that_is_checked_is_the_one_written_and_registered(
     assert json.loads(file_bytes(saved_file)) == first
     assert sent_bodies(site_server)[-1]["game_state_id"] == "game-first"
     assert sent_bodies(site_server)[-1]["game_state_total_score"] == 60
+
+
+@pytest.mark.parametrize("lane, path, method", [("site", "/health/", "GET"), ("api", "/profile/gamestate/", "PATCH")])
+def test_a_save_waits_on_a_worker_and_a_second_press_meanwhile_saves_nothing_more(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, held, lane, path, method):
+    round_in_play()
+    sent_before = len(sent_bodies(site_server))
+    gate = held[lane](path, method)
+    assert unheld(longest_frame(desk.clock, 0.5, lambda: quorvan.save_game_state_local(None)))
+    quorvan.save_game_state_local(None)
+    longest_frame(desk.clock, 0.5)
+    assert file_bytes(saved_file) == PREVIOUS  # not before the server has taken the round
+    gate.set()
+    desk.settle()
+    assert len(sent_bodies(site_server)) == sent_before + 1
+    assert json.loads(file_bytes(saved_file)) == round_record()
+    assert popup_texts(desk) == []

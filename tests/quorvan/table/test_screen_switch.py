@@ -3,6 +3,8 @@ import types
 
 import pytest
 
+from support.kivy_env import step_until
+
 
 @pytest.fixture
 def app(quorvan, table, build_table, calls, monkeypatch):
@@ -105,12 +107,13 @@ class TestTableCallbacks:
         ({"ok": False, "message": "", "error": "Failed to request join game table."},
          "Failed to submit the request. Try again later.", False),
     ])
-    def test_joining_a_table(self, quorvan, table, entered, monkeypatch, answer, message, enters):
+    def test_joining_a_table(self, quorvan, table, entered, monkeypatch, clock, answer, message, enters):
         asked = []
         client = types.SimpleNamespace(request_join_game_table=lambda *a: asked.append(a) or answer)
         monkeypatch.setattr(quorvan, "api_client", client)
         monkeypatch.setitem(quorvan.params, "nickname", "Mei")
         table.join_table_callback(table_id="t-42")
+        step_until(clock, lambda: table.message_label.text)
         assert asked == [("t-42", "Mei")] and table.message_label.text == message
         assert entered == ([((), {"table_id": "t-42", "is_host": False})] if enters else [])
 

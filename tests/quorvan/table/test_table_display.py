@@ -45,6 +45,13 @@ class TestSeatDisplay:
         assert table.player_img[0].source == quorvan.params["avatar_files"][0]
         assert table.player_title_label[0].text == quorvan.player_level_titles[4]
 
+    @pytest.mark.parametrize("given", [13, 0, 7])
+    def test_the_local_seat_shows_the_title_of_its_records_whatever_a_table_gives(self, quorvan, table, monkeypatch,
+                                                                               given):
+        monkeypatch.setitem(quorvan.player_records, "current_title_level", 2)
+        quorvan.GameScreen.update_player_local_display(0, "Mei", "avatar_22.zip", given)
+        assert table.player_title_label[0].text == quorvan.player_level_titles[2]
+
     @pytest.mark.parametrize("nickname, shown", OWN_NICKNAMES, ids=OWN_NICKNAME_IDS)
     def test_the_own_nickname_is_drawn_as_other_players_names_are(self, quorvan, table, monkeypatch, nickname, shown):
         monkeypatch.setitem(quorvan.params, "nickname", nickname)  # the server's, taken by the session check

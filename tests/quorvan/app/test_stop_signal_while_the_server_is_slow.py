@@ -1,0 +1,132 @@
+"""A stop signal while a command waits on a server that answers slowly: Save registering the
+round, Load asking for the server's record of it, Sign In sending the form. The window keeps
+drawing meanwhile, and the signal ends the game at once instead of after the request's
+deadline."""
+import uuid
+
+import pytest
+
+from quorvan.table_opening import open_table_code
+from quorvan.test_damaged_key_files import FORM_HELPERS
+
+# On the table: once `ready()` holds, `press()` runs the command, and the signal comes 0.5 s after
+# its request is made, from another thread. The run reports how long the game went on after the signal, and how many
+# frames it drew from the press until then.
+SIGNAL_DURING = """
+import os, signal, threading
+from kivy.clock import Clock
+
+quorvan._round_control.set_pace(0.2)
+_seen = {"pressed_at": None, "sent_at": None, "frames": 0}
+
+
+def _count(dt):
+    if _seen["pressed_at"] is not None and _seen["sent_at"] is None:
+        _seen["frames"] += 1
+
+
+def _send():
+    _seen["sent_at"] = time.monotonic()
+    os.kill(os.getpid(), signal.SIGTERM)
+
+
+def _signal_soon():
+    threading.Timer(0.5, _send).start()
+
+
+# The signal 0.5 s after the server client's `method` is called, however long the calls queued
+# before it on the worker take.
+def _signal_once_asked(method):
+    client = quorvan.api_client
+    asking = getattr(client, method)
+
+    def asked(*args, **kwargs):
+        _signal_soon()
+        return asking(*args, **kwargs)
+    setattr(client, method, asked)
+
+
+Clock.schedule_interval(_count, 0)
+"""
+AT_TABLE = """
+if _seen["pressed_at"] is None:
+    done = False
+    if ready(app, root):
+        _seen["pressed_at"] = time.monotonic()
+        press(app, root)
+else:
+    done = False
+"""
+AFTER = """
+report(after_the_signal=time.monotonic() - _seen["sent_at"], frames=_seen["frames"])
+"""
+
+IN_A_ROUND = """
+def ready(app, root):
+    human = quorvan.GameScreen.human_player
+    if not getattr(app, "new_pressed", False) and not root.new_button.disabled:
+        app.new_pressed = True
+        root.new_button.dispatch("on_release")
+    quorvan.is_auto_play = True
+    return (quorvan.IS_LOGGED_IN and quorvan.GameScreen.game_state is not None and human is not None
+            and len(human.hand) > 12 and bool(quorvan.trick_history))
+"""
+SAVING = IN_A_ROUND + """
+
+def press(app, root):
+    _signal_once_asked("update_game_state")
+    root.save_button.dispatch("on_release")
+"""
+# The round's record stands in the saved-game file as a save leaves it.
+LOADING = IN_A_ROUND + """
+
+def press(app, root):
+    quorvan.save_game_state(quorvan.GameScreen.game_state)
+    _signal_once_asked("get_game_state")
+    root.load_button.dispatch("on_release")
+"""
+SIGNING_IN = """
+def ready(app, root):
+    return "first_status" in _form or _sign_in_step(root) and False
+
+
+def press(app, root):
+    _signal_soon()
+"""
+
+
+SLOW_REQUEST = {"Save": ("PATCH", "/profile/gamestate/"), "Load": ("GET", "/profile/gamestate/"),
+                "Sign In": ("POST", "/login/")}
+
+
+@pytest.fixture
+def account(site_server):
+    made = site_server.add_account(f"{uuid.uuid4().hex[:10]}@example.com", "secret77", nickname="Lin")
+    yield made
+    with site_server.world.lock:
+        site_server.world.accounts.pop(made.user_id, None)
+
+
+@pytest.mark.parametrize("command", ["Save", "Load", "Sign In"])
+def test_a_stop_signal_during_a_slow_request_ends_the_game_at_once(run_startup, site_server, account, command):
+    if command in ("Save", "Load"):
+        access, refresh = site_server.sign_in(account)
+        first = run_startup(f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})")
+        assert first.returncode == 0, first.import_error
+        if command == "Save":
+            site_server.script("PATCH", "/profile/gamestate/", delay=20, json={"profile": {}})
+        else:
+            site_server.script("GET", "/profile/gamestate/", delay=20, json={"user": {}})
+        before, driver = SIGNAL_DURING + (SAVING if command == "Save" else LOADING), AT_TABLE
+    else:
+        site_server.script("POST", "/login/", delay=20, json={"detail": "late"})
+        before = FORM_HELPERS.format(email=account.email, password=account.password) + SIGNAL_DURING + SIGNING_IN
+        driver = AT_TABLE
+    asked_before = len(site_server.requests_to(SLOW_REQUEST[command][1]))
+    run = run_startup(open_table_code(before, driver, limit=90) + AFTER, timeout=150)
+    asked = site_server.requests_to(SLOW_REQUEST[command][1])[asked_before:]
+    assert [request.method for request in asked] == [SLOW_REQUEST[command][0]]  # the signal came while it waited
+    assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+    assert "SIGTERM received: the game ends." in run.log
+    assert run["after_the_signal"] < 3
+    assert run["frames"] > 5

@@ -1,0 +1,98 @@
+"""A stop signal outside the application's run: while the start waits on a site that does not
+answer, once the run is over while the interpreter ends, or a second one after the first ended
+the run. Either way the game ends as the window's close ends it, with status 0. A stop signal the
+process inherited as ignored (nohup) stays ignored."""
+import socket
+import sys
+
+import pytest
+
+# Sent from another thread of the game's own interpreter, as one from outside would be: half a
+# second after the start has made the window, when it waits on the site.
+AT_THE_START = """
+import os, signal, sys, threading, time
+_sent = {{}}
+
+
+def _send_once_the_window_stands():
+    while getattr(sys.modules.get("kivy.core.window"), "Window", None) is None:
+        time.sleep(0.01)
+    time.sleep(0.5)
+    _sent["at"] = time.monotonic()
+    os.kill(os.getpid(), signal.{signal})
+
+
+threading.Thread(target=_send_once_the_window_stands, daemon=True).start()
+"""
+RUN = """
+import os, signal, time
+from kivy.clock import Clock
+from kivy.base import stopTouchApp
+Clock.schedule_once(lambda dt: {end}, {end_after})
+{before_main}
+quorvan.main()
+report(main_returned=True)
+"""
+AFTER_THE_RUN = """
+os.kill(os.getpid(), signal.{signal})
+time.sleep(0.5)
+"""
+STILL_RUNNING = """
+def _send_then_look(dt):
+    os.kill(os.getpid(), signal.{signal})
+    Clock.schedule_once(lambda dt: report(still_running=True), 1.5)
+
+
+Clock.schedule_once(_send_then_look, 1)
+"""
+STOP_SIGNALS = ["SIGTERM", "SIGINT", "SIGHUP"]
+# Starts the interpreter with the signal ignored, as nohup does for SIGHUP.
+IGNORING = [sys.executable, "-c", "import os, signal, sys; signal.signal(signal.{signal}, signal.SIG_IGN); "
+                                  "os.execv(sys.argv[1], sys.argv[1:])"]
+
+
+@pytest.fixture
+def silent_site():
+    """An address that takes connections and never answers: the start's reachability check
+    waits there until its deadline."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    yield "http://127.0.0.1:%d" % listener.getsockname()[1]
+    listener.close()
+
+
+def assert_ended_with_its_exit_steps(run):
+    assert run.returncode == 0 and run.import_error is None, run.import_error or run.stderr[-2000:]
+    assert run["main_returned"]
+    assert "==== Bye! See you next time! ====" in run.log and "==== Tablora has exited. ====" in run.log
+    assert "Traceback" not in run.stderr
+
+
+@pytest.mark.parametrize("name", STOP_SIGNALS)
+def test_a_stop_signal_while_the_start_waits_on_the_site_ends_the_game(run_startup, silent_site, name):
+    run = run_startup(RUN.format(end="stopTouchApp()", end_after=90, before_main="")
+                      + "report(after_the_signal=time.monotonic() - _sent['at'])",
+                      before_import=AT_THE_START.format(signal=name), web_base=silent_site, timeout=150)
+    assert_ended_with_its_exit_steps(run)
+    assert f"{name} received: the game ends." in run.log
+    assert run["after_the_signal"] < 20  # the start's waits on the site, then the run ends as it begins
+
+
+@pytest.mark.parametrize("name", STOP_SIGNALS)
+@pytest.mark.parametrize("run_ended_by", ["the window", "the same signal"])
+def test_a_stop_signal_after_the_run_leaves_the_exit_status_0(run_startup, name, run_ended_by):
+    end = "stopTouchApp()" if run_ended_by == "the window" else f"os.kill(os.getpid(), signal.{name})"
+    run = run_startup(RUN.format(end=end, end_after=1, before_main="") + AFTER_THE_RUN.format(signal=name), web_base=None,
+                      timeout=120)
+    assert_ended_with_its_exit_steps(run)
+    assert run.log.count(f"{name} received: the game ends.") == (1 if run_ended_by == "the window" else 2)
+
+
+@pytest.mark.parametrize("name", STOP_SIGNALS)
+def test_a_stop_signal_inherited_as_ignored_stays_ignored(run_startup, name):
+    run = run_startup(RUN.format(end="stopTouchApp()", end_after=4, before_main=STILL_RUNNING.format(signal=name)),
+                      web_base=None, timeout=120, wrapper=[part.format(signal=name) for part in IGNORING])
+    assert_ended_with_its_exit_steps(run)
+    assert run.reports.get("still_running"), "the ignored signal ended the run"
+    assert f"{name} received" not in run.log

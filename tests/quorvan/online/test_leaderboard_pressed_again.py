@@ -1,0 +1,29 @@
+"""The dashboard's Leaderboard pressed again from a dashboard opened while the table shows the
+leaderboard already: the table keeps one leaderboard, as it keeps one friends panel."""
+from quorvan.online.conftest import run, sign_in_as_new_user, until
+
+
+def window_popups():
+    from kivy.core.window import Window
+    from kivy.uix.popup import Popup
+    return [child for child in Window.children if isinstance(child, Popup)]
+
+
+def press_leaderboard(quorvan, clock):
+    quorvan.initialize_dashboard(None)
+    until(clock, lambda: any(getattr(p, "title", "") == "Dashboard" for p in window_popups()))
+    [dashboard] = [p for p in window_popups() if p.title == "Dashboard"]
+    [tabs] = [w for w in dashboard.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
+    tabs.select_tab(1)
+    [button] = [w for w in dashboard.walk() if isinstance(w, quorvan.RoundedButtonImg) and w.text == "Leaderboard"]
+    button.dispatch("on_release")
+    run(clock, 3.5)  # past the dashboard button's interval
+
+
+def test_a_second_leaderboard_press_lays_no_second_leaderboard(quorvan, application, app_server, clock):
+    from QuorvCode.rankboard import LeaderBoardPanel
+    sign_in_as_new_user(quorvan, app_server, clock)
+    press_leaderboard(quorvan, clock)
+    press_leaderboard(quorvan, clock)
+    root = quorvan.GameScreen.game_app.root
+    assert len([child for child in root.children if isinstance(child, LeaderBoardPanel)]) == 1

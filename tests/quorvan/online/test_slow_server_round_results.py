@@ -1,0 +1,43 @@
+"""The end of an online round with a slow server: the profile read for a result without its
+total and the records' upload wait on the server client's worker while the table goes on
+drawing, and the records still reach the server once it answers."""
+import time
+
+import pytest
+
+from support.held_answers import longest_frame, unheld
+
+from .conftest import run
+
+RESULT = {"is_winner": True, "is_1v3": False, "num_user": 1}
+
+
+def frames_until(clock, condition, seconds=10.0):
+    """Steps the clock, a frame at a time, until condition() holds: the longest frame in real seconds."""
+    longest, deadline = 0.0, time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        start = time.monotonic()
+        clock.step(0.02)
+        longest = max(longest, time.monotonic() - start)
+        time.sleep(0.004)
+    return longest
+
+
+@pytest.mark.parametrize("method, path, result", [
+    ("PATCH", "/profile/progress/", {**RESULT, "total_attack_score": 120}),
+    ("GET", "/dataprofile/", RESULT),  # no total: the records take the round's figures from the profile
+], ids=["upload", "profile read"])
+def test_the_round_results_wait_for_the_server_on_a_worker(quorvan, at_a_friends_table, site_server, held, clock,
+                                                           method, path, result):
+    me, _, _ = at_a_friends_table
+    seen = len(site_server.requests_to(path))
+    uploads = len(site_server.requests_to("/profile/progress/"))
+    gate = held["api"](path, method)
+    assert site_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **result)
+    waited = frames_until(clock, lambda: len(site_server.requests_to(path)) > seen)
+    assert unheld(max(waited, longest_frame(clock, 1.0)))
+    gate.set()
+    run(clock, 3.0)
+    assert len(site_server.requests_to("/profile/progress/")) == uploads + 1
+    assert me.progress["total_winning_rounds"] == 1
