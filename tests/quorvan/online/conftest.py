@@ -41,6 +41,9 @@ friends
 until, run
     Step the clock frame by frame while the sockets work in real time: until a condition
     holds, or for a span of clock time.
+deal_started
+    deal_started(quorvan, server, clock, table_id): the stand-in starts round 1's deal at the
+    user's table, until the application shows it.
 """
 import threading
 import time
@@ -358,6 +361,14 @@ def until(clock, condition, seconds=60.0, act=None):
             act()
         time.sleep(0.004)
         clock.step(0.02)
+
+
+def deal_started(quorvan, server, clock, table_id, round_no=1):
+    """The server starts the deal of `round_no` at the table the user sits at, until the table
+    shows it (the table socket may still be connecting): the user's private events of that round
+    count there."""
+    until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10,
+          act=lambda: server.announce(table_id, "deal.started", round=round_no))
 
 
 def run(clock, seconds):

@@ -31,6 +31,7 @@ def new_account(server):
 def test_a_profile_read_that_fails_leaves_the_session_and_sends_no_records(quorvan, application, app_server, clock,
                                                                           first_read):
     me = new_account(app_server)
+    uploads = len(app_server.requests_to("/profile/progress/"))  # other tests' sign-outs send theirs
     app_server.script("GET", "/dataprofile/", first_read)
     quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
     assert quorvan.IS_LOGGED_IN is False
@@ -39,7 +40,7 @@ def test_a_profile_read_that_fails_leaves_the_session_and_sends_no_records(quorv
     assert quorvan.ws_mgr._session_id is None and quorvan.api_client.session_id is None
     quorvan.on_round_results(*RESULT.values())  # a result that still comes counts on this device only
     run(clock, 4.0)  # past the records' pause and upload
-    assert app_server.requests_to("/profile/progress/") == []
+    assert app_server.requests_to("/profile/progress/")[uploads:] == []
     assert me.progress == HELD
 
 
