@@ -55,8 +55,14 @@ def _turn_in_a_trick(quorvan):
     screen.game_app.root.start_button.disabled = True  # a guest's table
     table = quorvan.on_table_ws_event
     table(_table("table_state", seats=seats))
+    table(_event("deal.started"))  # the turn's round was dealt at this table
     table(_event("called_card.reveal", called_suit=H, trump_suit=H, host_player=3))
-    screen.update_host_label()
+    from kivy.clock import Clock
+
+    def after_the_deal(dt):  # after what the deal's start drew: its end was long ago
+        screen.update_host_label()
+        screen.game_app.root.leave_button.disabled = False
+    Clock.schedule_once(after_the_deal, 0)
     table(_event("trick.started"))
     lead, follow = [["K", S], ["K", S]], [["5", S], ["9", S]]
     table(_event("card.played", player=3, trick_leader=3, played_cards=lead, trick_no=1))

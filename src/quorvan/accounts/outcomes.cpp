@@ -11,6 +11,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/table_entry.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -125,6 +126,8 @@ void forget_account() {
 // The answers still coming for the account, and its calls not begun, end with its session.
 void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     set_global("IS_LOGGED_IN", py::bool_(false));
+    // Before the buttons change: they are the single-player table's.
+    online::leave_table_at_sign_out();
     toolkit::end_session_calls();
     guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
     global("ws_mgr").attr("_session_id") = py::none();

@@ -1,6 +1,6 @@
 #include "quorvan/online/event_entrance.hpp"
 
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,14 +15,38 @@ namespace {
 
 using Reason = std::optional<std::string>;
 
+// The phases of a round as its table events show them, in their order. A turn of a phase the
+// table has gone past is over.
+enum class Phase {
+    deal,            // the cards are dealt
+    bottom,          // the host buries the bottom
+    counter_calls,   // the bottom is down: the others may counter-call
+    counter_bottom,  // a counter-caller buries the bottom again
+    tricks,          // the counter-calls are over, the tricks begin
+};
+
+// The phase the table event `event` shows the round in, or none for an event of no phase.
+std::optional<Phase> phase_shown(const std::string& event) {
+    if (event == "deal.finished") return Phase::bottom;
+    if (event == "card.bottom" || event == "anti_call.waiting") return Phase::counter_calls;
+    if (event == "anti_call.called") return Phase::counter_bottom;
+    if (event == "anti_call.none" || event == "called_card.reveal" || event == "trick.started" ||
+        event == "card.played") {
+        return Phase::tricks;
+    }
+    return std::nullopt;
+}
+
 // What the table shows of its current round: the events taken once, the turns opened and
 // what ended them.
 struct RoundMarks {
     long long round = 0;  // 0 before the table showed any round
     bool dealt = false;   // its "deal.started" was taken
+    bool joined_midway = false;  // a table event of it other than its start came before its deal
     bool ended = false;   // its "round.ended" was taken
     bool deal_finished = false;  // the user's hand of the finished deal was taken
-    bool bottom_down = false;    // the table showed the host's bottom put down
+    Phase phase = Phase::deal;   // the latest phase the table showed
+    long long latest_trick = 0;  // the highest trick a play or a turn named
     int bury_turns = 0;          // bottom turns opened (the host's, a counter-caller's)
     int timeouts = 0;            // bottom turns the server closed by burying for the user
     std::set<std::string> taken;           // events and turns taken once
@@ -89,19 +113,40 @@ Reason turn_to_play(RoundMarks& marks, const py::object& data) {
     if (!trick_no) return std::string("it names no trick");
     const std::string trick = std::to_string(*trick_no);
     if (marks.tricks_played.count(*trick_no) != 0) return "the user's play in trick " + trick + " was announced already";
+    if (*trick_no < marks.latest_trick) {
+        return "trick " + trick + " is over, the table is at trick " + std::to_string(marks.latest_trick);
+    }
     if (trick_holds_own_play(field(data, "trick"))) return "its trick holds the user's play already";
-    return once(marks, "play " + trick, ("the turn to play trick " + trick).c_str());
+    if (Reason refused = once(marks, "play " + trick, ("the turn to play trick " + trick).c_str())) return refused;
+    marks.latest_trick = *trick_no;
+    return std::nullopt;
 }
 
-Reason bottom_turn(RoundMarks& marks, const char* key, const char* what) {
-    if (marks.bottom_down && std::strcmp(key, "bottom") == 0) return std::string("the bottom is down already");
+// A turn of `phase`, refused with `over` once the table has gone past it.
+Reason in_phase(const RoundMarks& marks, Phase phase, const char* over) {
+    if (marks.phase > phase) return std::string(over);
+    return std::nullopt;
+}
+
+Reason bottom_turn(RoundMarks& marks, Phase phase, const char* over, const char* key, const char* what) {
+    if (Reason refused = in_phase(marks, phase, over)) return refused;
     if (Reason refused = once(marks, key, what)) return refused;
     ++marks.bury_turns;
     return std::nullopt;
 }
 
+// The user's dealt cards may come before the table's "deal.started" (the two sockets do not
+// keep each other's order), unless the table showed the round going on without its deal. Every
+// other private event needs its round's deal shown at this table: the server plays a seat on
+// after its user left, and tells the seat that round's events again once the user is back.
+Reason deal_shown(const std::string& event, const RoundMarks& marks) {
+    if (marks.dealt || (event == "card.dealt" && !marks.joined_midway)) return std::nullopt;
+    return std::string("the table did not show its round's deal");
+}
+
 Reason private_rule(const char* name, RoundMarks& marks, const py::object& data) {
     const std::string event = name;
+    if (Reason refused = deal_shown(event, marks)) return refused;
     if (event == "round.result") return once(marks, event, "the round's result");
     if (marks.ended) return std::string("its round has ended");
     if (event == "card.dealt") {
@@ -113,14 +158,22 @@ Reason private_rule(const char* name, RoundMarks& marks, const py::object& data)
         marks.deal_finished = true;
         return std::nullopt;
     }
-    if (event == "card.bottom") return bottom_turn(marks, "bottom", "the bottom turn");
-    if (event == "anti_call.called") return bottom_turn(marks, "counter-call bottom", "the counter-caller's bottom turn");
+    if (event == "card.bottom") {
+        return bottom_turn(marks, Phase::bottom, "the bottom is down already", "bottom", "the bottom turn");
+    }
+    if (event == "anti_call.called") {
+        return bottom_turn(marks, Phase::counter_bottom, "the tricks have begun", "counter-call bottom",
+                           "the counter-caller's bottom turn");
+    }
     if (event == "bottom.timeout") {
         if (marks.timeouts >= marks.bury_turns) return std::string("no bottom turn is open");
         ++marks.timeouts;
         return std::nullopt;
     }
-    if (event == "anti_call.calling") return once(marks, event, "the counter-call offer");
+    if (event == "anti_call.calling") {
+        if (Reason refused = in_phase(marks, Phase::counter_calls, "the counter-calls are over")) return refused;
+        return once(marks, event, "the counter-call offer");
+    }
     if (event == "card.play") return turn_to_play(marks, data);
     return std::nullopt;
 }
@@ -142,6 +195,7 @@ Reason play_announced(RoundMarks& marks, const py::object& data) {
         return refused;
     }
     if (is_own_seat(player)) marks.tricks_played.insert(*trick_no);
+    marks.latest_trick = std::max(marks.latest_trick, *trick_no);
     return std::nullopt;
 }
 
@@ -152,15 +206,18 @@ Reason table_rule(const std::string& event, RoundMarks& marks, const py::object&
         return std::nullopt;
     }
     if (marks.ended) return std::string("its round has ended");
+    if (!marks.dealt && event != "table.started") marks.joined_midway = true;
     if (event == "round.ended") {
         marks.ended = true;
         return std::nullopt;
     }
-    if (event == "card.played") return play_announced(marks, data);
-    if (event == "card.bottom") {
-        if (marks.bottom_down) return std::string("the bottom was shown put down already");
-        marks.bottom_down = true;
+    if (event == "card.played") {
+        if (Reason refused = play_announced(marks, data)) return refused;
     }
+    if (event == "card.bottom" && marks.phase >= Phase::counter_calls) {
+        return std::string("the bottom was shown put down already");
+    }
+    if (auto phase = phase_shown(event)) marks.phase = std::max(marks.phase, *phase);
     return std::nullopt;
 }
 

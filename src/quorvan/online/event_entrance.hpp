@@ -1,9 +1,10 @@
 #pragma once
 // The one entrance of the round events. Before any handler acts on a round event of the
 // presence socket (the user's own side of a round) or of the table socket, the entrance asks:
-// is it for the table the user sits at now, for the round that table shows, and is the turn
-// it opens still open (not opened before, not already played into by this seat, not ended)?
-// An event that fails is dropped with one log line.
+// is it for the table the user sits at now, for the round that table shows (a private one: a
+// round whose deal it showed), and is the turn it opens still open (not opened before, not
+// already played into by this seat, not of a trick or phase the table has gone past, not
+// ended)? An event that fails is dropped with one log line.
 //
 // Every round event names its round (`round`); a private one also names its table
 // (`table_id`), and a turn to play and a play name their trick (`trick_no`). An event that

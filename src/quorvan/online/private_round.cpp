@@ -7,7 +7,9 @@
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -97,12 +99,18 @@ void bottom_timeout(const Message& m) {
     show_line(m.root, localized(kBottomTimedOut));
 }
 
+// The question whether to skip, unless the user left the table meanwhile.
+void ask_about_skipping(const py::object& table_socket) {
+    if (global("table_ws").is(table_socket) && at_table()) global("open_anticall_popup")(true);
+}
+
 void anti_call_calling(const Message& m) {
     py::object anti_suits = field(m.data, "anti_suits", py::list());
     if (!py::bool_(anti_suits)) return;
     show_line(m.root, localized(kAntiCallOffer));
     human().attr("has_anti_called") = false;
-    round::post_module("open_anticall_popup", py::make_tuple(true), kSkipPopupDelay);
+    static auto* ask = new py::object(py::cpp_function(&ask_about_skipping, py::name("ask_about_skipping")));
+    round::post(toolkit::bind_partial(*ask, global("table_ws")), kSkipPopupDelay);
     human().attr("anti_suits") = anti_suits;
     for (py::handle option : anti_suits) {
         post_disabled(calling_button(m, py::reinterpret_borrow<py::object>(option)), false);

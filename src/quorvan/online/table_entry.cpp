@@ -3,7 +3,8 @@
 // Entering asks the server for a seat, leaving tells it. From the UI thread (a button, a popup)
 // the server calls run on the account's worker, in the order they are made, and the seat is
 // taken on the UI thread once the answer is in; from a socket's thread they run on that thread,
-// which waits for them.
+// which waits for them. What an entry or a leave leaves is decided when its server calls run,
+// so an entry still waiting for its answer is left by the next one, by Leave or by a sign-out.
 #include <optional>
 
 #include "netclient/path_ids.hpp"
@@ -15,6 +16,7 @@
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
@@ -79,22 +81,59 @@ void show_table_and_connect(const py::object& table_socket) {
     table_socket.attr("start")();
 }
 
+// The seats of this file are the entries: one state per on_enter_table call, holding what was
+// asked for (table_id, is_host, together_list), the seat shown when it was made (given_up), the
+// server's answer (seated, seat_no), its table socket once taken (socket), whether the server
+// heard of its leave (told) or it is never to be taken (dropped: left before it was taken), and
+// the sign-outs before it was made (an entry made before a sign-out is never taken either). A
+// table shown that no entry took gets a seat of its own.
+struct Seats {
+    py::object shown = py::none();  // the entry whose table is shown
+    long long sign_outs = 0;
+};
+
+Seats& seats() {
+    static auto* made = new Seats();  // never destroyed: it holds Python objects
+    return *made;
+}
+
+// The entry the server seats the user for, as the calls made so far on the account's lane
+// left it (none: no seat), kept on the lane itself.
+constexpr const char* kHeldSeat = "_held_table_seat";
+
+py::object held_seat() { return py::getattr(account_lane(), kHeldSeat, py::none()); }
+
+void hold_seat(const py::object& entry) { py::setattr(account_lane(), kHeldSeat, entry); }
+
+py::object new_seat(py::kwargs values) {
+    values["socket"] = py::none();
+    values["told"] = py::bool_(false);
+    values["dropped"] = py::bool_(false);
+    values["sign_outs"] = py::int_(seats().sign_outs);
+    return toolkit::make_state(values);
+}
+
+bool dropped(const py::object& entry) {
+    return py::bool_(entry.attr("dropped")) || entry.attr("sign_outs").cast<long long>() != seats().sign_outs;
+}
+
 // The user's seat given up: no longer the host, no table socket, no open turn. Returns the
-// socket it had, or none.
+// seat of the table shown, or none.
 py::object give_up_seat() {
     set_global("is_table_host", py::bool_(false));
     // Away before the server hears of it: the round events it sends meanwhile are ignored.
     py::object table_socket = global("table_ws");
     set_global("table_ws", py::none());
     end_all_turns();
-    return table_socket;
-}
-
-// The server hears of the leave, then the table's socket closes.
-void tell_server_and_close(const py::object& table_socket) {
-    if (table_socket.is_none()) return;
-    global("api_client").attr("leave_game_table")(py::arg("table_id") = table_socket.attr("table_id"));
-    table_socket.attr("disconnect")();
+    py::object shown = seats().shown;
+    seats().shown = py::none();
+    if (table_socket.is_none()) return py::none();
+    if (!shown.is_none() && py::object(shown.attr("socket")).is(table_socket)) return shown;
+    py::kwargs values;
+    values["table_id"] = table_socket.attr("table_id");
+    py::object seat = new_seat(values);
+    seat.attr("socket") = table_socket;
+    return seat;
 }
 
 void back_to_single_table() {
@@ -109,28 +148,76 @@ void run_on_ui(const py::object& work) {
     if (!toolkit::handed_to_ui(work, py::args(), py::kwargs())) work();
 }
 
-// The server calls of an entry, away from the UI thread: the leave of the table given up, then
-// the seat asked for. The entry's `seat` holds the answer (none when refused).
+void back_to_single_table_on_ui() {
+    static auto* back = new py::object(py::cpp_function(&back_to_single_table, py::name("back_to_single_table")));
+    run_on_ui(*back);
+}
+
+// The server hears once that the user leaves the seat's table; the seat is never taken after.
+void tell_server(const py::object& seat) {
+    seat.attr("dropped") = py::bool_(true);
+    if (py::bool_(seat.attr("told"))) return;
+    seat.attr("told") = py::bool_(true);
+    global("api_client").attr("leave_game_table")(py::arg("table_id") = seat.attr("table_id"));
+}
+
+// On the UI thread: the entry's table, left at the server meanwhile, is left here too.
+void leave_if_shown(const py::object& entry) {
+    guarded("Leaving the table", [&] {
+        if (!seats().shown.is(entry)) return;
+        give_up_seat();
+        entry.attr("socket").attr("disconnect")();
+        back_to_single_table();
+    });
+}
+
+// Away from the UI thread, in the order of the calls: the server hears of the leave of the
+// seat given up and of the one it seats the user at now (an entry not yet taken, whose table
+// is then never shown), then the table socket given up closes.
+void leave_seats(const py::object& given_up) {
+    py::object held = held_seat();
+    hold_seat(py::none());
+    if (!given_up.is_none()) tell_server(given_up);
+    if (!held.is_none()) {
+        tell_server(held);
+        static auto* leave = new py::object(py::cpp_function(&leave_if_shown, py::name("leave_if_shown")));
+        run_on_ui(toolkit::bind_partial(*leave, held));
+    }
+    if (!given_up.is_none() && !given_up.attr("socket").is_none()) given_up.attr("socket").attr("disconnect")();
+}
+
+// The server calls of an entry, away from the UI thread: the leave of what the user sits at
+// when it runs (the table given up, or the seat an entry before it got), then the seat asked
+// for. An entry dropped before it runs asks nothing; one dropped while it asked leaves at once.
 py::object ask_server(const py::object& entry) {
-    tell_server_and_close(entry.attr("left"));
+    leave_seats(entry.attr("given_up"));
+    if (dropped(entry)) return entry;
     py::object table_id = entry.attr("table_id");
     std::optional<py::object> seat = ask_for_seat(table_id, entry.attr("is_host"), entry.attr("together_list"));
     entry.attr("table_id") = table_id;
     entry.attr("seated") = py::bool_(seat.has_value());
-    entry.attr("seat") = seat.value_or(py::none());
+    entry.attr("seat_no") = seat.value_or(py::none());
+    if (!seat) return entry;
+    if (dropped(entry)) {
+        tell_server(entry);
+    } else {
+        hold_seat(entry);
+    }
     return entry;
 }
 
 // The seat the server gave: the table's socket made and the table shown. A table id that
-// cannot stand in the socket's address is refused as the server calls refuse it.
+// cannot stand in the socket's address is refused as the server calls refuse it. A dropped
+// entry is not taken.
 void take_seat(const py::object& entry) {
+    if (dropped(entry)) return;
     py::object table_id = entry.attr("table_id");
     auto segment = py::bool_(entry.attr("seated")) ? netclient::path_id(table_id) : std::nullopt;
     if (!segment) {
         show_message(py::str(""));
         return;
     }
-    set_global("my_seat_no", entry.attr("seat"));
+    set_global("my_seat_no", entry.attr("seat_no"));
     set_global("is_table_host", py::bool_(entry.attr("is_host")));
     // A new table's seats are news: none of another table's players stays on its empty seats.
     set_global("table_seats", global("table_seats_default"));
@@ -143,6 +230,8 @@ void take_seat(const py::object& entry) {
         py::arg("ping_interval") = kTablePingInterval, py::arg("on_status") = global("on_table_ws_status"),
         py::arg("on_event") = global("on_table_ws_event"));
     set_global("table_ws", table_socket);
+    entry.attr("socket") = table_socket;
+    seats().shown = entry;
     static auto* show = new py::object(py::cpp_function(&show_table_and_connect, py::name("show_table_and_connect")));
     run_on_ui(toolkit::bind_partial(*show, table_socket));
 }
@@ -158,12 +247,11 @@ void on_enter_table(const py::object& table_id, const py::object& is_host, const
     values["table_id"] = table_id;
     values["is_host"] = py::bool_(is_host);
     values["together_list"] = together_list;
-    values["left"] = global("table_ws").is_none() ? py::none() : give_up_seat();
-    py::object entry = toolkit::make_state(values);
-    if (!entry.attr("left").is_none()) {
-        static auto* back = new py::object(py::cpp_function(&back_to_single_table, py::name("back_to_single_table")));
-        run_on_ui(*back);
-    }
+    values["given_up"] = global("table_ws").is_none() ? py::none() : give_up_seat();
+    values["seated"] = py::bool_(false);
+    values["seat_no"] = py::none();
+    py::object entry = new_seat(values);
+    if (!entry.attr("given_up").is_none()) back_to_single_table_on_ui();
     show_message(localized(kLoadingTable));
     if (!toolkit::on_ui_thread()) return take_seat(ask_server(entry));
     static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
@@ -171,18 +259,36 @@ void on_enter_table(const py::object& table_id, const py::object& is_host, const
     on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});
 }
 
+// From the UI thread the server hears of the leave on the account's worker, after the entries
+// made before it, so it also leaves a seat one of them still gets. A sign-out that follows does
+// not drop it: the table socket given up closes whatever comes after.
 void on_leave_table(const py::object&) {
     guarded("Leaving the table", [] {
-        py::object left = give_up_seat();
-        if (toolkit::on_ui_thread() && !left.is_none()) {
-            static auto* tell = new py::object(py::cpp_function(&tell_server_and_close, py::name("tell_server_and_close")));
-            on_account_lane("Leaving the table", toolkit::bind_partial(*tell, left));
+        py::object given_up = give_up_seat();
+        if (toolkit::on_ui_thread()) {
+            static auto* leave = new py::object(py::cpp_function(&leave_seats, py::name("leave_seats")));
+            toolkit::CallScope scope;
+            scope.ends_with_session = false;
+            on_account_lane("Leaving the table", toolkit::bind_partial(*leave, given_up), {}, scope);
         } else {
-            tell_server_and_close(left);
+            leave_seats(given_up);
         }
-        back_to_single_table();
+        back_to_single_table_on_ui();
     });
 }
+
+}  // namespace
+
+void leave_table_at_sign_out() {
+    guarded("Leaving the table at the sign-out", [] {
+        ++seats().sign_outs;
+        py::object given_up = give_up_seat();
+        leave_seats(given_up);
+        if (!given_up.is_none()) back_to_single_table_on_ui();
+    });
+}
+
+namespace {
 
 void handle_kick() {
     guarded("Signing out after a login elsewhere", [] {

@@ -8,6 +8,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/popups/server_request.hpp"
+#include "quorvan/popups/table_popups.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
@@ -95,6 +96,7 @@ void open_chat_popup(const py::object&) {
     // High, above where a phone's keyboard rises; the taller phone popup is lowered so its title stays on screen.
     popup.attr("pos_hint") = centred(std::min(0.7, 1.0 - size[1].cast<double>() / 2));
     popup.attr("open")();
+    close_with_table(popup);
     close_after(popup, 30);
 }
 

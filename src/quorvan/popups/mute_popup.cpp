@@ -6,6 +6,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/popups.hpp"
 #include "quorvan/popups/server_request.hpp"
+#include "quorvan/popups/table_popups.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
@@ -115,6 +116,7 @@ void show_mute_popup(const py::object& table_id, const py::object& answer) {
     content.attr("add_widget")(button_bar);
     popup.attr("pos_hint") = centred(0.7);
     popup.attr("open")();
+    close_with_table(popup);
     close_after(popup, 30);
 }
 

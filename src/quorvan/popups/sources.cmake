@@ -11,4 +11,5 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mute_popup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/join_request_popup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chat_popup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_popups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ad_reward.cpp)

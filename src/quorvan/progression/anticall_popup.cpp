@@ -2,6 +2,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/popups/table_popups.hpp"
 #include "quorvan/progression/progression.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
@@ -53,6 +54,7 @@ void open_anticall_popup(bool is_multi) {
     pf::close_on_release(button_cancel, popup);
     popup.attr("pos_hint") = pf::centred(0.6);
     popup.attr("open")();
+    if (is_multi) pf::close_with_table(popup);
     pf::close_after(popup, 10);
 }
 

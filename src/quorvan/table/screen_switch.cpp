@@ -4,6 +4,7 @@
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/table_popups.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -57,6 +58,7 @@ void to_single_player(const py::object& app) {
 void screen_switch(bool single_to_multiple) {
     guarded("screen_switch", [&] {
         py::object app = global("App").attr("get_running_app")();
+        popups::close_table_popups();
         global("clear_game_state")();
         table_operation("clear_trick_display")();
         if (single_to_multiple) {

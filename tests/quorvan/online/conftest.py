@@ -17,6 +17,9 @@ seat_user
     seat_user(seat, host, *recorded): the user seated at the multi-player table (through
     tables.to_multi), settled, with the module functions `recorded` replaced by recorders;
     returns (root, calls, human, socket, sounds) as a namespace, the calls made so far cleared.
+dealt
+    The test module's `seated`, its table showing the deal of round 1 (what its start drew
+    cleared): the user's private events of round 1 belong to a deal the table showed.
 sounds
     A fake sound in every sound slot with the effects switched on; sounds.events lists
     (slot, "play" | "stop") in order.
@@ -38,6 +41,9 @@ friends
 until, run
     Step the clock frame by frame while the sockets work in real time: until a condition
     holds, or for a span of clock time.
+deal_started
+    deal_started(quorvan, server, clock, table_id): the stand-in starts round 1's deal at the
+    user's table, until the application shows it.
 """
 import threading
 import time
@@ -166,6 +172,21 @@ def seat_user(quorvan, tables, module_calls, socket, sounds, clock):
         return types.SimpleNamespace(root=root, calls=calls, human=quorvan.GameScreen.human_player, socket=socket,
                                      sounds=sounds)
     return seat
+
+
+@pytest.fixture
+def dealt(quorvan, seated, clock):
+    show_deal(quorvan, seated, clock)
+    return seated
+
+
+def show_deal(quorvan, seated, clock, round_no=1):
+    """The table socket's start of the deal of `round_no`, taken and drawn; the calls and
+    sounds it made cleared."""
+    quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started", "round": round_no}})
+    run_clock(clock, 0.2)
+    seated.calls.calls.clear()
+    seated.sounds.events.clear()
 
 
 class FakeSound:
@@ -351,6 +372,14 @@ def until(clock, condition, seconds=60.0, act=None):
             act()
         time.sleep(0.004)
         clock.step(0.02)
+
+
+def deal_started(quorvan, server, clock, table_id, round_no=1):
+    """The server starts the deal of `round_no` at the table the user sits at, until the table
+    shows it (the table socket may still be connecting): the user's private events of that round
+    count there."""
+    until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10,
+          act=lambda: server.announce(table_id, "deal.started", round=round_no))
 
 
 def run(clock, seconds):

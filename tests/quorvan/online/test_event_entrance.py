@@ -56,6 +56,7 @@ def turn(trick_no=1, hand=HAND, trick=LEAD, **fields):
     return private("card.play", saved_hands=hands, trick=trick, trick_no=trick_no, **fields)
 
 
+@pytest.mark.usefixtures("dealt")
 class TestARepeatedTurn:
     def play(self, quorvan, seated, clock, card):
         seated.human.selected_cards.append(button(card))
@@ -118,6 +119,7 @@ class TestARepeatedTurn:
         assert drops(caplog) == ["Dropped the table socket's card.played: the play in trick 1 was taken already."]
 
 
+@pytest.mark.usefixtures("dealt")
 class TestARepeatedBottomTurn:
     HAND = [("3", S), ("4", S), ("5", S), ("6", S), ("8", S), ("9", S), ("10", S), ("J", S), ("A", D), ("K", D)]
 
@@ -190,6 +192,7 @@ class TestARepeatedDeal:
 
 # Each case: what the table showed before, then the event that must change nothing.
 DEALT = private("card.dealt", hand=cards(("7", S), ("2", C)), calling_card_counts={S: 1})
+DEAL = public("deal.started")
 STALE = {
     "for another table": ([], private("card.dealt", table_id="t4", hand=cards(("7", S)), calling_card_counts={})),
     "naming no table": ([], private("card.dealt", table_id=None, hand=cards(("7", S)), calling_card_counts={})),
@@ -202,14 +205,21 @@ STALE = {
     "a table event naming no round": ([], public("trick.started", round=None)),
     "an older round's turn": ([public("deal.started", round=2)], turn(round=1)),
     "an older round's table event": ([public("deal.started", round=2)], public("trick.started", round=1)),
-    "a turn of a round that has ended": ([public("round.ended", reason="finished")], turn()),
+    "a turn of a round that has ended": ([DEAL, public("round.ended", reason="finished")], turn()),
     "a table event of a round that has ended": ([public("round.ended", reason="finished")],
                                                 public("trick.started")),
-    "a card dealt after the deal finished": ([private("deal.finished", hand=cards(("A", S)))], DEALT),
-    "the finished deal again": ([private("deal.finished", hand=cards(("A", S)))],
+    "a card dealt after the deal finished": ([DEAL, private("deal.finished", hand=cards(("A", S)))], DEALT),
+    "the finished deal again": ([DEAL, private("deal.finished", hand=cards(("A", S)))],
                                 private("deal.finished", hand=cards(("K", S)))),
-    "the counter-call offer again": ([private("anti_call.calling", anti_suits=[S])],
+    "the counter-call offer again": ([DEAL, private("anti_call.calling", anti_suits=[S])],
                                      private("anti_call.calling", anti_suits=[S])),
+    "a turn of a round whose deal the table did not show": ([public("trick.started")], turn()),
+    "a card dealt once the table showed its round without the deal": ([public("card.called", called_suit=H,
+                                                                              host_player=0, nickname="Bo")], DEALT),
+    "a counter-caller's bottom turn once the tricks began": (
+        [DEAL, public("trick.started")],
+        private("anti_call.called", hand=cards(("7", S)), calling_card_counts={}, anti_called_trump=S,
+                anti_suits=[S])),
 }
 
 
@@ -235,6 +245,7 @@ def test_a_foreign_or_stale_event_changes_nothing(quorvan, seated, clock, caplog
 class TestTheRoundsResult:
     RESULT = {"is_winner": True, "is_1v3": False, "total_attack_score": 95, "num_user": 2}
 
+    @pytest.mark.usefixtures("dealt")
     def test_a_result_is_taken_once(self, quorvan, seated, clock, caplog):
         for _ in range(2):
             quorvan.on_ws_event(private("round.result", **self.RESULT))
@@ -242,6 +253,7 @@ class TestTheRoundsResult:
         assert seated.calls.of("on_round_results") == [(True, False, 95, 2)]
         assert drops(caplog) == ["Dropped the presence socket's round.result: the round's result was taken already."]
 
+    @pytest.mark.usefixtures("dealt")
     def test_a_result_may_follow_the_tables_end_of_its_round(self, quorvan, seated, clock, caplog):
         quorvan.on_table_ws_event(public("round.ended", reason="finished"))
         quorvan.on_ws_event(private("round.result", **self.RESULT))

@@ -11,7 +11,7 @@ import pytest
 from support.gameserver.players import ScriptedPlayer
 from support.gameserver.world import Table
 
-from .conftest import run, run_clock, until, until_real
+from .conftest import run, run_clock, show_deal, until, until_real
 from .test_presence_events import C, H, S, cards, notify
 
 
@@ -125,9 +125,11 @@ def test_the_old_tables_round_does_not_play_on_at_the_users_new_table(quorvan, a
 
 
 @pytest.fixture
-def left(quorvan, seat_user, monkeypatch):
-    """The user seated as a guest at seat 1 with the turns for real; left.leave() leaves."""
+def left(quorvan, seat_user, monkeypatch, clock):
+    """The user seated as a guest at seat 1, the table in the deal of round 1, with the turns for
+    real; left.leave() leaves."""
     seated = seat_user(1, False, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+    show_deal(quorvan, seated, clock)
     monkeypatch.setattr(quorvan, "api_client", types.SimpleNamespace(leave_game_table=lambda table_id: {"ok": True}))
 
     def leave():
@@ -157,6 +159,7 @@ class TestAfterLeaving:
         run_clock(clock, 0.5)  # the return settles
         shown = looks(left.single), left.single.message_label.text
         left.calls.calls.clear()
+        left.sounds.events.clear()  # the leave's own stop of the deal's sound
         quorvan.on_ws_event(notify(event, **SEAT_EVENTS[event]))
         run_clock(clock, 8.0)  # past the skip popup of an offer
         assert (looks(left.single), left.single.message_label.text) == shown
@@ -201,4 +204,5 @@ class TestAfterLeaving:
         thread.join(5)
         left.calls.calls.clear()
         run_clock(clock, 1.0)
-        assert raised == [] and left.sounds.events == [] and "animate_pickup_bottom" not in left.calls.names()
+        played = [slot for slot, what in left.sounds.events if what == "play"]
+        assert raised == [] and played == [] and "animate_pickup_bottom" not in left.calls.names()

@@ -135,6 +135,7 @@ class TestDealAndBottom:
         assert seated.human.hand == [("A", S)] and seated.calls.calls == []
         assert quorvan.GameScreen.is_baguo is False and seated.root.calling_buttons[0].disabled
 
+    @pytest.mark.usefixtures("dealt")
     def test_the_bottom_starts_the_hosts_turn_at_the_next_frame(self, quorvan, seated, clock):
         counts = {S: 2, H: 0}
         quorvan.on_ws_event(notify("card.bottom", hand=cards(("3", D), ("A", S)), is_baguo=True,
@@ -148,6 +149,7 @@ class TestDealAndBottom:
     @pytest.mark.parametrize("language, line", [
         ("ENG", "You timed out. System automatically put 8 cards to bottom."),
         ("CHN", "你超时了。系统自动为你下了底牌。")])
+    @pytest.mark.usefixtures("dealt")
     def test_the_server_burying_for_the_user(self, quorvan, seated, clock, monkeypatch, language, line):
         monkeypatch.setattr(quorvan, "language", language)
         quorvan.on_ws_event(notify("card.bottom", hand=cards(("4", H), ("5", H)), calling_card_counts={}))
@@ -160,6 +162,7 @@ class TestDealAndBottom:
         assert seated.calls.of("update_hand_display") == [()]
 
 
+@pytest.mark.usefixtures("dealt")
 class TestCounterCalls:
     def test_an_offer_enables_its_buttons_and_asks_about_skipping_after_seven_seconds(self, quorvan, seated, clock):
         seated.human.has_anti_called = True
@@ -204,6 +207,7 @@ class TestCounterCalls:
         assert quorvan.GameScreen.trump_suit is None and seated.human.has_anti_called is False
 
 
+@pytest.mark.usefixtures("dealt")
 class TestTurnAndResult:
     def test_a_turn_stores_every_seats_hand_by_player_and_the_trick(self, quorvan, seated, clock):
         quorvan.GameScreen.trump_suit = H

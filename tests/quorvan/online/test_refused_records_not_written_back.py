@@ -6,7 +6,7 @@ import uuid
 
 import pytest
 
-from .conftest import run, seat_at_a_friends_table, until
+from .conftest import deal_started, run, seat_at_a_friends_table, until
 
 PROGRESS = ("current_level", "current_exp", "next_level_exp", "current_title_level")
 COUNTS = ("total_winning_rounds", "total_losing_rounds", "best_winning_score", "worst_losing_score")
@@ -46,6 +46,7 @@ def test_a_rounds_upload_leaves_out_what_comes_of_a_refused_records_value(quorva
     quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
     until(clock, lambda: me.user_id in app_server.presence)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
+    deal_started(quorvan, app_server, clock, table.table_id)
     uploads = len(app_server.requests_to("/profile/progress/"))
     assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
                              is_1v3=False, total_attack_score=120, num_user=1)

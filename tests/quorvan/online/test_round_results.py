@@ -8,7 +8,7 @@ import pytest
 
 from support.threads import finish_background_calls
 
-from .conftest import run, until
+from .conftest import deal_started, run, until
 
 
 @pytest.fixture
@@ -204,7 +204,8 @@ def app_server(request, site_server):
 ])
 def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_nothing(
         quorvan, at_a_friends_table, app_server, clock, caplog, frame, named):
-    me, _, _ = at_a_friends_table
+    me, _, table = at_a_friends_table
+    deal_started(quorvan, app_server, clock, table.table_id)  # the round the result belongs to
     before = dict(quorvan.player_records)
     uploads = len(app_server.requests_to("/profile/progress/"))
     with caplog.at_level(logging.WARNING):

@@ -7,7 +7,7 @@ import pytest
 
 from support.held_answers import longest_frame, unheld
 
-from .conftest import run
+from .conftest import deal_started, run
 
 RESULT = {"is_winner": True, "is_1v3": False, "num_user": 1}
 
@@ -30,7 +30,8 @@ def frames_until(clock, condition, seconds=10.0):
 ], ids=["upload", "profile read"])
 def test_the_round_results_wait_for_the_server_on_a_worker(quorvan, at_a_friends_table, site_server, held, clock,
                                                            method, path, result):
-    me, _, _ = at_a_friends_table
+    me, _, table = at_a_friends_table
+    deal_started(quorvan, site_server, clock, table.table_id)
     seen = len(site_server.requests_to(path))
     uploads = len(site_server.requests_to("/profile/progress/"))
     gate = held["api"](path, method)

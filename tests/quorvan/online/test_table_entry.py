@@ -8,7 +8,7 @@ import pytest
 
 from support.threads import finish_background_calls, wait_for_background_calls
 
-from .conftest import on_thread, until_real
+from .conftest import on_thread, run_clock, until_real
 
 
 class FakeTableManager:
@@ -249,6 +249,19 @@ class TestEnteringFromTheUIThread:
 
 
 class TestLeaving:
+    def test_leave_while_an_entry_waits_for_its_answer_leaves_that_seat(self, quorvan, tables, managers,
+                                                                       monkeypatch, clock):
+        server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 3})
+        server.delay = 0.5
+        quorvan.on_enter_table("t-9")
+        quorvan.on_leave_table(None)
+        wait_for_background_calls()
+        run_clock(clock, 0.5)
+        assert [call[0] for call in server.calls] == ["join_game_table", "leave_game_table"]
+        assert server.calls[-1][2] == {"table_id": "t-9"}
+        assert managers.made == [] and quorvan.table_ws is None
+        assert quorvan.GameScreen.game_app is tables.single
+
     def test_leaving_tells_the_server_closes_the_socket_and_returns(self, quorvan, tables, managers, enter, monkeypatch):
         server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2})
         enter(is_host=True, together_list={"u7": "Bo"})
