@@ -8,7 +8,7 @@ import uuid
 
 import pytest
 
-from .conftest import run, seat_at_a_friends_table, until
+from .conftest import deal_started, run, seat_at_a_friends_table, until
 
 HELD = {"current_level": 3, "current_exp": 120, "next_level_exp": 800, "total_winning_rounds": 4}
 
@@ -40,6 +40,7 @@ def test_a_round_sends_only_records_the_profile_gives_back(quorvan, application,
     app_server.world.game_params["game"].update(settings)
     me = signed_in_account(quorvan, app_server, clock)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
+    deal_started(quorvan, app_server, clock, table.table_id)
     assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
                              is_1v3=False, total_attack_score=120, num_user=1)
     run(clock, 3.0)  # past the records' pause and upload

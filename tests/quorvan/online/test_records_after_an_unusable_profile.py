@@ -9,7 +9,7 @@ import pytest
 
 from support.http_standin import Reply
 
-from .conftest import run, seat_at_a_friends_table, until
+from .conftest import deal_started, run, seat_at_a_friends_table, until
 
 HELD = {"current_level": 7, "current_exp": 120, "next_level_exp": 1600, "current_title_level": 0,
         "total_winning_rounds": 40, "total_losing_rounds": 22, "best_winning_score": 185, "worst_losing_score": 75}
@@ -56,8 +56,9 @@ def test_a_profile_read_without_records_never_overwrites_the_servers(quorvan, ap
     app_server.script("GET", "/dataprofile/", Reply(json={"user": without_records}))
     quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
     until(clock, lambda: me.user_id in app_server.presence)
-    seat_at_a_friends_table(quorvan, app_server, clock, me)
-    assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **RESULT)
+    _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
+    deal_started(quorvan, app_server, clock, table.table_id)
+    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, **RESULT)
     run(clock, 4.0)  # past the records' pause and upload
     uploads = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]
     assert me.progress == HELD, uploads

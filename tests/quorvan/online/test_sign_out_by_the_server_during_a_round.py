@@ -12,7 +12,7 @@ import pytest
 from support.gameserver.sockets import KICKED
 from support.held_answers import unheld
 
-from .conftest import new_account, on_thread, run, seat_at_a_friends_table, sign_in_as, until
+from .conftest import deal_started, new_account, on_thread, run, seat_at_a_friends_table, sign_in_as, until
 from .window_steps import held
 
 ROUND_RESET_PAUSE = 1.0
@@ -39,10 +39,12 @@ def test_a_round_on_the_worker_at_such_a_sign_out_reaches_neither_the_guest_nor_
     played.last_login_date = datetime.date.today().isoformat()
     sign_in_as(quorvan, app_server, clock, played)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, played)
+    deal_started(quorvan, app_server, clock, table.table_id)
     gate = held("/dataprofile/")  # a result without its total reads the server's profile
+    reads = len(app_server.requests_to("/dataprofile/"))
     assert app_server.notify(played.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
                              is_1v3=False, num_user=1)
-    run(clock, 0.3)
+    until(clock, lambda: len(app_server.requests_to("/dataprofile/")) > reads)  # the round's update waits on it
     signed_out_by_the_server(quorvan, app_server, played, how)
     until(clock, lambda: not quorvan.IS_LOGGED_IN, seconds=10)
     gate.set()
