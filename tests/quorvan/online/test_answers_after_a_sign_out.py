@@ -4,7 +4,7 @@ sign-out."""
 import uuid
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from quorvan.online.window_steps import button_in, held, press, sign_out, table, window_popups
+from quorvan.online.window_steps import held, leaderboard_button, press, sign_out, table
 
 
 def another_account(app_server, nickname, **fields):
@@ -32,13 +32,9 @@ def test_a_friends_load_answered_after_the_sign_out_shows_none_of_the_account(qu
 def test_a_leaderboard_answered_after_the_sign_out_is_not_laid(quorvan, application, app_server, clock, held):
     from QuorvCode.rankboard import LeaderBoardPanel
     sign_in_as_new_user(quorvan, app_server, clock)
-    quorvan.initialize_dashboard(None)
-    until(clock, lambda: any(getattr(p, "title", "") == "Dashboard" for p in window_popups()))
-    [dashboard] = [p for p in window_popups() if p.title == "Dashboard"]
-    [tabs] = [w for w in dashboard.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
-    tabs.select_tab(1)
+    button = leaderboard_button(quorvan, clock)
     gate = held("/leaderboard/")
-    press(button_in(dashboard, "Leaderboard"))
+    press(button)
     until(clock, lambda: app_server.requests_to("/leaderboard/"))
     sign_out(quorvan, clock)
     gate.set()

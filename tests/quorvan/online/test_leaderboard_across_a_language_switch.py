@@ -1,19 +1,14 @@
 """The leaderboard answered after the player switched the language while it was on its way: it
 is shown in the language the game shows when it comes."""
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from quorvan.online.window_steps import held, window_popups
+from quorvan.online.window_steps import held, leaderboard_button
 
 
 def test_a_leaderboard_answered_after_a_language_switch_shows_the_new_language(quorvan, application, app_server,
                                                                               clock, held):
     from QuorvCode.rankboard import LeaderBoardPanel
     sign_in_as_new_user(quorvan, app_server, clock)
-    quorvan.initialize_dashboard(None)
-    until(clock, lambda: any(getattr(p, "title", "") == "Dashboard" for p in window_popups()))
-    [dashboard] = [p for p in window_popups() if p.title == "Dashboard"]
-    [tabs] = [w for w in dashboard.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
-    tabs.select_tab(1)
-    [button] = [w for w in dashboard.walk() if isinstance(w, quorvan.RoundedButtonImg) and w.text == "Leaderboard"]
+    button = leaderboard_button(quorvan, clock)
     gate = held("/leaderboard/")
     button.dispatch("on_release")
     until(clock, lambda: app_server.requests_to("/leaderboard/"))

@@ -1,16 +1,11 @@
 """The dashboard's Leaderboard pressed again from a dashboard opened while the table shows the
 leaderboard already: the table keeps one leaderboard, as it keeps one friends panel."""
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from quorvan.online.window_steps import window_popups
+from quorvan.online.window_steps import leaderboard_button
 
 
 def press_leaderboard(quorvan, clock):
-    quorvan.initialize_dashboard(None)
-    until(clock, lambda: any(getattr(p, "title", "") == "Dashboard" for p in window_popups()))
-    [dashboard] = [p for p in window_popups() if p.title == "Dashboard"]
-    [tabs] = [w for w in dashboard.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
-    tabs.select_tab(1)
-    [button] = [w for w in dashboard.walk() if isinstance(w, quorvan.RoundedButtonImg) and w.text == "Leaderboard"]
+    button = leaderboard_button(quorvan, clock)
     button.dispatch("on_release")
     run(clock, 3.5)  # past the dashboard button's interval
 

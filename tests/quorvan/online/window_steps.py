@@ -49,3 +49,13 @@ def sign_out(quorvan, clock, release=None):
         release.set()
     until(clock, lambda: not quorvan.IS_LOGGED_IN)
     run(clock, 1.0 if release is not None else 0.5)
+
+
+def leaderboard_button(quorvan, clock):
+    """The dashboard opened at its second tab: its Leaderboard button."""
+    quorvan.initialize_dashboard(None)
+    until(clock, lambda: any(getattr(p, "title", "") == "Dashboard" for p in window_popups()))
+    [dashboard] = [p for p in window_popups() if p.title == "Dashboard"]
+    [tabs] = [w for w in dashboard.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
+    tabs.select_tab(1)
+    return button_in(dashboard, "Leaderboard")
