@@ -58,6 +58,24 @@ def test_successful_updates_keep_the_profile_records(client, game_server, accoun
     assert client.get_data_profile()["nickname"] == "Bea"
 
 
+# A server that answers a change with a redirect within its own origin still gets the change:
+# the same PATCH with the same body, and the call reports what the address it named answered.
+@pytest.mark.parametrize("status", [301, 307, 308])
+@pytest.mark.parametrize("call, path, kwargs", [
+    ("update_profile_settings", "/profile/update/", {"nickname": "Bea"}),
+    ("update_game_progress", "/profile/progress/", {"records_data": {"current_level": 2, "current_exp": 5}}),
+])
+def test_a_change_redirected_within_the_origin_is_made_there(client, game_server, account, call, path, kwargs, status):
+    game_server.script("PATCH", path, status=status, headers={"Location": game_server.api_url + path})
+    result = getattr(client, call)(**kwargs)
+    first, second = game_server.requests_to(path)
+    assert (second.method, second.body) == ("PATCH", first.body)
+    if call == "update_profile_settings":
+        assert account.nickname == "Bea" and result == account.profile()
+    else:
+        assert result == account.progress and account.progress["current_level"] == 2
+
+
 @pytest.mark.parametrize("call, path, reply, result, logged", [
     ("update_profile_settings", "/profile/update/", {"json": {"ok": 1}}, {}, []),
     ("update_profile_settings", "/profile/update/", HTML, {}, []),

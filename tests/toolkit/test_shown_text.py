@@ -41,6 +41,25 @@ def test_what_a_label_cannot_draw_is_replaced_or_left_out(probe, value, text):
     assert shown(probe, value) == text
 
 
+# Each range of what is replaced or left out, at both of its edges and with the code points
+# just outside them: a break or separator parts the words with a space, a control character
+# is left out, a surrogate becomes U+FFFD, anything else is drawn as it is.
+SPACE, LEFT_OUT, REPLACED, AS_IT_IS = "a b", "ab", "a\ufffdb", None
+EDGES = [
+    (0x00, LEFT_OUT), (0x08, LEFT_OUT), (0x09, SPACE), (0x0A, SPACE), (0x0B, SPACE), (0x0C, SPACE), (0x0D, SPACE),
+    (0x0E, LEFT_OUT), (0x1B, LEFT_OUT), (0x1C, SPACE), (0x1D, SPACE), (0x1E, SPACE), (0x1F, SPACE),
+    (0x20, AS_IT_IS), (0x7E, AS_IT_IS), (0x7F, LEFT_OUT), (0x80, LEFT_OUT), (0x84, LEFT_OUT), (0x85, SPACE),
+    (0x86, LEFT_OUT), (0x9F, LEFT_OUT), (0xA0, AS_IT_IS), (0x2027, AS_IT_IS), (0x2028, SPACE), (0x2029, SPACE),
+    (0x202A, AS_IT_IS), (0xD7FF, AS_IT_IS), (0xD800, REPLACED), (0xDFFF, REPLACED), (0xE000, AS_IT_IS),
+]
+
+
+@pytest.mark.parametrize("code_point, text", EDGES, ids=[f"U+{c:04X}" for c, _ in EDGES])
+def test_each_range_of_what_a_label_cannot_draw_ends_where_it_should(probe, code_point, text):
+    value = "a" + chr(code_point) + "b"
+    assert shown(probe, value) == (value if text is AS_IT_IS else text)
+
+
 def test_what_is_left_out_does_not_count_towards_the_length(probe):
     assert shown(probe, "\x00" * 50 + "x" * 20, "Name") == "x" * 20
     assert shown(probe, "x" * 19 + "\x07" * 10_000 + "y", "Name") == "x" * 19 + "y"

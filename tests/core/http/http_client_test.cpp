@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <array>
+
 #include "core/http/http_client.hpp"
 #include "local_server.hpp"
 
@@ -195,33 +197,72 @@ std::string redirect(int status, const std::string& location) {
     return testing::http_answer(status, "moved", "Location: " + location + "\r\n");
 }
 
+// Every method the client sends, after each redirect status: the method of the next request.
+// A request that keeps its method sends its body (and its media type) again; one turned into a
+// GET goes without them. Only a POST is turned into a GET by a 301, any method but HEAD by a
+// 302 or 303, none by a 307 or 308.
 TEST(HttpClient, ARedirectWithinTheOriginIsFollowedAsItsStatusSays) {
-    struct Case {
-        int status;
-        const char* method;     // of the request
-        const char* redirected;  // the method after the redirect
-        bool body;              // sent again
+    const std::array statuses{301, 302, 303, 307, 308};
+    struct Row {
+        const char* method;
+        bool body;                           // the request carries one
+        std::array<const char*, 5> after;    // the next request's method, after each of `statuses`
     };
-    for (const Case& c : {Case{307, "POST", "POST", true}, Case{308, "POST", "POST", true},
-                          Case{302, "POST", "GET", false}, Case{303, "POST", "GET", false},
-                          Case{301, "POST", "GET", false}, Case{302, "PATCH", "GET", false},
-                          Case{302, "PUT", "GET", false}, Case{303, "DELETE", "GET", false},
-                          Case{307, "PATCH", "PATCH", true}}) {
-        SCOPED_TRACE(std::to_string(c.status) + " after " + c.method);
-        LocalServer server({redirect(c.status, "/moved/?x=1"), testing::http_answer(200, "done")});
-        Request request = to(server.url("/login/"), c.method);
-        request.headers = {{"X-Session-ID", "s-1"}, {"Content-Type", "application/json"}};
-        request.body = R"({"password": "p"})";
-        const Response response = perform(request);
-        EXPECT_EQ(response.status, 200);
-        EXPECT_EQ(response.body, "done");
-        EXPECT_EQ(response.url, server.url("/moved/?x=1"));
+    for (const Row& row : {Row{"GET", false, {"GET", "GET", "GET", "GET", "GET"}},
+                           Row{"HEAD", false, {"HEAD", "HEAD", "HEAD", "HEAD", "HEAD"}},
+                           Row{"POST", true, {"GET", "GET", "GET", "POST", "POST"}},
+                           Row{"PUT", true, {"PUT", "GET", "GET", "PUT", "PUT"}},
+                           Row{"PATCH", true, {"PATCH", "GET", "GET", "PATCH", "PATCH"}},
+                           Row{"DELETE", true, {"DELETE", "GET", "GET", "DELETE", "DELETE"}}}) {
+        for (std::size_t column = 0; column < statuses.size(); ++column) {
+            const std::string redirected = row.after[column];
+            const bool body_again = row.body && redirected == row.method;
+            SCOPED_TRACE(std::to_string(statuses[column]) + " after " + row.method);
+            LocalServer server({redirect(statuses[column], "/moved/?x=1"), testing::http_answer(200, "done")});
+            Request request = to(server.url("/login/"), row.method);
+            request.headers = {{"X-Session-ID", "s-1"}};
+            if (row.body) {
+                request.headers.push_back({"Content-Type", "application/json"});
+                request.body = R"({"password": "p"})";
+            }
+            const Response response = perform(request);
+            EXPECT_EQ(response.status, 200);
+            EXPECT_EQ(response.body, redirected == "HEAD" ? "" : "done");
+            EXPECT_EQ(response.url, server.url("/moved/?x=1"));
+            const std::vector<std::string> sent = server.requests();
+            ASSERT_EQ(sent.size(), 2u);
+            EXPECT_THAT(sent[1], StartsWith(redirected + " /moved/?x=1 HTTP/1.1\r\n"));
+            EXPECT_THAT(sent[1], HasSubstr("X-Session-ID: s-1\r\n"));
+            EXPECT_EQ(sent[1].find(R"({"password": "p"})") != std::string::npos, body_again);
+            EXPECT_EQ(sent[1].find("Content-Type: application/json") != std::string::npos, body_again);
+            EXPECT_EQ(sent[1].find("Content-Length: 17\r\n") != std::string::npos, body_again);
+        }
+    }
+}
+
+// Each redirect of a chain acts on the request that met it: a body dropped once stays
+// dropped, a method kept stays kept.
+TEST(HttpClient, EachRedirectOfAChainActsOnTheRequestThatMetIt) {
+    struct Case {
+        const char* method;
+        int first;
+        int second;
+        const char* last;  // the method of the third request
+        bool body;         // sent with the third request
+    };
+    for (const Case& c : {Case{"POST", 302, 307, "GET", false}, Case{"PATCH", 303, 308, "GET", false},
+                          Case{"PATCH", 301, 308, "PATCH", true}, Case{"PUT", 307, 302, "GET", false}}) {
+        SCOPED_TRACE(std::string(c.method) + " through " + std::to_string(c.first) + " and " +
+                     std::to_string(c.second));
+        LocalServer server({redirect(c.first, "/one/"), redirect(c.second, "/two/"), testing::http_answer(200, "done")});
+        Request request = to(server.url("/profile/"), c.method);
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = R"({"nickname": "Ada"})";
+        EXPECT_EQ(perform(request).body, "done");
         const std::vector<std::string> sent = server.requests();
-        ASSERT_EQ(sent.size(), 2u);
-        EXPECT_THAT(sent[1], StartsWith(std::string(c.redirected) + " /moved/?x=1 HTTP/1.1\r\n"));
-        EXPECT_THAT(sent[1], HasSubstr("X-Session-ID: s-1\r\n"));
-        EXPECT_EQ(sent[1].find(R"({"password": "p"})") != std::string::npos, c.body);
-        EXPECT_EQ(sent[1].find("Content-Type: application/json") != std::string::npos, c.body);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_THAT(sent[2], StartsWith(std::string(c.last) + " /two/ HTTP/1.1\r\n"));
+        EXPECT_EQ(sent[2].find(R"({"nickname": "Ada"})") != std::string::npos, c.body);
     }
 }
 

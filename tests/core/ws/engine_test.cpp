@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "local_ws_server.hpp"
@@ -45,6 +47,7 @@ public:
         std::lock_guard lock(mutex_);
         endings_.push_back({ending, retrying});
         events_.push_back(retrying ? "retrying" : "ended");
+        times_.push_back(std::chrono::steady_clock::now());
         changed_.notify_all();
     }
 
@@ -60,6 +63,17 @@ public:
         std::lock_guard lock(mutex_);
         return static_cast<int>(std::count(events_.begin(), events_.end(), event));
     }
+    // How long the engine waited after each ending it retries before it asked for the next attempt.
+    std::vector<std::chrono::steady_clock::duration> retry_waits() const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::chrono::steady_clock::duration> waits;
+        for (std::size_t at = 0; at + 1 < events_.size(); ++at) {
+            if (events_[at] == "retrying" && events_[at + 1].starts_with("credentials")) {
+                waits.push_back(times_[at + 1] - times_[at]);
+            }
+        }
+        return waits;
+    }
     bool wait_count(const std::string& event, int n, std::chrono::milliseconds timeout = 5s) const {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, timeout,
@@ -70,11 +84,13 @@ private:
     void push(std::string event) {
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(event));
+        times_.push_back(std::chrono::steady_clock::now());
         changed_.notify_all();
     }
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<std::string> events_;
+    std::vector<std::chrono::steady_clock::time_point> times_;  // of each event
     std::vector<std::pair<Ending, bool>> endings_;
 };
 
@@ -374,15 +390,16 @@ TEST_P(EngineHandshake, AnUnansweredOpeningTimesOutApartFromThePingInterval) {
 INSTANTIATE_TEST_SUITE_P(Cases, EngineHandshake, testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Tls" : "Tcp"); });
 
+// The address of a server that is gone: every attempt fails at once.
+std::string address_of_nothing() {
+    LocalWsServer gone({Behaviour(Behaviour::Kind::Echo)});
+    return gone.url("/ws/presence/");
+}
+
 TEST(EngineTest, NothingListeningIsTriedAgainUntilStopped) {
-    std::string url;
-    {
-        LocalWsServer gone({Behaviour(Behaviour::Kind::Echo)});
-        url = gone.url("/ws/presence/");
-    }
     Recorder recorder;
     Engine engine(EngineOptions{100ms, {1000}, {}, 1000ms}, recorder);
-    recorder.url = url;
+    recorder.url = address_of_nothing();
     recorder.engine = &engine;
     engine.start();
     ASSERT_TRUE(recorder.wait_count("retrying", 3));
@@ -390,6 +407,57 @@ TEST(EngineTest, NothingListeningIsTriedAgainUntilStopped) {
     engine.join();
     EXPECT_EQ(recorder.endings().back().first.kind, Kind::Stopped);
     EXPECT_FALSE(recorder.endings().back().second);
+}
+
+// The delay before an attempt never passes the ping interval, however long the first delay
+// and the cap are: a connection is back within one interval of its server.
+TEST(EngineTest, TheDelayBeforeAnAttemptStaysWithinThePingInterval) {
+    Recorder recorder;
+    Engine engine(EngineOptions{100ms, {1000}, {}, 1000ms, 4000ms, 0.0}, recorder);
+    recorder.url = address_of_nothing();
+    recorder.engine = &engine;
+    engine.start();
+    EXPECT_TRUE(recorder.wait_count("credentials", 4, 3s));
+    engine.stop();
+    engine.join();
+    const auto waits = recorder.retry_waits();
+    EXPECT_GE(waits.size(), 3u);
+    for (const auto wait : waits) {
+        EXPECT_GE(wait, 100ms);
+        EXPECT_LT(wait, 1000ms);  // the first delay, were it not bounded
+    }
+}
+
+// Clients cut off together come back apart: engines made alike at the same moment each
+// draw their own delays. Each waits up to 300 ms three times; were they seeded alike, their
+// waits would differ only by the scheduler's few milliseconds in every round, while eight
+// drawn apart come closer than 100 ms in all three rounds less than once in ten million runs.
+TEST(EngineTest, EnginesMadeAlikeWaitApartBeforeTheirAttempts) {
+    const std::string url = address_of_nothing();
+    constexpr int kEngines = 8;
+    constexpr std::size_t kRounds = 3;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::vector<std::unique_ptr<Engine>> engines;
+    for (int n = 0; n < kEngines; ++n) {
+        recorders.push_back(std::make_unique<Recorder>());
+        engines.push_back(std::make_unique<Engine>(EngineOptions{5s, {1000}, {}, 300ms, 300ms, 1.0}, *recorders[n]));
+        recorders[n]->url = url;
+        recorders[n]->engine = engines[n].get();
+    }
+    for (auto& engine : engines) engine->start();
+    for (auto& recorder : recorders) ASSERT_TRUE(recorder->wait_count("credentials", kRounds + 1, 3s));
+    for (auto& engine : engines) {
+        engine->stop();
+        engine->join();
+    }
+    std::chrono::steady_clock::duration widest{};
+    for (std::size_t round = 0; round < kRounds; ++round) {
+        std::vector<std::chrono::steady_clock::duration> waits;
+        for (auto& recorder : recorders) waits.push_back(recorder->retry_waits().at(round));
+        const auto [shortest, longest] = std::minmax_element(waits.begin(), waits.end());
+        widest = std::max(widest, *longest - *shortest);
+    }
+    EXPECT_GT(widest, 100ms) << "every engine waited alike in every round";
 }
 
 TEST(EngineTest, StopDuringAStalledUpgradeEndsAtOnce) {
