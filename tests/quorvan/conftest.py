@@ -16,6 +16,9 @@ held
     held["api"](path, method="GET") holds the answers of the session's stand-in at that path
     under its API, held["site"](path, method) at the site's own path, until the returned event
     is set (tests/support/held_answers.py); all let go when the test ends.
+rounds
+    The module's round control with rounds at a fast pace (set_pace(0.01)); every round is
+    stopped and waited for after the test, and the pace put back.
 run_startup
     run_startup(code="", before_import="", env=None, web_base=...) starts a fresh interpreter
     that imports the module and runs `code`; see startup_runner.StartupRun for what it gives
@@ -180,6 +183,17 @@ def sound_loader(quorvan, monkeypatch):
     loader = FakeSoundLoader()
     monkeypatch.setattr(quorvan, "SoundLoader", loader)
     return loader
+
+
+@pytest.fixture
+def rounds(quorvan):
+    control = quorvan._round_control
+    control.set_pace(0.01)
+    yield control
+    control.stop_rounds()
+    assert control.wait_for_stopped_rounds(10.0)
+    quorvan.shutdown_flag.clear()
+    control.set_pace(1.0)
 
 
 @pytest.fixture

@@ -17,6 +17,9 @@ bool on_pause(py::object self);
 bool on_resume(py::object self);
 void on_stop(py::object self);
 
+// back_key.cpp: Esc and the back key close the layer on top (bound on the window by build).
+void take_back_key(const py::object& window);
+
 // A clock callback that runs self.<method>() and logs, rather than raises, an error of it.
 py::object logged_clock_call(const py::object& self, const char* method);
 

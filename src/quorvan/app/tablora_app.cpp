@@ -57,6 +57,7 @@ py::object build(py::object self) {
     py::object background = global("AppBackground");
     set_global("background_color", background.attr("clear_color")(global("theme_main")));
     window.attr("clearcolor") = global("background_color");
+    take_back_key(window);
     py::object root_layout = background(py::arg("theme") = global("theme_main"));
     self.attr("root_layout") = root_layout;
     if (py::bool_(global("IS_FIRST_TIME_RUN"))) adopt_device_language();

@@ -15,8 +15,9 @@ namespace py = pybind11;
 void register_dashboard(py::module_& m);
 
 void define_friend_panel_opener(py::module_& m);  // friend_panel_opener.cpp
-// friend_panel_opener.cpp: the friends panel the table shows, if any, closed (on the UI thread).
-void close_friends_panel();
+// friend_panel_opener.cpp: the friends panel the table shows, if any, closed as its Close
+// button does (on the UI thread); false when the table shows none.
+bool close_friends_panel();
 void define_dashboard_opening(py::module_& m);    // dashboard_opening.cpp
 
 // Builds the popup of an opening whose checks have passed and opens it (dashboard_layout.cpp).

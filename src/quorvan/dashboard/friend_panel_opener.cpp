@@ -88,9 +88,11 @@ void on_open_friend_panel(const py::object& friend_service) {
 
 }  // namespace
 
-void close_friends_panel() {
+bool close_friends_panel() {
     py::object panel = shown_friends_panel();
-    if (!panel.is_none()) panel.attr("close_panel")();
+    if (panel.is_none()) return false;
+    panel.attr("close_panel")();
+    return true;
 }
 
 void define_friend_panel_opener(py::module_& m) {

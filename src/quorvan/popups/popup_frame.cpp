@@ -9,6 +9,9 @@ namespace quorv::quorvan::popups {
 
 namespace {
 
+// The popup's attribute that lists the buttons closing it.
+constexpr const char* kClosingButtons = "_closing_buttons";
+
 py::object font_size() { return screen_attr("font_size"); }
 
 py::tuple share(double width, double height) { return py::make_tuple(width, height); }
@@ -75,6 +78,15 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 
 void close_on_release(const py::object& button, const py::object& popup) {
     button.attr("bind")(py::arg("on_release") = toolkit::method_call(popup, "dismiss"));
+    if (!py::hasattr(popup, kClosingButtons)) popup.attr(kClosingButtons) = py::list();
+    popup.attr(kClosingButtons).attr("append")(button);
+}
+
+bool has_enabled_closing_button(const py::object& popup) {
+    for (py::handle button : py::getattr(popup, kClosingButtons, py::list())) {
+        if (!py::bool_(button.attr("disabled"))) return true;
+    }
+    return false;
 }
 
 void close_after(const py::object& popup, double seconds) {

@@ -34,8 +34,13 @@ py::tuple size_by_device(double phone_width, double phone_height, double other_w
 // The same with one width: (w, phone_h) on a phone, else (w, other_h).
 py::tuple size_by_device(double width, double phone_height, double other_height);
 
-// A plain on_release binding that closes `popup`.
+// A plain on_release binding that closes `popup`; the popup keeps the button among its
+// closing buttons.
 void close_on_release(const py::object& button, const py::object& popup);
+
+// True when a closing button of `popup` (close_on_release) is enabled: the popup can be
+// closed by its own means now.
+bool has_enabled_closing_button(const py::object& popup);
 
 // Closes `popup` after `seconds`; closing it earlier cancels the timer, so nothing holds the
 // closed popup.

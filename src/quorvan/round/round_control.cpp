@@ -183,6 +183,11 @@ int live_round_threads() {
     return static_cast<int>(control().live.size());
 }
 
+bool current_round_alive() {
+    std::lock_guard lock(control().mutex);
+    return control().live.count(control().current) > 0;
+}
+
 py::object start_round_thread(const py::object& target, const py::tuple& args) {
     Generation generation = 0;
     {

@@ -45,6 +45,8 @@ Generation stop_rounds();
 bool wait_for_stopped_rounds(double timeout);
 // Round threads alive now, stopped ones included.
 int live_round_threads();
+// True while a thread of the current round is alive (not one of a stopped round).
+bool current_round_alive();
 
 // Starts a daemon threading.Thread running target(*args) that carries the current
 // generation. It first waits for the threads of stopped rounds to end. RoundStopped ends it

@@ -1,11 +1,13 @@
 """Quitting the application while a single-player round runs: at every moment of the round the
-process ends cleanly, with exit status 0 and no abort of a thread that outlived the interpreter."""
+process ends cleanly, with exit status 0 and no abort of a thread that outlived the interpreter.
+The Escape key pressed at such a moment ends nothing: the round goes on until the window is
+closed."""
 import pytest
 
 # Runs inside the application's own interpreter, started without an audio driver as a player's
 # would be: a clock driver presses New once the table is up, calls with the first calling button
-# when the moment needs the person as host, and quits as the player would (the Escape key, or the
-# window's close) once the round has reached the moment.
+# when the moment needs the person as host, and once the round has reached the moment quits as the
+# player would: the window's close, at once or half a second after the Escape key.
 DRIVER = """
 import random, time
 from kivy.app import App
@@ -22,13 +24,22 @@ deadline = time.monotonic() + {limit}
 
 
 def press_escape():
-    Window.dispatch("on_keyboard", 27, 41, None, [])
+    # As the window delivers a key: on_keyboard only when no on_key_down handler took it.
+    if not Window.dispatch("on_key_down", 27, 41, "\\x1b", []):
+        Window.dispatch("on_keyboard", 27, 41, "\\x1b", [])
 
 
 def close_window():
     # What the window does with the system's close request.
     if not Window.dispatch("on_request_close"):
         EventLoop.quit = True
+
+
+def close_after_the_escape(dt):
+    report(after_escape={{"running": App.get_running_app() is not None, "stopped": quorvan.shutdown_flag.is_set(),
+                         "round_threads": quorvan._round_control.live_round_threads(),
+                         "game_over": quorvan.is_game_over}})
+    close_window()
 
 
 def reached(root):
@@ -79,7 +90,11 @@ def drive(dt):
     quorvan.is_auto_play = screen.game_state is None or moment == "during_the_bots_turns"
     if reached(root):
         seen["quit"], seen["quit_at"] = moment, time.monotonic()
-        press_escape() if how == "escape" else close_window()
+        if how == "escape_then_close":
+            press_escape()
+            Clock.schedule_once(close_after_the_escape, 0.5)
+        else:
+            close_window()
 
 
 Clock.schedule_interval(drive, 0.02)
@@ -89,11 +104,11 @@ report(quit=seen["quit"])
 
 
 @pytest.mark.parametrize("moment, how", [
-    ("dealing", "escape"),
+    ("dealing", "escape_then_close"),
     ("dealing", "close"),
-    ("waiting_for_the_bottom", "escape"),
+    ("waiting_for_the_bottom", "escape_then_close"),
     ("waiting_for_a_play", "close"),
-    ("during_the_bots_turns", "escape"),
+    ("during_the_bots_turns", "escape_then_close"),
 ])
 def test_quitting_in_the_middle_of_a_round_exits_cleanly(tmp_path, moment, how):
     from quorvan.startup_runner import StartupRunner
@@ -104,6 +119,10 @@ def test_quitting_in_the_middle_of_a_round_exits_cleanly(tmp_path, moment, how):
                  env={"SDL_AUDIODRIVER": None}, timeout=240)
     assert run.import_error is None
     assert run["quit"] == moment, run["quit"]
+    if how == "escape_then_close":
+        kept = run.reports.get("after_escape")
+        assert kept is not None, "the Escape key ended the application"
+        assert kept["running"] and not kept["stopped"] and (kept["round_threads"] == 1 or kept["game_over"]), kept
     assert "terminate called" not in run.stderr, run.stderr[-3000:]
     assert run.returncode == 0, run.stderr[-3000:]
     assert "==== Tablora has exited. ====" in run.log

@@ -5,8 +5,8 @@ table
     plain objects with `text` and `disabled`; every GameScreen operation the round calls is
     replaced by a recorder (table.calls holds (name, args) in the order they ran on the UI
     thread). Module functions of other areas (records, popups) are recorders too.
-rounds
-    Rounds at a fast pace (round_control.set_pace), stopped and waited for after the test.
+rounds (tests/quorvan/conftest.py)
+    Rounds at a fast pace, stopped and waited for after the test.
 engine
     Rounds on auto play on that table; the person, as host, buries the last eight cards.
 real_save
@@ -45,17 +45,6 @@ def table(quorvan, monkeypatch):
     monkeypatch.setattr(quorvan, "is_connected", lambda timeout=3: True)
     quorvan.records_popup = None
     return fake
-
-
-@pytest.fixture
-def rounds(quorvan):
-    control = quorvan._round_control
-    control.set_pace(0.01)
-    yield control
-    control.stop_rounds()
-    assert control.wait_for_stopped_rounds(10.0)
-    quorvan.shutdown_flag.clear()
-    control.set_pace(1.0)
 
 
 @pytest.fixture

@@ -1,0 +1,228 @@
+"""Esc and the phone's back key in the running application, pressed as the window delivers a key
+(on_key_down first, then on_keyboard when no handler took it). A press closes the layer on top,
+and only that one; with nothing open, a press never ends a round in progress nor leaves an
+online table. Where nothing runs it still ends the application, and the window manager's close
+ends it everywhere."""
+import random
+import types
+
+import pytest
+from kivy.uix.modalview import ModalView
+
+from quorvan.online.conftest import run, sign_in_as_new_user, until
+
+ESCAPE, OLD_BACK_KEY = 27, 1001
+
+
+@pytest.fixture
+def real_warning_popup(quorvan):
+    """The warning popup, which `application` replaces by a no-op: ask for this one before it."""
+    return quorvan.open_warning_popup
+
+
+@pytest.fixture
+def close_requests(kivy_window):
+    """The close requests the window makes (what ends the application), as their keywords. Each
+    is refused, so the tests' window stays open."""
+    made = []
+
+    def refuse(*args, **kwargs):
+        made.append(kwargs)
+        return True
+    kivy_window.fbind("on_request_close", refuse)
+    yield made
+    kivy_window.funbind("on_request_close", refuse)
+
+
+@pytest.fixture(autouse=True)
+def keyboard_let_go(kivy_window):
+    """A field left focused in a closed panel gives the keyboard up after the test."""
+    yield
+    kivy_window.release_all_keyboards()
+
+
+def press(window, key=ESCAPE):
+    """The key as the window's providers deliver it."""
+    codepoint = "\x1b" if key == ESCAPE else None
+    if not window.dispatch("on_key_down", key, 41, codepoint, []):
+        window.dispatch("on_keyboard", key, 41, codepoint, [])
+
+
+def popups(window):
+    return [child for child in window.children if isinstance(child, ModalView)]
+
+
+def friends_panels(quorvan):
+    from QuorvCode.friendpanel import FriendsPanel
+    return [child for child in quorvan.GameScreen.game_app.root.children if isinstance(child, FriendsPanel)]
+
+
+def waiting_for_the_persons_play(quorvan):
+    screen, human = quorvan.GameScreen, quorvan.GameScreen.human_player
+    return (human is not None and screen.game_state is not None and screen.current_player == 0
+            and not human.ready_to_play.is_set()
+            and screen.game_app.root.message_label.text == quorvan.play_message_0)
+
+
+def dealing(quorvan):
+    human = quorvan.GameScreen.human_player
+    return human is not None and not quorvan.GameScreen.is_called and 3 <= len(human.hand) <= 12
+
+
+def start_a_round(quorvan, clock, rounds, pace=0.05, reached=waiting_for_the_persons_play):
+    """A seeded round of the application (the bots call), played until `reached` holds."""
+    rounds.set_pace(pace)
+    random.seed(7)
+    quorvan.GameScreen.game_app.root.new_button.dispatch("on_release")
+    until(clock, lambda: reached(quorvan), seconds=120)
+
+
+def round_goes_on(quorvan, rounds):
+    return rounds.live_round_threads() == 1 and not quorvan.is_game_over and not quorvan.shutdown_flag.is_set()
+
+
+class Layer:
+    """A layer of the running application: how it opens, and whether it is shown. A popup layer
+    is the popup its opening added to the window."""
+
+    def __init__(self, open_it, shown=None, signed_in=False):
+        self.open_it, self.shown_check, self.signed_in = open_it, shown, signed_in
+
+    def open(self, t):
+        self.before, self.popup = popups(t.window), None
+        self.open_it(t)
+
+    def shown(self, t):
+        if self.shown_check is not None:
+            return self.shown_check(t)
+        if self.popup is None:
+            added = [popup for popup in popups(t.window) if popup not in self.before]
+            self.popup = added[0] if added else None
+        return self.popup is not None and self.popup in t.window.children
+
+
+def press_button(name):
+    return lambda t: getattr(t.root, name).dispatch("on_release")
+
+
+def open_tour(t):
+    t.quorvan.start_single_player_tour(overlay=t.app.tour_overlay, screen=t.app.single_player_screen,
+                                       language="ENG")
+
+
+def tour_shown(t):
+    return t.app.tour_overlay.visible
+
+
+def panel_shown(t):
+    return len(friends_panels(t.quorvan)) == 1
+
+
+def type_in_the_panels_field(t):
+    """The friends panel opened, and its address field taking typed text."""
+    press_button("friend_button")(t)
+    until(t.clock, lambda: panel_shown(t))
+    field = friends_panels(t.quorvan)[0].email_input.input
+    field.focus = True
+    field.insert_text("bo@")
+
+
+HELP = Layer(press_button("help_button"))
+SETTINGS = Layer(press_button("settings_button"))
+HISTORY = Layer(lambda t: t.quorvan.show_trick_history(None))
+SIGN_IN = Layer(lambda t: t.quorvan.open_login_popup(None))
+DASHBOARD = Layer(press_button("dashboard_button"), signed_in=True)
+RECORDS = Layer(lambda t: t.quorvan.open_records_popup(False, "ENG"))
+GAME_MENU = Layer(press_button("game_menu"), lambda t: t.root.game_menu._is_open)
+WARNING = Layer(lambda t: t.warning("Friend feature", "Please sign in to use this feature."))
+TOUR = Layer(open_tour, tour_shown)
+FRIENDS_PANEL = Layer(press_button("friend_button"), panel_shown, signed_in=True)
+REFERRAL = Layer(lambda t: friends_panels(t.quorvan)[0].btn_refer.dispatch("on_release"))
+TYPING_IN_THE_PANEL = Layer(type_in_the_panels_field, panel_shown, signed_in=True)
+
+
+def on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, warning, layers):
+    """The application in a round in progress with `layers` opened in their order."""
+    if any(each.signed_in for each in layers):
+        sign_in_as_new_user(quorvan, app_server, clock)
+    start_a_round(quorvan, clock, rounds)
+    t = types.SimpleNamespace(quorvan=quorvan, app=application, root=quorvan.GameScreen.game_app.root,
+                              window=kivy_window, clock=clock, warning=warning)
+    for each in layers:
+        each.open(t)
+        until(clock, lambda: each.shown(t))
+        run(clock, 0.3)  # opening animations end
+    return t
+
+
+LAYERS = [(HELP, "help"), (SETTINGS, "settings"), (HISTORY, "history"), (SIGN_IN, "sign_in"), (DASHBOARD, "dashboard"),
+          (RECORDS, "records"), (GAME_MENU, "game_menu"), (WARNING, "warning"), (TOUR, "tour"),
+          (FRIENDS_PANEL, "friends_panel"), (TYPING_IN_THE_PANEL, "friends_panel_typing")]
+OLD_BACK_KEY_LAYERS = [(GAME_MENU, "game_menu"), (WARNING, "warning"), (FRIENDS_PANEL, "friends_panel")]
+
+
+@pytest.mark.parametrize("opened, key", [pytest.param(each, ESCAPE, id=name) for each, name in LAYERS]
+                         + [pytest.param(each, OLD_BACK_KEY, id=f"{name}_old_back_key")
+                            for each, name in OLD_BACK_KEY_LAYERS])
+def test_a_press_closes_the_layer_and_the_next_leaves_the_round_running(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, opened, key):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, [opened])
+    press(kivy_window, key)
+    run(clock, 0.5)
+    assert not opened.shown(t)
+    assert popups(kivy_window) == [] and not tour_shown(t) and not panel_shown(t) and not t.root.game_menu._is_open
+    press(kivy_window, key)
+    run(clock, 0.5)
+    assert close_requests == []
+    assert round_goes_on(quorvan, rounds)
+
+
+@pytest.mark.parametrize("stack", [[TOUR, WARNING], [SETTINGS, WARNING], [FRIENDS_PANEL, REFERRAL]],
+                         ids=["no_sound_device_warning_over_the_first_tour", "warning_over_settings",
+                              "referral_popup_over_the_friends_panel"])
+def test_each_press_closes_one_layer_the_top_one_first(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, stack)
+    bottom, top = stack
+    press(kivy_window)
+    run(clock, 0.5)
+    assert not top.shown(t) and bottom.shown(t)
+    press(kivy_window)
+    run(clock, 0.5)
+    assert not bottom.shown(t)
+    press(kivy_window)
+    run(clock, 0.5)
+    assert close_requests == []
+    assert round_goes_on(quorvan, rounds)
+
+
+def test_a_press_during_the_deal_leaves_it_dealing(quorvan, application, clock, kivy_window, rounds, close_requests):
+    start_a_round(quorvan, clock, rounds, pace=0.3, reached=dealing)
+    dealt = len(quorvan.GameScreen.human_player.hand)
+    press(kivy_window)
+    until(clock, lambda: len(quorvan.GameScreen.human_player.hand) > dealt)
+    assert close_requests == []
+    assert round_goes_on(quorvan, rounds)
+
+
+def test_at_an_online_table_a_press_with_nothing_open_stays(quorvan, at_a_friends_table, kivy_window, clock,
+                                                            close_requests):
+    press(kivy_window)
+    run(clock, 0.5)
+    assert close_requests == []
+    assert quorvan.table_ws is not None
+
+
+def test_with_nothing_open_and_no_round_a_press_ends_the_application(quorvan, application, kivy_window, clock,
+                                                                     close_requests):
+    press(kivy_window)
+    assert close_requests == [{"source": "keyboard"}]
+
+
+def test_the_window_managers_close_ends_the_application_in_a_round_with_layers_open(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup,
+                     [FRIENDS_PANEL, WARNING])
+    # No handler of the game refuses it: the window closes and the application ends.
+    assert not kivy_window.dispatch("on_request_close")
+    assert panel_shown(t) and WARNING.shown(t)
