@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/log/log_sink.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::cardrules {
 
@@ -60,7 +61,7 @@ auto run_released(Work&& work, const LogLevels& levels = LogLevels()) {
     DeferredLogSink sink(levels);
     try {
         auto result = [&] {
-            py::gil_scoped_release release;
+            toolkit::ReleasedGil release;
             return work(static_cast<core::LogSink&>(sink));
         }();
         sink.flush();

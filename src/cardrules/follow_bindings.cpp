@@ -4,6 +4,7 @@
 #include "core/rules/flush_check.hpp"
 #include "core/rules/follow.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::cardrules {
 
@@ -18,7 +19,7 @@ py::tuple find_matching_pattern(const py::handle& hand, const py::handle& lead_c
     rules::FollowMatch match;
     {
         // Enumerating the choices can take long; the log sink takes the GIL for its line.
-        py::gil_scoped_release release;
+        toolkit::ReleasedGil release;
         match = rules::find_matching_pattern(held, lead, rules, log);
     }
     py::object tag = py::none();

@@ -3,6 +3,7 @@
 #include "cardrules/registration.hpp"
 #include "core/rules/pairs.hpp"
 #include "core/rules/tractor_split.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::cardrules {
 
@@ -77,7 +78,7 @@ py::list split_tractor_by_lengths(const py::handle& response_tractors, const py:
     std::vector<int> wanted = lengths_from_py(lengths);
     std::vector<Chunks> assignments;
     {
-        py::gil_scoped_release release;
+        toolkit::ReleasedGil release;
         assignments = rules::all_splits(std::move(groups.positions), wanted);
     }
     py::list results;

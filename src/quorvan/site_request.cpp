@@ -5,6 +5,7 @@
 
 #include "core/http/ca_bundle.hpp"
 #include "quorvan/module_state.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::quorvan {
 
@@ -18,7 +19,7 @@ http::Response post_json_to_site(const char* path, const py::object& body, std::
     request.body = py::str(import_name("json", "dumps")(body)).cast<std::string>();
     request.timeout = timeout;
     request.ca_bundle = http::ca_bundle_from_environment();
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     return http::perform(request);
 }
 

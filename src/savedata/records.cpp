@@ -7,6 +7,7 @@
 #include "savedata/data_dir.hpp"
 #include "toolkit/python_paths.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::savedata {
 
@@ -32,7 +33,7 @@ void atomic_write_bytes(const py::object& dst, const py::object& data) {
     // bytes are immutable and `data` holds a reference, so the view stays valid unlocked.
     const std::string_view bytes(PyBytes_AS_STRING(data.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(data.ptr())));
     try {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         core::localfile::write_file_atomically(target, bytes);
     } catch (const core::localfile::FileError& error) {
         raise_os_error(error);
@@ -50,7 +51,7 @@ py::object load_json(const py::object& path, const py::object& default_value) {
     std::string content;
     try {
         const std::filesystem::path source = fs_path(path);
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         content = core::localfile::read_whole_file(source);
     } catch (const core::localfile::FileError&) {
         return default_value;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/class_builder.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::tokenstore {
 
@@ -53,7 +54,7 @@ IOSKeychain::IOSKeychain(std::shared_ptr<KeychainOps> ops, std::string service_n
       ops_(std::move(ops)) {}
 
 bool IOSKeychain::exists(const std::string& account) {
-    py::gil_scoped_release unlocked;
+    toolkit::ReleasedGil unlocked;
     return ops_->item_exists(service, account) == errSecSuccess;
 }
 
@@ -61,7 +62,7 @@ py::object IOSKeychain::get(const std::string& account) {
     std::optional<std::string> data;
     int status = 0;
     {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         status = ops_->copy_data(service, account, data);
     }
     if (status == errSecItemNotFound) return py::none();
@@ -76,7 +77,7 @@ py::object IOSKeychain::get(const std::string& account) {
 bool IOSKeychain::set(const std::string& account, const std::string& value) {
     int status = 0;
     {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         status = ops_->add(service, account, value, accessible);
         if (status == errSecDuplicateItem) status = ops_->update(service, account, value, accessible);
     }
@@ -88,7 +89,7 @@ bool IOSKeychain::set(const std::string& account, const std::string& value) {
 bool IOSKeychain::remove(const std::string& account) {
     int status = 0;
     {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         status = ops_->remove(service, account);
     }
     if (status == errSecSuccess || status == errSecItemNotFound) return true;

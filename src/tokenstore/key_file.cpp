@@ -15,6 +15,7 @@
 #include "tokenstore/exclusive_file.hpp"
 #include "tokenstore/python_support.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::tokenstore {
 
@@ -103,7 +104,7 @@ std::string kept_key(const py::str& path_text, const char* what, const KeyReader
     const std::filesystem::path path = fs_path(path_text);
     KeptKey kept;
     try {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         kept = keep_key_in_file(path, key_in);
     } catch (const FileError& error) {
         // read_whole_file's refusal of a FIFO, a device or a socket.

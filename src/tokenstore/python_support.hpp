@@ -9,6 +9,7 @@
 
 #include "core/localfile/file_error.hpp"
 #include "toolkit/python_paths.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::tokenstore {
 
@@ -32,7 +33,7 @@ bool path_exists(const std::filesystem::path& path);
 template <typename Work>
 auto file_work(Work&& work) {
     try {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         return work();
     } catch (const core::localfile::FileError& error) {
         raise_os_error(error);

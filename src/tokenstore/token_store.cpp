@@ -8,6 +8,7 @@
 #include "toolkit/lone_surrogates.hpp"
 #include "toolkit/module_state.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::tokenstore {
 
@@ -53,7 +54,7 @@ std::string present_or_empty(const py::object& value) {
 
 // Waits for `mutex` with the GIL released, so its holder can still run Python.
 std::unique_lock<std::mutex> lock_released(std::mutex& mutex) {
-    py::gil_scoped_release unlocked;
+    toolkit::ReleasedGil unlocked;
     return std::unique_lock<std::mutex>(mutex);
 }
 
@@ -202,7 +203,7 @@ bool TokenStore::request_new_access_token() {
 
     http::Response response;
     try {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         response = http::perform(request);
     } catch (const http::TransferError& error) {
         toolkit::log_error("Exception during token refresh: %s", error.what());

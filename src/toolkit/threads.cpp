@@ -19,7 +19,7 @@ py::object start_thread(const py::object& target, bool daemon, const py::tuple& 
 
 void sleep_released(double seconds) {
     if (seconds <= 0) return;
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/released_gil.hpp"
+
 namespace quorv::toolkit {
 
 namespace py = pybind11;
@@ -23,7 +25,7 @@ bool wait_event(const py::handle& event, std::optional<double> timeout = std::nu
 // Runs `work` with the GIL released and returns its result; `work` must not touch Python.
 template <typename Work>
 auto without_gil(Work&& work) {
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     return work();
 }
 

@@ -10,6 +10,7 @@
 #include "core/avatar/zip_writer.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/released_gil.hpp"
 #include "widgetset/class_declaration.hpp"
 #include "widgetset/picker_code_avatar.hpp"
 #include "widgetset/widget_support.hpp"
@@ -40,7 +41,7 @@ py::object new_stream(const py::bytes& content) {
 py::object frame_archive(const std::vector<std::string>& pngs) {
     std::string archive;
     {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         av::ZipWriter writer;
         for (std::size_t i = 0; i < pngs.size(); ++i) writer.add(av::frame_member_name(static_cast<int>(i)), pngs[i]);
         archive = writer.finish();

@@ -13,6 +13,7 @@
 #include "outside/sockethub/socket_base.hpp"
 #include "toolkit/lone_surrogates.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::sockethub {
 
@@ -213,7 +214,7 @@ void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
     for (;;) {
         std::optional<Happening> happening;
         {
-            py::gil_scoped_release release;
+            toolkit::ReleasedGil release;
             happening = run->next();
         }
         if (!happening || run->stopped()) break;
@@ -224,7 +225,7 @@ void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
         guarded(channel, "delivery failed", [&] { handle(manager, channel, *run, *happening, token_sent); });
     }
     delivering_now = nullptr;
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     run->engine().join();
 }
 

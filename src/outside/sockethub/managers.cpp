@@ -8,6 +8,7 @@
 #include "outside/sockethub/managers.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/released_gil.hpp"
 #include "toolkit/threads.hpp"
 
 namespace quorv::sockethub {
@@ -172,7 +173,7 @@ void register_managers(py::module_& m) {
 
 void close_everything_at_exit() {
     {
-        py::gil_scoped_release release;
+        toolkit::ReleasedGil release;
         stop_and_join_all_runs();
     }
     py::list threads = py::module_::import(kModuleName).attr("_delivery_threads");

@@ -12,6 +12,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/released_gil.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::app {
@@ -33,7 +34,7 @@ void ping_install_meta() {
     request.ca_bundle = http::ca_bundle_from_environment();
     http::Response response;
     try {
-        py::gil_scoped_release release;
+        toolkit::ReleasedGil release;
         response = http::perform(request);
     } catch (const http::TransferError& error) {
         toolkit::log_error("Error: %s", error.what());

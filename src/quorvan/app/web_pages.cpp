@@ -13,6 +13,7 @@
 #include "quorvan/module_state.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::quorvan::app {
 
@@ -88,7 +89,7 @@ bool open_with_xdg_open(const std::string& address) {
         if (!value.is_none() && py::len(value) > 0) set_variable(env, name, value.cast<std::string>());
     }
     const std::error_code failed = [&] {
-        py::gil_scoped_release release;
+        toolkit::ReleasedGil release;
         return launch::start_detached(*program, {address}, env);
     }();
     if (!failed) return true;
@@ -122,7 +123,7 @@ bool opened_in_background_browser(const py::object& web_url) {
     }
     import_name("sys", "audit")("webbrowser.open", web_url);
     const launch::Environment env = python_environment();
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     return !launch::start_detached(program, arguments, env);
 }
 

@@ -12,6 +12,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/released_gil.hpp"
 #include "toolkit/threads.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -65,7 +66,7 @@ bool shutdown_requested() {
 void doze_until(Clock::time_point deadline) {
     const Generation mine = t_carried;
     const auto until = std::min(deadline, Clock::now() + kSlice);
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     Control& c = control();
     std::unique_lock lock(c.mutex);
     c.changed.wait_until(lock, until, [&] { return stale(mine); });
@@ -88,7 +89,7 @@ void set_attribute(const py::object& widget, const py::str& attribute, const py:
 }
 
 void wait_for_older_rounds(Generation mine) {
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     Control& c = control();
     std::unique_lock lock(c.mutex);
     c.changed.wait(lock, [&] { return stale(mine) || c.live.empty() || *c.live.begin() >= mine; });
@@ -171,7 +172,7 @@ Generation stop_rounds() {
 bool wait_for_stopped_rounds(double timeout) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(std::max(0.0, timeout)));
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     Control& c = control();
     std::unique_lock lock(c.mutex);
     return c.changed.wait_until(lock, deadline, [&] { return c.live.empty() || *c.live.begin() >= c.current; });

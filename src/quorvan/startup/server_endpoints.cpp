@@ -15,6 +15,7 @@
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_paths.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::quorvan::startup {
 
@@ -36,7 +37,7 @@ std::optional<http::Response> get(std::string url, double timeout_seconds, std::
     request.url = std::move(url);
     request.timeout = std::chrono::milliseconds(static_cast<long long>(std::ceil(timeout_seconds * 1000.0)));
     request.ca_bundle = std::move(ca_bundle);
-    py::gil_scoped_release release;
+    toolkit::ReleasedGil release;
     try {
         return http::perform(request);
     } catch (const std::exception&) {

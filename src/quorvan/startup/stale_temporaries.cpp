@@ -9,6 +9,7 @@
 #include "quorvan/startup/steps.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_paths.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::quorvan::startup {
 
@@ -35,7 +36,7 @@ void remove_stale_temporaries(py::module_&) {
     const std::vector<std::filesystem::path> files = saved_files();
     std::vector<std::filesystem::path> removed;
     {
-        py::gil_scoped_release unlocked;
+        toolkit::ReleasedGil unlocked;
         for (const std::filesystem::path& file : files) {
             for (std::filesystem::path& path : core::localfile::remove_stale_temporaries(file, kStaleAfter)) {
                 removed.push_back(std::move(path));

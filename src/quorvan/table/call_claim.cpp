@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "quorvan/module_state.hpp"
+#include "toolkit/released_gil.hpp"
 
 namespace quorv::quorvan::table {
 
@@ -26,7 +27,7 @@ Claims& claims() {
 std::unique_lock<std::mutex> lock_claims() {
     std::unique_lock lock(claims().mutex, std::try_to_lock);
     if (!lock.owns_lock()) {
-        py::gil_scoped_release release;
+        toolkit::ReleasedGil release;
         lock.lock();
     }
     return lock;
