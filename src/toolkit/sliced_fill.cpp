@@ -71,6 +71,15 @@ void add_next_slice_later(const py::object& fill) {
     schedule_once(bind_partial(py::cpp_function(&add_slice, py::name("add_slice")), fill), 0.0);
 }
 
+// Whether the running `fill` still holds `place`; a fill whose container was emptied stops:
+// what it held is no longer wanted.
+bool holds(const py::object& fill, const py::object& container, const py::handle& place) {
+    if (!running(fill)) return false;
+    if (container.attr("children").contains(place)) return true;
+    stop(fill);
+    return false;
+}
+
 void add_slice(const py::object& fill, const py::args&) {
     if (!running(fill)) return;
     const py::list items = fill.attr("items");
@@ -81,13 +90,9 @@ void add_slice(const py::object& fill, const py::args&) {
     const std::size_t end = std::min(py::len(items), next + fill.attr("per_slice").cast<std::size_t>());
     try {
         CollectorPause pause;
-        for (; next < end && running(fill); ++next) {
-            if (!container.attr("children").contains(places[next])) {
-                stop(fill);  // the container was emptied: what it held is no longer wanted
-                break;
-            }
+        for (; next < end && holds(fill, container, places[next]); ++next) {
             py::object widget = make_widget(items[next]);
-            if (!running(fill)) break;  // the build stopped it
+            if (!holds(fill, container, places[next])) break;  // the build stopped the fill or emptied the list
             put_in_place(container, places[next], widget);
             fill.attr("next") = next + 1;
         }

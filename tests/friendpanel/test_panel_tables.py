@@ -38,6 +38,29 @@ def test_create_table_hands_the_ticked_friends_over_and_leaves(make_panel, table
     assert widget.calls == [("create", {players["Bo"].user_id: "Bo"})] and panel.parent is None
 
 
+def test_create_table_invites_only_ticked_friends_the_last_refresh_still_shows(make_panel, filled, table_widget,
+                                                                               client_for, game_server, players):
+    """Twenty friends fill the shown rows; a friend added before them pushes the last one, ticked,
+    out of sight at the next refresh: it is no longer chosen, and the table invites the rest."""
+    world = game_server.world
+    ada, newcomer = players["Ada"], players["Bo"]
+    more = [game_server.add_account(f"f{n}@example.com", "correct horse", nickname=f"F{n}") for n in range(17)]
+    for friend in (players["Cy"], players["Dee"], players["Eve"], *more):
+        world.befriend(ada, friend)
+    panel, _ = attached(make_panel, table_widget, create_table_callback=client_for(ada).create_game_table)
+    first, last = rows(panel)[0], rows(panel)[19]
+    assert (first.nickname, last.nickname) == ("Cy", "F16")
+    first.ckb_together.active = last.ckb_together.active = True
+    world.befriend(newcomer, ada)  # sorted first by the server
+    panel.refresh_all()
+    filled(panel)
+    assert [row.nickname for row in rows(panel)[:20]] == ["Bo", "Cy", "Dee", "Eve", *(f"F{n}" for n in range(16))]
+    panel.create_table()
+    [created] = game_server.requests_to("/table/create/")
+    assert created.json() == {"together_list": {str(first.user_id): "Cy"}}
+    assert panel.parent is None and dict(panel.together_list) == {first.user_id: "Cy"}
+
+
 @pytest.mark.parametrize("callback", [None, "not callable"])
 @pytest.mark.parametrize("language, text", [("ENG", "Failed to create table. Please try again later."),
                                             ("CHN", "创建牌桌失败。请稍后再试。")])

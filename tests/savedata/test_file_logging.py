@@ -265,14 +265,32 @@ def test_rotation_never_writes_through_a_link(data_dir, savedata, logging_state,
     assert [LINE.match(line).group(5) for line in lines_of(log_file)] == ["next"]
 
 
-def test_a_full_disk_loses_log_lines_and_nothing_else(data_dir, savedata, logging_state, monkeypatch):
-    """A log that cannot be written, with stderr taken over as Kivy takes it (each line written to
-    it logged as a warning): the lines are lost and the caller goes on, and the log carries on
-    once it can be written again."""
-    before = list(logging.getLogger().handlers)
-    savedata.setup_file_logging()
-    [handler] = added_handlers(logging.getLogger(), before)
-    monkeypatch.setattr(sys, "stderr", kivy_logger.ProcessingStream("stderr", kivy_logger.Logger.warning))
+@pytest.fixture
+def file_handler(savedata, logging_state, monkeypatch):
+    """file_handler(): the log file's handler, with stderr taken over as Kivy takes it (each line
+    written to it logged as a warning, which the root logger hands back to the handler). Called
+    in the test itself: pytest gives stderr back to its capture between setup and test."""
+    def attach():
+        before = list(logging.getLogger().handlers)
+        savedata.setup_file_logging()
+        [handler] = added_handlers(logging.getLogger(), before)
+        monkeypatch.setattr(sys, "stderr", kivy_logger.ProcessingStream("stderr", kivy_logger.Logger.warning))
+        return handler
+    return attach
+
+
+def assert_only_the_lost_lines_are_missing(data_dir):
+    """The log ends with "written again", and holds neither a line "lost" nor a report of one."""
+    found = [LINE.match(line).group(5) for line in lines_of(data_dir / "logfile.log")]
+    assert found[-1] == "written again"
+    assert not [line for line in found if "lost" in line or "Logging error" in line]
+
+
+def test_a_full_disk_loses_log_lines_and_nothing_else(data_dir, file_handler):
+    """A log that cannot be written: the lines are lost and the caller goes on, and the log
+    carries on once it can be written again."""
+    handler = file_handler()
+
     def full_disk():
         return open("/dev/full", "a", encoding="utf-8")  # every write fails with ENOSPC
 
@@ -285,9 +303,14 @@ def test_a_full_disk_loses_log_lines_and_nothing_else(data_dir, savedata, loggin
     logging.getLogger("kivy").warning("stderr: lost too")
     del handler._open  # space again: the next record opens the file afresh
     log_quorvan("written again")
-    found = [LINE.match(line).group(5) for line in lines_of(data_dir / "logfile.log")]
-    assert found[-1] == "written again"
-    assert not [line for line in found if "lost" in line or "Logging error" in line]
+    assert_only_the_lost_lines_are_missing(data_dir)
+
+
+def test_a_stream_found_closed_loses_its_line_and_the_next_opens_the_log_afresh(data_dir, file_handler):
+    file_handler().stream.close()  # as a closing somewhere else leaves it
+    log_quorvan("lost")
+    log_quorvan("written again")
+    assert_only_the_lost_lines_are_missing(data_dir)
 
 
 def log_quorvan(message):

@@ -91,6 +91,24 @@ def test_a_stopped_fill_adds_nothing_more_and_gives_up_its_places(probe, clock, 
     assert shown(grid) == left and not probe.fill_running(owner)
 
 
+@pytest.mark.parametrize("stop, left", [
+    (lambda probe, owner, grid: probe.cancel_fill(owner), ["0", "1", "2"]),
+    (start_another, ["0", "1", "2"]),
+    (remove_owner, ["0", "1", "2"]),
+    (empty_the_list, []),
+], ids=["cancelled", "another fill", "owner removed", "list emptied"])
+def test_a_build_that_stops_its_own_fill_ends_it_without_its_widget(probe, clock, list_owner, stop, left):
+    owner, grid = list_owner
+
+    def stopping_at_3(item):
+        if item == 3:  # in the second slice, a frame of the clock
+            stop(probe, owner, grid)
+        return label(item)
+    probe.fill_in_slices(owner, grid, list(range(9)), stopping_at_3, 2, HEIGHT)
+    clock.step(frames=4)
+    assert shown(grid) == left and not probe.fill_running(owner)
+
+
 def test_a_fill_may_start_before_its_owner_has_a_parent(probe, clock):
     from kivy.uix.boxlayout import BoxLayout
     owner, grid = BoxLayout(), column()

@@ -1,9 +1,11 @@
 """ScalableCheckBox drawing and touch rules; RobustImage's single switch to its fallback."""
+import threading
 import time
 
 import pytest
 from kivy.metrics import dp
 
+from support.kivy_env import step_until
 from widgetset.helpers import approx_colour
 
 
@@ -184,3 +186,27 @@ def test_an_address_that_failed_before_ends_on_the_fallback_every_time(ws, clock
         until_shown(again, clock)
         assert again.source == red_png
     assert len(http_standin.requests_to("/avatar.png")) == 1
+
+
+def test_an_image_asking_for_an_address_in_the_frame_it_failed_ends_on_the_fallback(ws, clock, red_png,
+                                                                                    http_standin):
+    """The loader reports the failure to the images that asked so far, and hands its broken-image
+    picture, as loaded and without an error, to one that asks before the next frame."""
+    from kivy.loader import Loader
+    address = http_standin.url + "/friend-avatar.png"
+    http_standin.script("GET", "/friend-avatar.png", status=404, repeat=True)
+    answer = http_standin.hold("GET", "/friend-avatar.png")
+    first = ws.RobustImage(source=address, fallback_source=red_png)
+    failed = threading.Event()
+    first.bind(on_error=lambda *_: failed.set())
+    step_until(clock, lambda: http_standin.requests_to("/friend-avatar.png"))
+    answer.set()
+    assert failed.wait(10)  # on the loader's thread: no frame has run since
+    second = ws.RobustImage(source=address, fallback_source=red_png)
+    step_until(clock, lambda: second.texture is Loader.error_image.texture or second.source == red_png)
+    clock.step()
+    assert second.source == red_png
+    for image in (first, second):
+        until_shown(image, clock)
+        assert image.source == red_png
+    assert len(http_standin.requests_to("/friend-avatar.png")) == 1
