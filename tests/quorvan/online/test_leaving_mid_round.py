@@ -14,6 +14,11 @@ from support.gameserver.world import Table
 from .conftest import run, run_clock, show_deal, until, until_real
 from .test_presence_events import C, H, S, cards, notify
 
+# A server deals its cards over time, so the table socket's "deal.started" is taken well before
+# the seat's "deal.finished" on the other socket; a burst of the whole deal would let the two
+# sockets race, and the private event be dropped as one of a deal the table did not show.
+DEAL_PAUSE = 0.01
+
 
 def looks(root):
     """What a table shows, widget by widget, but for what a return from any table resets: the
@@ -64,7 +69,7 @@ def as_host(quorvan, server, clock, me):
 def test_leaving_at_the_users_turn_leaves_the_single_player_table_as_it_was(quorvan, application, app_server,
                                                                             clock, caplog, seat):
     settings = app_server.round_settings
-    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 0.5, 0.0, 0.0
+    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 0.5, DEAL_PAUSE, 0.0
     me = signed_in(quorvan, app_server, clock)
     single = quorvan.GameScreen.game_app.root
     before, records = looks(single), dict(quorvan.player_records)
@@ -97,7 +102,7 @@ def test_the_old_tables_round_does_not_play_on_at_the_users_new_table(quorvan, a
     """The guest leaves mid-round and hosts a table of its own: the server plays the old seat on
     and sends it the seat's private events, which belong to the table left."""
     settings = app_server.round_settings
-    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 0.5, 0.0, 0.0
+    settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 0.5, DEAL_PAUSE, 0.0
     me = signed_in(quorvan, app_server, clock)
     old_table, friend = as_guest(quorvan, app_server, clock, me)
     try:
