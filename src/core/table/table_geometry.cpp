@@ -9,6 +9,8 @@ double overlapped_length(std::size_t count, double step, double card_length) {
     return gaps * step + card_length;
 }
 
+Extent hand_face(Extent card) { return {card.width, std::min(card.height, card.width * kTallestHandFace)}; }
+
 CardRow hand_row(std::size_t count, Extent card, double step, Extent window, bool mobile,
                  std::optional<double> right_limit) {
     double width = overlapped_length(count, step, card.width);

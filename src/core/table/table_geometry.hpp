@@ -34,6 +34,13 @@ struct CardRow {
 // (count - 1) * step + card width: the width of `count` overlapping cards.
 double overlapped_length(std::size_t count, double step, double card_length);
 
+// The size a hand card's face is drawn at: the table's card size, but never taller than
+// kTallestHandFace times its width. The card's width and height follow the window's width and
+// height apart; a face stretched up further than that squeezes its corner index into strokes
+// ("10" reads as "ll" in a tall, narrow window).
+inline constexpr double kTallestHandFace = 1.75;  // the faces' own 1.4, stretched by a quarter
+Extent hand_face(Extent card);
+
 // The hand: centred, at the window's lower edge on mobile devices, 4 % of the height up elsewhere.
 // A row that would reach past `right_limit` (the left edge of the person's own seat) is drawn
 // with a narrower step, so that it ends there.

@@ -42,6 +42,13 @@ TEST(HandRow, NarrowsItsStepToEndAtTheSeatAndKeepsItWhenItFits) {
     EXPECT_DOUBLE_EQ(hand_row(33, kCard, 30, kWindow, false, 540).step, 0);  // no room: a pile, never backwards
 }
 
+TEST(HandFace, NeverTallerThanItsWidthAllows) {
+    EXPECT_EQ(hand_face(kCard), kCard);                        // 1.2 times as tall as wide
+    EXPECT_EQ(hand_face({58.5, 200}), (Extent{58.5, 102.375}));  // a tall, narrow window
+    EXPECT_EQ(hand_face({100, 175}), (Extent{100, 175}));      // just at the limit
+    EXPECT_EQ(hand_face({260, 144}), (Extent{260, 144}));      // a wide window keeps its cards
+}
+
 TEST(Bottom, BackAndFaceRow) {
     const Extent card = bottom_card(kCard, kScale);
     EXPECT_DOUBLE_EQ(card.width, 64);
