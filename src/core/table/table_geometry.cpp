@@ -44,6 +44,10 @@ CardRow bottom_row(std::size_t count, Extent hand_card, Extent step, double scal
     return {origin, {width, card.height}, scaled_step};
 }
 
+double message_bar_height(double least, double text_height, double overlap, double margin) {
+    return std::max(least, text_height + 2 * (std::max(0.0, overlap) + margin));
+}
+
 std::optional<TrickLayout> trick_layout(int seat, std::size_t count, Extent card, Extent step, double scale,
                                         Extent window, const TrickFrame& frame) {
     if (seat < 0 || seat > 3) return std::nullopt;

@@ -59,6 +59,12 @@ Point bottom_back(Extent hand_card, double step_height, double scale, Extent win
 // The bottom face up: overlapped by step * s, slightly left of the middle.
 CardRow bottom_row(std::size_t count, Extent hand_card, Extent step, double scale, Extent window, bool mobile);
 
+// The message bar's height: its own `least` height, or more where the row beneath reaches
+// `overlap` up into it, so that its text of `text_height`, centred in the bar, ends `margin`
+// above that row. The table's font grows with the window and the rows follow its height; a
+// bar of fixed height let the buttons beneath cover the text's descenders.
+double message_bar_height(double least, double text_height, double overlap, double margin);
+
 // What a trick box's position depends on besides the window.
 struct TrickFrame {
     double bottom_box_width = 0;   // the bottom box in the middle row
