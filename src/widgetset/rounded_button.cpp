@@ -6,6 +6,7 @@
 #include "widgetset/declarations.hpp"
 #include "widgetset/glass_layers.hpp"
 #include "widgetset/widget_support.hpp"
+#include "widgetset/word_fitting.hpp"
 
 namespace quorv::widgetset {
 
@@ -21,8 +22,10 @@ bool has_image(const py::handle& self) {
 void layout_content(py::object self) {
     py::object img = self.attr("img");
     py::object lbl = self.attr("lbl");
-    lbl.attr("font_size") = self.attr("font_size");
+    const double font_size = number_of(self, "font_size");
     if (!has_image(self)) {
+        // The text wraps at the button's width; a word wider than that is drawn smaller, never cut.
+        lbl.attr("font_size") = word_fitting_font_size(lbl, font_size, wrapping_width(lbl, number_of(self, "width")));
         img.attr("opacity") = 0;
         img.attr("size") = py::make_tuple(0, 0);
         lbl.attr("pos") = self.attr("pos");
@@ -45,6 +48,7 @@ void layout_content(py::object self) {
             }
         }
     } reset{self};
+    lbl.attr("font_size") = font_size;
     // Measure the text at its natural size, not in the box of the previous layout.
     lbl.attr("text_size") = py::make_tuple(py::none(), py::none());
     lbl.attr("texture_update")();
@@ -62,6 +66,7 @@ void layout_content(py::object self) {
         img_h = std::max(std::min(img_h, room - spacing - text_w), std::min(img_h, text_h));
         const double text_room = std::max(0.0, room - img_h - spacing);
         if (text_w > text_room) {
+            lbl.attr("font_size") = word_fitting_font_size(lbl, font_size, wrapping_width(lbl, text_room));
             lbl.attr("text_size") = py::make_tuple(text_room, py::none());
             lbl.attr("texture_update")();
             texture_size = lbl.attr("texture_size");

@@ -7,6 +7,7 @@
 #include "widgetset/declarations.hpp"
 #include "widgetset/glass_layers.hpp"
 #include "widgetset/widget_support.hpp"
+#include "widgetset/word_fitting.hpp"
 
 namespace quorv::widgetset {
 
@@ -35,6 +36,25 @@ void on_visibility_flags(py::object self, const py::args&) {
     }
 }
 
+// A wrapping label draws a word wider than its text box smaller than the font size it was
+// given, never cut across two lines; a label that shortens its text cuts it on purpose.
+void keep_words_whole(const py::object& self, double wrap_width) {
+    if (self.attr("_asked_font_size").is_none()) self.attr("_asked_font_size") = self.attr("font_size");
+    if (py::bool_(self.attr("shorten"))) return;
+    const double fitted = word_fitting_font_size(self, number_of(self, "_asked_font_size"), wrap_width);
+    if (fitted == number_of(self, "font_size")) return;
+    self.attr("_fitting_font") = true;
+    self.attr("font_size") = fitted;
+    self.attr("_fitting_font") = false;
+}
+
+// A font size given from outside is the one the text is drawn at where its words fit.
+void on_font_size(py::object self, const py::args&) {
+    if (py::bool_(self.attr("_fitting_font"))) return;
+    self.attr("_asked_font_size") = self.attr("font_size");
+    schedule_method(self, "_refresh");
+}
+
 void refresh(py::object self, const py::args&) {
     const double r = number_of(self, "corner_radius");
     const auto [px, py_] = padding_of(self);
@@ -44,6 +64,7 @@ void refresh(py::object self, const py::args&) {
     } else {
         self.attr("text_size") = py::make_tuple(b.w - 2 * px, b.h - 2 * py_);
     }
+    keep_words_whole(self, wrapping_width(self, b.w - 2 * px));
     const GlassLayers layers{self.attr("_shadow_rect"), self.attr("_bg_rect"), self.attr("_shimmer_rect"),
                              self.attr("_border_line")};
     place_glass(layers, b, r, std::max(tk::dp(1), b.h * module_global("SHIMMER_RATIO").cast<double>()), true);
@@ -114,6 +135,8 @@ void init_label(py::object self, py::dict kwargs, const tk::SuperInit& super_ini
     bind_each(self, {{"pos", refresh_handler},
                      {"size", refresh_handler},
                      {"corner_radius", refresh_handler},
+                     {"text", refresh_handler},
+                     {"font_size", self.attr("_on_font_size")},
                      {"subtle", self.attr("_on_subtle")},
                      {"show_shadow", self.attr("_on_visibility_flags")},
                      {"show_shimmer", self.attr("_on_visibility_flags")},
@@ -133,6 +156,8 @@ void declare_rounded_label(py::module_& m) {
         .attribute("show_shimmer", property("BooleanProperty", py::bool_(true)))
         .attribute("show_border", property("BooleanProperty", py::bool_(true)))
         .attribute("multiline", property("BooleanProperty", py::bool_(true)))
+        .attribute("_asked_font_size", py::none())
+        .attribute("_fitting_font", py::bool_(false))
         .init(&init_label)
         .method("set_bg_color", [](py::object, const py::object&) {}, py::arg("self"), py::arg("rgba"))
         .method("set_text_color",
@@ -141,6 +166,7 @@ void declare_rounded_label(py::module_& m) {
                 },
                 py::arg("self"), py::arg("rgba"))
         .method("_on_texture_size", &on_texture_size, py::arg("self"), py::arg("instance"), py::arg("texture_size"))
+        .method("_on_font_size", &on_font_size)
         .method("_on_subtle", [](py::object self, const py::args&) { refresh(self, py::args()); })
         .method("_on_visibility_flags", &on_visibility_flags)
         .method("_get_padding", [](py::object self) {

@@ -314,3 +314,37 @@ def test_handlers_take_any_arguments_and_bring_the_drawing_back_in_line(ws, cloc
     clock.step()
     assert button.lbl.color == button.lbl.disabled_color == [1, 1, 1, 1]
     assert button.bg_color_instr.rgba == approx_colour(ws.BTN_DEFAULT)
+
+
+def drawn_lines(label):
+    label.texture_update()
+    return ["".join(word.text for word in line.words) for line in label._label._cached_lines]
+
+
+@pytest.mark.parametrize("text, width, lines, smaller", [
+    ("Dashboard", 200, ["Dashboard"], False),
+    ("Dashboard", 60, ["Dashboard"], True),           # narrower than the word: drawn smaller, whole
+    ("Sign in", 45, ["Sign", "in"], False),           # each word fits: it wraps at the space
+    ("个人中心", 50, ["个人", "中心"], False),            # ideographs wrap between any two
+])
+def test_a_text_button_never_cuts_a_word(ws, clock, text, width, lines, smaller):
+    import os
+
+    import QuorvCode
+    button = ws.RoundedButtonImg(text=text, size=(width, 100), pos=(0, 0), font_size=20)
+    button.lbl.font_name = os.path.join(os.path.dirname(QuorvCode.__file__), "fonts", "NotoSansSC-Bold.ttf")
+    clock.step(frames=2)
+    assert drawn_lines(button.lbl) == lines
+    assert (button.lbl.font_size < 20) == smaller and button.font_size == 20
+    assert button.lbl.texture_size[0] <= width
+    button.width = 300  # room again: the font it was given
+    clock.step(frames=2)
+    assert button.lbl.font_size == 20 and drawn_lines(button.lbl) == [text]
+
+
+def test_beside_an_icon_a_word_too_wide_for_the_room_left_is_drawn_smaller(ws, clock, red_png):
+    button = ws.RoundedButtonImg(text="Leaderboard", image_source=red_png, size=(dp(90), dp(160)), pos=(0, 0),
+                                 font_size=dp(16))
+    clock.step()
+    assert drawn_lines(button.lbl) == ["Leaderboard"] and button.lbl.font_size < dp(16)
+    assert button.img.right + button.image_text_spacing + button.lbl.width <= button.width + 0.5

@@ -147,3 +147,42 @@ def test_theme_setters(ws):
 ])
 def test_padding_pair(ws, padding, expected):
     assert ws.RoundedLabel(text="x", padding=padding)._get_padding() == expected
+
+
+def drawn_lines(label):
+    label.texture_update()
+    return ["".join(word.text for word in line.words) for line in label._label._cached_lines]
+
+
+@pytest.mark.parametrize("kwargs, lines, smaller", [
+    ({"text": "Called"}, ["Called"], True),                       # the word is wider than the box
+    ({"text": "Called it"}, ["Called", "it"], True),
+    ({"text": "to be or"}, ["to be", "or"], False),               # words that fit wrap at spaces
+    ({"text": "Called", "multiline": False, "shorten": False}, ["Called"], True),
+    ({"text": "Called", "multiline": False}, None, False),        # a shortening label cuts on purpose
+])
+def test_a_wrapping_label_never_cuts_a_word(ws, clock, kwargs, lines, smaller):
+    label = ws.RoundedLabel(font_size=20, size=(60, 60), padding=(2, 2), **kwargs)
+    clock.step(frames=2)
+    shown = drawn_lines(label)
+    if lines is None:
+        assert len(shown) == 1 and shown[0].endswith("...")
+    else:
+        assert shown == lines
+    assert (label.font_size < 20) == smaller
+
+
+def test_the_given_font_size_comes_back_with_room_and_a_new_one_is_fitted_too(ws, clock):
+    label = ws.RoundedLabel(text="Called", font_size=20, size=(60, 60), padding=(2, 2))
+    clock.step(frames=2)
+    assert label.font_size < 20
+    label.width = 300
+    clock.step(frames=2)
+    assert label.font_size == 20
+    label.font_size = 40  # set from outside, as the table's resize does
+    label.width = 60
+    clock.step(frames=2)
+    assert drawn_lines(label) == ["Called"] and label.font_size < 20
+    label.width = 300
+    clock.step(frames=2)
+    assert label.font_size == 40

@@ -36,4 +36,4 @@ def tour_step_1_after_resize(quorvan):
     resize_away_and_back()
 
 
-SCENES = [Scene("tour_step_1", tour_at(1)), Scene("tour_step_1_after_resize", tour_step_1_after_resize), Scene("tour_step_11", tour_at(11)), Scene("tour_step_13", tour_at(13))]
+SCENES = [Scene("tour_step_1", tour_at(1)), Scene("tour_step_1_after_resize", tour_step_1_after_resize), Scene("tour_step_11", tour_at(11)), Scene("tour_step_12", tour_at(12)), Scene("tour_step_13", tour_at(13))]

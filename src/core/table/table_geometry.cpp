@@ -9,6 +9,8 @@ double overlapped_length(std::size_t count, double step, double card_length) {
     return gaps * step + card_length;
 }
 
+Extent hand_face(Extent card) { return {card.width, std::min(card.height, card.width * kTallestHandFace)}; }
+
 CardRow hand_row(std::size_t count, Extent card, double step, Extent window, bool mobile,
                  std::optional<double> right_limit) {
     double width = overlapped_length(count, step, card.width);
@@ -40,6 +42,10 @@ CardRow bottom_row(std::size_t count, Extent hand_card, Extent step, double scal
     const double width = overlapped_length(count, scaled_step, card.width);
     const Point origin{(window.width - width) * 0.48, bottom_y(hand_card, step.height, scale, window, mobile)};
     return {origin, {width, card.height}, scaled_step};
+}
+
+double message_bar_height(double least, double text_height, double overlap, double margin) {
+    return std::max(least, text_height + 2 * (std::max(0.0, overlap) + margin));
 }
 
 std::optional<TrickLayout> trick_layout(int seat, std::size_t count, Extent card, Extent step, double scale,

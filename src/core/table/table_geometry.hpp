@@ -34,6 +34,13 @@ struct CardRow {
 // (count - 1) * step + card width: the width of `count` overlapping cards.
 double overlapped_length(std::size_t count, double step, double card_length);
 
+// The size a hand card's face is drawn at: the table's card size, but never taller than
+// kTallestHandFace times its width. The card's width and height follow the window's width and
+// height apart; a face stretched up further than that squeezes its corner index into strokes
+// ("10" reads as "ll" in a tall, narrow window).
+inline constexpr double kTallestHandFace = 1.75;  // the faces' own 1.4, stretched by a quarter
+Extent hand_face(Extent card);
+
 // The hand: centred, at the window's lower edge on mobile devices, 4 % of the height up elsewhere.
 // A row that would reach past `right_limit` (the left edge of the person's own seat) is drawn
 // with a narrower step, so that it ends there.
@@ -51,6 +58,12 @@ Point bottom_back(Extent hand_card, double step_height, double scale, Extent win
 
 // The bottom face up: overlapped by step * s, slightly left of the middle.
 CardRow bottom_row(std::size_t count, Extent hand_card, Extent step, double scale, Extent window, bool mobile);
+
+// The message bar's height: its own `least` height, or more where the row beneath reaches
+// `overlap` up into it, so that its text of `text_height`, centred in the bar, ends `margin`
+// above that row. The table's font grows with the window and the rows follow its height; a
+// bar of fixed height let the buttons beneath cover the text's descenders.
+double message_bar_height(double least, double text_height, double overlap, double margin);
 
 // What a trick box's position depends on besides the window.
 struct TrickFrame {

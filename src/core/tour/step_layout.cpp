@@ -11,6 +11,32 @@ namespace {
 // range is empty.
 double clamp_low_wins(double value, double low, double high) { return std::max(low, std::min(value, high)); }
 
+bool overlaps(const Rect& a, const Rect& b) {
+    return std::min(a.right(), b.right()) > std::max(a.x, b.x) && std::min(a.top(), b.top()) > std::max(a.y, b.y);
+}
+
+// The panel's height moved past every kept rectangle it covers, on its side of the target; the
+// height it had when that leaves the overlay.
+double clear_of_kept(const StepLayoutInput& in, const Rect& panel, double lowest, double highest) {
+    const bool above = panel.y + panel.height / 2 > in.target.y + in.target.height / 2;
+    Rect moved = panel;
+    // Each pass moves past at least one rectangle, so as many passes as rectangles do.
+    for (std::size_t pass = 0; pass < in.kept_visible.size(); ++pass) {
+        bool clear = true;
+        for (const Rect& kept : in.kept_visible) {
+            if (!overlaps(moved, kept)) continue;
+            clear = false;
+            moved.y = above ? kept.top() + in.pad : kept.y - in.pad - moved.height;
+        }
+        if (clear) break;
+        if (moved.y < lowest || moved.y > highest) return panel.y;
+    }
+    for (const Rect& kept : in.kept_visible) {
+        if (overlaps(moved, kept)) return panel.y;
+    }
+    return moved.y;
+}
+
 void place_panel(const StepLayoutInput& in, StepLayout& out) {
     const double dp = in.density;
     const Rect& t = in.target;
@@ -29,6 +55,7 @@ void place_panel(const StepLayoutInput& in, StepLayout& out) {
     } else {
         py = bottom_y < o.y + in.pad ? top_y_clamped : bottom_y_clamped;
     }
+    py = clear_of_kept(in, {px, py, out.panel_w, out.panel_h}, o.y + in.pad, highest);
     out.panel = {px, py, out.panel_w, out.panel_h};
 }
 

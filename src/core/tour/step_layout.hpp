@@ -4,6 +4,7 @@
 // All values are in the overlay's pixels, origin at the lower left; lengths written dp(n) are
 // n * density. Nothing is rounded.
 #include <functional>
+#include <vector>
 
 namespace quorv::core::tour {
 
@@ -31,6 +32,9 @@ struct StepLayoutInput {
     double font_size = 0;   // the table's font size F
     double density = 1;     // pixels per dp
     PanelSide side = PanelSide::Bottom;
+    // What the panel leaves visible where the overlay has room (the table's message line): a
+    // panel that would cover one moves on, away from its target, past it.
+    std::vector<Rect> kept_visible;
 };
 
 struct StepLayout {

@@ -1,6 +1,9 @@
 // The called-suit, trump and score boxes of the top bar, and the message line across the table.
+#include "core/table/table_geometry.hpp"
+#include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/screens/table_build.hpp"
+#include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::screens {
 
@@ -34,6 +37,21 @@ py::object tile(const StatusBox& status, const py::object& font_size) {
         settings["image_source"] = global("EMPTY_IMAGE");
     }
     return global("RoundedButtonImg")(**settings);
+}
+
+// The bar's own height: Kivy's for a widget whose height no hint sets.
+constexpr double kMessageBarHeight = 100;
+
+double number(const py::handle& widget, const char* name) { return widget.attr(name).cast<double>(); }
+
+// Grows the message bar where the calling row beneath would cover its text.
+void fit_message_bar(const py::object& root, double margin, const py::args&) {
+    guarded("fit_message_bar", [&] {
+        py::object bar = root.attr("message_bar");
+        const double text_height = py::sequence(root.attr("message_label").attr("texture_size"))[1].cast<double>();
+        const double overlap = number(root.attr("calling_layout"), "top") - number(bar, "y");
+        bar.attr("height") = quorv::table::message_bar_height(kMessageBarHeight, text_height, overlap, margin);
+    });
 }
 
 py::object initial_message() {
@@ -80,6 +98,13 @@ void TableBuild::build_message_bar() const {
     py::object right = spacer();
     for (const py::object& cell : {left, message, right}) bar.attr("add_widget")(cell);
     root_.attr("add_widget")(bar);
+}
+
+void TableBuild::keep_message_above_calling_row() const {
+    py::object fit = toolkit::bind_partial(py::cpp_function(&fit_message_bar), root_, gap_);
+    root_.attr("message_label").attr("bind")(py::arg("texture_size") = fit);
+    root_.attr("message_bar").attr("bind")(py::arg("y") = fit);
+    root_.attr("calling_layout").attr("bind")(py::arg("y") = fit, py::arg("height") = fit);
 }
 
 }  // namespace quorv::quorvan::screens

@@ -59,6 +59,9 @@ public:
     // status_boxes.cpp
     void build_status_boxes() const;
     void build_message_bar() const;
+    // Binds the message bar's height to its text and to the calling row beneath, which reaches
+    // up into the bar: the text stays clear of the row at every window size.
+    void keep_message_above_calling_row() const;
     // calling_controls.cpp
     void build_calling_row() const;
     // table_layout.cpp: the spacers around the top seat, the top bar with the screen's own

@@ -73,6 +73,7 @@ void TableBuild::build_lower_table() const {
         trick_box(0, py::make_tuple(0.3, card_box_height), hints({{"center_x", 0.5}, {"center_y", 0.35}})));
     build_message_bar();
     build_calling_row();
+    keep_message_above_calling_row();
     build_bottom_bar();
 }
 

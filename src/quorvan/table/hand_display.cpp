@@ -165,7 +165,7 @@ void update_hand_display() {
         const py::list hand = list_copy(hand_value);
         py::list faces;
         for (py::handle card : hand) faces.append(card_face_image(card));
-        const auto card = hand_card_extent();
+        const auto card = quorv::table::hand_face(hand_card_extent());
         const auto window = window_extent();
         const auto row = quorv::table::hand_row(py::len(hand), card, screen_attr("overlap_step_width").cast<double>(),
                                                 window, is_mobile(), own_seat_edge(root, window));

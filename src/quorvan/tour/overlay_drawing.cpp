@@ -34,6 +34,21 @@ double measure_message(const py::object& self, double font_size, double inner_w)
     return number(py::sequence(msg.attr("texture_size"))[1]);
 }
 
+// The window rectangles of the texts the panel leaves visible: a label draws its texture
+// centred on itself. Labels without text or off the window are left out.
+std::vector<geo::Rect> kept_text_rects(const py::object& self) {
+    std::vector<geo::Rect> rects;
+    for (py::handle label : self.attr("kept_visible")) {
+        if (!py::bool_(label.attr("text")) || label.attr("get_root_window")().is_none()) continue;
+        py::sequence texture = label.attr("texture_size");
+        const double width = number(texture[0]);
+        const double height = number(texture[1]);
+        py::sequence centre = label.attr("to_window")(label.attr("center_x"), label.attr("center_y"));
+        rects.push_back({number(centre[0]) - width / 2, number(centre[1]) - height / 2, width, height});
+    }
+    return rects;
+}
+
 geo::StepLayout apply_layout(const py::object& self) {
     const double font_size = number(screen_attr("font_size"));
     geo::StepLayoutInput in;
@@ -45,6 +60,7 @@ geo::StepLayout apply_layout(const py::object& self) {
     in.density = toolkit::dp(1);
     in.side = py::str(self.attr("panel_location")).equal(py::str("top")) ? geo::PanelSide::Top
                                                                          : geo::PanelSide::Bottom;
+    in.kept_visible = kept_text_rects(self);
     const geo::StepLayout out =
         geo::layout_step(in, [&](double inner_w) { return measure_message(self, font_size, inner_w); });
 

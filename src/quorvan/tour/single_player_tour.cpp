@@ -110,6 +110,10 @@ void begin_tour(const py::object& overlay, const py::object& screen, const py::o
         overlay.attr("set_language")(language);
         py::object tour = global("TourController")(overlay);
         py::object table = screen.attr("root");
+        py::list kept;
+        py::object message = py::getattr(table, "message_label", py::none());
+        if (!message.is_none()) kept.append(message);
+        overlay.attr("kept_visible") = kept;  // the steps never hide what the table says
         const bool chinese = language.equal(py::str("CHN"));
         tour.attr("start")(build_steps(table, chinese));
         global("Window").attr("bind")(py::arg("on_resize") = tour.attr("_on_window_resize"));

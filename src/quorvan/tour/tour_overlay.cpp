@@ -181,6 +181,19 @@ void hide(const py::object& self) {
     self.attr("pos") = py::make_tuple(-10000, -10000);
 }
 
+// A kept label's new text lays the shown panel out again.
+void on_kept_visible(const py::object& self, const py::object&, const py::object& labels) {
+    py::object redraw_method = self.attr("_redraw");
+    for (py::handle label : self.attr("_kept_bound")) label.attr("unbind")(py::arg("texture_size") = redraw_method);
+    py::list bound;
+    for (py::handle label : labels) {
+        label.attr("bind")(py::arg("texture_size") = redraw_method);
+        bound.append(label);
+    }
+    self.attr("_kept_bound") = bound;
+    redraw_method();
+}
+
 void set_callbacks(const py::object& self, const py::object& on_next, const py::object& on_skip) {
     self.attr("_on_next") = on_next;
     self.attr("_on_skip") = on_skip;
@@ -200,6 +213,9 @@ void declare_tour_overlay(py::module_&) {
         .attribute("intercept_touches", kivy_property("BooleanProperty", py::bool_(true)))
         .attribute("panel_location", kivy_property("OptionProperty", py::str("bottom"), panel_options))
         .attribute("pad", kivy_property("NumericProperty", py::int_(12)))
+        // Labels whose text the panel leaves visible where it has room (the table's message).
+        .attribute("kept_visible", kivy_property("ListProperty", py::list()))
+        .attribute("_kept_bound", py::tuple())
         .init_with_positional({"language"}, &init_overlay)
         .method(
             "_handle_skip",
@@ -219,6 +235,7 @@ void declare_tour_overlay(py::module_&) {
         .method("show_step", &show_step, py::arg("self"), py::arg("rect"), py::arg("text"), py::kw_only(),
                 py::arg("is_last") = false, py::arg("location") = "bottom")
         .method("hide", &hide, py::arg("self"))
+        .method("on_kept_visible", &on_kept_visible, py::arg("self"), py::arg("instance"), py::arg("labels"))
         .method("set_callbacks", &set_callbacks, py::arg("self"), py::arg("on_next"), py::arg("on_skip"))
         .method("_layout_panel", &layout_panel, py::arg("self"))
         .method("_redraw", &redraw, py::arg("self"))

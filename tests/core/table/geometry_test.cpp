@@ -42,6 +42,20 @@ TEST(HandRow, NarrowsItsStepToEndAtTheSeatAndKeepsItWhenItFits) {
     EXPECT_DOUBLE_EQ(hand_row(33, kCard, 30, kWindow, false, 540).step, 0);  // no room: a pile, never backwards
 }
 
+TEST(HandFace, NeverTallerThanItsWidthAllows) {
+    EXPECT_EQ(hand_face(kCard), kCard);                        // 1.2 times as tall as wide
+    EXPECT_EQ(hand_face({58.5, 200}), (Extent{58.5, 102.375}));  // a tall, narrow window
+    EXPECT_EQ(hand_face({100, 175}), (Extent{100, 175}));      // just at the limit
+    EXPECT_EQ(hand_face({260, 144}), (Extent{260, 144}));      // a wide window keeps its cards
+}
+
+TEST(MessageBar, KeepsItsHeightUntilItsTextWouldReachTheRowBeneath) {
+    EXPECT_DOUBLE_EQ(message_bar_height(100, 18, 6, 6), 100);
+    // 87 pixels of text, the row 21.6 up into the bar: the text ends 6 above the row.
+    EXPECT_DOUBLE_EQ(message_bar_height(100, 87, 21.6, 6), 87 + 2 * 27.6);
+    EXPECT_DOUBLE_EQ(message_bar_height(100, 95, -30, 6), 107);  // a row below the bar counts as none
+}
+
 TEST(Bottom, BackAndFaceRow) {
     const Extent card = bottom_card(kCard, kScale);
     EXPECT_DOUBLE_EQ(card.width, 64);

@@ -108,6 +108,43 @@ TEST(StepLayoutPlace, Table) {
     }
 }
 
+struct KeptCase {
+    std::string name;
+    Rect target;
+    PanelSide side;
+    std::vector<Rect> kept;
+    double py;
+};
+
+// The panel is 472.32 x 80 and spans x 213.84 .. 686.16 over the 400 x 400 target; pad 12.
+TEST(StepLayoutPlace, LeavesTheKeptRectanglesVisibleWhereItHasRoom) {
+    const std::vector<KeptCase> cases = {
+        {"above: moves up past a text it would cover", {400, 400, 100, 50}, PanelSide::Top, {{300, 480, 400, 20}},
+         500 + 12},
+        {"below: moves down past it", {400, 400, 100, 50}, PanelSide::Bottom, {{300, 320, 400, 20}}, 320 - 12 - 80},
+        {"past two in a row, in any order", {400, 400, 100, 50}, PanelSide::Top,
+         {{300, 560, 400, 30}, {300, 480, 400, 20}}, 590 + 12},
+        {"a text beside the panel stays where it is", {400, 400, 100, 50}, PanelSide::Top, {{700, 480, 200, 20}},
+         450 + 22},
+        {"a text beyond the panel changes nothing", {400, 400, 100, 50}, PanelSide::Top, {{300, 600, 400, 20}},
+         450 + 22},
+        {"no room past it: the panel stays", {400, 400, 100, 50}, PanelSide::Top, {{300, 480, 400, 300}}, 450 + 22},
+        {"an empty text is no text", {400, 400, 100, 50}, PanelSide::Top, {{300, 480, 0, 0}}, 450 + 22},
+        {"flipped below its target, it moves down", {400, 700, 100, 50}, PanelSide::Top, {{300, 650, 400, 20}},
+         650 - 12 - 80},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepLayoutInput in = base_input();
+        in.target = c.target;
+        in.side = c.side;
+        in.kept_visible = c.kept;
+        const StepLayout out = lay_out(in);
+        EXPECT_DOUBLE_EQ(out.panel.x, 213.84);
+        EXPECT_DOUBLE_EQ(out.panel.y, c.py);
+    }
+}
+
 TEST(StepLayoutPlace, TooSmallOverlayKeepsTheLowerAndLeftMargins) {
     StepLayoutInput in = base_input();
     in.overlay = {50, 60, 100, 50};
