@@ -156,6 +156,8 @@ void declare_rounded_label(py::module_& m) {
         .attribute("show_shimmer", property("BooleanProperty", py::bool_(true)))
         .attribute("show_border", property("BooleanProperty", py::bool_(true)))
         .attribute("multiline", property("BooleanProperty", py::bool_(true)))
+        // Every font size given, even one equal to the fitted size drawn now, is the one asked for.
+        .attribute("font_size", import_name("kivy.properties", "NumericProperty")("15sp", py::arg("force_dispatch") = true))
         .attribute("_asked_font_size", py::none())
         .attribute("_fitting_font", py::bool_(false))
         .init(&init_label)

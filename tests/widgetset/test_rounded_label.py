@@ -186,3 +186,17 @@ def test_the_given_font_size_comes_back_with_room_and_a_new_one_is_fitted_too(ws
     label.width = 300
     clock.step(frames=2)
     assert label.font_size == 40
+
+
+def test_a_font_size_given_equal_to_the_fitted_one_is_the_one_kept(ws, clock):
+    # The resize gives the size the label has just fitted its word to: that size is the one asked
+    # for from then on, not the larger one given before it.
+    label = ws.RoundedLabel(text="Called", font_size=40, size=(60, 60), padding=(2, 2))
+    clock.step(frames=2)
+    fitted = label.font_size
+    assert fitted < 40
+    label.font_size = fitted
+    label.text = "主牌"
+    label.width = 300
+    clock.step(frames=2)
+    assert label.font_size == fitted
