@@ -1,17 +1,15 @@
 """The panel while the server is slow: its calls wait on a worker, the info line says it loads,
 the answers are shown in the order the calls were made, and a closed panel takes none."""
-import time
-
 import pytest
 
 from friendpanel.conftest import COLOURS, rows
-from support.held_answers import HeldAnswers, unheld
+from support.held_answers import HeldAnswers
 from support.kivy_env import step_until
 
 
 @pytest.fixture
-def hold(game_server):
-    made = HeldAnswers(game_server)
+def hold(game_server, monkeypatch):
+    made = HeldAnswers(game_server, monkeypatch)
     yield made
     made.release()
 
@@ -28,18 +26,13 @@ def friends_paths(game_server):
     return [r.path for r in game_server.requests if r.path.startswith("/api/friends/")]
 
 
-def timed(work):
-    start = time.monotonic()
-    work()
-    return time.monotonic() - start
-
-
 @pytest.mark.parametrize("language, loading", [("ENG", "Loading..."), ("CHN", "正在加载...")])
 def test_the_first_load_waits_on_a_worker_while_the_panel_says_it_loads(fp, service, make_panel, filled, clock, hold,
                                                                        game_server, circle, language, loading):
     gate = hold("/friends/")
     panel = make_panel(language, refresh=False)
-    assert unheld(timed(lambda: clock.step(0.1)))  # the frame that starts the load
+    clock.step(0.1)  # the frame that starts the load
+    assert hold.let_go_by_backstop == []  # it did not wait for the held answer
     step_until(clock, lambda: friends_paths(game_server) == ["/api/friends/"])
     for _ in range(5):
         clock.step(0.1)  # frames go on meanwhile

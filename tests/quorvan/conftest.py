@@ -142,8 +142,9 @@ def quorvan(_imported_quorvan):
 
 
 @pytest.fixture
-def held(site_server):
-    made = {"api": HeldAnswers(site_server), "site": HeldAnswers(site_server.http)}
+def held(quorvan, site_server, monkeypatch):
+    made = {"api": HeldAnswers(site_server, monkeypatch, quorvan),
+            "site": HeldAnswers(site_server.http, monkeypatch, quorvan)}
     yield made
     for answers in made.values():
         answers.release()

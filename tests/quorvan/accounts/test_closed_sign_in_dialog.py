@@ -3,7 +3,7 @@ and it keeps nothing of the account the server then answered for, so the next st
 sign that account in either."""
 import pytest
 
-from support.held_answers import longest_frame
+from support.held_answers import frames
 
 
 @pytest.fixture
@@ -17,7 +17,7 @@ def test_a_dialog_closed_while_its_sign_in_waits_keeps_no_tokens(quorvan, desk, 
     dialog.open()
     dialog.type(account.email, "secret77")
     dialog.press("Sign In", settle=False)
-    longest_frame(desk.clock, 0.5)
+    frames(desk.clock, 0.5)
     dialog.press("Close", settle=False)
     gate.set()
     desk.settle()

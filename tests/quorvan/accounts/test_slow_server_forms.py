@@ -7,7 +7,7 @@ import types
 import pytest
 
 from quorvan.popup_desk import buttons_of, tap
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 
 class SignIns(list):
@@ -105,7 +105,8 @@ def test_the_request_waits_on_a_worker_and_its_answer_shows_when_it_comes(quorva
                                                                         sign_ins, held, case):
     made = case(quorvan, desk, dialog, account, site_server, sign_ins)
     gate = held[made.lane](made.path, getattr(made, "method", "POST"))
-    assert unheld(longest_frame(desk.clock, 0.5, made.press))
+    frames(desk.clock, 0.5, made.press)
+    assert held[made.lane].let_go_by_backstop == []  # no frame waited for the held answer
     if made.waiting is not None:
         assert dialog.status == made.waiting
     assert not made.answered()
@@ -119,7 +120,7 @@ def test_a_dialog_closed_while_its_sign_in_waits_takes_no_answer(quorvan, desk, 
     popup = dialog.open()
     dialog.type(account.email, "secret77")
     dialog.press("Sign In", settle=False)
-    longest_frame(desk.clock, 0.5)
+    frames(desk.clock, 0.5)
     dialog.press("Close", settle=False)
     status = dialog.status
     gate.set()
@@ -134,10 +135,10 @@ def test_a_second_press_while_a_sign_in_waits_sends_nothing_more(quorvan, desk, 
     dialog.open()
     dialog.type(account.email, "secret77")
     dialog.press("Sign In", settle=False)
-    longest_frame(desk.clock, 4.0)  # past the button's own interval
+    frames(desk.clock, 4.0)  # past the button's own interval
     dialog.press("Register", settle=False)
     dialog.press("Sign In", settle=False)
-    longest_frame(desk.clock, 0.5)
+    frames(desk.clock, 0.5)
     gate.set()
     desk.settle()
     assert len(site_server.requests_to("/login/")) == seen["/login/"] + 1

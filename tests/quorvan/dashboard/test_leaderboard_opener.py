@@ -4,7 +4,7 @@ dashboard closes in every case."""
 import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 
 def friends_tab(quorvan, popup):
@@ -69,7 +69,8 @@ def test_a_slow_answer_waits_on_a_worker_while_the_table_says_it_loads(quorvan, 
     popup = friends_tab(quorvan, player.open_dashboard())
     closed = watch_closing(popup)
     gate = held["api"]("/leaderboard/")
-    assert unheld(longest_frame(desk.clock, 0.5, lambda: press(button(popup, label))))
+    frames(desk.clock, 0.5, lambda: press(button(popup, label)))
+    assert held["api"].let_go_by_backstop == []  # no frame waited for the held answer
     assert (desk.message, bool(closed), panels_on(desk.table)) == (loading, True, [])
     gate.set()
     desk.settle()

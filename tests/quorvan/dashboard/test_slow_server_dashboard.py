@@ -9,7 +9,7 @@ import pytest
 
 from quorvan.dashboard.helpers import (button, dashboard_of, fill, open_password_form, popup_titled, press,
                                        watch_closing)
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "images", "level_star.png")
 
@@ -59,7 +59,8 @@ def avatar_upload(quorvan, player, desk):
 def test_the_request_waits_on_a_worker_and_its_answer_shows_when_it_comes(quorvan, player, desk, held, case):
     made = case(quorvan, player, desk)
     gate = held[made.lane](made.path, made.method)
-    assert unheld(longest_frame(desk.clock, 0.5, made.press))
+    frames(desk.clock, 0.5, made.press)
+    assert held[made.lane].let_go_by_backstop == []  # no frame waited for the held answer
     assert not made.answered()
     gate.set()
     desk.settle()

@@ -29,7 +29,7 @@ def test_a_sign_out_waiting_on_the_server_sends_nothing_as_the_account_signed_in
     sign_in_as_new_user(quorvan, app_server, clock)
     bo = another_account(app_server, "Bo", avatar="avatar_9.zip")
     gate = held("/profile/progress/", "PATCH")  # the sign-out's records upload
-    sign_out(quorvan, clock)
+    sign_out(quorvan, clock, release=gate)  # it ends once the upload is answered
     popup = type_and_sign_in(quorvan, clock, bo.email, "secret77")
     until(clock, lambda: app_server.requests_to("/login/")[-1:] and app_server.requests_to("/login/")[-1].json()
           ["email"] == bo.email)

@@ -10,12 +10,9 @@ import time
 import pytest
 
 from support.gameserver.sockets import KICKED
-from support.held_answers import unheld
-
 from .conftest import deal_started, new_account, on_thread, run, seat_at_a_friends_table, sign_in_as, until
 from .window_steps import held
 
-ROUND_RESET_PAUSE = 1.0
 PLAYED = {"current_level": 3, "current_exp": 100, "next_level_exp": 800, "total_winning_rounds": 9,
           "best_winning_score": 150}
 
@@ -46,8 +43,9 @@ def test_a_round_on_the_worker_at_such_a_sign_out_reaches_neither_the_guest_nor_
                              is_1v3=False, num_user=1)
     until(clock, lambda: len(app_server.requests_to("/dataprofile/")) > reads)  # the round's update waits on it
     signed_out_by_the_server(quorvan, app_server, played, how)
-    until(clock, lambda: not quorvan.IS_LOGGED_IN, seconds=10)
+    until(clock, lambda: quorvan.table_ws is None)  # the sign-out is under way, after the round's update
     gate.set()
+    until(clock, lambda: not quorvan.IS_LOGGED_IN, seconds=10)
     run(clock, 3.0)  # past the records' pause and upload
     assert quorvan.player_records == quorvan.player_records_default
     assert not os.path.exists(quorvan.PLAYER_RECORD_PATH)
@@ -65,14 +63,10 @@ def test_such_a_sign_out_does_not_stop_the_window_while_the_server_is_slow(quorv
     sign_in_as(quorvan, app_server, clock, played)
     seat_at_a_friends_table(quorvan, app_server, clock, played)
     held("/profile/progress/", "PATCH")
-    longest, started = 0.0, time.monotonic()
+    started = time.monotonic()
     signed_out_by_the_server(quorvan, app_server, played, how)
     while quorvan.IS_LOGGED_IN or time.monotonic() - started < 1.0:
         assert time.monotonic() - started < 10, "timed out"
-        start = time.monotonic()
         clock.step(0.02)
-        longest = max(longest, time.monotonic() - start)
         time.sleep(0.004)
-    # Going back to the single-player table pauses the UI thread for its round reset's one
-    # second, as every table switch does; no frame waits for the held upload on top of it.
-    assert unheld(longest - ROUND_RESET_PAUSE)
+    assert held.let_go_by_backstop == []  # no frame waited for the held upload

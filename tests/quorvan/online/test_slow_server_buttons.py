@@ -1,14 +1,14 @@
 """The running application with a slow server: the table's Friends button and the dashboard's
 Leaderboard keep the window drawing while their calls wait, say that they load, and show the
 answer when it comes; a second Friends press while the panel is open lays no second panel.
-Each frame is timed, as a timer on the UI thread would see the stall."""
+A frame that waited for a held answer would meet the hold's backstop."""
 import uuid
 
 import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
 from quorvan.online.window_steps import held
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 
 @pytest.fixture
@@ -39,7 +39,8 @@ def test_the_friends_button_keeps_the_window_drawing_while_the_lists_load(quorva
                                                                         held):
     gate = held("/friends/")
     button = table(quorvan).friend_button
-    assert unheld(longest_frame(clock, 1.0, lambda: button.dispatch("on_release")))
+    frames(clock, 1.0, lambda: button.dispatch("on_release"))
+    assert held.let_go_by_backstop == []  # no frame waited for the held answer
     [panel] = friends_panels(quorvan)
     assert (panel.info_label.text, panel.grid.children) == ("Loading...", [])
     gate.set()
@@ -57,7 +58,8 @@ def test_the_leaderboard_keeps_the_window_drawing_while_it_loads(quorvan, signed
     [leaderboard] = [w for w in dashboard.walk() if getattr(w, "text", None) == "Leaderboard"
                      and isinstance(w, quorvan.RoundedButtonImg)]
     gate = held("/leaderboard/")
-    assert unheld(longest_frame(clock, 1.0, lambda: leaderboard.dispatch("on_release")))
+    frames(clock, 1.0, lambda: leaderboard.dispatch("on_release"))
+    assert held.let_go_by_backstop == []  # no frame waited for the held answer
     assert table(quorvan).message_label.text == "Loading leaderboard..."
     gate.set()
     until(clock, lambda: any(isinstance(child, LeaderBoardPanel) for child in table(quorvan).children))

@@ -1,7 +1,7 @@
 """Buttons of the running application whose server call, with a slow server, must not stop the
 window drawing: the friends panel's Join Table in its list of tables and the sign-in dialog's
-Google and Apple buttons (the provider's client id). Each frame is timed, as a timer on the UI
-thread would see the stall."""
+Google and Apple buttons (the provider's client id). A frame that waited for a held answer would
+meet the hold's backstop."""
 import types
 import uuid
 
@@ -9,7 +9,7 @@ import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
 from quorvan.online.window_steps import held, press, table, window_popups
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 
 def button_in(root, text):
@@ -58,4 +58,5 @@ def test_the_press_keeps_the_window_drawing_while_its_call_waits(quorvan, applic
                                                                  monkeypatch, case):
     made = case(quorvan, app_server, clock, monkeypatch)
     held(made.path, made.method)
-    assert unheld(longest_frame(clock, 1.0, made.press))
+    frames(clock, 1.0, made.press)
+    assert held.let_go_by_backstop == []  # no frame waited for the held answer

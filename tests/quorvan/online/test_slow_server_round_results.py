@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 from .conftest import deal_started, run
 
@@ -13,15 +13,12 @@ RESULT = {"is_winner": True, "is_1v3": False, "num_user": 1}
 
 
 def frames_until(clock, condition, seconds=10.0):
-    """Steps the clock, a frame at a time, until condition() holds: the longest frame in real seconds."""
-    longest, deadline = 0.0, time.monotonic() + seconds
+    """Steps the clock, a frame at a time, until condition() holds."""
+    deadline = time.monotonic() + seconds
     while not condition():
         assert time.monotonic() < deadline, "timed out"
-        start = time.monotonic()
         clock.step(0.02)
-        longest = max(longest, time.monotonic() - start)
         time.sleep(0.004)
-    return longest
 
 
 @pytest.mark.parametrize("method, path, result", [
@@ -36,8 +33,9 @@ def test_the_round_results_wait_for_the_server_on_a_worker(quorvan, at_a_friends
     uploads = len(site_server.requests_to("/profile/progress/"))
     gate = held["api"](path, method)
     assert site_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **result)
-    waited = frames_until(clock, lambda: len(site_server.requests_to(path)) > seen)
-    assert unheld(max(waited, longest_frame(clock, 1.0)))
+    frames_until(clock, lambda: len(site_server.requests_to(path)) > seen)
+    frames(clock, 1.0)
+    assert held["api"].let_go_by_backstop == []  # no frame waited for the held answer
     gate.set()
     run(clock, 3.0)
     assert len(site_server.requests_to("/profile/progress/")) == uploads + 1

@@ -9,10 +9,10 @@ from .conftest import run, until
 
 
 @pytest.fixture
-def held(app_server):
+def held(quorvan, app_server, monkeypatch):
     """held(path, method="GET"): the next answers of app_server to path wait until the returned
     event is set; each is let go at the test's end."""
-    made = HeldAnswers(app_server)
+    made = HeldAnswers(app_server, monkeypatch, quorvan)
     yield made
     made.release()
 

@@ -7,12 +7,12 @@ import types
 import pytest
 
 from quorvan.popup_desk import buttons_of, tap
-from support.held_answers import HeldAnswers, longest_frame, unheld
+from support.held_answers import HeldAnswers, frames
 
 
 @pytest.fixture
-def held(online):
-    made = HeldAnswers(online.server)
+def held(quorvan, online, monkeypatch):
+    made = HeldAnswers(online.server, monkeypatch, quorvan)
     yield made
     made.release()
 
@@ -64,7 +64,8 @@ def join_answer(quorvan, desk, online):
 def test_the_request_waits_on_a_worker_and_its_answer_shows_when_it_comes(quorvan, desk, online, held, case):
     made = case(quorvan, desk, online)
     gate = held(made.path, made.method)
-    assert unheld(longest_frame(desk.clock, 0.5, made.press))
+    frames(desk.clock, 0.5, made.press)
+    assert held.let_go_by_backstop == []  # no frame waited for the held answer
     assert not made.answered()
     gate.set()
     desk.settle()

@@ -7,7 +7,7 @@ import types
 
 import pytest
 
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 from support.http_standin import Reply
 
 S = "♠"
@@ -174,9 +174,10 @@ def test_a_save_waits_on_a_worker_and_a_second_press_meanwhile_saves_nothing_mor
     round_in_play()
     sent_before = len(sent_bodies(site_server))
     gate = held[lane](path, method)
-    assert unheld(longest_frame(desk.clock, 0.5, lambda: quorvan.save_game_state_local(None)))
+    frames(desk.clock, 0.5, lambda: quorvan.save_game_state_local(None))
+    assert held[lane].let_go_by_backstop == []  # no frame waited for the held answer
     quorvan.save_game_state_local(None)
-    longest_frame(desk.clock, 0.5)
+    frames(desk.clock, 0.5)
     assert file_bytes(saved_file) == PREVIOUS  # not before the server has taken the round
     gate.set()
     desk.settle()

@@ -5,7 +5,7 @@ import pytest
 
 from quorvan.popup_desk import buttons_of
 from quorvan.settings.test_avatar_popup import AvatarPopup
-from support.held_answers import longest_frame, unheld
+from support.held_answers import frames
 
 
 def apply_settings(quorvan, settings):
@@ -35,7 +35,8 @@ def test_the_profile_is_written_from_a_worker(quorvan, desk, table, settings, si
     press = case(quorvan, settings)
     seen = len(site_server.requests_to("/profile/update/"))
     gate = held["api"]("/profile/update/", "PATCH")
-    assert unheld(longest_frame(desk.clock, 0.5, press))
+    frames(desk.clock, 0.5, press)
+    assert held["api"].let_go_by_backstop == []  # no frame waited for the held answer
     gate.set()
     desk.settle()
     [request] = site_server.requests_to("/profile/update/")[seen:]
