@@ -34,7 +34,7 @@ def code_popup(quorvan, desk, email, is_verify):
     return desk.popups()[0]
 
 
-def sign_in(quorvan, desk, dialog, account, site_server, sign_ins):
+def sign_in(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     popup = dialog.open()
     dialog.type(account.email, "secret77")
     return types.SimpleNamespace(lane="api", path="/login/", press=lambda: dialog.press("Sign In", settle=False),
@@ -42,7 +42,7 @@ def sign_in(quorvan, desk, dialog, account, site_server, sign_ins):
                                  answered=lambda: len(sign_ins) == 1 and popup not in desk.popups())
 
 
-def registration(quorvan, desk, dialog, account, site_server, sign_ins):
+def registration(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     dialog.open()
     dialog.type("newcomer@example.com", "secret77")
     site_server.script("POST", "/register/", status=400, json={"error": "Registration closed."})
@@ -51,18 +51,20 @@ def registration(quorvan, desk, dialog, account, site_server, sign_ins):
                                  answered=lambda: dialog.status == "Registration closed.")
 
 
-def password_reset(quorvan, desk, dialog, account, site_server, sign_ins):
+def password_reset(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     quorvan.SITE_BASE_URL = site_server.url
     dialog.open()
     dialog.type(account.email)
     return types.SimpleNamespace(
         lane="site", path="/auth/password-reset/", press=lambda: dialog.press("Forgot password", settle=False),
         waiting="If registered, \ncheck the email to reset your password.",
+        # The dialog shows the same line while it waits; only the log tells the answer came.
         answered=lambda: [r.json()["email"] for r in site_server.http.requests_to("/auth/password-reset/")][-1:]
-        == [account.email] and dialog.status == "If registered, \ncheck the email to reset your password.")
+        == [account.email] and dialog.status == "If registered, \ncheck the email to reset your password."
+        and any(r.getMessage().startswith("Password reset email sent:") for r in caplog.records))
 
 
-def code_check(quorvan, desk, dialog, account, site_server, sign_ins):
+def code_check(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     popup = code_popup(quorvan, desk, account.email, False)
     code = site_server.world.mail_code(account.email)
     for box, digit in zip(popup.content.children[1].boxes, code):
@@ -71,14 +73,14 @@ def code_check(quorvan, desk, dialog, account, site_server, sign_ins):
                                  answered=lambda: len(sign_ins) == 1 and popup not in desk.popups())
 
 
-def new_code(quorvan, desk, dialog, account, site_server, sign_ins):
+def new_code(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     popup = code_popup(quorvan, desk, account.email, False)
     return types.SimpleNamespace(lane="api", path="/auth/resend-email-code/", press=press_in(popup, "Resend Code"),
                                  waiting=None,
                                  answered=lambda: popup.content.children[-1].text == "A new code was sent to your e-mail.")
 
 
-def session_check(quorvan, desk, dialog, account, site_server, sign_ins):
+def session_check(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     # The module's own completion of the sign-in, whose session check reads the profile.
     quorvan.on_login_success = sign_ins.real
     quorvan.check_user_info = lambda token_manager, api_client: api_client.get_data_profile()
@@ -90,7 +92,7 @@ def session_check(quorvan, desk, dialog, account, site_server, sign_ins):
                                  answered=lambda: quorvan.IS_LOGGED_IN and popup not in desk.popups())
 
 
-def sign_out(quorvan, desk, dialog, account, site_server, sign_ins):
+def sign_out(quorvan, desk, dialog, account, site_server, sign_ins, caplog):
     quorvan.token_manager.save_tokens(*site_server.sign_in(account))
     quorvan.IS_LOGGED_IN = True
     popup = dialog.open()
@@ -102,8 +104,8 @@ def sign_out(quorvan, desk, dialog, account, site_server, sign_ins):
 @pytest.mark.parametrize("case", [sign_in, registration, password_reset, code_check, new_code, session_check,
                                   sign_out])
 def test_the_request_waits_on_a_worker_and_its_answer_shows_when_it_comes(quorvan, desk, dialog, account, site_server,
-                                                                        sign_ins, held, case):
-    made = case(quorvan, desk, dialog, account, site_server, sign_ins)
+                                                                        sign_ins, held, caplog, case):
+    made = case(quorvan, desk, dialog, account, site_server, sign_ins, caplog)
     gate = held[made.lane](made.path, getattr(made, "method", "POST"))
     frames(desk.clock, 0.5, made.press)
     assert held[made.lane].let_go_by_backstop == []  # no frame waited for the held answer
