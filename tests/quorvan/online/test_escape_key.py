@@ -156,11 +156,13 @@ LEADERBOARD = Layer(lambda t: leaderboard_button(t.quorvan, t.clock).dispatch("o
 AVATAR_PICKER = Layer(open_the_avatar_picker, signed_in=True)
 
 
-def on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, warning, layers):
-    """The application in a round in progress with `layers` opened in their order."""
+def on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, warning, layers, in_a_round=True):
+    """The application in a round in progress (or at a table with no round) with `layers`
+    opened in their order."""
     if any(each.signed_in for each in layers):
         sign_in_as_new_user(quorvan, app_server, clock)
-    start_a_round(quorvan, clock, rounds)
+    if in_a_round:
+        start_a_round(quorvan, clock, rounds)
     t = types.SimpleNamespace(quorvan=quorvan, app=application, root=quorvan.GameScreen.game_app.root,
                               window=kivy_window, clock=clock, warning=warning)
     for each in layers:
@@ -242,6 +244,29 @@ def test_a_layer_closed_while_its_field_has_the_keyboard_takes_no_more_typing(
     run(clock, 0.5)
     assert not opened.shown(t)
     assert not field.focus
+
+
+def hold(window, clock, repeats=10):
+    """The key held down: its press, then the repeats a keyboard sends after its delay, and no
+    release before the last one."""
+    press(window)
+    run(clock, 0.7)
+    for _ in range(repeats):
+        press(window)
+        run(clock, 0.04)
+    window.dispatch("on_key_up", ESCAPE, 41)
+
+
+@pytest.mark.xfail(strict=True, reason="each repeat of a held key counts as a press of its own")
+@pytest.mark.parametrize("opened", [HELP, TOUR], ids=["help", "tour"])
+def test_a_held_key_closes_one_layer_and_ends_nothing(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, opened):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, [opened],
+                     in_a_round=False)
+    hold(kivy_window, clock)
+    run(clock, 0.5)
+    assert not opened.shown(t)
+    assert close_requests == []
 
 
 def test_a_press_during_the_deal_leaves_it_dealing(quorvan, application, clock, kivy_window, rounds, close_requests):
