@@ -10,6 +10,7 @@ import pytest
 from kivy.uix.modalview import ModalView
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
+from quorvan.online.window_steps import button_in, leaderboard_button
 
 ESCAPE, OLD_BACK_KEY = 27, 1001
 
@@ -127,6 +128,17 @@ def type_in_the_panels_field(t):
     field.insert_text("bo@")
 
 
+def leaderboards(quorvan):
+    from QuorvCode.rankboard import LeaderBoardPanel
+    return [child for child in quorvan.GameScreen.game_app.root.children if isinstance(child, LeaderBoardPanel)]
+
+
+def open_the_avatar_picker(t):
+    """The dashboard's Upload Avatar pressed: the image picker over the dashboard."""
+    [dashboard] = [popup for popup in popups(t.window) if getattr(popup, "title", "") == "Dashboard"]
+    button_in(dashboard, "Upload Avatar").dispatch("on_release")
+
+
 HELP = Layer(press_button("help_button"))
 SETTINGS = Layer(press_button("settings_button"))
 HISTORY = Layer(lambda t: t.quorvan.show_trick_history(None))
@@ -139,13 +151,18 @@ TOUR = Layer(open_tour, tour_shown)
 FRIENDS_PANEL = Layer(press_button("friend_button"), panel_shown, signed_in=True)
 REFERRAL = Layer(lambda t: friends_panels(t.quorvan)[0].btn_refer.dispatch("on_release"))
 TYPING_IN_THE_PANEL = Layer(type_in_the_panels_field, panel_shown, signed_in=True)
+LEADERBOARD = Layer(lambda t: leaderboard_button(t.quorvan, t.clock).dispatch("on_release"),
+                    lambda t: len(leaderboards(t.quorvan)) == 1, signed_in=True)
+AVATAR_PICKER = Layer(open_the_avatar_picker, signed_in=True)
 
 
-def on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, warning, layers):
-    """The application in a round in progress with `layers` opened in their order."""
+def on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, warning, layers, in_a_round=True):
+    """The application in a round in progress (or at a table with no round) with `layers`
+    opened in their order."""
     if any(each.signed_in for each in layers):
         sign_in_as_new_user(quorvan, app_server, clock)
-    start_a_round(quorvan, clock, rounds)
+    if in_a_round:
+        start_a_round(quorvan, clock, rounds)
     t = types.SimpleNamespace(quorvan=quorvan, app=application, root=quorvan.GameScreen.game_app.root,
                               window=kivy_window, clock=clock, warning=warning)
     for each in layers:
@@ -161,9 +178,13 @@ LAYERS = [(HELP, "help"), (SETTINGS, "settings"), (HISTORY, "history"), (SIGN_IN
 OLD_BACK_KEY_LAYERS = [(GAME_MENU, "game_menu"), (WARNING, "warning"), (FRIENDS_PANEL, "friends_panel")]
 
 
+LEFT_OPEN = [pytest.param(LEADERBOARD, ESCAPE, id="leaderboard", marks=pytest.mark.xfail(
+    strict=True, reason="the leaderboard panel over the table is no layer the key closes"))]
+
+
 @pytest.mark.parametrize("opened, key", [pytest.param(each, ESCAPE, id=name) for each, name in LAYERS]
                          + [pytest.param(each, OLD_BACK_KEY, id=f"{name}_old_back_key")
-                            for each, name in OLD_BACK_KEY_LAYERS])
+                            for each, name in OLD_BACK_KEY_LAYERS] + LEFT_OPEN)
 def test_a_press_closes_the_layer_and_the_next_leaves_the_round_running(
         quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, opened, key):
     t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, [opened])
@@ -177,9 +198,13 @@ def test_a_press_closes_the_layer_and_the_next_leaves_the_round_running(
     assert round_goes_on(quorvan, rounds)
 
 
-@pytest.mark.parametrize("stack", [[TOUR, WARNING], [SETTINGS, WARNING], [FRIENDS_PANEL, REFERRAL]],
-                         ids=["no_sound_device_warning_over_the_first_tour", "warning_over_settings",
-                              "referral_popup_over_the_friends_panel"])
+@pytest.mark.parametrize("stack", [
+    pytest.param([TOUR, WARNING], id="no_sound_device_warning_over_the_first_tour"),
+    pytest.param([SETTINGS, WARNING], id="warning_over_settings"),
+    pytest.param([FRIENDS_PANEL, REFERRAL], id="referral_popup_over_the_friends_panel"),
+    pytest.param([DASHBOARD, AVATAR_PICKER], id="avatar_picker_over_the_dashboard", marks=pytest.mark.xfail(
+        strict=True, reason="the picker's enabled Cancel is no closing button the key knows")),
+])
 def test_each_press_closes_one_layer_the_top_one_first(
         quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
     t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, stack)
@@ -194,6 +219,54 @@ def test_each_press_closes_one_layer_the_top_one_first(
     run(clock, 0.5)
     assert close_requests == []
     assert round_goes_on(quorvan, rounds)
+
+
+def focused_field(t, layer):
+    """The open layer's first text field, focused and holding typed text."""
+    from kivy.uix.textinput import TextInput
+    if layer is TYPING_IN_THE_PANEL:
+        return friends_panels(t.quorvan)[0].email_input.input
+    field = next(widget for widget in layer.popup.walk() if isinstance(widget, TextInput))
+    field.focus = True
+    field.insert_text("bo@")
+    return field
+
+
+@pytest.mark.xfail(strict=True, reason="a field of a layer the key closes keeps the keyboard")
+@pytest.mark.parametrize("opened", [SIGN_IN, SETTINGS, TYPING_IN_THE_PANEL],
+                         ids=["sign_in_email", "settings_nickname", "friends_panel_address"])
+def test_a_layer_closed_while_its_field_has_the_keyboard_takes_no_more_typing(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, opened):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, [opened])
+    field = focused_field(t, opened)
+    run(clock, 0.1)
+    press(kivy_window)
+    run(clock, 0.5)
+    assert not opened.shown(t)
+    assert not field.focus
+
+
+def hold(window, clock, repeats=10):
+    """The key held down: its press, then the repeats a keyboard sends after its delay, and no
+    release before the last one."""
+    press(window)
+    run(clock, 0.7)
+    for _ in range(repeats):
+        press(window)
+        run(clock, 0.04)
+    window.dispatch("on_key_up", ESCAPE, 41)
+
+
+@pytest.mark.xfail(strict=True, reason="each repeat of a held key counts as a press of its own")
+@pytest.mark.parametrize("opened", [HELP, TOUR], ids=["help", "tour"])
+def test_a_held_key_closes_one_layer_and_ends_nothing(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, opened):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, [opened],
+                     in_a_round=False)
+    hold(kivy_window, clock)
+    run(clock, 0.5)
+    assert not opened.shown(t)
+    assert close_requests == []
 
 
 def test_a_press_during_the_deal_leaves_it_dealing(quorvan, application, clock, kivy_window, rounds, close_requests):
