@@ -241,6 +241,8 @@ py::object build_preview_side(const py::object& self) {
                             py::arg("font_size") = self.attr("font_size"), py::arg("disabled") = true,
                             py::arg("on_release") = self.attr("on_use_this_image"));
     self.attr("btn_use") = use;
+    self.attr("_closing_buttons") = py::list();  // the buttons that close it, as the game's popups keep them
+    self.attr("_closing_buttons").attr("append")(cancel);
     buttons.attr("add_widget")(cancel);
     buttons.attr("add_widget")(use);
     right.attr("add_widget")(buttons);

@@ -1,12 +1,14 @@
 // Esc and the phone's back key. One handler on the window, bound by build, takes the key before
 // the popups' own handlers and a focused text field's keyboard, and closes the layer on top: the
-// topmost popup or drop-down, else the tour, else the friends panel. With nothing open the key
-// goes on to the window (which ends the application on the desktop and sends it to the
-// background on Android), except while a single-player round runs or the player sits at an
-// online table: there it does nothing.
+// topmost popup or drop-down, else the tour, else the friends or leaderboard panel. With nothing
+// open the key goes on to the window (which ends the application on the desktop and sends it to
+// the background on Android), except while a single-player round runs or the player sits at an
+// online table: there it does nothing. A held key's repeats are not presses of their own.
+#include <chrono>
+
 #include "quorvan/app/app_members.hpp"
-#include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/handler_guard.hpp"
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/round/round_control.hpp"
@@ -32,12 +34,26 @@ py::object top_popup(const py::object& window) {
     return py::none();
 }
 
-// A popup that a touch outside closes is closed as the toolkit closes it; any other only as
-// its own closing button would, while that button is enabled.
-void close_popup(const py::object& popup) {
-    if (py::bool_(popup.attr("auto_dismiss")) || popups::has_enabled_closing_button(popup)) {
-        popup.attr("dismiss")();
+// A text field of a layer that closes lets go of the keyboard, so what is typed next does not
+// go to a field no longer shown.
+void release_keyboard(const py::object& layer) {
+    for (py::handle widget : layer.attr("walk")()) {
+        if (py::bool_(py::getattr(widget, "focus", py::bool_(false)))) widget.attr("focus") = false;
     }
+}
+
+// A popup that a touch outside closes is closed as the toolkit closes it; any other only by
+// its own closing button, pressed, while that button is enabled.
+void close_popup(const py::object& popup) {
+    if (py::bool_(popup.attr("auto_dismiss"))) {
+        release_keyboard(popup);
+        popup.attr("dismiss")();
+        return;
+    }
+    const py::object button = popups::enabled_closing_button(popup);
+    if (button.is_none()) return;
+    release_keyboard(popup);
+    button.attr("dispatch")("on_release");
 }
 
 // The tour ends as its Skip button ends it.
@@ -48,6 +64,34 @@ bool skip_tour(const py::object& app) {
     return true;
 }
 
+// The friends or leaderboard panel laid on top of the table, or None.
+py::object top_panel() {
+    const py::object table = table_widget();
+    if (table.is_none()) return py::none();
+    const py::object loaded = import_name("sys", "modules");
+    py::list kinds;
+    for (const auto& [module, name] : {std::pair{"QuorvCode.friendpanel", "FriendsPanel"},
+                                       std::pair{"QuorvCode.rankboard", "LeaderBoardPanel"}}) {
+        const py::object found = loaded.attr("get")(module);
+        if (!found.is_none()) kinds.append(found.attr(name));
+    }
+    if (kinds.empty()) return py::none();
+    const py::tuple panel_kinds(kinds);
+    for (py::handle child : table.attr("children")) {
+        if (py::isinstance(child, panel_kinds)) return py::reinterpret_borrow<py::object>(child);
+    }
+    return py::none();
+}
+
+// The panel closes as its Close button closes it.
+bool close_top_panel() {
+    const py::object panel = top_panel();
+    if (panel.is_none()) return false;
+    release_keyboard(panel);
+    panel.attr("close_panel")();
+    return true;
+}
+
 // True when the key closed a layer, or was spent on one that stays.
 bool close_top_layer(const py::object& window, const py::object& app) {
     const py::object popup = top_popup(window);
@@ -55,7 +99,7 @@ bool close_top_layer(const py::object& window, const py::object& app) {
         close_popup(popup);
         return true;
     }
-    return skip_tour(app) || dashboard::close_friends_panel();
+    return skip_tour(app) || close_top_panel();
 }
 
 // Ending the application now would end a round in progress, or leave an online table.
@@ -64,9 +108,25 @@ bool would_end_play() {
     return round::current_round_alive() && !py::bool_(global("is_game_over"));
 }
 
+// A held key repeats its key-down without a key-up between: only the first is a press. A
+// key-up the window never saw (its focus went while the key was down) holds the key no longer
+// than this after its last key-down.
+constexpr auto kMostRepeatGap = std::chrono::seconds(1);
+bool back_key_held = false;
+std::chrono::steady_clock::time_point last_back_key_down;
+
+bool is_repeat() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool repeat = back_key_held && now - last_back_key_down < kMostRepeatGap;
+    back_key_held = true;
+    last_back_key_down = now;
+    return repeat;
+}
+
 // Window.on_key_down(window, key, scancode, codepoint, modifiers): true takes the key.
 bool on_back_key(const py::object& window, const py::object& key, const py::args&) {
     if (!is_back_key(key)) return false;
+    if (is_repeat()) return true;
     const py::object app = import_name("kivy.app", "App").attr("get_running_app")();
     if (app.is_none()) return false;
     bool taken = true;  // a failed close does not let the key end the application
@@ -74,13 +134,23 @@ bool on_back_key(const py::object& window, const py::object& key, const py::args
     return taken;
 }
 
+// Window.on_key_up(window, key, scancode).
+bool on_back_key_up(const py::object&, const py::object& key, const py::args&) {
+    if (is_back_key(key)) back_key_held = false;
+    return false;
+}
+
 }  // namespace
 
 void take_back_key(const py::object& window) {
     static auto* handler = new py::object(py::cpp_function(&on_back_key, py::name("on_back_key")));
+    static auto* release = new py::object(py::cpp_function(&on_back_key_up, py::name("on_back_key_up")));
     // Bound once per window, before any popup binds its own.
+    back_key_held = false;
     window.attr("funbind")("on_key_down", *handler);
     window.attr("fbind")("on_key_down", *handler);
+    window.attr("funbind")("on_key_up", *release);
+    window.attr("fbind")("on_key_up", *release);
 }
 
 }  // namespace quorv::quorvan::app

@@ -89,6 +89,7 @@ void open_ad_popup(const py::object&) {
     bind_debounced(button_ok, "on_release", tk::bind_partial(py::cpp_function(&on_open_ad, py::name("on_open_ad")), state), 0.5);
     bind_debounced(button_cancel, "on_release", tk::bind_partial(py::cpp_function(&on_skip_ad, py::name("on_skip_ad")), state),
                    0.5);
+    keep_closing_button(button_cancel, popup);
     // After as many declined offers as allowed, this one can only be accepted.
     if (global("skipped_rewarded_ad") >= global("MAX_SKIPPED_REWARDED_AD")) {
         button_cancel.attr("disabled") = true;

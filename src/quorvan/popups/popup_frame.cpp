@@ -78,15 +78,19 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 
 void close_on_release(const py::object& button, const py::object& popup) {
     button.attr("bind")(py::arg("on_release") = toolkit::method_call(popup, "dismiss"));
+    keep_closing_button(button, popup);
+}
+
+void keep_closing_button(const py::object& button, const py::object& popup) {
     if (!py::hasattr(popup, kClosingButtons)) popup.attr(kClosingButtons) = py::list();
     popup.attr(kClosingButtons).attr("append")(button);
 }
 
-bool has_enabled_closing_button(const py::object& popup) {
+py::object enabled_closing_button(const py::object& popup) {
     for (py::handle button : py::getattr(popup, kClosingButtons, py::list())) {
-        if (!py::bool_(button.attr("disabled"))) return true;
+        if (!py::bool_(button.attr("disabled"))) return py::reinterpret_borrow<py::object>(button);
     }
-    return false;
+    return py::none();
 }
 
 void close_after(const py::object& popup, double seconds) {

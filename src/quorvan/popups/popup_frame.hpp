@@ -38,9 +38,13 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 // closing buttons.
 void close_on_release(const py::object& button, const py::object& popup);
 
-// True when a closing button of `popup` (close_on_release) is enabled: the popup can be
-// closed by its own means now.
-bool has_enabled_closing_button(const py::object& popup);
+// Keeps `button`, whose own on_release closes `popup`, among the popup's closing buttons.
+void keep_closing_button(const py::object& button, const py::object& popup);
+
+// The first closing button of `popup` that is enabled now, or None: the popup can be closed
+// by its own means as long as there is one. Other modules' popups keep theirs in the same
+// attribute, "_closing_buttons".
+py::object enabled_closing_button(const py::object& popup);
 
 // Closes `popup` after `seconds`; closing it earlier cancels the timer, so nothing holds the
 // closed popup.

@@ -27,6 +27,7 @@ def press_escape():
     # As the window delivers a key: on_keyboard only when no on_key_down handler took it.
     if not Window.dispatch("on_key_down", 27, 41, "\\x1b", []):
         Window.dispatch("on_keyboard", 27, 41, "\\x1b", [])
+    Window.dispatch("on_key_up", 27, 41)
 
 
 def close_window():

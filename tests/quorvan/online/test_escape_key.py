@@ -42,11 +42,17 @@ def keyboard_let_go(kivy_window):
     kivy_window.release_all_keyboards()
 
 
-def press(window, key=ESCAPE):
-    """The key as the window's providers deliver it."""
+def key_down(window, key=ESCAPE):
+    """The key going down, as the window's providers deliver it."""
     codepoint = "\x1b" if key == ESCAPE else None
     if not window.dispatch("on_key_down", key, 41, codepoint, []):
         window.dispatch("on_keyboard", key, 41, codepoint, [])
+
+
+def press(window, key=ESCAPE):
+    """A press of the key: down, then up."""
+    key_down(window, key)
+    window.dispatch("on_key_up", key, 41)
 
 
 def popups(window):
@@ -178,8 +184,7 @@ LAYERS = [(HELP, "help"), (SETTINGS, "settings"), (HISTORY, "history"), (SIGN_IN
 OLD_BACK_KEY_LAYERS = [(GAME_MENU, "game_menu"), (WARNING, "warning"), (FRIENDS_PANEL, "friends_panel")]
 
 
-LEFT_OPEN = [pytest.param(LEADERBOARD, ESCAPE, id="leaderboard", marks=pytest.mark.xfail(
-    strict=True, reason="the leaderboard panel over the table is no layer the key closes"))]
+LEFT_OPEN = [pytest.param(LEADERBOARD, ESCAPE, id="leaderboard")]
 
 
 @pytest.mark.parametrize("opened, key", [pytest.param(each, ESCAPE, id=name) for each, name in LAYERS]
@@ -202,8 +207,7 @@ def test_a_press_closes_the_layer_and_the_next_leaves_the_round_running(
     pytest.param([TOUR, WARNING], id="no_sound_device_warning_over_the_first_tour"),
     pytest.param([SETTINGS, WARNING], id="warning_over_settings"),
     pytest.param([FRIENDS_PANEL, REFERRAL], id="referral_popup_over_the_friends_panel"),
-    pytest.param([DASHBOARD, AVATAR_PICKER], id="avatar_picker_over_the_dashboard", marks=pytest.mark.xfail(
-        strict=True, reason="the picker's enabled Cancel is no closing button the key knows")),
+    pytest.param([DASHBOARD, AVATAR_PICKER], id="avatar_picker_over_the_dashboard"),
 ])
 def test_each_press_closes_one_layer_the_top_one_first(
         quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
@@ -232,7 +236,6 @@ def focused_field(t, layer):
     return field
 
 
-@pytest.mark.xfail(strict=True, reason="a field of a layer the key closes keeps the keyboard")
 @pytest.mark.parametrize("opened", [SIGN_IN, SETTINGS, TYPING_IN_THE_PANEL],
                          ids=["sign_in_email", "settings_nickname", "friends_panel_address"])
 def test_a_layer_closed_while_its_field_has_the_keyboard_takes_no_more_typing(
@@ -249,15 +252,14 @@ def test_a_layer_closed_while_its_field_has_the_keyboard_takes_no_more_typing(
 def hold(window, clock, repeats=10):
     """The key held down: its press, then the repeats a keyboard sends after its delay, and no
     release before the last one."""
-    press(window)
+    key_down(window)
     run(clock, 0.7)
     for _ in range(repeats):
-        press(window)
+        key_down(window)
         run(clock, 0.04)
     window.dispatch("on_key_up", ESCAPE, 41)
 
 
-@pytest.mark.xfail(strict=True, reason="each repeat of a held key counts as a press of its own")
 @pytest.mark.parametrize("opened", [HELP, TOUR], ids=["help", "tour"])
 def test_a_held_key_closes_one_layer_and_ends_nothing(
         quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, opened):
