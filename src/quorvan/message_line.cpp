@@ -1,5 +1,7 @@
 #include "quorvan/message_line.hpp"
 
+#include <algorithm>
+
 #include "quorvan/module_state.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -8,12 +10,25 @@ namespace quorv::quorvan {
 
 namespace {
 
+// The clock time until which the notice on a message line holds it, kept on the line.
+constexpr const char* kNoticeUntil = "_notice_until";
+
+double frame_time() { return import_name("kivy.clock", "Clock").attr("get_time")().cast<double>(); }
+
 void set_text(const py::object& text, const py::args&) {
     py::object root = table_widget();
-    if (!root.is_none()) root.attr("message_label").attr("text") = text;
+    if (root.is_none()) return;
+    py::object label = root.attr("message_label");
+    label.attr("text") = text;
+    py::setattr(label, kNoticeUntil, py::float_(py::bool_(text) ? frame_time() + kNoticeSeconds : 0.0));
 }
 
 }  // namespace
+
+double notice_time_left(const py::object& label) {
+    const double until = py::getattr(label, kNoticeUntil, py::float_(0.0)).cast<double>();
+    return std::max(0.0, until - frame_time());
+}
 
 py::object table_widget() {
     py::object app = screen_attr("game_app");

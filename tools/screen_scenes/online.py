@@ -42,8 +42,8 @@ def _raise_a_pair(quorvan):
             return
 
 
-def _turn_in_a_trick(quorvan):
-    """The seats, the revealed called card, half a trick and the user's turn."""
+def _seated_at_a_deal(quorvan):
+    """The user seated as a guest at the table of SEATS, whose first round is being dealt."""
     screen = quorvan.GameScreen
     quorvan.table_ws = types.SimpleNamespace(table_id="t1")
     quorvan.my_seat_no, quorvan.is_table_host = MY_SEAT, False
@@ -51,11 +51,17 @@ def _turn_in_a_trick(quorvan):
     screen.human_player = quorvan.HumanPlayer(0, None, "7")
     seats = {str(seat): {"user_id": 10 + seat, "nickname": name, "avatar": avatar, "title_level": level}
              for seat, (name, avatar, level) in enumerate(SEATS)}
+    quorvan.on_table_ws_event(_table("table_state", seats=seats))
+    quorvan.on_table_ws_event(_event("deal.started"))
+
+
+def _turn_in_a_trick(quorvan):
+    """The seats, the revealed called card, half a trick and the user's turn."""
+    screen = quorvan.GameScreen
     quorvan.hideshow_assign_button(True)
     screen.game_app.root.start_button.disabled = True  # a guest's table
+    _seated_at_a_deal(quorvan)  # the turn's round was dealt at this table
     table = quorvan.on_table_ws_event
-    table(_table("table_state", seats=seats))
-    table(_event("deal.started"))  # the turn's round was dealt at this table
     table(_event("called_card.reveal", called_suit=H, trump_suit=H, host_player=3))
     from kivy.clock import Clock
 
@@ -154,8 +160,15 @@ def server_back(quorvan):
     del quorvan._scene_client
 
 
+def own_call(quorvan):
+    """The seats, and the user's call at the deal: the line names the suit and the user as host."""
+    _seated_at_a_deal(quorvan)
+    quorvan.on_table_ws_event(_event("card.called", called_suit=H, host_player=MY_SEAT, nickname="Mei"))
+
+
 SCENES = [Scene("online_mid_trick", _after_layout(mid_trick), multi_player_table, no_table_socket),
           Scene("online_turn_closed_by_a_cut_socket", _after_layout(cut_during_the_turn), multi_player_table,
                 no_table_socket),
           Scene("online_table_gone", table_gone, multi_player_table),
-          Scene("online_loading_table", loading_table, after=server_back)]
+          Scene("online_loading_table", loading_table, after=server_back),
+          Scene("online_own_call", _after_layout(own_call), multi_player_table, no_table_socket)]

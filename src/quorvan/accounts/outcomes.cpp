@@ -12,6 +12,7 @@
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/table_entry.hpp"
+#include "quorvan/round/round_buttons.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -24,9 +25,10 @@ namespace {
 void show_signed_in_buttons(py::object root) {
     if (root.is_none()) return;
     root.attr("login_button").attr("text") = global("logout_button_text");
-    for (const char* name : {"dashboard_button", "save_button", "load_button"}) {
-        root.attr(name).attr("disabled") = false;
-    }
+    root.attr("dashboard_button").attr("disabled") = false;
+    // A round resumed from a save keeps Save off (round_buttons.hpp), also across a new sign-in.
+    if (round::round_may_be_saved()) root.attr("save_button").attr("disabled") = false;
+    root.attr("load_button").attr("disabled") = false;
 }
 
 void show_signed_out_buttons(py::object root) {

@@ -71,7 +71,10 @@ bool at_table() {
     return py::isinstance(screen_attr("game_app"), global("MultiPlayerScreen"));
 }
 
-void show_line(const py::object& root, const py::object& text) { round::show_message(root, text); }
+// What the table's players and server do is shown when it comes, notices on the line or not.
+void show_line(const py::object& root, const py::object& text) {
+    round::post_set(root.attr("message_label"), "text", text);
+}
 
 void post_disabled(const py::handle& widget, bool disabled, double delay) {
     round::post_set(py::reinterpret_borrow<py::object>(widget), "disabled", py::bool_(disabled), delay);

@@ -30,7 +30,7 @@ inline constexpr Bilingual kBottomTimedOut{"You timed out. System automatically 
                                            "你超时了。系统自动为你下了底牌。"};
 inline constexpr Bilingual kAntiCallOffer{"Do you want to anti-call? You can think for 30 seconds.",
                                           "你想反主吗？你可以考虑 30 秒钟。"};
-inline constexpr Bilingual kOwnAntiCallBefore{"You anti-called ", "你 反主了 "};
+inline constexpr Bilingual kOwnAntiCallBefore{"You anti-called ", "你反主了 "};
 inline constexpr Bilingual kOwnAntiCallAfter{".", "。"};
 
 // The turns.
@@ -47,15 +47,15 @@ inline constexpr Bilingual kMutedBefore{"Player ", "玩家 "};
 inline constexpr Bilingual kMutedAfter{" has been muted.", " 已被禁言。"};
 inline constexpr Bilingual kNewRoundStarted{"A new round has started!", "新一局开始了！"};
 inline constexpr Bilingual kTableNotReady{"Table is not ready yet ...", "牌桌还没有准备好..."};
-inline constexpr Bilingual kNoCallEnded{"No player called card, round ended.", "这一轮没有玩家亮牌，牌局结束。"};
+inline constexpr Bilingual kNoCallEnded{"No player called a card, round ended.", "这一轮没有玩家亮牌，牌局结束。"};
 inline constexpr Bilingual kInvalidPlayEnded{"The current round has ended due to an invalid play.",
                                              "有无效出牌,此轮牌局结束。"};
 inline constexpr Bilingual kRoundEnded{"The current round has ended!", "这一轮牌局结束了！"};
 inline constexpr Bilingual kDealing{"Dealing cards...", "正在发牌..."};
 inline constexpr Bilingual kAssignedBefore{"You are assigned to call ", "你被分配亮牌 "};
-inline constexpr Bilingual kCalledBefore{"You called card ", "你亮了 "};
-inline constexpr Bilingual kHostAfter{", is the host of this round.", "，是本轮的庄家。"};
-inline constexpr Bilingual kOtherCalled{" called card, is the host of this round.", " 亮牌了，是本轮的庄家。"};
+inline constexpr Bilingual kCalledBefore{"You called the suit ", "你亮了 "};
+inline constexpr Bilingual kHostAfter{" and are the host of this round.", "，是本轮的庄家。"};
+inline constexpr Bilingual kOtherCalled{" called the card and is the host of this round.", " 亮牌了，是本轮的庄家。"};
 inline constexpr Bilingual kOtherAntiCalled{" anti-called trump suit: ", " 反主了 "};
 inline constexpr Bilingual kOtherAntiCalledAfter{".", "。"};
 

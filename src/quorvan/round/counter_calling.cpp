@@ -2,6 +2,7 @@
 // the second round, the stop after a buried called card, and the trump that stands.
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
+#include "quorvan/round/round_buttons.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -66,8 +67,7 @@ bool run_counter_calling(RoundContext& round) {
         post_screen("update_trick_display", py::make_tuple(py::list(), py::none(), round.called_card, 2), 0.1,
                     {{1, "host_player"}});
         show_message(round.table, global("baguo_message"));
-        set_disabled(round.table, "login_button", false);
-        set_disabled(round.table, "new_button", false);
+        buttons_at_early_end(round.table);
         play_sound("sound_lost");
         round::sleep(2.0);
         return false;

@@ -2,6 +2,7 @@
 // upload, and the reminder to sign in for a person who is not signed in.
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/round/round_buttons.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -103,9 +104,7 @@ void end_round(RoundContext& round) {
         remind_to_sign_in(round);
     }
     set_global("is_game_over", py::bool_(true));
-    set_disabled(round.table, "login_button", false);
-    set_disabled(round.table, "save_button", true);
-    set_disabled(round.table, "history_button", false);
+    buttons_at_round_end(round.table);
     toolkit::log_info("==== Game over for this round. =====");
 }
 

@@ -69,8 +69,6 @@ void form_teams(RoundContext& round) {
     human.attr("hand") = sorted_hand(human.attr("hand"), key);
     post_screen("update_hand_display");
     round::sleep(1.0);
-    set_disabled(round.table, "new_button", false);
-    set_disabled(round.table, "login_button", false);
     find_teams(round);
     py::list hands = global("saved_hands");
     for (auto seat : round.bots) {
@@ -82,10 +80,6 @@ void form_teams(RoundContext& round) {
     }
     set_global("saved_trick_winner", screen_attr("host_player"));
     set_global("trick_history", py::list());
-    if (py::bool_(global("IS_LOGGED_IN"))) {
-        set_disabled(round.table, "save_button", false);
-        set_disabled(round.table, "load_button", false);
-    }
 }
 
 }  // namespace quorv::quorvan::round

@@ -4,6 +4,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/py_values.hpp"
 #include "quorvan/round/round.hpp"
+#include "quorvan/round/round_buttons.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "quorvan/texts.hpp"
@@ -19,21 +20,23 @@ constexpr Bilingual kOffline{"Some features are not available in offline mode.",
 void play_game_with_gui(const py::object&) {
     RoundContext round;
     round.table = table_widget();
-    set_disabled(round.table, "login_button", true);
+    const bool resumed = !global("saved_hands").is_none();
+    buttons_at_round_start(round.table, resumed);
     const bool online = py::bool_(global("is_connected")());
     check_round();
     if (!online) {
         show_message(round.table, localized(kOffline));
         round::sleep(0.3);
     }
-    if (global("saved_hands").is_none()) {
+    if (resumed) {
+        resume_saved_round(round);
+    } else {
         if (!play_new_round_start(round)) return;
         if (!exchange_bottom(round)) return;
         if (!run_counter_calling(round)) return;
         form_teams(round);
-    } else {
-        resume_saved_round(round);
     }
+    buttons_at_tricks(round.table);
     if (!play_tricks(round)) return;
     if (!score_round(round)) return;
     end_round(round);

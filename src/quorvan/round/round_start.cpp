@@ -1,5 +1,6 @@
 // A new round: set-up, the seats, the deal and the state the deal leaves.
 #include "quorvan/module_state.hpp"
+#include "quorvan/round/round_buttons.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_engine.hpp"
 #include "quorvan/round/table_updates.hpp"
@@ -55,8 +56,7 @@ bool play_new_round_start(RoundContext& round) {
     stop_sound("sound_deal_cards");
     toolkit::log_info("------------ Cards dealt ------------");
     if (dealt[0].is_none()) {
-        set_disabled(round.table, "login_button", false);
-        set_disabled(round.table, "new_button", false);
+        buttons_at_early_end(round.table);
         return false;
     }
     round.bots = dealt[0];

@@ -9,6 +9,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/saved_game_loading.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/round_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_buttons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/round_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bottom_exchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/counter_calling.cpp

@@ -50,7 +50,6 @@ bool every_seat_holds_cards(const RoundContext& round) {
 
 void prepare_seats(RoundContext& round) {
     round.trick_winner = global("saved_trick_winner");
-    if (global("NUM_TRICKS_TO_SHOW").cast<long>() > 0) set_disabled(round.table, "history_button", false);
     py::object human = screen_attr("human_player");
     human.attr("ready_to_show_trick_history").attr("clear")();
     round.called_card = py::make_tuple(screen_attr("trump_rank"), global("called_suit"));

@@ -101,7 +101,7 @@ void change_gui_language(const py::object&) {
             toolkit::log_info("Translate Multiplayer screen UI");
             relabel(multi.attr("root"), map.cast<py::dict>());
         } else {
-            toolkit::log_info("No multiplayre screen found");
+            toolkit::log_info("No multiplayer screen found");
         }
         global("set_gui_language")(after, false);
         app::note_profile_field("language", false);  // the player's own choice

@@ -19,7 +19,7 @@ inline constexpr const char* kPageInvalidMode = "Invalid OAuth handler mode.";
 // A desktop flow that ended without a callback.
 inline constexpr Bilingual kNoGoogleCode{"No code received, sign in canceled or failed.",
                                          "缺少授权代码，登录取消或失败了。"};
-inline constexpr Bilingual kNoAppleResult{"No result received, sing in canceled or failed.",
+inline constexpr Bilingual kNoAppleResult{"No result received, sign in canceled or failed.",
                                           "没有收到反馈结果，登录取消或失败了。"};
 
 // Outcomes of the server exchanges.

@@ -8,10 +8,10 @@ namespace quorv::quorvan::table {
 inline constexpr Bilingual kTableError{"The table could not be drawn.", "牌桌显示出错。"};
 
 // The human's call and counter-call.
-inline constexpr Bilingual kCalledBefore{"You called the suit ", "你 亮了 "};
-inline constexpr Bilingual kCalledAfter{" and is the host of this round.", "，是本轮的庄家。"};
-inline constexpr Bilingual kCounterCalledBefore{"You anti_called trump suit: ", "你 反主了 "};
-inline constexpr Bilingual kCounterCalledAfter{"", "。"};
+inline constexpr Bilingual kCalledBefore{"You called the suit ", "你亮了 "};
+inline constexpr Bilingual kCalledAfter{" and are the host of this round.", "，是本轮的庄家。"};
+inline constexpr Bilingual kCounterCalledBefore{"You anti-called ", "你反主了 "};
+inline constexpr Bilingual kCounterCalledAfter{".", "。"};
 
 // A bot's counter-call: "Player 2 anti-called trump suit: ♥" names the suit by its symbol,
 // the Chinese text by its name.
@@ -28,7 +28,7 @@ inline constexpr Bilingual kBothCalledCards{"Cannot assign both called cards to 
 // Screen switching and joining tables.
 inline constexpr Bilingual kWaitingForFriends{"Waiting for friends to join ...", "等待好友加入 。。。"};
 inline constexpr Bilingual kBackToSinglePlayer{"Returned to single player mode.", "回到单人模式。"};
-inline constexpr Bilingual kJoinRequested{"Request submitted successfully, waiting for table host to repond ...",
+inline constexpr Bilingual kJoinRequested{"Request submitted successfully, waiting for table host to respond ...",
                                           "请求提交成功，等待牌桌管理员回复 ..."};
 inline constexpr Bilingual kAlreadyInvited{"You are already on the invitation list for the table.",
                                            "你已经在牌桌邀请名单上。"};

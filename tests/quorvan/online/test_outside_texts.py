@@ -43,7 +43,7 @@ def seated(quorvan, seat_user):
     ("on_table_ws_event", table("table.chat_message", sender_name="Bo", message=FACES), "Bo says: " + cut(FACES, 100)),
     ("on_table_ws_event", table("table.mute_message", muted_name=FACES), "Player " + cut(FACES, 20) + " has been muted."),
     ("on_table_ws_event", table("card.called", host_player=1, nickname=WIDE, called_suit=H),
-     cut(WIDE, 20) + " called card, is the host of this round."),
+     cut(WIDE, 20) + " called the card and is the host of this round."),
     ("on_table_ws_event", table("anti_call.called", player=1, nickname=WIDE, anti_called_trump=H),
      cut(WIDE, 20) + " anti-called trump suit: Hearts."),
     ("on_table_ws_event", seat_update("joined", WIDE), cut(WIDE, 20) + " joined the table."),

@@ -69,7 +69,7 @@ class TestEnvelope:
     ("CHN", notify("table.not_ready"), "牌桌还没有准备好..."),
     ("ENG", notify("round.ended"), "The current round has ended!"),
     ("CHN", notify("round.ended", reason="finished"), "这一轮牌局结束了！"),
-    ("ENG", notify("round.ended", reason="no_call"), "No player called card, round ended."),
+    ("ENG", notify("round.ended", reason="no_call"), "No player called a card, round ended."),
     ("CHN", notify("round.ended", reason="no_call"), "这一轮没有玩家亮牌，牌局结束。"),
     ("ENG", notify("round.ended", reason="invalid_play"), "The current round has ended due to an invalid play."),
     ("CHN", notify("round.ended", reason="invalid_play"), "有无效出牌,此轮牌局结束。"),
@@ -177,11 +177,11 @@ class TestDeal:
         assert seated.sounds.events == []
 
     @pytest.mark.parametrize("language, event, seat, expected", [
-        ("ENG", "card.called", 2, "You called card Hearts, is the host of this round."),
+        ("ENG", "card.called", 2, "You called the suit Hearts and are the host of this round."),
         ("CHN", "card.called", 2, "你亮了 Hearts，是本轮的庄家。"),
-        ("ENG", "card.assigned", 2, "You are assigned to call Hearts, is the host of this round."),
+        ("ENG", "card.assigned", 2, "You are assigned to call Hearts and are the host of this round."),
         ("CHN", "card.assigned", 2, "你被分配亮牌 Hearts，是本轮的庄家。"),
-        ("ENG", "card.called", 0, "Bo called card, is the host of this round."),
+        ("ENG", "card.called", 0, "Bo called the card and is the host of this round."),
         ("CHN", "card.assigned", 0, "Bo 亮牌了，是本轮的庄家。"),
     ])
     def test_a_call_names_the_host_and_hides_the_called_card(self, quorvan, seated, clock, monkeypatch, language,
@@ -209,7 +209,7 @@ class TestDeal:
             quorvan.on_table_ws_event(notify("card.called", called_suit=H, nickname="Bo"))
         clock.step(0.3)
         assert quorvan.GameScreen.is_called is True and quorvan.GameScreen.host_player is None
-        assert seated.root.message_label.text == "Bo called card, is the host of this round."
+        assert seated.root.message_label.text == "Bo called the card and is the host of this round."
         assert seated.calls.of("update_trick_display") == [] and not seated.root.calling_buttons[0].disabled
 
     def test_the_end_of_the_deal_sends_the_bottom_to_the_host_read_when_it_flies(self, quorvan, seated, clock):

@@ -12,6 +12,9 @@ engine
 real_save
     A saved round as the game writes it: a copy of the record of a seeded round on auto play,
     taken at the start of its seventh trick and read back from JSON.
+single_player_table
+    The real single-player screen on the window as the active table (GameScreen.game_app),
+    the server reachable, and stand-ins for the areas the round calls by name that may be missing.
 """
 import copy
 import json
@@ -80,6 +83,26 @@ def engine(quorvan, table, rounds, monkeypatch):
         setattr(quorvan, name, name)
     quorvan.suit_names = {"♠": "spades", "♥": "hearts", "♣": "clubs", "♦": "diamonds"}
     return type("Engine", (), {"counter_calls": counter_calls, "table": table})
+
+
+# Areas that may not have landed yet; the round calls them by name.
+STAND_INS = {
+    "open_records_popup": lambda is_in_winning_team, language="ENG": None,
+    "update_records_popup": lambda is_level_up, is_title_level_up: None,
+    "update_player_records": lambda is_in_winning_team, is_1v3: (False, False),
+    "open_login_popup": lambda instance=None: None,
+}
+
+
+@pytest.fixture
+def single_player_table(quorvan, on_window, rounds, monkeypatch):
+    for name, stand_in in STAND_INS.items():
+        if not hasattr(quorvan, name):
+            monkeypatch.setattr(quorvan, name, stand_in, raising=False)
+    monkeypatch.setattr(quorvan, "is_connected", lambda timeout=3: True)
+    screen = on_window(quorvan.SinglePlayerScreen(name="single_player"))
+    quorvan.GameScreen.game_app = screen
+    return screen
 
 
 REAL_SAVE_SEED = 3

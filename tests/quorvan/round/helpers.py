@@ -146,3 +146,35 @@ def loader_refusals(quorvan, record, clock, monkeypatch, caplog):
     refusals = [m for m in caplog.messages[before:] if m.startswith("Saved game state refused")]
     assert len(taken) == (0 if refusals else 1)
     return refusals
+
+
+def press_assign_when_asked(quorvan):
+    """The person, as host, buries the last eight cards of the hand through the Assign check."""
+    human = quorvan.GameScreen.human_player
+    if not human.ready_to_assign_bottom.is_set() and quorvan.GameScreen.host_player == 0 \
+            and len(human.hand) == 33 and not human.selected_cards:
+        for card in human.hand[-8:]:
+            button = Widget("card")
+            button.card = card
+            human.selected_cards.append(button)
+        quorvan.GameScreen.confirm_assign(quorvan.GameScreen.game_app.root)
+
+
+class SavedGameServer:
+    """The server client as a signed-in player's round and its load see it: it knows the saved
+    round `saved` (never loaded yet) and takes every update."""
+
+    def __init__(self, saved):
+        self.saved_id = saved["game_state_id"]
+
+    def get_game_state(self):
+        return {"game_state_id": self.saved_id, "game_state_load_count": 0, "game_state_total_score": 0}
+
+    def update_game_state(self, **fields):
+        return {"ok": True}
+
+    def get_data_profile(self):
+        return None
+
+    def update_game_progress(self, records_data=None, bonus_exp=False):
+        return None

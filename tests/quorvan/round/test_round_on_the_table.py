@@ -6,45 +6,14 @@ import time
 
 import pytest
 
-from quorvan.round.helpers import Widget
+from quorvan.round.helpers import SavedGameServer, press_assign_when_asked
 
 SHOTS = os.path.join(os.path.dirname(__file__), "..", "..", "..", "build", "render", "round")
-
-# Areas that may not have landed yet; the round calls them by name.
-STAND_INS = {
-    "open_records_popup": lambda is_in_winning_team, language="ENG": None,
-    "update_records_popup": lambda is_level_up, is_title_level_up: None,
-    "update_player_records": lambda is_in_winning_team, is_1v3: (False, False),
-    "open_login_popup": lambda instance=None: None,
-}
-
-
-@pytest.fixture
-def single_player_table(quorvan, on_window, rounds, monkeypatch):
-    for name, stand_in in STAND_INS.items():
-        if not hasattr(quorvan, name):
-            monkeypatch.setattr(quorvan, name, stand_in, raising=False)
-    monkeypatch.setattr(quorvan, "is_connected", lambda timeout=3: True)
-    screen = on_window(quorvan.SinglePlayerScreen(name="single_player"))
-    quorvan.GameScreen.game_app = screen
-    return screen
 
 
 def errors_of(caplog):
     """Error lines."""
     return [r.getMessage() for r in caplog.records if r.levelno >= logging.ERROR]
-
-
-def press_assign_when_asked(quorvan):
-    """The person, as host, buries the last eight cards of the hand through the Assign check."""
-    human = quorvan.GameScreen.human_player
-    if not human.ready_to_assign_bottom.is_set() and quorvan.GameScreen.host_player == 0 \
-            and len(human.hand) == 33 and not human.selected_cards:
-        for card in human.hand[-8:]:
-            button = Widget("card")
-            button.card = card
-            human.selected_cards.append(button)
-        quorvan.GameScreen.confirm_assign(quorvan.GameScreen.game_app.root)
 
 
 def shoot(kivy_window, name):
@@ -97,12 +66,7 @@ def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, singl
     # The round saved at its sixth trick, loaded again, replays its tricks on the table and plays on.
     quorvan.save_game_state(saved)
     quorvan.IS_LOGGED_IN, quorvan.MAX_LOAD_COUNT = True, 3
-    quorvan.api_client = type("Server", (), {
-        "get_game_state": lambda self: {"game_state_id": saved["game_state_id"], "game_state_load_count": 0,
-                                        "game_state_total_score": 0},
-        "update_game_state": lambda self, **fields: {"ok": True},
-        "get_data_profile": lambda self: None,
-        "update_game_progress": lambda self, records_data=None, bonus_exp=False: None})()
+    quorvan.api_client = SavedGameServer(saved)
     monkeypatch.setattr(quorvan, "is_connected", lambda timeout=3: False)
     quorvan.load_game(None)
     deadline = time.monotonic() + 240

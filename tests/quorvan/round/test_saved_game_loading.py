@@ -3,6 +3,8 @@ import copy
 import json
 import os
 import threading
+import time
+import types
 
 import pytest
 from QuorvCode import savedata
@@ -407,3 +409,51 @@ def test_a_server_record_no_save_can_have_is_refused_before_the_count_is_raised(
     loading.server.record[key] = value
     loading.press()
     assert_refused_as_damaged(quorvan, loading, rounds, caplog, reason)
+
+
+# How long the table leaves a notice to be read before the round's own lines replace it.
+NOTICE_SECONDS = 2.0
+
+
+@pytest.fixture
+def round_writing_lines(quorvan, engine, real_save, rounds, clock):
+    """A signed-in player's round in its tricks on auto play, its lines coming every few
+    milliseconds; the real save in the file and on the server."""
+    import random
+    quorvan.IS_LOGGED_IN, quorvan.MAX_LOAD_COUNT = True, 3
+    quorvan.save_game_state(real_save)
+    server = FakeServer({"game_state_id": real_save["game_state_id"], "game_state_load_count": 0,
+                         "game_state_total_score": 35})
+    quorvan.api_client = server
+    random.seed(5)
+    quorvan.clear_game_state()
+    rounds.set_pace(0.02)
+    rounds.start_round_thread(quorvan.play_game_with_gui)
+    wait_until(lambda: quorvan.GameScreen.game_state is not None, clock)
+    return types.SimpleNamespace(record=real_save, server=server, label=engine.table.root.message_label)
+
+
+@pytest.mark.parametrize("case, refusal", [
+    ("no file", "No saved game state found."),
+    ("damaged", DAMAGED),
+    ("other id", "Game state does not match the saved one."),
+])
+def test_a_refusal_during_a_round_stays_as_long_as_a_notice_does(quorvan, round_writing_lines, rounds, clock,
+                                                                 case, refusal):
+    playing = round_writing_lines
+    if case == "no file":
+        os.remove(savedata.game_state_path())
+    elif case == "damaged":
+        quorvan.save_game_state(dict(playing.record, host_player=7))
+    else:
+        playing.server.record["game_state_id"] = "Quorv-Player-1"
+    quorvan.load_game(None)
+    wait_until(lambda: playing.label.text == refusal, clock)  # the server's answer comes on a worker
+    shown_at, tricks = clock.now, len(quorvan.trick_history)
+    while clock.now - shown_at < NOTICE_SECONDS - 0.1:
+        clock.step(0.05)
+        time.sleep(0.005)  # the round goes on meanwhile and posts its lines
+        assert playing.label.text == refusal, f"replaced after {clock.now - shown_at:.2f} s"
+    wait_until(lambda: playing.label.text != refusal, clock)
+    assert clock.now - shown_at < NOTICE_SECONDS + 0.2  # then the round's line takes the place
+    assert len(quorvan.trick_history) > tricks and rounds.live_round_threads() == 1

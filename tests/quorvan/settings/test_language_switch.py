@@ -60,7 +60,7 @@ def test_two_switches_go_to_chinese_and_back_with_every_caption(quorvan, desk, e
     table.message_label.text = "Your turn"
 
     lines = switch(quorvan, caplog)
-    assert lines[0] == "Changing GUI language from ENG to CHN" and "No multiplayre screen found" in lines
+    assert lines[0] == "Changing GUI language from ENG to CHN" and "No multiplayer screen found" in lines
     assert (quorvan.language, quorvan.preferred_language, quorvan.params["language"], stored_language()) == (
         "CHN", "zh-hans", "CHN", "CHN")
     assert shown(table) != english

@@ -161,7 +161,7 @@ def test_an_idle_connection_is_dropped_and_does_not_hold_the_server(quorvan, bro
 @pytest.mark.parametrize("mode, language, text", [
     ("code", "ENG", "No code received, sign in canceled or failed."),
     ("code", "CHN", "缺少授权代码，登录取消或失败了。"),
-    ("tokens", "ENG", "No result received, sing in canceled or failed."),
+    ("tokens", "ENG", "No result received, sign in canceled or failed."),
     ("tokens", "CHN", "没有收到反馈结果，登录取消或失败了。"),
 ])
 def test_the_deadline_ends_the_loop_and_closes_the_port(quorvan, browser, monkeypatch, mode, language, text):

@@ -21,7 +21,7 @@ class TestCall:
         assert screen.deal_wait_time == pytest.approx(0.5 * quorvan.DEAL_WAIT_TIME)
         assert table.player_host_label[0].text == quorvan.player_host_text
         assert table.message_label.text == (
-            f"You called the suit {quorvan.suit_names[H]} and is the host of this round.")
+            f"You called the suit {quorvan.suit_names[H]} and are the host of this round.")
         assert all(button.disabled for button in table.calling_buttons)
         clock.step(0.15)
         assert table.called_img.image_source == ""
@@ -39,7 +39,7 @@ class TestCall:
         monkeypatch.setattr(quorvan, "language", "CHN")
         monkeypatch.setattr(quorvan, "suit_names", {S: "黑桃"})
         quorvan.GameScreen.calling_trump(table.calling_buttons[0], suit_ind=0)
-        assert table.message_label.text == "你 亮了 黑桃，是本轮的庄家。"
+        assert table.message_label.text == "你亮了 黑桃，是本轮的庄家。"
 
     @pytest.mark.parametrize("index", [4, 5])
     def test_a_joker_cannot_call(self, quorvan, table, index):

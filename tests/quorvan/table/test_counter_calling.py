@@ -186,6 +186,7 @@ class TestHuman:
         phase.pump(lambda: buttons_enabled(table)[1])
         quorvan.GameScreen.calling_trump(table.calling_buttons[1], 1)
         assert counter_called_by(quorvan)[1:] == (H, H) and human.has_anti_called
+        assert table.message_label.text == f"You anti-called {quorvan.suit_names[H]}."
         phase.pump(lambda: phase.assign_switches)
         assert [image.card for image in phase_trick(quorvan, 0)] == [("7", H), ("7", H)]
         assert phase.assign_switches == [((False,), {})]

@@ -99,7 +99,7 @@ class TestTableCallbacks:
 
     @pytest.mark.parametrize("answer, message, enters", [
         ({"ok": True, "source": None, "status": "approved"},
-         "Request submitted successfully, waiting for table host to repond ...", False),
+         "Request submitted successfully, waiting for table host to respond ...", False),
         ({"ok": True, "source": "invite", "status": "approved"},
          "You are already on the invitation list for the table.", True),
         ({"ok": True, "source": "invite", "status": "waiting"}, "Waiting for current game to finish...", False),
