@@ -1,5 +1,8 @@
+import gc
 import os
 import sys
+
+import pytest
 
 from support.display import headless_environment, stop_display
 
@@ -19,3 +22,23 @@ from support.userdata import user_home  # noqa: E402,F401
 
 def pytest_unconfigure(config):
     stop_display()
+
+
+# Every so many tests the objects frozen before are looked through again, so that what earlier
+# tests left alive and has since become garbage (a picture whose animation the clock still runs,
+# say) is freed.
+_TESTS_BETWEEN_FULL_COLLECTIONS = 100
+_tests_run = 0
+
+
+@pytest.hookimpl(hookwrapper=True, trylast=True)
+def pytest_runtest_teardown(item, nextitem):
+    """After each test its garbage is collected and what outlives it is frozen: a worker keeps the
+    objects of hundreds of tests, and every full collection would look through all of them again."""
+    global _tests_run
+    yield
+    _tests_run += 1
+    if _tests_run % _TESTS_BETWEEN_FULL_COLLECTIONS == 0:
+        gc.unfreeze()
+    gc.collect()
+    gc.freeze()

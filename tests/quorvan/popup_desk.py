@@ -19,7 +19,7 @@ import pytest
 from kivy.uix.popup import Popup
 
 from support.kivy_env import collected, let_go_of_the_last_text_input, tap  # noqa: F401  (tap re-exported)
-from support.threads import background_calls, finish_background_calls
+from support.threads import background_calls, finish_background_calls, outcomes_waiting
 
 
 class Desk:
@@ -45,12 +45,20 @@ class Desk:
     def settle(self):
         """Lets animations end; calls that went to a worker meanwhile are waited for and their
         outcome shown, and its animations end too."""
+        shown_ago = None  # frames run since a call's outcome may have been shown, if one may have
         for _ in range(8):
+            on_its_way = background_calls() or outcomes_waiting()
             self.clock.step(0.05)
-        if background_calls():
+            if on_its_way:
+                shown_ago = 0
+            elif shown_ago is not None:
+                shown_ago += 1
+        if background_calls() or outcomes_waiting():
             finish_background_calls(self.clock.step)
-            for _ in range(8):
-                self.clock.step(0.05)
+            shown_ago = 0
+        # The animations of an outcome shown in those frames end too.
+        for _ in range(0 if shown_ago is None else 8 - shown_ago):
+            self.clock.step(0.05)
 
     def after(self, seconds):
         self.clock.step(seconds)

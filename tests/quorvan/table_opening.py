@@ -52,3 +52,15 @@ quorvan.main()
 def open_table_code(before_run="", at_table="", limit=60):
     body = textwrap.indent(textwrap.dedent(at_table), "    ") if at_table.strip() else "    pass"
     return _DRIVER.format(before_run=textwrap.dedent(before_run), at_table=body, limit=limit)
+
+
+# For the code a run hands to the application: round_settled() holds once no round thread runs and
+# every update the rounds posted to the UI thread has run.
+ROUND_SETTLED = """
+def round_settled():
+    from kivy.clock import Clock
+    if quorvan._round_control.live_round_threads():
+        return False
+    return not [event for event in Clock.get_events()
+                if getattr(getattr(event.get_callback(), "func", None), "__name__", None) == "run_round_update"]
+"""

@@ -44,10 +44,10 @@ def _sign_in_step(root):
             return True
         quorvan.open_login_popup(None)
         _form["popup"] = _popups()[0]
-        _form["opened_at"] = time.monotonic()
+        _form["popup"].bind(on_open=lambda *args: _form.update(opened=True))
         return False
     if "first_status" not in _form:
-        if time.monotonic() - _form["opened_at"] < 0.5:  # a tap during the opening would miss
+        if not _form.get("opened"):  # a tap while the popup opens, not laid out yet, would miss
             return False
         _form["first_status"] = _form["popup"].content.children[-2].text
         bar = _form["popup"].content.children[-1]

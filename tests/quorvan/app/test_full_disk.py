@@ -8,12 +8,14 @@ import subprocess
 
 import pytest
 
+from quorvan.table_opening import ROUND_SETTLED
+
 # Runs inside the application's own interpreter, started on a fresh home. Once the table is up
 # the disk is filled, the log's own last block included, so that its next line cannot be
 # written; then New is pressed with auto play on (again after a deal in which nobody called).
-# A moment after the round's end the space comes back, one more line is logged and the
-# application is stopped.
-DRIVER = """
+# Once the round's end is shown (its thread ended, the updates it posted run) the space comes
+# back, one more line is logged and the application is stopped.
+DRIVER = ROUND_SETTLED + """
 import os, random, resource, signal, time
 from kivy.app import App
 from kivy.clock import Clock
@@ -22,7 +24,7 @@ quorvan._round_control.set_pace(0.05)
 way = {way!r}
 log_file = str(quorvan.LOG_FILE)
 filler = os.path.join(os.environ["HOME"], "filler")
-seen = {{"full": False, "pressed": False, "over_at": None}}
+seen = {{"full": False, "pressed": False, "over": False}}
 deadline = time.monotonic() + 150
 
 
@@ -79,12 +81,12 @@ def drive(dt):
             root.new_button.dispatch("on_release")
         return
     quorvan.is_auto_play = True
-    if quorvan.is_game_over and seen["over_at"] is None:
-        seen["over_at"] = time.monotonic()
+    if quorvan.is_game_over and not seen["over"]:
+        seen["over"] = True
         report(hands=[len(h) for h in quorvan.saved_hands], tricks=len(quorvan.trick_history),
                played=sum(len(cards) for trick in quorvan.trick_history for _, cards in trick),
                records=dict(quorvan.player_records))
-    if seen["over_at"] is not None and time.monotonic() - seen["over_at"] > 3.0:
+    if seen["over"] and round_settled():
         free_the_disk()
         quorvan.logger.info("The space came back.")
         app.stop()

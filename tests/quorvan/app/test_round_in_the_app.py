@@ -3,11 +3,14 @@ seeded round on auto play against the bots to its result, then is closed; starte
 same home, it goes on from the records of the first start."""
 import pytest
 
+from quorvan.table_opening import ROUND_SETTLED
+
 # Runs inside the application's own interpreter: a clock driver presses New once the single-player
 # table is up (and again after a deal in which nobody called), calls with the first calling button
 # that opens when the person calls, keeps auto play on, buries a bottom through the card buttons and
-# Assign when the person is host, and stops the application a moment after the round's end.
-DRIVER = """
+# Assign when the person is host, and stops the application once the round's end is shown: its thread
+# has ended and the updates it posted have run.
+DRIVER = ROUND_SETTLED + """
 import random, time
 from kivy.app import App
 from kivy.clock import Clock
@@ -15,7 +18,7 @@ from kivy.clock import Clock
 quorvan._round_control.set_pace({pace})
 screen = quorvan.GameScreen
 control = quorvan._round_control
-seen = {{"pressed_at": None, "deals": 0, "called": False, "buried": 0, "over_at": None}}
+seen = {{"pressed_at": None, "deals": 0, "called": False, "buried": 0}}
 deadline = time.monotonic() + {limit}
 
 
@@ -70,9 +73,7 @@ def drive(dt):
     if screen.is_called and not quorvan.is_game_over:
         quorvan.is_auto_play = True  # the table's reset for the round switches it off
         bury_eight(root)
-    if quorvan.is_game_over and seen["over_at"] is None and not quorvan.shutdown_flag.is_set():
-        seen["over_at"] = time.monotonic()
-    if seen["over_at"] is not None and time.monotonic() - seen["over_at"] > 3.0:
+    if quorvan.is_game_over and not quorvan.shutdown_flag.is_set() and round_settled():
         human = screen.human_player
         report(total_attack_score=screen.total_attack_score, in_attack_team=bool(human.in_attack_team),
                host=screen.host_player, is_showing_bottom=screen.is_showing_bottom,
@@ -99,14 +100,32 @@ def problems_in(log):
             or line.startswith("Traceback")]
 
 
-@pytest.fixture(scope="module", params=[(7, False), (3, True)], ids=["bots_call", "the_person_calls"])
-def round_run(request, tmp_path_factory):
-    from quorvan.startup_runner import StartupRunner
-    seed, calls = request.param
-    runner = StartupRunner(tmp_path_factory.mktemp("app_round"), server_url=None)
+def play_offline(runner, seed, calls):
+    """A start on the runner's home, offline, that plays the round of `seed`; the run keeps the text
+    its log had at its end (a later start on the home begins a new log)."""
     run = runner(DRIVER.format(pace=0.05, seed=seed, calls=calls, limit=200), web_base=None, timeout=300)
     run.calls = calls
+    run.reports["log"] = run.log if "data_dir" in run.reports else ""
     return run
+
+
+FIRST_START = (7, False)
+
+
+@pytest.fixture(scope="module")
+def first_start(tmp_path_factory):
+    """The first start of an installation, offline, in which the bots call: (runner, run)."""
+    from quorvan.startup_runner import StartupRunner
+    runner = StartupRunner(tmp_path_factory.mktemp("app_round"), server_url=None)
+    return runner, play_offline(runner, *FIRST_START)
+
+
+@pytest.fixture(scope="module", params=[FIRST_START, (3, True)], ids=["bots_call", "the_person_calls"])
+def round_run(request, tmp_path_factory):
+    if request.param == FIRST_START:
+        return request.getfixturevalue("first_start")[1]
+    from quorvan.startup_runner import StartupRunner
+    return play_offline(StartupRunner(tmp_path_factory.mktemp("app_round"), server_url=None), *request.param)
 
 
 def test_the_round_is_played_to_its_result_and_the_application_closes(round_run):
@@ -120,9 +139,9 @@ def test_the_round_is_played_to_its_result_and_the_application_closes(round_run)
     assert run["buried"] == (1 if run["host"] == 0 else 0)
     if run.calls:
         assert run["called"] and run["host"] == 0, "the person's call did not make the person host"
-    assert "==== Game over for this round. =====" in run.log
-    assert "==== Tablora has exited. ====" in run.log
-    assert not problems_in(run.log), problems_in(run.log)
+    assert "==== Game over for this round. =====" in run["log"]
+    assert "==== Tablora has exited. ====" in run["log"]
+    assert not problems_in(run["log"]), problems_in(run["log"])
 
 
 def test_the_result_agrees_with_the_score_and_the_records(round_run):
@@ -144,12 +163,10 @@ def won(run):
 
 
 @pytest.fixture(scope="module")
-def two_starts(tmp_path_factory):
-    """Two offline starts of one installation, one round each."""
-    from quorvan.startup_runner import StartupRunner
-    runner = StartupRunner(tmp_path_factory.mktemp("two_starts"), server_url=None)
-    return [runner(DRIVER.format(pace=0.05, seed=seed, calls=False, limit=200), web_base=None, timeout=300)
-            for seed in (7, 5)]
+def two_starts(first_start):
+    """Two offline starts of one installation, one round each: the first start, then one more."""
+    runner, first = first_start
+    return [first, play_offline(runner, 5, False)]
 
 
 def test_an_offline_start_goes_on_from_the_records_of_the_one_before(two_starts):
@@ -167,4 +184,4 @@ def test_an_offline_start_goes_on_from_the_records_of_the_one_before(two_starts)
     assert records["worst_losing_score"] == max(totals[False], default=0)
     before = first["saved_records"]
     assert (records["current_level"], records["current_exp"]) > (before["current_level"], before["current_exp"])
-    assert not problems_in(second.log), problems_in(second.log)
+    assert not problems_in(second["log"]), problems_in(second["log"])

@@ -15,7 +15,7 @@ SIGNAL_DURING = """
 import os, signal, threading
 from kivy.clock import Clock
 
-quorvan._round_control.set_pace(0.2)
+quorvan._round_control.set_pace(0.05)
 _seen = {"pressed_at": None, "sent_at": None, "frames": 0}
 
 
@@ -61,10 +61,14 @@ report(after_the_signal=time.monotonic() - _seen["sent_at"], frames=_seen["frame
 """
 
 IN_A_ROUND = """
+import random
+
+
 def ready(app, root):
     human = quorvan.GameScreen.human_player
     if not getattr(app, "new_pressed", False) and not root.new_button.disabled:
         app.new_pressed = True
+        random.seed(7)  # a deal in which a bot calls: the round goes on to its tricks on auto play
         root.new_button.dispatch("on_release")
     quorvan.is_auto_play = True
     return (quorvan.IS_LOGGED_IN and quorvan.GameScreen.game_state is not None and human is not None
@@ -96,6 +100,9 @@ def press(app, root):
 
 SLOW_REQUEST = {"Save": ("PATCH", "/profile/gamestate/"), "Load": ("GET", "/profile/gamestate/"),
                 "Sign In": ("POST", "/login/")}
+# Seconds the server takes to answer: a game that waited for the answer would end 5.5 s after the
+# signal, well past the 3 s it may take. The process itself ends once the answer came.
+SLOW = 6
 
 
 @pytest.mark.parametrize("command", ["Save", "Load", "Sign In"])
@@ -105,12 +112,12 @@ def test_a_stop_signal_during_a_slow_request_ends_the_game_at_once(run_startup, 
         first = run_startup(f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})")
         assert first.returncode == 0, first.import_error
         if command == "Save":
-            site_server.script("PATCH", "/profile/gamestate/", delay=20, json={"profile": {}})
+            site_server.script("PATCH", "/profile/gamestate/", delay=SLOW, json={"profile": {}})
         else:
-            site_server.script("GET", "/profile/gamestate/", delay=20, json={"user": {}})
+            site_server.script("GET", "/profile/gamestate/", delay=SLOW, json={"user": {}})
         before, driver = SIGNAL_DURING + (SAVING if command == "Save" else LOADING), AT_TABLE
     else:
-        site_server.script("POST", "/login/", delay=20, json={"detail": "late"})
+        site_server.script("POST", "/login/", delay=SLOW, json={"detail": "late"})
         before = FORM_HELPERS.format(email=account.email, password=account.password) + SIGNAL_DURING + SIGNING_IN
         driver = AT_TABLE
     asked_before = len(site_server.requests_to(SLOW_REQUEST[command][1]))

@@ -39,11 +39,20 @@ def test_the_round_left_behind_plays_no_turn_on_the_return(quorvan, at_a_friends
         until(clock, lambda: app_server.table_peer(table.table_id, me.user_id) is not None, seconds=15)
         root = quorvan.GameScreen.game_app.root
         opened = []
-        while round_.thread.is_alive():
-            if not root.play_button.disabled:
-                opened.append(len(quorvan.GameScreen.human_player.hand))
-            run(clock, 0.2)
+
+        def turn_opened(button, disabled):
+            if not disabled:
+                human = quorvan.GameScreen.human_player
+                opened.append(None if human is None else len(human.hand))
+
+        # Every turn that Play opens is seen, however soon the server plays it for the seat.
+        turn_opened(root.play_button, root.play_button.disabled)
+        root.play_button.bind(disabled=turn_opened)
+        assert round_.thread.is_alive(), "the round ended before the return"
+        settings.turn_timeout = 0.2
+        until(clock, lambda: not round_.thread.is_alive(), seconds=60)
         run(clock, 2.0)
+        root.play_button.unbind(disabled=turn_opened)
         assert opened == []
         assert quorvan.player_records["total_winning_rounds"] + quorvan.player_records["total_losing_rounds"] == 0
     finally:

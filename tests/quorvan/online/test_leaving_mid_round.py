@@ -79,6 +79,7 @@ def test_leaving_at_the_users_turn_leaves_the_single_player_table_as_it_was(quor
         until(clock, lambda: not table.play_button.disabled, seconds=30)
         assert table.message_label.text == "If taking more than one minute, server will play for you."
         table.leave_button.dispatch("on_release")
+        settings.turn_timeout = 0.1  # nobody answers for the seat left: the server plays its turns soon
         assert quorvan.table_ws is None and quorvan.GameScreen.game_app.root is single
         sent_before = len(app_server.requests_to("/profile/progress/"))
         round_ = app_server.rounds[table_id]
@@ -109,6 +110,7 @@ def test_the_old_tables_round_does_not_play_on_at_the_users_new_table(quorvan, a
         table = quorvan.GameScreen.game_app.root
         until(clock, lambda: not table.play_button.disabled, seconds=30)
         table.leave_button.dispatch("on_release")
+        settings.turn_timeout = 0.1  # nobody answers for the seat left: the server plays its turns soon
         records, uploads = dict(quorvan.player_records), len(app_server.requests_to("/profile/progress/"))
         quorvan.GameScreen.game_app.root.create_table_callback(together_list={"987654": "Nobody"})
         until(clock, lambda: quorvan.table_ws is not None)

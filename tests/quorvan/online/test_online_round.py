@@ -137,12 +137,22 @@ class User:
                 return
 
 
+@pytest.fixture
+def short_pauses(quorvan):
+    """The application's own pauses in a round (the deal's, a call's, the results') at a fifth of
+    their length; the server plays on in real time meanwhile either way."""
+    quorvan._round_control.set_pace(0.2)
+    yield
+    quorvan._round_control.set_pace(1.0)
+
+
 def progress_updates(server, token):
     return [r for r in server.requests_to("/profile/progress/")
             if r.method == "PATCH" and r.headers.get("authorization") == f"Bearer {token}"]
 
 
-def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, app_server, clock, kivy_window, caplog):
+def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, app_server, clock, kivy_window, caplog,
+                                            short_pauses):
     settings = app_server.round_settings
     settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 3, 20.0, 0.0, 0.0
     email = f"{uuid.uuid4().hex[:8]}@example.com"

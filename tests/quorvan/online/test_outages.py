@@ -10,7 +10,7 @@ import time
 import pytest
 
 from .conftest import host_a_table_of_friends, sign_in_as_new_user, until
-from .test_online_round import User, progress_updates
+from .test_online_round import User, progress_updates, short_pauses  # noqa: F401  (a fixture)
 
 TURN_TIME = 1.5  # seconds the stand-in waits for a player's answer
 OUTAGE = 3.5  # the server plays for the user, and asks for the user's next turn
@@ -110,7 +110,7 @@ def hosting_three_friends(quorvan, app_server, friends, clock, monkeypatch, turn
 
 
 def test_a_round_across_two_outages_ends_with_its_result(quorvan, application, friends, app_server, clock, caplog,
-                                                         monkeypatch):
+                                                         monkeypatch, short_pauses):
     log, me, table_id, token = hosting_three_friends(quorvan, app_server, friends, clock, monkeypatch, TURN_TIME)
     user = User(quorvan, clock)
     user.shot = "none wanted"

@@ -1,5 +1,4 @@
 """The deal: the bots' calling rule, the person's calling buttons, the forced host, no host."""
-import threading
 import types
 
 import pytest
@@ -84,15 +83,13 @@ def test_the_human_buttons_follow_the_count_of_sevens(quorvan, table, deal, cloc
     real = quorvan.GameScreen.update_hand_display
 
     def hand_redraw():
-        clock.step(0.0)
         states.append(table.root.calling_buttons[3].disabled)
         real()
 
     quorvan.GameScreen.update_hand_display = staticmethod(hand_redraw)
-    thread = threading.Thread(target=deal, args=(deck,), daemon=True)
-    thread.start()
-    while thread.is_alive():
-        clock.step(0.01)
+    # The deal posts each card's button states, then its hand redraw; one frame after the deal
+    # runs them in that order, so each redraw sees the buttons as that card left them.
+    deal(deck)
     clock.step(0.2)
     assert states[:3] == [False, False, True]
     assert all(table.root.calling_buttons[i].disabled for i in (4, 5))
@@ -132,8 +129,21 @@ def test_nobody_can_be_host_and_the_deal_stops(quorvan, table, deal, clock, capl
     assert quorvan.shutdown_flag.is_set() and bots[0].ready_to_play.is_set()
 
 
-def test_a_stop_during_the_deal_returns_before_the_next_card(quorvan, deal):
-    threading.Timer(0.05, quorvan.shutdown_flag.set).start()
+def on_the_persons_card(quorvan, monkeypatch, count, act):
+    """act() on the deal's thread once the person holds `count` cards: the deal sorts the
+    person's hand after each of the person's cards."""
+    sort_key = quorvan.card_sort_key
+
+    def sorting(card, trump_suit, trump_rank):
+        if len(quorvan.GameScreen.human_player.hand) == count:
+            act()
+        return sort_key(card, trump_suit=trump_suit, trump_rank=trump_rank)
+
+    monkeypatch.setattr(quorvan, "card_sort_key", sorting)
+
+
+def test_a_stop_during_the_deal_returns_before_the_next_card(quorvan, deal, monkeypatch):
+    on_the_persons_card(quorvan, monkeypatch, 3, quorvan.shutdown_flag.set)
     bots, result = deal(arrange(quorvan, {}))
     assert result == (None, None)
     assert sum(len(b.hand) for b in bots) < 100
@@ -150,9 +160,10 @@ def test_claims_made_at_once_give_one_host(quorvan, rounds):
         assert (quorvan.GameScreen.host_player, quorvan.called_suit, quorvan.GameScreen.trump_suit) == (seat, suit, suit)
 
 
-def test_a_call_the_person_made_first_stands_against_the_bots(quorvan, deal, rounds, caplog):
+def test_a_call_the_person_made_first_stands_against_the_bots(quorvan, deal, rounds, caplog, monkeypatch):
     deck = arrange(quorvan, {1: [("7", "♠")] + [(r, "♠") for r in "23456"], 0: [("7", "♦")]})
-    threading.Timer(0.02, rounds.claim_trump_call, args=(0, "♦")).start()
+    # The person calls with the first card, long before seat 1 could call with its sixth.
+    on_the_persons_card(quorvan, monkeypatch, 1, lambda: rounds.claim_trump_call(0, "♦"))
     bots, (seats, bottom) = deal(deck)
     assert quorvan.GameScreen.host_player == 0 and quorvan.called_suit == "♦"
     assert not [m for m in caplog.messages if " called the card: " in m]

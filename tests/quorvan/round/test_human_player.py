@@ -1,6 +1,5 @@
 """HumanPlayer: its attributes, and the person's turn with its waits, auto play and time-out."""
 import logging
-import threading
 import time
 
 import pytest
@@ -106,17 +105,17 @@ def test_time_out_comes_after_six_hundred_steps_not_sooner(quorvan, human, round
     assert "result" in outcome and quorvan.is_auto_play
 
 
-def test_a_failed_flush_plays_the_forced_cards_once(quorvan, human, rounds, caplog):
+def test_a_failed_flush_plays_the_forced_cards_once(quorvan, human, rounds, clock, caplog):
+    rounds.set_pace(1.0)  # a turn of a minute: the press comes well within it
     raise_cards(human, ("A", "♠"), ("K", "♠"))
     forced = [["K", "♠"]]
-
-    def press():
-        human.is_flush_failed = True
-        human.flush_failed_cards = forced
-        human.ready_to_play.set()
-
-    threading.Timer(0.05, press).start()
-    cards = human.play([])
+    thread, outcome = run_in_thread(lambda: human.play([]))
+    wait_until(lambda: quorvan.GameScreen.game_app.root.message_label.text == "Your turn", clock)  # the turn waits
+    human.is_flush_failed = True
+    human.flush_failed_cards = forced
+    human.ready_to_play.set()
+    thread.join(5)
+    cards = outcome["result"]
     assert cards == [("K", "♠")] and cards is not forced
     assert human.is_flush_failed is False and human.flush_failed_cards == []
     assert "Player 0 played flush failed cards: [('K', '♠')]" in caplog.messages

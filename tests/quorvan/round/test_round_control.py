@@ -81,14 +81,16 @@ def test_a_thread_without_a_round_is_never_stopped(control):
 
 def test_updates_of_a_stopped_round_are_dropped(control, clock):
     ran = []
+    posted = threading.Event()
 
     def poster():
         control.post(lambda: ran.append("before stop"), 0.1)
         control.post(lambda: ran.append("late"), 0.5)
+        posted.set()
         control.sleep(30)
 
     run_round(control, poster)
-    wait_until(lambda: clock.step(0.0) is None and control.live_round_threads() == 1)
+    assert posted.wait(5)
     clock.step(0.2)
     control.stop_rounds()
     control.post(lambda: ran.append("new round"), 0.1)

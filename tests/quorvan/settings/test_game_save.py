@@ -2,13 +2,13 @@
 save, the saved-game file, and one round serving both when the game thread moves on."""
 import json
 import logging
-import threading
 import types
 
 import pytest
 
 from support.held_answers import frames
 from support.http_standin import Reply
+from support.kivy_env import step_until
 
 S = "♠"
 PREVIOUS = b'{"game_state_id": "the round saved before"}'
@@ -149,19 +149,19 @@ def test_a_write_error_is_logged_and_said(quorvan, desk, signed_in, saved_file, 
 
 
 def test_the_round_that_is_checked_is_the_one_written_and_registered(
-        quorvan, desk, site_server, signed_in, saved_file, round_in_play):
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, held):
     """The game thread replaces the round record while the health check waits."""
     first = round_record("game-first")
     round_in_play(first)
-    site_server.http.script("GET", "/health/", Reply(json={"status": "ok"}, delay=0.3))
-
-    def next_trick():
-        quorvan.GameScreen.game_state = round_record("game-second", attack_points=150)
-        quorvan.GameScreen.total_attack_score = 150
-    swapper = threading.Timer(0.1, next_trick)
-    swapper.start()
-    press_save(quorvan, desk)
-    swapper.join()
+    site_server.http.script("GET", "/health/", Reply(json={"status": "ok"}))
+    checks = len(site_server.http.requests_to("/health/"))
+    gate = held["site"]("/health/", "GET")
+    quorvan.save_game_state_local(None)
+    step_until(desk.clock, lambda: len(site_server.http.requests_to("/health/")) > checks)  # the check waits
+    quorvan.GameScreen.game_state = round_record("game-second", attack_points=150)  # the next trick
+    quorvan.GameScreen.total_attack_score = 150
+    gate.set()
+    desk.settle()
     assert quorvan.GameScreen.game_state["game_state_id"] == "game-second"
     assert json.loads(file_bytes(saved_file)) == first
     assert sent_bodies(site_server)[-1]["game_state_id"] == "game-first"

@@ -57,17 +57,22 @@ def test_a_replay_asked_for_while_shut_down_draws_nothing(quorvan, table, drawn,
     assert drawn == ["clear", "clear"] and table.message_label.text == "before"
 
 
-def test_the_stop_pulse_ends_a_replay_after_the_round_at_once(quorvan, table, drawn, clock):
+def test_the_stop_pulse_ends_a_replay_after_the_round_at_once(quorvan, table, drawn, rounds, clock):
     """After the round the replay runs on a plain thread; the pulse of a new game ends its pause."""
     from QuorvCode.quorvan import GameScreen
+    rounds.control.set_pace(100.0)  # a first pause of 100 s, which only the pulse can end in time
     worker = threading.Thread(target=GameScreen.replay_tricks, args=([T1, T2],), daemon=True)
     worker.start()
-    time.sleep(0.1)  # in its first one-second pause
+    deadline = time.monotonic() + 10
+    while drawn != ["clear", (T1, 1)]:  # the first play is shown: the replay is in its first pause
+        assert time.monotonic() < deadline and len(drawn) < 2, drawn
+        time.sleep(0.002)
+        clock.step(1.0)
     quorvan.shutdown_flag.set()
     worker.join(0.5)
     assert not worker.is_alive()
     quorvan.shutdown_flag.clear()
-    clock.step(0.2)
+    clock.step(20.0)
     assert drawn == ["clear", (T1, 1), "clear"]
 
 
