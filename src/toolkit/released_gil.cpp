@@ -15,7 +15,7 @@ namespace {
 
 ReleasedGil::ReleasedGil() : main_thread_(_PyOS_IsMainThread() != 0), state_(PyEval_SaveThread()) {}
 
-ReleasedGil::~ReleasedGil() {
+ReleasedGil::~ReleasedGil() noexcept(false) {
     if (!main_thread_ && _Py_IsFinalizing()) stay_until_the_process_ends();
     PyEval_RestoreThread(state_);
 }
