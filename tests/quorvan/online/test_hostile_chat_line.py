@@ -22,6 +22,7 @@ me = server.add_account(email, "secret77", nickname="Mei")
 friends = invited_friends(server)
 app = quorvan.TabloraApp()
 seen = {}
+lines = []
 
 
 def started():
@@ -39,15 +40,18 @@ def host():
 
 
 def chat():
+    # Every line is taken as it is set: a friend's "joined" line sent before the chat can still
+    # come after it and replace it in the same frame.
+    quorvan.GameScreen.game_app.root.message_label.bind(text=lambda label, text: lines.append(text))
     table_id = quorvan.table_ws.table_id
     sender = friends[0][1].client
     threading.Thread(target=lambda: sender.send_table_message(table_id=table_id, sender_nickname="Friend1",
                                                               message="W" * 4_000_000), daemon=True).start()
-    when(lambda: quorvan.GameScreen.game_app.root.message_label.text.startswith("Friend1 says: "), shown)
+    when(lambda: any(line.startswith("Friend1 says: ") for line in lines), shown)
 
 
 def shown():
-    seen["line"] = quorvan.GameScreen.game_app.root.message_label.text
+    seen["line"] = next(line for line in lines if line.startswith("Friend1 says: "))
     Clock.schedule_once(lambda dt: app.stop(), 2.0)  # the line is drawn meanwhile
 
 
