@@ -8,29 +8,45 @@ import pytest
 from quorvan.table_opening import open_table_code
 from quorvan.test_damaged_key_files import FORM_HELPERS
 
-# On the table: once `ready()` holds, `press()` runs the command, and the signal comes 0.5 s after
-# its request is made, from another thread. The run reports how long the game went on after the signal, and how many
-# frames it drew from the press until then.
+# On the table: once `ready()` holds, `press()` runs the command, and the signal comes from another
+# thread once its request has waited 0.5 s and the window has drawn more than five frames since the
+# press, however slowly a loaded machine draws them; a window that stopped drawing gets the signal
+# all the same 4 s after the request, before its answer comes. The run reports how long the game
+# went on after the signal, and how many frames it drew from the press until then.
 SIGNAL_DURING = """
 import os, signal, threading
 from kivy.clock import Clock
 
 quorvan._round_control.set_pace(0.05)
 _seen = {"pressed_at": None, "sent_at": None, "frames": 0}
+_due = threading.Event()
+_sending = threading.Lock()
 
 
 def _count(dt):
     if _seen["pressed_at"] is not None and _seen["sent_at"] is None:
         _seen["frames"] += 1
+        if _seen["frames"] > 5 and _due.is_set():
+            threading.Thread(target=_send).start()
 
 
 def _send():
-    _seen["sent_at"] = time.monotonic()
+    with _sending:
+        if _seen["sent_at"] is not None:
+            return
+        _seen["sent_at"] = time.monotonic()
     os.kill(os.getpid(), signal.SIGTERM)
 
 
+def _after(seconds, then):
+    timer = threading.Timer(seconds, then)
+    timer.daemon = True
+    timer.start()
+
+
 def _signal_soon():
-    threading.Timer(0.5, _send).start()
+    _after(0.5, _due.set)
+    _after(4.0, _send)
 
 
 # The signal 0.5 s after the server client's `method` is called, however long the calls queued
