@@ -1,12 +1,14 @@
 #include "quorvan/online/event_entrance.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/online_steps.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::online {
@@ -55,6 +57,7 @@ struct RoundMarks {
 
 struct TableView {
     py::object socket = py::none();  // the table socket this view belongs to (kept until the next one)
+    std::uint64_t visit = 0;         // the number of the visit: one per view made
     RoundMarks marks;
     bool end_told = false;
 };
@@ -66,11 +69,13 @@ TableView& stored_view() {
 
 // The view of the table socket held now; a fresh one for a socket it did not belong to.
 TableView& view() {
+    static std::uint64_t visits = 0;
     TableView& view = stored_view();
     py::object socket = global("table_ws");
     if (!view.socket.is(socket)) {
         view = TableView();
         view.socket = socket;
+        view.visit = ++visits;
     }
     return view;
 }
@@ -180,12 +185,6 @@ Reason private_rule(const char* name, RoundMarks& marks, const py::object& data)
 
 // -- the table's events -------------------------------------------------------------------
 
-// The table socket's events that belong to no round.
-bool outside_rounds(const std::string& event) {
-    return event == "game.crashed" || event == "table.chat_message" || event == "table.mute_message" ||
-           event == "table.not_ready";
-}
-
 Reason play_announced(RoundMarks& marks, const py::object& data) {
     auto trick_no = count_field(data, "trick_no");
     if (!trick_no) return std::string("it names no trick");
@@ -219,6 +218,26 @@ Reason table_rule(const std::string& event, RoundMarks& marks, const py::object&
     }
     if (auto phase = phase_shown(event)) marks.phase = std::max(marks.phase, *phase);
     return std::nullopt;
+}
+
+// -- the steps of a visit -------------------------------------------------------------------
+
+// True while the table shows the visit `visit` and, unless `round` is 0, its round `round`.
+bool shows_visit(const py::int_& visit, const py::int_& round) {
+    const TableView& table = view();
+    const auto own_round = round.cast<long long>();
+    std::string ended;
+    if (table.visit != visit.cast<std::uint64_t>()) {
+        ended = "its table was left";
+    } else if (table.end_told) {
+        ended = "its table has ended";
+    } else if (own_round != 0 && own_round != table.marks.round) {
+        ended = "it belongs to round " + std::to_string(own_round) + ", the table shows round " +
+                std::to_string(table.marks.round);
+    }
+    if (ended.empty()) return true;
+    toolkit::log_debug("Dropped a step of an online table: %s.", ended);
+    return false;
 }
 
 // -- the entrance -------------------------------------------------------------------------
@@ -279,6 +298,17 @@ bool admit_table_event(const char* name, const py::object& data) {
     const std::string event = name;
     if (outside_rounds(event)) return true;
     return admit_in_round("table", name, data, [&](RoundMarks& marks) { return table_rule(event, marks, data); });
+}
+
+bool outside_rounds(const std::string& event) {
+    return event == "game.crashed" || event == "table.chat_message" || event == "table.mute_message" ||
+           event == "table.not_ready";
+}
+
+py::object visit_of_steps(bool of_round) {
+    static auto* check = new py::object(py::cpp_function(&shows_visit, py::name("shows_table_visit")));
+    const TableView& table = view();
+    return toolkit::bind_partial(*check, py::int_(table.visit), py::int_(of_round ? table.marks.round : 0));
 }
 
 void note_table_end_told() { view().end_told = true; }

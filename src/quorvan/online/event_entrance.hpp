@@ -14,6 +14,8 @@
 // another one. Called with the GIL held, on the sockets' delivery threads.
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 namespace quorv::quorvan::online {
 
 namespace py = pybind11;
@@ -28,6 +30,16 @@ bool admit_private_event(const char* name, const py::object& data);
 // True when the table socket's event `name` may go to its handler; events that belong to no
 // round (chat, notices) always may.
 bool admit_table_event(const char* name, const py::object& data);
+
+// The table socket's events that belong to no round (chat, notices).
+bool outside_rounds(const std::string& event);
+
+// What the steps of an admitted event's handler belong to (round::PostsBelongTo): the visit of
+// the table it was admitted for, which ends when another table socket (or none) is held or the
+// table tells its end, and, `of_round`, the round the table shows, which ends when the table
+// shows a later one. Asked when a step comes due, it answers false once they have ended, with one
+// debug line; the step is then dropped.
+py::object visit_of_steps(bool of_round);
 
 // The table told its end itself ("table_dissolved"), so the close of its socket that follows
 // is no news to the user.

@@ -4,6 +4,7 @@
 
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/py_logger.hpp"
@@ -11,6 +12,9 @@
 namespace quorv::quorvan::online {
 
 namespace {
+
+// Thrown by a handler's pause that outlasted its visit; run_in_visit ends the handler quietly.
+struct VisitEnded {};
 
 py::object deal_sound() { return has_global("sound_deal_cards") ? global("sound_deal_cards") : py::none(); }
 
@@ -64,7 +68,18 @@ py::str suit_name(const py::object& suit, const py::object& fallback) {
     return toolkit::shown_text(global("suit_names").attr("get")(suit, fallback), toolkit::OutsideText::Name);
 }
 
-void pause(double seconds) { round::sleep(seconds); }
+void run_in_visit(const Branch& branch, const Message& message, bool of_round) {
+    round::PostsBelongTo visit(visit_of_steps(of_round));
+    try {
+        branch.run(message);
+    } catch (const VisitEnded&) {
+    }
+}
+
+void pause(double seconds) {
+    round::sleep(seconds);
+    if (!round::posts_still_belong()) throw VisitEnded{};
+}
 
 bool at_table() {
     if (global("table_ws").is_none() || screen_attr("human_player").is_none()) return false;

@@ -4,6 +4,7 @@
 // thread through round::post, in the order of its steps.
 #include <pybind11/pybind11.h>
 
+#include "quorvan/online/event_tables.hpp"
 #include "toolkit/shown_text.hpp"
 
 namespace quorv::quorvan::online {
@@ -31,7 +32,12 @@ py::object player_no(const py::object& seat);
 // from outside cut as a name.
 py::str suit_name(const py::object& suit, const py::object& fallback = py::none());
 
-// A pause of the handler's thread, the GIL released.
+// Runs `branch` for the table visit its event was just admitted for: every step it posts
+// belongs to that visit and, `of_round`, to the round the table shows (event_entrance.hpp).
+void run_in_visit(const Branch& branch, const Message& message, bool of_round);
+
+// A pause of the handler's thread, the GIL released. A handler whose visit ended meanwhile
+// ends here (in run_in_visit), so nothing it does after the pause lands on another table.
 void pause(double seconds);
 
 // True while the user sits at the table shown: a table socket, a human player and the

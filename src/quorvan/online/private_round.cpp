@@ -7,9 +7,7 @@
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
-#include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
-#include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -99,18 +97,13 @@ void bottom_timeout(const Message& m) {
     show_line(m.root, localized(kBottomTimedOut));
 }
 
-// The question whether to skip, unless the user left the table meanwhile.
-void ask_about_skipping(const py::object& table_socket) {
-    if (global("table_ws").is(table_socket) && at_table()) global("open_anticall_popup")(true);
-}
-
 void anti_call_calling(const Message& m) {
     py::object anti_suits = field(m.data, "anti_suits", py::list());
     if (!py::bool_(anti_suits)) return;
     show_line(m.root, localized(kAntiCallOffer));
     human().attr("has_anti_called") = false;
-    static auto* ask = new py::object(py::cpp_function(&ask_about_skipping, py::name("ask_about_skipping")));
-    round::post(toolkit::bind_partial(*ask, global("table_ws")), kSkipPopupDelay);
+    // The question whether to skip.
+    round::post_module("open_anticall_popup", py::make_tuple(true), kSkipPopupDelay);
     human().attr("anti_suits") = anti_suits;
     for (py::handle option : anti_suits) {
         post_disabled(calling_button(m, py::reinterpret_borrow<py::object>(option)), false);
@@ -132,14 +125,12 @@ void anti_call_called(const Message& m) {
     const bool joker = py::list(global("JOKERS")).contains(trump);
     py::tuple card = py::make_tuple(joker ? trump : screen_attr("trump_rank"), trump);
     game_screen().attr("update_trick_display")(py::list(), 0, card, kPairFaceUp);
-    // The user may leave the table while the card is shown.
+    // The user may leave the table while the card is shown: the pauses end the handler then.
     pause(kAntiCallShown);
-    if (!at_table()) return;
     round::post_method(m.root.attr("bottom_card_box"), "clear_widgets", py::tuple(), kBottomBoxDelay);
     round::post_screen("animate_pickup_bottom", py::make_tuple(0), kPickupDelay);
     round::play_sound("sound_play_card");
     pause(kAntiCallPickup);
-    if (!at_table()) return;
     store_hand(*hand);
     start_bottom_turn(counts);
 }

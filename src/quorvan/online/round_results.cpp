@@ -60,16 +60,24 @@ void send_records_now() {
     app::send_records(global("api_client"));
 }
 
+void show_updated_records(const py::object& state) {
+    const bool won = py::bool_(state.attr("is_in_winning_team"));
+    const bool level_up = py::bool_(state.attr("is_level_up"));
+    const bool title_up = py::bool_(state.attr("is_title_level_up"));
+    py::object root = state.attr("root");
+    round::post_module("update_records_popup", py::make_tuple(level_up, title_up), kShowDelay);
+    round::post_screen("update_bottom_display", py::make_tuple(kCardBacks), kShowDelay);
+    if (level_up) show_in_popup(root.attr("level_up_img"), kLevelUpShown, won);
+    if (title_up) show_in_popup(root.attr("title_up_img"), kTitleUpShown, won);
+}
+
 void after_the_pause(const py::object& state) {
     guarded("The round results", [&] {
-        const bool won = py::bool_(state.attr("is_in_winning_team"));
-        const bool level_up = py::bool_(state.attr("is_level_up"));
-        const bool title_up = py::bool_(state.attr("is_title_level_up"));
-        py::object root = state.attr("root");
-        round::post_module("update_records_popup", py::make_tuple(level_up, title_up), kShowDelay);
-        round::post_screen("update_bottom_display", py::make_tuple(kCardBacks), kShowDelay);
-        if (level_up) show_in_popup(root.attr("level_up_img"), kLevelUpShown, won);
-        if (title_up) show_in_popup(root.attr("title_up_img"), kTitleUpShown, won);
+        {
+            // What is shown belongs to the table visit and round of the result; the upload does not.
+            round::PostsBelongTo visit(state.attr("belongs_to"));
+            if (round::posts_still_belong()) show_updated_records(state);
+        }
         on_account_lane("The records upload", py::cpp_function(&send_records_now, py::name("send_records_now")));
     });
 }
@@ -128,6 +136,7 @@ void on_round_results(const py::object& is_in_winning_team, const py::object& is
         py::kwargs values;
         values["root"] = root;
         values["is_in_winning_team"] = is_in_winning_team;
+        values["belongs_to"] = round::posts_belong_to();
         const py::object state = toolkit::make_state(values);
         on_account_lane("The round's records",
                         toolkit::bind_partial(py::cpp_function(&update_records, py::name("update_round_records")),

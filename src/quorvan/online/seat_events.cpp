@@ -6,6 +6,7 @@
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
 
 namespace quorv::quorvan::online {
@@ -73,6 +74,8 @@ void nothing(const Message&) {}
 
 void table_dissolved(const Message& m) {
     note_table_end_told();
+    // The visit ends here: what shows its end belongs to no visit.
+    round::PostsBelongTo table_end{py::none()};
     py::object table_socket = global("table_ws");
     if (!table_socket.is_none()) table_socket.attr("stop_game")();
     set_global("table_seats", global("table_seats_default"));

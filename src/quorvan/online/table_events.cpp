@@ -81,14 +81,13 @@ void round_ended(const Message& m) {
 }
 
 void deal_started(const Message& m) {
-    py::object table_socket = global("table_ws");
     reset_round_for_deal();
     post_disabled(m.root.attr("leave_button"), true);
     round::post_screen("clear_host_label", py::make_tuple(true), 0.0);
     show_line(m.root, localized(kDealing));
+    // A deal left meanwhile keeps quiet: the pause ends the handler.
     pause(kDealSoundPause);
-    // A deal left meanwhile keeps quiet.
-    if (global("table_ws").is(table_socket)) start_deal_sound();
+    start_deal_sound();
 }
 
 void announce_call(const Message& m, bool assigned) {
@@ -181,10 +180,12 @@ void on_table_ws_event(const py::object& event) {
         py::object name = field(data, "event");
         const Branch* branch = find_branch(deal_and_call_branches(), name);
         if (branch == nullptr) branch = find_branch(trick_branches(), name);
-        if (branch != nullptr && admit_table_event(branch->name, data)) branch->run(message);
+        if (branch != nullptr && admit_table_event(branch->name, data)) {
+            run_in_visit(*branch, message, !outside_rounds(branch->name));
+        }
         return;
     }
-    run_branch(table_message_branches(), type, message);
+    if (const Branch* branch = find_branch(table_message_branches(), type)) run_in_visit(*branch, message, false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round.hpp"
@@ -44,6 +45,8 @@ Control& control() {
 }
 
 thread_local Generation t_carried = 0;
+// The `holds` of the innermost PostsBelongTo of this thread, borrowed from it; null for none.
+thread_local PyObject* t_belongs_to = nullptr;
 
 py::object& stopped_type() {
     static auto* type = new py::object;
@@ -74,9 +77,12 @@ void doze_until(Clock::time_point deadline) {
 
 Generation poster_generation() { return t_carried != 0 ? t_carried : current_generation(); }
 
-void run_posted(const py::int_& generation, const py::object& callback, const py::args&) {
+void run_posted(const py::int_& generation, const py::object& belongs_to, const py::object& callback,
+                const py::args&) {
     if (stale(generation.cast<Generation>())) return;
+    if (!belongs_to.is_none() && !belongs_to().cast<bool>()) return;
     try {
+        PostsBelongTo inherited(belongs_to);
         callback();
     } catch (py::error_already_set& error) {
         if (!toolkit::is_ordinary_error(error)) throw;
@@ -143,6 +149,18 @@ py::object posted_runner() {
 }
 
 }  // namespace
+
+PostsBelongTo::PostsBelongTo(py::object holds) : holds_(std::move(holds)), outer_(t_belongs_to) {
+    t_belongs_to = holds_.is_none() ? nullptr : holds_.ptr();
+}
+
+PostsBelongTo::~PostsBelongTo() { t_belongs_to = outer_; }
+
+py::object posts_belong_to() {
+    return t_belongs_to == nullptr ? py::none() : py::reinterpret_borrow<py::object>(t_belongs_to);
+}
+
+bool posts_still_belong() { return t_belongs_to == nullptr || posts_belong_to()().cast<bool>(); }
 
 bool is_round_stopped(const py::error_already_set& error) {
     return stopped_type() && error.matches(stopped_type());
@@ -227,8 +245,9 @@ bool wait_event(const py::handle& event, double timeout) {
 void post(const py::object& callback, double delay) { post_unpaced(callback, std::max(0.0, delay) * pace()); }
 
 void post_unpaced(const py::object& callback, double seconds) {
-    toolkit::schedule_once(toolkit::bind_partial(posted_runner(), py::int_(poster_generation()), callback),
-                           std::max(0.0, seconds));
+    toolkit::schedule_once(
+        toolkit::bind_partial(posted_runner(), py::int_(poster_generation()), posts_belong_to(), callback),
+        std::max(0.0, seconds));
 }
 
 void post_set(const py::object& widget, const char* attribute, py::object value, double delay) {

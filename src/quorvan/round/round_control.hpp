@@ -64,6 +64,26 @@ bool wait_event(const py::handle& event, double timeout);
 // thread without a round belong to the round current when they are made. Errors of the
 // callback are logged and go no further.
 void post(const py::object& callback, double delay = 0.0);
+// A posted callback may belong to more than its round: to a visit of an online table, which can
+// end before the callback comes due. While a PostsBelongTo lives on a thread, every post of that
+// thread also carries its `holds`, a callable asked (with no arguments) when the callback comes
+// due: a callback it answers false for is dropped, and what a callback posts while it runs
+// belongs where the callback did. None belongs to the round alone.
+class PostsBelongTo {
+public:
+    explicit PostsBelongTo(py::object holds);
+    ~PostsBelongTo();
+    PostsBelongTo(const PostsBelongTo&) = delete;
+    PostsBelongTo& operator=(const PostsBelongTo&) = delete;
+
+private:
+    py::object holds_;
+    PyObject* outer_;
+};
+// What this thread's posts belong to now (None: their round alone), and whether it still holds.
+py::object posts_belong_to();
+bool posts_still_belong();
+
 // As post, `seconds` on the clock whatever the pace: for a wait that is the person's, not the round's.
 void post_unpaced(const py::object& callback, double seconds);
 // Posts `widget.<attribute> = value`: label texts and button states set from a round thread.
