@@ -64,8 +64,6 @@ bool wait_event(const py::handle& event, double timeout);
 // thread without a round belong to the round current when they are made. Errors of the
 // callback are logged and go no further.
 void post(const py::object& callback, double delay = 0.0);
-// As post, `seconds` on the clock whatever the pace: for a wait that is the person's, not the round's.
-void post_unpaced(const py::object& callback, double seconds);
 // Posts `widget.<attribute> = value`: label texts and button states set from a round thread.
 void post_set(const py::object& widget, const char* attribute, py::object value, double delay = 0.0);
 
