@@ -27,7 +27,9 @@ double notice_time_left(const py::object& label) {
 }
 
 bool at_online_table() {
-    return has_global("MultiPlayerScreen") && py::isinstance(screen_attr("game_app"), global("MultiPlayerScreen"));
+    if (!has_global("MultiPlayerScreen")) return false;
+    const py::object online = global("MultiPlayerScreen");
+    return PyType_Check(online.ptr()) && py::isinstance(screen_attr("game_app"), online);
 }
 
 py::object line_under_notice(const py::object& label) { return py::getattr(label, kLineUnderNotice, py::none()); }
