@@ -10,25 +10,75 @@ namespace quorv::quorvan {
 
 namespace {
 
-// The clock time until which the notice on a message line holds it, kept on the line.
+// What a message line holds, kept on the line: the clock time until which its notice holds it,
+// the notice, the round's latest line shown under it (None while none came), and whether the
+// end of the hold is scheduled.
 constexpr const char* kNoticeUntil = "_notice_until";
+constexpr const char* kHeldNotice = "_held_notice";
+constexpr const char* kLineUnderNotice = "_round_line_under_notice";
+constexpr const char* kEndScheduled = "_notice_end_scheduled";
 
 double frame_time() { return import_name("kivy.clock", "Clock").attr("get_time")().cast<double>(); }
 
-void set_text(const py::object& text, const py::args&) {
-    py::object root = table_widget();
-    if (root.is_none()) return;
-    py::object label = root.attr("message_label");
-    label.attr("text") = text;
-    py::setattr(label, kNoticeUntil, py::float_(py::bool_(text) ? frame_time() + kNoticeSeconds : 0.0));
-}
-
-}  // namespace
-
+// Clock seconds before the notice on `label` gives way to the round's lines; 0 when it does now.
 double notice_time_left(const py::object& label) {
     const double until = py::getattr(label, kNoticeUntil, py::float_(0.0)).cast<double>();
     return std::max(0.0, until - frame_time());
 }
+
+bool at_online_table() {
+    if (!has_global("MultiPlayerScreen")) return false;
+    const py::object online = global("MultiPlayerScreen");
+    return PyType_Check(online.ptr()) && py::isinstance(screen_attr("game_app"), online);
+}
+
+py::object line_under_notice(const py::object& label) { return py::getattr(label, kLineUnderNotice, py::none()); }
+
+py::object notice_over(const py::object& notice, const py::object& line) {
+    if (line.is_none() || !py::bool_(line)) return notice;
+    return py::str(notice) + py::str("\n") + py::str(line);
+}
+
+void end_notice(const py::object& label, const py::args&);
+
+void schedule_end(const py::object& label, double seconds) {
+    if (py::bool_(py::getattr(label, kEndScheduled, py::bool_(false)))) return;
+    py::setattr(label, kEndScheduled, py::bool_(true));
+    static auto* ender = new py::object(py::cpp_function(&end_notice, py::name("end_message_line_notice")));
+    toolkit::schedule_once(toolkit::bind_partial(*ender, label), seconds);
+}
+
+// The hold is over, unless a later notice holds the line longer: the round's latest line that
+// came during it takes the line.
+void end_notice(const py::object& label, const py::args&) {
+    py::setattr(label, kEndScheduled, py::bool_(false));
+    const double left = notice_time_left(label);
+    if (left > 0) return schedule_end(label, left);
+    py::object line = line_under_notice(label);
+    py::setattr(label, kLineUnderNotice, py::none());
+    if (!line.is_none()) label.attr("text") = line;
+}
+
+void set_notice(const py::object& text, const py::args&) {
+    py::object root = table_widget();
+    if (root.is_none()) return;
+    py::object label = root.attr("message_label");
+    if (!py::bool_(text) || at_online_table()) {
+        label.attr("text") = text;
+        py::setattr(label, kNoticeUntil, py::float_(0.0));
+        py::setattr(label, kLineUnderNotice, py::none());
+        return;
+    }
+    // A notice that replaces one still held keeps the round's line under it.
+    py::object line = notice_time_left(label) > 0 ? line_under_notice(label) : py::none();
+    py::setattr(label, kLineUnderNotice, line);
+    py::setattr(label, kHeldNotice, text);
+    py::setattr(label, kNoticeUntil, py::float_(frame_time() + kNoticeSeconds));
+    label.attr("text") = notice_over(text, line);
+    if (!line.is_none()) schedule_end(label, kNoticeSeconds);
+}
+
+}  // namespace
 
 py::object table_widget() {
     py::object app = screen_attr("game_app");
@@ -38,11 +88,23 @@ py::object table_widget() {
 
 void show_message(const py::object& text) {
     if (toolkit::on_ui_thread()) {
-        set_text(text, py::args());
+        set_notice(text, py::args());
         return;
     }
     // The table is looked up when the post runs: the screen shown then gets the line.
-    toolkit::post_to_ui(toolkit::bind_partial(py::cpp_function(&set_text, py::name("show_message")), text));
+    toolkit::post_to_ui(toolkit::bind_partial(py::cpp_function(&set_notice, py::name("show_message")), text));
+}
+
+void show_round_line(const py::object& label, const py::object& text) {
+    const double left = notice_time_left(label);
+    if (left <= 0) {
+        py::setattr(label, kLineUnderNotice, py::none());
+        label.attr("text") = text;
+        return;
+    }
+    py::setattr(label, kLineUnderNotice, text);
+    label.attr("text") = notice_over(py::getattr(label, kHeldNotice), text);
+    schedule_end(label, left);
 }
 
 }  // namespace quorv::quorvan

@@ -1,5 +1,12 @@
 #pragma once
-// The table's one-line message, `message_label` of GameScreen.game_app.root.
+// The table's one-line message, `message_label` of GameScreen.game_app.root: notices, and the
+// lines of the single-player table's round.
+//
+// A notice takes the line at once and, on the single-player table, holds it for
+// kNoticeSeconds. A line of the round that comes meanwhile is shown under the notice, a later
+// one replacing it as the round goes on, so none is kept from the person; once the notice has
+// had its time, the round's latest line has the line to itself. Without a hold a round line
+// simply takes the line. The online table holds no notice: its lines come as they are sent.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quorvan {
@@ -9,17 +16,17 @@ namespace py = pybind11;
 // The table widget of the screen shown now, or None before the first table screen exists.
 py::object table_widget();
 
-// Sets the message line's text; nothing while no table screen exists. From another thread
-// the change is posted to the UI thread, so posts keep their order. The text is a notice: for
-// kNoticeSeconds the single-player round's own lines (round::show_message) do not replace it;
-// an empty text is none.
+// Shows the notice `text` on the table shown when it runs; nothing while no table screen
+// exists. From another thread the change is posted to the UI thread, so posts keep their
+// order. An empty text is no notice: it clears the line and ends the hold.
 void show_message(const py::object& text);
 
 // As long as the round leaves its own notices to be read (its pauses after one).
 inline constexpr double kNoticeSeconds = 2.0;
 
-// Clock seconds before the notice on the message line `label` may give way to the round's
-// lines; 0 when it may now. UI thread.
-double notice_time_left(const py::object& label);
+// Shows `text`, a line of the single-player round or of the table's answer to a press at it,
+// on the message line `label`, as the hold of a notice allows (above). UI thread; the round's
+// thread posts it with round::show_message (round/table_updates.hpp).
+void show_round_line(const py::object& label, const py::object& text);
 
 }  // namespace quorv::quorvan

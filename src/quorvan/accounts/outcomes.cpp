@@ -37,8 +37,9 @@ void show_signed_out_buttons(py::object root) {
     root.attr("dashboard_button").attr("disabled") = true;
 }
 
+// The outcome is a notice, held on the line as every notice is.
 void show_line(py::object root, py::object text) {
-    if (!root.is_none()) root.attr("message_label").attr("text") = text;
+    if (!root.is_none()) show_message(text);
 }
 
 void enable_history_button(py::object root) {

@@ -103,7 +103,7 @@ py::object open_help_popup(const py::object&) {
     py::object running_app = global("App").attr("get_running_app")();
     const bool chinese = help_in_chinese();
     py::object table = table_widget();
-    if (!table.is_none()) table.attr("message_label").attr("text") = "";
+    if (!table.is_none()) show_round_line(table.attr("message_label"), py::str(""));
     const HelpTexts& txt = chinese ? kChinese : kEnglish;
     py::dict section = video_section(chinese);
     const std::string how = py::str(global("SITE_BASE_URL")).cast<std::string>() +

@@ -242,12 +242,10 @@ bool wait_event(const py::handle& event, double timeout) {
     }
 }
 
-void post(const py::object& callback, double delay) { post_unpaced(callback, std::max(0.0, delay) * pace()); }
-
-void post_unpaced(const py::object& callback, double seconds) {
+void post(const py::object& callback, double delay) {
     toolkit::schedule_once(
         toolkit::bind_partial(posted_runner(), py::int_(poster_generation()), posts_belong_to(), callback),
-        std::max(0.0, seconds));
+        std::max(0.0, delay) * pace());
 }
 
 void post_set(const py::object& widget, const char* attribute, py::object value, double delay) {

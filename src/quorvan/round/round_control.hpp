@@ -84,8 +84,6 @@ private:
 py::object posts_belong_to();
 bool posts_still_belong();
 
-// As post, `seconds` on the clock whatever the pace: for a wait that is the person's, not the round's.
-void post_unpaced(const py::object& callback, double seconds);
 // Posts `widget.<attribute> = value`: label texts and button states set from a round thread.
 void post_set(const py::object& widget, const char* attribute, py::object value, double delay = 0.0);
 

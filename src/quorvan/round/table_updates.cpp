@@ -4,8 +4,6 @@
 #include "quorvan/round/round_control.hpp"
 #include "toolkit/callbacks.hpp"
 
-#include <cstdint>
-
 namespace quorv::quorvan::round {
 
 namespace {
@@ -19,29 +17,6 @@ void call_screen(const py::str& method, const py::tuple& args, const py::dict& l
 
 void call_module(const py::str& function, const py::tuple& args, const py::dict& kwargs) {
     global(function.cast<std::string>().c_str())(*args, **kwargs);
-}
-
-// The number of the round's last line on a message line, kept on the line.
-constexpr const char* kLastRoundLine = "_last_round_line";
-
-// The round's line, numbered when it first comes. While a notice holds the line it comes once
-// the notice has had its time, unless a later line of the round has come by then.
-void write_round_line(const py::object& label, const py::object& text, const py::int_& number, const py::args&) {
-    const auto latest = py::getattr(label, kLastRoundLine, py::int_(0)).cast<std::uint64_t>();
-    auto mine = number.cast<std::uint64_t>();
-    if (mine == 0) {
-        mine = latest + 1;
-        py::setattr(label, kLastRoundLine, py::int_(mine));
-    } else if (mine != latest) {
-        return;
-    }
-    const double left = notice_time_left(label);
-    if (left > 0) {
-        static auto* again = new py::object(py::cpp_function(&write_round_line, py::name("write_round_line")));
-        post_unpaced(toolkit::bind_partial(*again, label, text, py::int_(mine)), left);
-        return;
-    }
-    label.attr("text") = text;
 }
 
 }  // namespace
@@ -64,8 +39,8 @@ void post_method(const py::object& target, const char* method, py::tuple args, d
 }
 
 void show_message(const py::object& table, py::object text) {
-    static auto* writer = new py::object(py::cpp_function(&write_round_line, py::name("write_round_line")));
-    post(toolkit::bind_partial(*writer, table.attr("message_label"), std::move(text), py::int_(0)));
+    static auto* writer = new py::object(py::cpp_function(&show_round_line, py::name("show_round_line")));
+    post(toolkit::bind_partial(*writer, table.attr("message_label"), std::move(text)));
 }
 
 void set_label_text(const py::object& label, py::object text) { post_set(label, "text", std::move(text)); }

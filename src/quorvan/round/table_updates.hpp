@@ -25,7 +25,7 @@ void post_module(const char* function, py::tuple args = py::tuple(), double dela
 void post_method(const py::object& target, const char* method, py::tuple args = py::tuple(), double delay = 0.1);
 
 // The message line, a label's text and a button's state of `table`. The round's lines on the
-// message line give way to a notice shown with quorvan::show_message (message_line.hpp).
+// message line come as a notice held there allows (quorvan::show_round_line, message_line.hpp).
 void show_message(const py::object& table, py::object text);
 void set_label_text(const py::object& label, py::object text);
 void set_disabled(const py::object& table, const char* button, bool disabled);

@@ -106,7 +106,7 @@ void change_gui_language(const py::object&) {
         global("set_gui_language")(after, false);
         app::note_profile_field("language", false);  // the player's own choice
         global("Window").attr("title") = global("window_title");
-        table.attr("message_label").attr("text") = "";
+        show_round_line(table.attr("message_label"), py::str(""));
         rewrite_seat_labels(table);
     });
 }

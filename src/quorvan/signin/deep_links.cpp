@@ -4,6 +4,7 @@
 // sign-in entry of the sign-in dialog.
 #include <string>
 
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/kivy_callbacks.hpp"
 #include "quorvan/signin/sign_in_outcome.hpp"
@@ -103,7 +104,7 @@ void ios_consume_pending_deeplink(const py::object& platform) {
     py::object defaults = global("NSUserDefaults").attr("standardUserDefaults")();
     py::object link = deeplink_to_pystr(defaults.attr("stringForKey_")(kPendingLinkKey));
     if (!py::bool_(link) || !link.attr("startswith")(google_redirect_prefix()).cast<bool>()) {
-        if (!root.is_none()) root.attr("message_label").attr("text") = localized(kSignInCanceled);
+        if (!root.is_none()) show_message(localized(kSignInCanceled));
         return;
     }
     defaults.attr("removeObjectForKey_")(kPendingLinkKey);

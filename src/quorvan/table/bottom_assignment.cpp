@@ -1,4 +1,5 @@
 // The Assign button: eight cards, not both copies of the called card.
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -13,7 +14,7 @@ constexpr std::size_t kBottomSize = 8;
 // The refusal stays on the message line until the next press or the next phase.
 void refuse(const py::object& reason) {
     set_screen_attr("assign_bottom_msg", reason);
-    table_root().attr("message_label").attr("text") = reason;
+    show_round_line(table_root().attr("message_label"), reason);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/table/counter_call_rule.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/round/table_updates.hpp"
 #include "quorvan/table/burial_message.hpp"
 #include "quorvan/table/call_claim.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -34,7 +35,7 @@ py::object calling_button(const py::object& root, const py::object& option) {
     return root.attr("calling_buttons")[global("suit_and_jokers").attr("index")(option)];
 }
 
-void show(const py::object& root, const py::object& text) { rc::post_set(root.attr("message_label"), "text", text); }
+void show(const py::object& root, const py::object& text) { rc::show_message(root, text); }
 
 void forget_seat(const py::object& seat) { global("anti_player_able_list").attr("pop")(seat, py::none()); }
 

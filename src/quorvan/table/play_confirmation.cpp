@@ -2,6 +2,7 @@
 // (play_rules.hpp), and a flush lead against the hands that could beat it.
 #include <utility>
 
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/play_rules.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -72,7 +73,7 @@ void confirm_play(const py::object&, const py::object&) {
                                           : rules.follow_refusal(human.attr("hand"), selected, trick);
         }
         if (refusal != nullptr) {
-            root.attr("message_label").attr("text") = global(refusal);
+            show_round_line(root.attr("message_label"), global(refusal));
             return;
         }
         root.attr("play_button").attr("disabled") = true;

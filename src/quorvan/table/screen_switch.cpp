@@ -3,6 +3,7 @@
 // account's worker, and its answer is shown when it comes.
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/table_popups.hpp"
 #include "quorvan/settings/settings.hpp"
@@ -16,8 +17,6 @@ namespace quorv::quorvan::table {
 namespace {
 
 constexpr double kSettleDelay = 0.1;
-
-void show_message(const py::object& text) { table_root().attr("message_label").attr("text") = text; }
 
 void clear_active_bottom_box() { table_root().attr("bottom_card_box").attr("clear_widgets")(); }
 

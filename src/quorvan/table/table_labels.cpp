@@ -1,5 +1,6 @@
 // The host markers and seat scores, the score box, the called and trump icons, the trick
 // boxes, and the reset of the table between rounds.
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -28,7 +29,7 @@ void clear_host_label(bool is_multi) {
         disable(root.attr("assign_button"));
         root.attr("called_img").attr("image_source") = global("EMPTY_IMAGE");
         root.attr("trump_img").attr("image_source") = global("EMPTY_IMAGE");
-        root.attr("message_label").attr("text") = "";
+        show_round_line(root.attr("message_label"), py::str(""));
         root.attr("score_label_2").attr("text") = "";
         if (is_multi) return;
         disable(root.attr("save_button"));
@@ -43,7 +44,7 @@ void update_host_label() {
         py::object root = table_root();
         root.attr("player_host_label")[screen_attr("host_player")].attr("text") = global("player_host_text");
         disable(root.attr("assign_button"));
-        root.attr("message_label").attr("text") = "";
+        show_round_line(root.attr("message_label"), py::str(""));
     });
 }
 

@@ -1,6 +1,7 @@
 // Past tricks played again on the table, one play a second, from a worker thread.
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/round/table_updates.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 
@@ -34,7 +35,7 @@ bool replay_finished_tricks(const py::object& root, const py::object& trick_hist
                 post_clear();
                 return false;
             }
-            rc::post_set(root.attr("message_label"), "text", global("show_trick_history_message"));
+            rc::show_message(root, global("show_trick_history_message"));
             post_show(trick, player_of(play));
             // The stop pulse ends the pause at once.
             if (!rc::sleep(kPlayPause)) {
@@ -60,7 +61,7 @@ void replay_tricks(const py::object& trick_history, const py::object& trick_in_p
             if (!rc::sleep(kPlayPause)) return;
         }
     }
-    rc::post_set(root.attr("message_label"), "text", global("complete_trick_history_message"));
+    rc::show_message(root, global("complete_trick_history_message"));
 }
 
 }  // namespace quorv::quorvan::table

@@ -1,5 +1,6 @@
 // The six calling buttons: a trump call during the deal, a counter-call after the bottom
 // exchange, and the online table's requests.
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/table/call_claim.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -46,7 +47,7 @@ void call(const py::object& root, int suit_ind) {
     root.attr("player_host_label")[screen_attr("host_player")].attr("text") = global("player_host_text");
     play_effect("sound_call");
     py::str message = localized(kCalledBefore) + suit_name(called_suit) + localized(kCalledAfter);
-    root.attr("message_label").attr("text") = message;
+    show_round_line(root.attr("message_label"), message);
     toolkit::log_info("%s", message);
     py::tuple called_card = py::make_tuple(screen_attr("trump_rank"), called_suit);
     post_table_call(kCalledIconDelay, py::cpp_function(&show_called_icon));
@@ -70,8 +71,8 @@ void counter_call(const py::object& root, int suit_ind) {
     py::object shown_rank = suit_ind >= kFirstJokerButton ? option : screen_attr("trump_rank");
     play_effect("sound_anti_call");
     table_operation("update_trump_display")(false, true);
-    root.attr("message_label").attr("text") =
-        localized(kCounterCalledBefore) + suit_name(option) + localized(kCounterCalledAfter);
+    show_round_line(root.attr("message_label"),
+                    localized(kCounterCalledBefore) + suit_name(option) + localized(kCounterCalledAfter));
     py::tuple shown_card = py::make_tuple(shown_rank, screen_attr("trump_suit"));
     table_operation("update_trick_display")(py::list(), 0, shown_card, kPairFaceUp);
     disable_calling_buttons(root);

@@ -64,8 +64,8 @@ BONUS_NOW = "Consecutive login 2 days, bonus 200 exp awarded!"
     ("ENG", "", "", "Successfully logged in."),
     ("CHN", "", "", "登录成功"),
 ])
-def test_sign_in_shows_only_this_sign_ins_bonus(quorvan, table, sign_in_calls, caplog, language, bonus_now, earlier,
-                                                line):
+def test_sign_in_shows_only_this_sign_ins_bonus(quorvan, table, sign_in_calls, caplog, monkeypatch, language,
+                                                bonus_now, earlier, line):
     quorvan.language = language
     quorvan.exp_award_msg = earlier
     sign_in_calls.outcome.bonus = bonus_now
@@ -82,6 +82,10 @@ def test_sign_in_shows_only_this_sign_ins_bonus(quorvan, table, sign_in_calls, c
     assert [getattr(table, n).disabled for n in ("dashboard_button", "save_button", "load_button", "history_button")] \
         == [False] * 4
     assert "Logged in successfully." in [r.getMessage() for r in caplog.records]
+    # The line is a notice: a line of the round that comes meanwhile does not take its place.
+    monkeypatch.setattr(quorvan.GameScreen, "host_player", 1)
+    quorvan.GameScreen.update_host_label()
+    assert table.message_label.text == line
 
 
 def test_a_failed_session_check_leaves_the_player_signed_out(quorvan, table, sign_in_calls, caplog, monkeypatch):

@@ -433,6 +433,11 @@ def round_writing_lines(quorvan, engine, real_save, rounds, clock):
     return types.SimpleNamespace(record=real_save, server=server, label=engine.table.root.message_label)
 
 
+def notice_row(text):
+    """The first row of the message line: the notice while one holds the line."""
+    return text.split("\n")[0]
+
+
 @pytest.mark.parametrize("case, refusal", [
     ("no file", "No saved game state found."),
     ("damaged", DAMAGED),
@@ -448,12 +453,111 @@ def test_a_refusal_during_a_round_stays_as_long_as_a_notice_does(quorvan, round_
     else:
         playing.server.record["game_state_id"] = "Quorv-Player-1"
     quorvan.load_game(None)
-    wait_until(lambda: playing.label.text == refusal, clock)  # the server's answer comes on a worker
+    wait_until(lambda: notice_row(playing.label.text) == refusal, clock)  # the server's answer comes on a worker
     shown_at, tricks = clock.now, len(quorvan.trick_history)
     while clock.now - shown_at < NOTICE_SECONDS - 0.1:
         clock.step(0.05)
         time.sleep(0.005)  # the round goes on meanwhile and posts its lines
-        assert playing.label.text == refusal, f"replaced after {clock.now - shown_at:.2f} s"
-    wait_until(lambda: playing.label.text != refusal, clock)
+        assert notice_row(playing.label.text) == refusal, f"replaced after {clock.now - shown_at:.2f} s"
+    wait_until(lambda: notice_row(playing.label.text) != refusal, clock)
     assert clock.now - shown_at < NOTICE_SECONDS + 0.2  # then the round's line takes the place
     assert len(quorvan.trick_history) > tricks and rounds.live_round_threads() == 1
+
+
+# What the deal below and the counter-call after it say on the message line, in their order.
+DEAL_LINES = ["Player 2 called the card and is the host of this round.", "The rest of the cards are dealt."]
+COUNTER_CALL_LINES = ["Player 1 anti-called trump suit: ♦", "Waiting for counter-calls..."]
+
+
+@pytest.fixture
+def calling_round(quorvan, table, rounds, clock, monkeypatch):
+    """A single-player round's deal and a bot's counter-call run on the test's thread, so every
+    line they post waits for the test's clock steps; Load can be pressed inside the deal."""
+    from quorvan.round.helpers import arrange
+    monkeypatch.setattr(quorvan, "random", types.SimpleNamespace(shuffle=lambda deck: None))
+    monkeypatch.setattr(quorvan, "sound_effect_on", False)
+    quorvan.player_host_text = "Host"
+    quorvan.GameScreen.trump_rank = "7"
+    hearts = [(rank, "♥") for rank in ("2", "3", "4", "5", "6")]
+    deck = arrange(quorvan, {2: [("7", "♥")] + hearts})  # seat 2 calls with its sixth card
+    seats = [quorvan.HumanPlayer(0, None, "7")] + [quorvan.RuleBasedBot(s, None, "7") for s in (1, 2, 3)]
+    label = table.root.message_label
+
+    def deal(press_at_first_card):
+        sort_key = quorvan.card_sort_key
+
+        def sorting(card, trump_suit, trump_rank):  # the deal sorts the person's hand after each card
+            if press_at_first_card and len(seats[0].hand) == 1 and not pressed_at:
+                press()
+            return sort_key(card, trump_suit=trump_suit, trump_rank=trump_rank)
+        monkeypatch.setattr(quorvan, "card_sort_key", sorting)
+        _, bottom = quorvan.deal_cards_gui(deck, seats)
+        monkeypatch.setattr(quorvan, "card_sort_key", sort_key)
+        quorvan.GameScreen.bottom_cards = list(bottom)
+
+    def counter_call():
+        diamonds = [("7", "♦"), ("7", "♦")] + [(rank, "♦") for rank in ("2", "3", "4", "5", "6")]
+        seats[1].hand = diamonds + [card for card in seats[1].hand if card[1] != "♦"][:18]
+        monkeypatch.setattr(quorvan, "anti_player_able_list", {1: ["♦"]})
+        quorvan.GameScreen.anti_calling(seats, 2, 1)
+
+    frames, pressed_at = [], []
+
+    def press():
+        quorvan.load_game(None)
+        if not pressed_at:
+            playing.first_press_frame = len(frames)
+        pressed_at.append(clock.now)
+        frames.append((clock.now, label.text))
+
+    def run_for(seconds):
+        end = clock.now + seconds
+        while clock.now < end - 1e-9:
+            clock.step(0.05)
+            frames.append((clock.now, label.text))
+
+    playing = types.SimpleNamespace(deal=deal, counter_call=counter_call, press=press, run_for=run_for,
+                                    frames=frames, pressed_at=pressed_at, label=label, shown=table.messages)
+    return playing
+
+
+@pytest.mark.parametrize("phases, refusal, presses", [
+    (("deal",), "no file", 1),
+    (("deal",), "damaged", 3),  # pressed every second
+    (("deal", "counter-call"), "signed out", 3),
+    (("counter-call",), "no file", 1),
+])
+def test_the_round_lines_that_come_while_a_refusal_is_held_are_shown_under_it(quorvan, calling_round, clock,
+                                                                              phases, refusal, presses):
+    shown = {"no file": "No saved game state found.", "damaged": DAMAGED, "signed out": "Please log in first."}
+    if refusal == "no file":
+        if os.path.lexists(savedata.game_state_path()):
+            os.remove(savedata.game_state_path())
+    else:
+        with open(savedata.game_state_path(), "wb") as file:
+            file.write(b"{cut")
+    quorvan.IS_LOGGED_IN = refusal != "signed out"
+    playing = calling_round
+    playing.deal(press_at_first_card="deal" in phases)
+    if "deal" not in phases:
+        playing.run_for(0.05)  # the deal's lines come before the press
+        playing.press()
+    pressed_at = playing.pressed_at
+    for _ in range(1, presses):
+        playing.run_for(1.0)
+        playing.press()
+        if "counter-call" in phases and len(pressed_at) == 2:
+            playing.counter_call()  # its lines come under the second refusal
+    if "counter-call" in phases and presses == 1:
+        playing.counter_call()
+    playing.run_for(NOTICE_SECONDS + 0.5)
+
+    since_first_press = playing.frames[playing.first_press_frame:]
+    held = [text for at, text in since_first_press if at < pressed_at[-1] + NOTICE_SECONDS - 0.01]
+    assert held and all(notice_row(text) == shown[refusal] for text in held), held
+    expected = (DEAL_LINES if "deal" in phases else []) + (COUNTER_CALL_LINES if "counter-call" in phases else [])
+    under = [text.split("\n", 1)[1] for text in playing.shown if text.startswith(shown[refusal] + "\n")]
+    assert [line for i, line in enumerate(under) if i == 0 or line != under[i - 1]] == expected
+    # Once the refusal has had its time, the round's latest line has the line to itself.
+    after = [text for at, text in playing.frames if at >= pressed_at[-1] + NOTICE_SECONDS]
+    assert after and set(after) == {expected[-1]}, after

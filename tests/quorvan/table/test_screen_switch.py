@@ -116,6 +116,10 @@ class TestTableCallbacks:
         step_until(clock, lambda: table.message_label.text)
         assert asked == [("t-42", "Mei")] and table.message_label.text == message
         assert entered == ([((), {"table_id": "t-42", "is_host": False})] if enters else [])
+        # The answer is a notice: a line of the single-player round meanwhile does not take its place.
+        monkeypatch.setattr(quorvan.GameScreen, "host_player", 1)
+        quorvan.GameScreen.update_host_label()
+        assert table.message_label.text == message
 
     def test_joining_without_a_table_id_does_nothing(self, quorvan, table, entered, monkeypatch):
         monkeypatch.setattr(quorvan, "api_client", None)
