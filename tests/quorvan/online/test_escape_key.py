@@ -288,8 +288,12 @@ def test_at_an_online_table_a_press_with_nothing_open_stays(quorvan, at_a_friend
     assert quorvan.table_ws is not None
 
 
-def test_with_nothing_open_and_no_round_a_press_ends_the_application(quorvan, application, kivy_window, clock,
+def test_with_nothing_open_and_no_round_a_press_ends_the_application(quorvan, rounds, application, kivy_window, clock,
                                                                      close_requests):
+    # A round an earlier test of this worker left running would rightly keep the key.
+    rounds.stop_rounds()
+    assert rounds.wait_for_stopped_rounds(10.0)
+    assert (popups(kivy_window), quorvan.table_ws, rounds.live_round_threads()) == ([], None, 0)
     press(kivy_window)
     assert close_requests == [{"source": "keyboard"}]
 
