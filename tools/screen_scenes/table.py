@@ -127,7 +127,7 @@ def dealt_hand(quorvan):
     _whole_hand(quorvan, H, 2, 25)
 
 
-def follow_refused(quorvan):
+def follow_refused(quorvan, before_play=lambda quorvan: None):
     """Seat 3 led a single club; the person offered a diamond while holding clubs."""
     screen = _fresh_table(quorvan, H, 1)
     hand, _ = _deal(quorvan, H, 20)
@@ -142,7 +142,17 @@ def follow_refused(quorvan):
     screen.update_host_label()
     screen.update_trump_display(True, True)
     root.play_button.disabled = False
+    before_play(quorvan)
     screen.confirm_play(root, root.play_button)
+
+
+def refused_under_a_notice(quorvan):
+    """The refusal of the person's play comes while a notice (Load refused, signed out) holds the
+    message line: it is shown under the notice."""
+    def load_refused(quorvan):
+        quorvan.IS_LOGGED_IN = False
+        quorvan.load_game(None)
+    follow_refused(quorvan, before_play=load_refused)
 
 
 def damaged_save(quorvan):
@@ -188,5 +198,6 @@ SCENES = [Scene("table_mid_round", _on_table(mid_round)), Scene("table_counter_c
           Scene("table_bottom_refused", _on_table(bottom_refused)), Scene("table_host_hand", _on_table(host_hand)),
           Scene("table_dealt_hand", _on_table(dealt_hand)),
           Scene("table_follow_refused", _on_table(follow_refused), after=no_trick_in_progress),
+          Scene("table_refused_under_a_notice", _on_table(refused_under_a_notice), after=no_trick_in_progress),
           Scene("table_trick_after_resize", trick_after_resize),
           Scene("table_damaged_save", _on_table(damaged_save), after=no_damaged_save)]
