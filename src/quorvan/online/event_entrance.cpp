@@ -46,6 +46,7 @@ struct RoundMarks {
     bool dealt = false;   // its "deal.started" was taken
     bool joined_midway = false;  // a table event of it other than its start came before its deal
     bool ended = false;   // its "round.ended" was taken
+    bool result_counted = false;  // its "round.result" was taken: no turn or play of it follows
     bool deal_finished = false;  // the user's hand of the finished deal was taken
     Phase phase = Phase::deal;   // the latest phase the table showed
     long long latest_trick = 0;  // the highest trick a play or a turn named
@@ -152,8 +153,12 @@ Reason deal_shown(const std::string& event, const RoundMarks& marks) {
 Reason private_rule(const char* name, RoundMarks& marks, const py::object& data) {
     const std::string event = name;
     if (Reason refused = deal_shown(event, marks)) return refused;
-    if (event == "round.result") return once(marks, event, "the round's result");
-    if (marks.ended) return std::string("its round has ended");
+    if (event == "round.result") {
+        if (Reason refused = once(marks, event, "the round's result")) return refused;
+        marks.result_counted = true;
+        return std::nullopt;
+    }
+    if (marks.ended || marks.result_counted) return std::string("its round has ended");
     if (event == "card.dealt") {
         if (marks.deal_finished) return std::string("the deal has finished");
         return std::nullopt;
@@ -210,6 +215,8 @@ Reason table_rule(const std::string& event, RoundMarks& marks, const py::object&
         marks.ended = true;
         return std::nullopt;
     }
+    // The result may come on the other socket before the table's end of the round.
+    if (marks.result_counted) return std::string("its round's result has come");
     if (event == "card.played") {
         if (Reason refused = play_announced(marks, data)) return refused;
     }

@@ -193,6 +193,8 @@ class TestARepeatedDeal:
 # Each case: what the table showed before, then the event that must change nothing.
 DEALT = private("card.dealt", hand=cards(("7", S), ("2", C)), calling_card_counts={S: 1})
 DEAL = public("deal.started")
+# The result may come on the presence socket before the table socket's end of the round.
+RESULT_FIRST = [DEAL, private("round.result", is_winner=True, is_1v3=False, total_attack_score=95, num_user=2)]
 STALE = {
     "for another table": ([], private("card.dealt", table_id="t4", hand=cards(("7", S)), calling_card_counts={})),
     "naming no table": ([], private("card.dealt", table_id=None, hand=cards(("7", S)), calling_card_counts={})),
@@ -208,6 +210,9 @@ STALE = {
     "a turn of a round that has ended": ([DEAL, public("round.ended", reason="finished")], turn()),
     "a table event of a round that has ended": ([public("round.ended", reason="finished")],
                                                 public("trick.started")),
+    "a turn of a round whose result came": (RESULT_FIRST, turn()),
+    "a play of a round whose result came": (RESULT_FIRST, public("card.played", player=1, trick_leader=1,
+                                                                 played_cards=cards(("5", H)))),
     "a card dealt after the deal finished": ([DEAL, private("deal.finished", hand=cards(("A", S)))], DEALT),
     "the finished deal again": ([DEAL, private("deal.finished", hand=cards(("A", S)))],
                                 private("deal.finished", hand=cards(("K", S)))),
@@ -259,6 +264,14 @@ class TestTheRoundsResult:
         quorvan.on_ws_event(private("round.result", **self.RESULT))
         clock.step(0.2)
         assert seated.calls.of("on_round_results") == [(True, False, 95, 2)] and drops(caplog) == []
+
+    @pytest.mark.usefixtures("dealt")
+    def test_the_tables_end_of_its_round_may_follow_the_result(self, quorvan, seated, clock, caplog):
+        quorvan.on_ws_event(private("round.result", **self.RESULT))
+        quorvan.on_table_ws_event(public("round.ended", reason="finished"))
+        clock.step(0.2)
+        assert seated.calls.of("on_round_results") == [(True, False, 95, 2)] and drops(caplog) == []
+        assert not seated.root.leave_button.disabled
 
     def test_an_older_rounds_result_counts_nothing(self, quorvan, seated, clock, caplog):
         quorvan.on_table_ws_event(public("deal.started", round=3))
