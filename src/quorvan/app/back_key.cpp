@@ -24,12 +24,42 @@ bool is_back_key(const py::object& key) {
     return key.equal(py::int_(kEscape)) || key.equal(py::int_(kOldBackKey));
 }
 
-// The popup or drop-down drawn on top (the window's first child is the last one added), or None.
+// The popups and drop-downs a press closed that are still on the window (a popup fades out, a
+// drop-down waits out its state time): a press that follows goes to the layer under them.
+py::list& closing_layers() {
+    static auto* layers = new py::list();  // never destroyed: it holds Python objects
+    return *layers;
+}
+
+bool is_closing(const py::handle& layer) { return closing_layers().contains(layer); }
+
+void forget_closed(const py::object& layer, const py::object& parent);
+
+py::object& forget_closed_handler() {
+    static auto* handler = new py::object(py::cpp_function(&forget_closed, py::name("forget_closed_layer")));
+    return *handler;
+}
+
+// Off the window, the layer is closed: opened again, it is a layer like any other.
+void forget_closed(const py::object& layer, const py::object& parent) {
+    if (!parent.is_none()) return;
+    layer.attr("funbind")("parent", forget_closed_handler());
+    closing_layers().attr("remove")(layer);
+}
+
+void mark_closing(const py::object& layer) {
+    if (layer.attr("parent").is_none() || is_closing(layer)) return;
+    closing_layers().append(layer);
+    layer.attr("fbind")("parent", forget_closed_handler());
+}
+
+// The popup or drop-down drawn on top (the window's first child is the last one added) that no
+// press is closing already, or None.
 py::object top_popup(const py::object& window) {
     const py::tuple kinds = py::make_tuple(import_name("kivy.uix.modalview", "ModalView"),
                                            import_name("kivy.uix.dropdown", "DropDown"));
     for (py::handle child : window.attr("children")) {
-        if (py::isinstance(child, kinds)) return py::reinterpret_borrow<py::object>(child);
+        if (py::isinstance(child, kinds) && !is_closing(child)) return py::reinterpret_borrow<py::object>(child);
     }
     return py::none();
 }
@@ -42,18 +72,39 @@ void release_keyboard(const py::object& layer) {
     }
 }
 
+// Runs `close` on `layer`, which is marked closing if that began its dismissal: a popup tells
+// so by its on_pre_dismiss, a drop-down's dismissal always goes ahead.
+template <typename Close>
+void close_layer(const py::object& layer, Close&& close) {
+    release_keyboard(layer);
+    if (!py::isinstance(layer, import_name("kivy.uix.modalview", "ModalView"))) {
+        close();
+        mark_closing(layer);
+        return;
+    }
+    bool began = false;
+    const py::object seen = py::cpp_function([&began](const py::args&) { began = true; });
+    layer.attr("fbind")("on_pre_dismiss", seen);
+    try {
+        close();
+    } catch (...) {
+        layer.attr("funbind")("on_pre_dismiss", seen);
+        throw;
+    }
+    layer.attr("funbind")("on_pre_dismiss", seen);
+    if (began) mark_closing(layer);
+}
+
 // A popup that a touch outside closes is closed as the toolkit closes it; any other only by
 // its own closing button, pressed, while that button is enabled.
 void close_popup(const py::object& popup) {
     if (py::bool_(popup.attr("auto_dismiss"))) {
-        release_keyboard(popup);
-        popup.attr("dismiss")();
+        close_layer(popup, [&] { popup.attr("dismiss")(); });
         return;
     }
     const py::object button = popups::enabled_closing_button(popup);
     if (button.is_none()) return;
-    release_keyboard(popup);
-    button.attr("dispatch")("on_release");
+    close_layer(popup, [&] { button.attr("dispatch")("on_release"); });
 }
 
 // The tour ends as its Skip button ends it.

@@ -203,12 +203,15 @@ def test_a_press_closes_the_layer_and_the_next_leaves_the_round_running(
     assert round_goes_on(quorvan, rounds)
 
 
-@pytest.mark.parametrize("stack", [
+STACKS = [
     pytest.param([TOUR, WARNING], id="no_sound_device_warning_over_the_first_tour"),
     pytest.param([SETTINGS, WARNING], id="warning_over_settings"),
     pytest.param([FRIENDS_PANEL, REFERRAL], id="referral_popup_over_the_friends_panel"),
     pytest.param([DASHBOARD, AVATAR_PICKER], id="avatar_picker_over_the_dashboard"),
-])
+]
+
+
+@pytest.mark.parametrize("stack", STACKS)
 def test_each_press_closes_one_layer_the_top_one_first(
         quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
     t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, stack)
@@ -221,6 +224,20 @@ def test_each_press_closes_one_layer_the_top_one_first(
     assert not bottom.shown(t)
     press(kivy_window)
     run(clock, 0.5)
+    assert close_requests == []
+    assert round_goes_on(quorvan, rounds)
+
+
+@pytest.mark.parametrize("stack", STACKS)
+def test_a_quick_second_press_closes_the_layer_under_the_one_still_fading_out(
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, stack)
+    bottom, top = stack
+    press(kivy_window)
+    run(clock, 0.05)  # the top popup is still on the window, fading out
+    press(kivy_window)
+    run(clock, 0.5)
+    assert not top.shown(t) and not bottom.shown(t) and popups(kivy_window) == []
     assert close_requests == []
     assert round_goes_on(quorvan, rounds)
 
