@@ -11,12 +11,13 @@ namespace quorv::quorvan {
 namespace {
 
 // What a message line holds, kept on the line: the clock time until which its notice holds it,
-// the notice, the round's latest line shown under it (None while none came), and whether the
-// end of the hold is scheduled.
+// the notice, the round's latest line shown under it (None while none came), whether the end of
+// the hold is scheduled, and the round's line last shown alone.
 constexpr const char* kNoticeUntil = "_notice_until";
 constexpr const char* kHeldNotice = "_held_notice";
 constexpr const char* kLineUnderNotice = "_round_line_under_notice";
 constexpr const char* kEndScheduled = "_notice_end_scheduled";
+constexpr const char* kRoundLineShown = "_round_line_shown";
 
 double frame_time() { return import_name("kivy.clock", "Clock").attr("get_time")().cast<double>(); }
 
@@ -33,6 +34,19 @@ bool at_online_table() {
 }
 
 py::object line_under_notice(const py::object& label) { return py::getattr(label, kLineUnderNotice, py::none()); }
+
+void show_round_line_alone(const py::object& label, const py::object& line) {
+    py::setattr(label, kLineUnderNotice, py::none());
+    py::setattr(label, kRoundLineShown, line);
+    label.attr("text") = line;
+}
+
+// The round's line the label shows now, which a notice covers, or None.
+py::object round_line_covered(const py::object& label) {
+    py::object shown = py::getattr(label, kRoundLineShown, py::none());
+    if (shown.is_none() || !py::bool_(shown) || !py::object(label.attr("text")).equal(shown)) return py::none();
+    return shown;
+}
 
 py::object notice_over(const py::object& notice, const py::object& line) {
     if (line.is_none() || !py::bool_(line)) return notice;
@@ -55,8 +69,7 @@ void end_notice(const py::object& label, const py::args&) {
     const double left = notice_time_left(label);
     if (left > 0) return schedule_end(label, left);
     py::object line = line_under_notice(label);
-    py::setattr(label, kLineUnderNotice, py::none());
-    if (!line.is_none()) label.attr("text") = line;
+    if (!line.is_none()) show_round_line_alone(label, line);
 }
 
 void set_notice(const py::object& text, const py::args&) {
@@ -69,8 +82,9 @@ void set_notice(const py::object& text, const py::args&) {
         py::setattr(label, kLineUnderNotice, py::none());
         return;
     }
-    // A notice that replaces one still held keeps the round's line under it.
-    py::object line = notice_time_left(label) > 0 ? line_under_notice(label) : py::none();
+    // The round's line stays under the notice: the one that came under a notice still held, or
+    // the one the notice covers.
+    py::object line = notice_time_left(label) > 0 ? line_under_notice(label) : round_line_covered(label);
     py::setattr(label, kLineUnderNotice, line);
     py::setattr(label, kHeldNotice, text);
     py::setattr(label, kNoticeUntil, py::float_(frame_time() + kNoticeSeconds));
@@ -98,8 +112,7 @@ void show_message(const py::object& text) {
 void show_round_line(const py::object& label, const py::object& text) {
     const double left = notice_time_left(label);
     if (left <= 0) {
-        py::setattr(label, kLineUnderNotice, py::none());
-        label.attr("text") = text;
+        show_round_line_alone(label, text);
         return;
     }
     py::setattr(label, kLineUnderNotice, text);

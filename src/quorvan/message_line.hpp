@@ -3,9 +3,9 @@
 // lines of the single-player table's round.
 //
 // A notice takes the line at once and, on the single-player table, holds it for
-// kNoticeSeconds. A line of the round that comes meanwhile is shown under the notice, a later
-// one replacing it as the round goes on, so none is kept from the person; once the notice has
-// had its time, the round's latest line has the line to itself. Without a hold a round line
+// kNoticeSeconds. The round's line it covers, and a line of the round that comes meanwhile, is
+// shown under the notice, a later one replacing it as the round goes on, so none is kept from
+// the person; once the notice has had its time, the round's latest line has the line to itself. Without a hold a round line
 // simply takes the line. The online table holds no notice: its lines come as they are sent.
 #include <pybind11/pybind11.h>
 

@@ -526,8 +526,9 @@ def calling_round(quorvan, table, rounds, clock, monkeypatch):
     (("deal",), "damaged", 3),  # pressed every second
     (("deal", "counter-call"), "signed out", 3),
     (("counter-call",), "no file", 1),
+    ((), "no file", 1),  # pressed after the deal: the deal's last line is covered
 ])
-def test_the_round_lines_that_come_while_a_refusal_is_held_are_shown_under_it(quorvan, calling_round, clock,
+def test_the_round_lines_a_refusal_covers_or_that_come_while_it_is_held_are_shown_under_it(quorvan, calling_round, clock,
                                                                               phases, refusal, presses):
     shown = {"no file": "No saved game state found.", "damaged": DAMAGED, "signed out": "Please log in first."}
     if refusal == "no file":
@@ -555,7 +556,9 @@ def test_the_round_lines_that_come_while_a_refusal_is_held_are_shown_under_it(qu
     since_first_press = playing.frames[playing.first_press_frame:]
     held = [text for at, text in since_first_press if at < pressed_at[-1] + NOTICE_SECONDS - 0.01]
     assert held and all(notice_row(text) == shown[refusal] for text in held), held
-    expected = (DEAL_LINES if "deal" in phases else []) + (COUNTER_CALL_LINES if "counter-call" in phases else [])
+    # The deal's lines come under the refusal, or, dealt before the press, its last line is covered.
+    expected = (DEAL_LINES if "deal" in phases else DEAL_LINES[-1:]) + \
+        (COUNTER_CALL_LINES if "counter-call" in phases else [])
     under = [text.split("\n", 1)[1] for text in playing.shown if text.startswith(shown[refusal] + "\n")]
     assert [line for i, line in enumerate(under) if i == 0 or line != under[i - 1]] == expected
     # Once the refusal has had its time, the round's latest line has the line to itself.
