@@ -211,33 +211,21 @@ STACKS = [
 ]
 
 
+# The second press half a second after the first, or while the top popup still fades out.
+@pytest.mark.parametrize("gap", [0.5, 0.05], ids=["apart", "quick"])
 @pytest.mark.parametrize("stack", STACKS)
 def test_each_press_closes_one_layer_the_top_one_first(
-        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
+        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack, gap):
     t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, stack)
     bottom, top = stack
     press(kivy_window)
-    run(clock, 0.5)
-    assert not top.shown(t) and bottom.shown(t)
-    press(kivy_window)
-    run(clock, 0.5)
-    assert not bottom.shown(t)
-    press(kivy_window)
-    run(clock, 0.5)
-    assert close_requests == []
-    assert round_goes_on(quorvan, rounds)
-
-
-@pytest.mark.parametrize("stack", STACKS)
-def test_a_quick_second_press_closes_the_layer_under_the_one_still_fading_out(
-        quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack):
-    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, stack)
-    bottom, top = stack
-    press(kivy_window)
-    run(clock, 0.05)  # the top popup is still on the window, fading out
+    run(clock, gap)
+    assert bottom.shown(t)
     press(kivy_window)
     run(clock, 0.5)
     assert not top.shown(t) and not bottom.shown(t) and popups(kivy_window) == []
+    press(kivy_window)
+    run(clock, 0.5)
     assert close_requests == []
     assert round_goes_on(quorvan, rounds)
 
