@@ -46,7 +46,10 @@ def test_a_round_plays_through_from_deal_to_results(game_server, seated):
     assert round_over(players)
     events = players[1].events()
     start = events.index("table.started")
-    phases = [e for e in events[start:] if e not in ("card.played", "trick.started", "score.update", "score.total")]
+    # A seat's snapshot may still come in after the start: the last table socket to connect
+    # sends it to every seat.
+    phases = [e for e in events[start:] if e not in ("card.played", "trick.started", "score.update", "score.total",
+                                                      "table_state", "table_seat_update")]
     assert phases[:3] == ["table.started", "deal.started", phases[2]] and phases[2] in ("card.called", "card.assigned")
     assert phases[3:6] == ["deal.finished", "card.bottom", "anti_call.waiting"]
     assert phases[6] in ("anti_call.none", "anti_call.called")
