@@ -1,5 +1,6 @@
-// Esc and the phone's back key. One handler on the window, bound by build, takes the key before
-// the popups' own handlers and a focused text field's keyboard, and closes the layer on top: the
+// Esc and the phone's back key. One handler on the window, bound by build and bound again
+// whenever the window's layers change, takes the key before the popups' and drop-downs' own
+// handlers and a focused text field's keyboard, and closes the layer on top: the
 // topmost popup or drop-down, else the tour, else the friends or leaderboard panel. With nothing
 // open the key goes on to the window (which ends the application on the desktop and sends it to
 // the background on Android), except while a single-player round runs or the player sits at an
@@ -191,15 +192,29 @@ bool on_back_key_up(const py::object&, const py::object& key, const py::args&) {
     return false;
 }
 
+const py::object& back_key_handler() {
+    static auto* handler = new py::object(py::cpp_function(&on_back_key, py::name("on_back_key")));
+    return *handler;
+}
+
+// The window asks the handler bound last first. A drop-down binds its own Esc handler on the
+// window when it is made, so ours is bound again whenever the window's layers change.
+void bind_back_key_first(const py::object& window) {
+    window.attr("funbind")("on_key_down", back_key_handler());
+    window.attr("fbind")("on_key_down", back_key_handler());
+}
+
+void on_layers_changed(const py::object& window, const py::args&) { bind_back_key_first(window); }
+
 }  // namespace
 
 void take_back_key(const py::object& window) {
-    static auto* handler = new py::object(py::cpp_function(&on_back_key, py::name("on_back_key")));
     static auto* release = new py::object(py::cpp_function(&on_back_key_up, py::name("on_back_key_up")));
-    // Bound once per window, before any popup binds its own.
+    static auto* relayered = new py::object(py::cpp_function(&on_layers_changed, py::name("bind_back_key_first")));
     back_key_held = false;
-    window.attr("funbind")("on_key_down", *handler);
-    window.attr("fbind")("on_key_down", *handler);
+    bind_back_key_first(window);
+    window.attr("funbind")("children", *relayered);
+    window.attr("fbind")("children", *relayered);
     window.attr("funbind")("on_key_up", *release);
     window.attr("fbind")("on_key_up", *release);
 }

@@ -46,7 +46,7 @@ struct RoundMarks {
     bool dealt = false;   // its "deal.started" was taken
     bool joined_midway = false;  // a table event of it other than its start came before its deal
     bool ended = false;   // its "round.ended" was taken
-    bool result_counted = false;  // its "round.result" was taken: no turn or play of it follows
+    bool result_counted = false;  // its "round.result" was taken: no turn of the user's follows
     bool deal_finished = false;  // the user's hand of the finished deal was taken
     Phase phase = Phase::deal;   // the latest phase the table showed
     long long latest_trick = 0;  // the highest trick a play or a turn named
@@ -215,8 +215,6 @@ Reason table_rule(const std::string& event, RoundMarks& marks, const py::object&
         marks.ended = true;
         return std::nullopt;
     }
-    // The result may come on the other socket before the table's end of the round.
-    if (marks.result_counted) return std::string("its round's result has come");
     if (event == "card.played") {
         if (Reason refused = play_announced(marks, data)) return refused;
     }

@@ -208,11 +208,13 @@ STACKS = [
     pytest.param([SETTINGS, WARNING], id="warning_over_settings"),
     pytest.param([FRIENDS_PANEL, REFERRAL], id="referral_popup_over_the_friends_panel"),
     pytest.param([DASHBOARD, AVATAR_PICKER], id="avatar_picker_over_the_dashboard"),
+    pytest.param([HELP, GAME_MENU], id="game_menu_over_help"),
 ]
 
 
-# The second press half a second after the first, or while the top popup still fades out.
-@pytest.mark.parametrize("gap", [0.5, 0.05], ids=["apart", "quick"])
+# The second press half a second after the first, or while the top layer is still on the
+# window: a popup fading out, a drop-down waiting out its state time.
+@pytest.mark.parametrize("gap", [0.5, 0.02], ids=["apart", "quick"])
 @pytest.mark.parametrize("stack", STACKS)
 def test_each_press_closes_one_layer_the_top_one_first(
         quorvan, real_warning_popup, application, app_server, clock, kivy_window, rounds, close_requests, stack, gap):

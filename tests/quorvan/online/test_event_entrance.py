@@ -193,7 +193,8 @@ class TestARepeatedDeal:
 # Each case: what the table showed before, then the event that must change nothing.
 DEALT = private("card.dealt", hand=cards(("7", S), ("2", C)), calling_card_counts={S: 1})
 DEAL = public("deal.started")
-# The result may come on the presence socket before the table socket's end of the round.
+# The result comes on the presence socket, which brings the user's turns too: a turn after it is
+# stale.
 RESULT_FIRST = [DEAL, private("round.result", is_winner=True, is_1v3=False, total_attack_score=95, num_user=2)]
 STALE = {
     "for another table": ([], private("card.dealt", table_id="t4", hand=cards(("7", S)), calling_card_counts={})),
@@ -211,8 +212,6 @@ STALE = {
     "a table event of a round that has ended": ([public("round.ended", reason="finished")],
                                                 public("trick.started")),
     "a turn of a round whose result came": (RESULT_FIRST, turn()),
-    "a play of a round whose result came": (RESULT_FIRST, public("card.played", player=1, trick_leader=1,
-                                                                 played_cards=cards(("5", H)))),
     "a card dealt after the deal finished": ([DEAL, private("deal.finished", hand=cards(("A", S)))], DEALT),
     "the finished deal again": ([DEAL, private("deal.finished", hand=cards(("A", S)))],
                                 private("deal.finished", hand=cards(("K", S)))),
@@ -266,9 +265,14 @@ class TestTheRoundsResult:
         assert seated.calls.of("on_round_results") == [(True, False, 95, 2)] and drops(caplog) == []
 
     @pytest.mark.usefixtures("dealt")
-    def test_the_tables_end_of_its_round_may_follow_the_result(self, quorvan, seated, clock, caplog):
+    def test_the_tables_last_events_of_its_round_may_follow_the_result(self, quorvan, seated, clock, caplog):
+        """The table socket does not keep the presence socket's order: the result may come before
+        the table's last play and its end of the round."""
         quorvan.on_ws_event(private("round.result", **self.RESULT))
-        quorvan.on_table_ws_event(public("round.ended", reason="finished"))
+        for event in (public("trick.started"), public("card.played", player=1, trick_leader=1,
+                                                      played_cards=cards(("5", H))),
+                      public("round.ended", reason="finished")):
+            quorvan.on_table_ws_event(event)
         clock.step(0.2)
         assert seated.calls.of("on_round_results") == [(True, False, 95, 2)] and drops(caplog) == []
         assert not seated.root.leave_button.disabled
