@@ -305,10 +305,15 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
         vars(settings).update(saved)
         quorvan.token_manager.clear_tokens()
         kivy_window.remove_widget(root)
+        # No popup or drop-down of this application stays on the window for the next test: an
+        # open drop-down would take the next test's Esc itself.
+        from kivy.uix.dropdown import DropDown
         from kivy.uix.modalview import ModalView
         for child in list(kivy_window.children):
             if isinstance(child, ModalView):
                 child.dismiss(animation=False)
+            elif isinstance(child, DropDown):
+                kivy_window.remove_widget(child)
         App._running_app = None
         kivy_window.size, kivy_window.clearcolor = size, colour
 

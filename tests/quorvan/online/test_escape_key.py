@@ -7,6 +7,7 @@ import random
 import types
 
 import pytest
+from kivy.uix.dropdown import DropDown
 from kivy.uix.modalview import ModalView
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
@@ -56,7 +57,8 @@ def press(window, key=ESCAPE):
 
 
 def popups(window):
-    return [child for child in window.children if isinstance(child, ModalView)]
+    """The popups and drop-downs on the window."""
+    return [child for child in window.children if isinstance(child, (ModalView, DropDown))]
 
 
 def friends_panels(quorvan):
