@@ -18,6 +18,7 @@ import ssl
 import threading
 
 from wsproto import ConnectionType, WSConnection
+from wsproto.connection import ConnectionState
 from wsproto.events import (AcceptConnection, CloseConnection, Ping, RejectConnection, Request, TextMessage)
 
 # A presence socket closed with this code was replaced by a sign-in elsewhere.
@@ -52,9 +53,7 @@ class WsPeer:
             self._write(self._conn.send(AcceptConnection()))
             unsent, self._unsent = self._unsent, None
             for event in unsent:
-                self._write(self._conn.send(event))
-                if isinstance(event, CloseConnection):
-                    break  # a closing socket takes no more
+                self._write_if_open(event)
 
     def refuse(self, status):
         with self._lock:
@@ -82,7 +81,12 @@ class WsPeer:
             if self._unsent is not None:
                 self._unsent.append(event)
             else:
-                self._write(self._conn.send(event))
+                self._write_if_open(event)
+
+    def _write_if_open(self, event):
+        """Lock held. A socket that is closing, from either side, takes no more frames."""
+        if self._conn.state is ConnectionState.OPEN:
+            self._write(self._conn.send(event))
 
     def drop(self):
         """Cuts the connection without a close frame (and without close_notify over TLS)."""
