@@ -20,7 +20,7 @@ from kivy.clock import Clock
 
 _deadline = time.monotonic() + {limit}
 # The start-up's pause before the table at a twentieth; the pace before_run set once it is up.
-_pace = quorvan._round_control.pace()
+_pace_after_start = [quorvan._round_control.pace()]
 quorvan._round_control.set_pace(0.05)
 
 
@@ -40,7 +40,8 @@ def _drive(dt):
         return
     if quorvan.GameScreen.game_app is None:
         return
-    quorvan._round_control.set_pace(_pace)
+    if _pace_after_start:
+        quorvan._round_control.set_pace(_pace_after_start.pop())
     root = quorvan.GameScreen.game_app.root
     if not _at_table(app, root):
         return
