@@ -75,7 +75,7 @@ def refusals(caplog):
     (lambda: png(64, 64)[:-30], "cannot be decoded"),  # cut inside its data
     (lambda: gif(300), "more than 200 frames"),
     (lambda: archive([("frame_0.png", png(16000, 16000))]), "more than 4096 on a side"),
-    (lambda: archive([(f"frame_{n}.png", png(2048, 2048)) for n in range(5)]), "pixels"),
+    (lambda: archive([(f"frame_{n}.png", png(1024, 1024)) for n in range(5)]), "pixels"),
     (lambda: archive([(f"frame_{n}.bin", b"\0" * (4 << 20)) for n in range(5)]), "unpacks to too many bytes"),
 ], ids=["pixel bomb", "long body", "svg", "cut header", "cut data", "many frames", "archive bomb",
         "archive of many pixels", "archive of many bytes"])

@@ -77,14 +77,15 @@ TEST(PictureShape, KnowsNoShapeOfOtherBytes) {
 }
 
 TEST(PixelBudget, HoldsEverySideAndAllFramesTogether) {
-    EXPECT_FALSE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxSide, 1}));
+    EXPECT_FALSE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxPixels / kMaxSide, 1}));
+    EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxPixels / kMaxSide + 1, 1}));
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, kMaxSide + 1, 1, 1}));
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, 1, kMaxSide + 1, 1}));
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, 0, 10, 1}));
-    EXPECT_TRUE(PixelBudget().take({PictureFormat::Gif, 2048, 2048, 5}));
+    EXPECT_TRUE(PixelBudget().take({PictureFormat::Gif, 1024, 1024, 5}));
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Gif, 1, 1, static_cast<long>(kMaxFrames) + 1}));
     PixelBudget archive;
-    for (int frame = 0; frame < 4; ++frame) EXPECT_FALSE(archive.take({PictureFormat::Png, 2048, 2048, 1}));
+    for (int frame = 0; frame < 4; ++frame) EXPECT_FALSE(archive.take({PictureFormat::Png, 1024, 1024, 1}));
     EXPECT_TRUE(archive.take({PictureFormat::Png, 1, 1, 1}));
 }
 
