@@ -34,10 +34,11 @@ bool is_number_within(const py::handle& value, double low, double high) {
 namespace {
 
 // A file name with no folder part, or an http or https address: never a local path or
-// another scheme. Which addresses are shown is the rule of core/picture.
+// another scheme. Which addresses are shown is the rule of core/picture. The empty text names
+// no avatar, and the callers give it their default.
 bool is_avatar_name_or_address(const std::string& text) {
     if (core::picture::has_scheme(text)) return core::picture::is_web_address(text);
-    return !text.empty() && text.front() != '.' && text.find_first_of("/\\") == std::string::npos;
+    return text.empty() || (text.front() != '.' && text.find_first_of("/\\") == std::string::npos);
 }
 
 }  // namespace
