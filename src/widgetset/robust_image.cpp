@@ -29,13 +29,14 @@ void base_load_source(const py::object& self) { kivy_image_widgets.get().attr("A
 // once, as a local source that names no file does.
 void load_source(py::object self, const py::args&) {
     py::object source = self.attr("source");
-    py::object found = source;
     if (!py::bool_(source)) return base_load_source(self);
+    const std::string text = py::str(source);
     const py::str site(self.attr("site_address"));
-    if (!core::picture::has_scheme(py::str(source).cast<std::string>())) {
+    py::object found = source;
+    if (!core::picture::has_scheme(text)) {
         found = kivy_resources.get().attr("resource_find")(source);
         if (found.is_none()) return base_load_source(self);
-    } else if (!core::picture::is_picture_address(py::str(source).cast<std::string>(), site.cast<std::string>())) {
+    } else if (!core::picture::is_picture_address(text, site.cast<std::string>())) {
         tk::log_warning("The picture %r is not shown: its address is not one pictures are taken from.", source);
         self.attr("_clear_core_image")();
         return;
