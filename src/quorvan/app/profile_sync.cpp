@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/picture/picture_address.hpp"
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
@@ -54,6 +55,11 @@ std::optional<py::str> built_in_name_of(const py::str& avatar) {
     return name;
 }
 
+// A file name, or an address pictures are taken from.
+bool is_taken_avatar(const py::object& avatar) {
+    return !core::picture::has_scheme(py::str(avatar).cast<std::string>()) || is_shown_picture_address(avatar);
+}
+
 // The avatar the settings take from the profile; none keeps the local one. A path that
 // reduces to one of the game's own avatars is taken as that name, whatever the path held.
 std::optional<py::object> profile_avatar(const py::dict& profile, const py::object& api_client) {
@@ -66,7 +72,7 @@ std::optional<py::object> profile_avatar(const py::dict& profile, const py::obje
     }
     std::optional<py::str> built_in;
     if (is_text_within(avatar, kMaxAvatarLength)) built_in = built_in_name_of(avatar);
-    const bool refused = !built_in && !is_usable_avatar(avatar);
+    const bool refused = !built_in && (!is_usable_avatar(avatar) || !is_taken_avatar(avatar));
     note_profile_field("avatar", refused);
     if (refused) {
         log_kept("avatar", avatar);

@@ -239,6 +239,7 @@ def point_module_at(server, quorvan, monkeypatch):
     """The module's addresses and server client on `server`."""
     monkeypatch.setenv("QUORVAN_WEB_BASE", server.url)
     monkeypatch.setattr(quorvan, "SITE_BASE_URL", server.url)
+    monkeypatch.setattr(quorvan.RobustImage, "site_address", server.url)
     monkeypatch.setattr(quorvan, "API_BASE_URL", server.api_url)
     monkeypatch.setattr(quorvan.api_client, "base_url", server.api_url)
     monkeypatch.setattr(quorvan.token_manager, "api_base_url", server.api_url)
