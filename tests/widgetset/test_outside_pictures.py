@@ -114,6 +114,20 @@ def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png,
     assert ["redirects to an address" in m for m in refusals(caplog)] == [True]
 
 
+def test_a_picture_is_followed_through_five_redirects_and_no_more(ws, clock, red_png, site, caplog):
+    for hop in range(6):
+        site.script("GET", f"/media/hop{hop}.png", status=302, headers={"Location": f"/media/hop{hop + 1}.png"},
+                    repeat=True)
+    serve(site, "/media/hop6.png", png(8, 8))
+    five = ws.RobustImage(source=site.url + "/media/hop1.png", fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, five)
+    six = ws.RobustImage(source=site.url + "/media/hop0.png", fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, six)
+    assert tuple(five.texture.size) == (8, 8) and six.source == red_png
+    assert ["redirects too often" in m for m in refusals(caplog)] == [True]
+    assert len(site.requests) == 6 + 6
+
+
 def test_pictures_on_the_site_and_over_https_anywhere_are_shown(ws, clock, red_png, site, elsewhere_over_tls,
                                                                  caplog):
     on_site = ws.RobustImage(source=serve(site, "/media/a.png", png(16, 16)), fallback_source=red_png, nocache=True)
