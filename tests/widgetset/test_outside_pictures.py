@@ -103,6 +103,15 @@ def test_an_address_outside_the_rule_is_never_fetched(ws, clock, red_png, site, 
     assert len(refusals(caplog)) == 1
 
 
+def test_a_local_file_is_held_to_the_same_pixel_caps(ws, clock, red_png, tmp_path, caplog):
+    path = tmp_path / "picked.png"
+    path.write_bytes(png(5000, 8))
+    image = ws.RobustImage(source=str(path), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == red_png
+    assert ["more than 4096 on a side" in m for m in refusals(caplog)] == [True]
+
+
 def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png, site, elsewhere, caplog):
     serve(elsewhere, "/a.png", png(8, 8))
     first = site.url + "/media/r.png"
