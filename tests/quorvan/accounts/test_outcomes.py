@@ -345,8 +345,9 @@ SETTINGS_FIELDS = {"language": "zh-hans", "avatar": "avatar_3.zip", "nickname": 
 
 
 @pytest.mark.parametrize("refused", [{"nickname": 5}, {"avatar": "a" * 3000}, {"language": ["en"]},
-                                     {"nickname": "N" * 101, "avatar": 7, "language": "l" * 65}],
-                         ids=["nickname", "avatar", "language", "all three"])
+                                     {"nickname": "N" * 101, "avatar": 7, "language": "l" * 65},
+                                     {"nickname": "Ann\u202eBee"}],
+                         ids=["nickname", "avatar", "language", "all three", "nickname with a direction override"])
 def test_sign_out_sends_no_local_value_over_a_profile_value_the_game_refused(quorvan, signed_in_player, table,
                                                                             site_server, refused):
     quorvan.update_local_params({**SETTINGS_FIELDS, **refused}, quorvan.api_client)
