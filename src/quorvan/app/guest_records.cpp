@@ -9,7 +9,7 @@ namespace quorv::quorvan::app {
 
 namespace {
 
-// The path and os.stat's device, inode, change time and size of what is there; none when
+// The path and os.stat's device, inode, modification time and size of what is there; none when
 // nothing is.
 py::object identity_of(const py::object& path) {
     try {
