@@ -10,6 +10,8 @@
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -86,8 +88,10 @@ void table_dissolved(const Message& m) {
     give_up_ended_table();
     end_deal(m.root);
     round::post_screen("screen_switch", py::make_tuple(false), 0.0);
-    // After the switch: the notice stays on the table the user lands on.
-    show_message(localized(kDissolved));
+    // Posted after the switch, whichever thread this is: the notice stays on the table the
+    // user lands on.
+    static auto* notice = new py::object(py::cpp_function(&show_message, py::name("show_message")));
+    toolkit::post_to_ui(toolkit::bind_partial(*notice, localized(kDissolved)));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void show_text(const py::object& text) { show_message(toolkit::shown_text(text, 
 
 void show_error(const py::object& error) {
     if (py::isinstance<py::str>(error) && error.equal(py::str(kFlowAlreadyActiveCode))) {
-        show_text(localized(kFlowAlreadyActive));
+        show_message(localized(kFlowAlreadyActive));
         return;
     }
     show_text(error);

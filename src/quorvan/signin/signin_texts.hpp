@@ -26,9 +26,8 @@ inline constexpr Bilingual kNoAppleResult{"No result received, sign in canceled 
 // A desktop sign-in asked for while another waits for its browser: the flows answer the code,
 // the message line says it in words.
 inline constexpr const char* kFlowAlreadyActiveCode = "login_flow_already_active";
-inline constexpr Bilingual kFlowAlreadyActive{
-    "Another sign-in is still waiting for its browser page. Finish it there, or wait until it ends, then try again.",
-    "另一个登录仍在等待浏览器页面。请先在那里完成，或等它结束后再试。"};
+inline constexpr Bilingual kFlowAlreadyActive{"Another sign-in is still waiting in the browser. Finish it first.",
+                                             "另一个登录仍在浏览器中等待。请先完成它。"};
 
 // Outcomes of the server exchanges.
 inline constexpr Bilingual kLoginSuccessful{"Login successful.", "登录成功。"};
