@@ -29,6 +29,8 @@ namespace quorv::quorvan::online {
 namespace {
 
 constexpr int kTablePingInterval = 70;
+// Past every deadline of the calls before an entry's on the account's lane and of its own.
+constexpr double kLaneWaitSeconds = 300.0;
 
 void open_warning(const Bilingual& title, const Bilingual& message) {
     if (toolkit::on_ui_thread()) {
@@ -217,6 +219,30 @@ py::object ask_server(const py::object& entry) {
     return entry;
 }
 
+// On the account's lane for a socket's thread: the entry's server calls, then the word that
+// they are done, however they ended.
+void ask_server_for(const py::object& entry, const py::object& done) {
+    struct Done {
+        const py::object& event;
+        ~Done() { event.attr("set")(); }
+    } note{done};
+    ask_server(entry);
+}
+
+// From a socket's thread the entry's server calls run on the account's lane as well, in turn
+// with a sign-out asked for meanwhile, which then leaves the seat they got while the account's
+// tokens still hold; the thread waits for them. An entry whose calls never ran in that time is
+// dropped: a seat they get later is left at once.
+py::object ask_server_on_lane(const py::object& entry) {
+    py::object done = py::module_::import("threading").attr("Event")();
+    static auto* ask = new py::object(py::cpp_function(&ask_server_for, py::name("ask_server_for")));
+    toolkit::CallScope scope;
+    scope.ends_with_session = false;
+    on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry, done), {}, scope);
+    if (!py::bool_(done.attr("wait")(kLaneWaitSeconds))) entry.attr("dropped") = py::bool_(true);
+    return entry;
+}
+
 // The seat the server gave: the table's socket made and the table shown. A dropped entry is
 // not taken; a refused one leaves the user where they are.
 void take_seat(const py::object& entry) {
@@ -262,7 +288,7 @@ void on_enter_table(const py::object& table_id, const py::object& is_host, const
     values["socket_path"] = py::none();
     py::object entry = new_seat(values);
     show_message(localized(kLoadingTable));
-    if (!toolkit::on_ui_thread()) return take_seat(ask_server(entry));
+    if (!toolkit::on_ui_thread()) return take_seat(ask_server_on_lane(entry));
     static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
     static auto* take = new py::object(py::cpp_function(&take_seat_on_ui, py::name("take_seat")));
     on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});
