@@ -11,7 +11,7 @@ import pytest
 from support.gameserver.world import Table
 
 from .conftest import run, sign_in_as_new_user, until
-from .window_steps import button_in, press, sign_out, window_popups
+from .window_steps import ask_to_join, button_in, press, sign_out, window_popups
 
 
 @pytest.fixture(params=["ws", "wss"])
@@ -52,15 +52,13 @@ def test_a_seat_an_approval_asked_for_before_the_sign_out_is_left_at_the_server(
     with app_server.world.lock:
         table = Table(f"t{app_server.world.next_id()}", host.user_id, seats={host.user_id: 0})
         app_server.world.tables[table.table_id] = table
-    root = quorvan.GameScreen.game_app.root
-    root.join_table_callback(table_id=table.table_id)  # the friends panel's Join Table
-    until(clock, lambda: root.message_label.text.startswith("Request submitted successfully"))
+    ask_to_join(quorvan, clock, table.table_id)
     answer = app_server.hold("POST", f"/table/join/{table.table_id}/")
     app_server.notify(me.user_id, "table.join_request_result", decision="approve", host_nickname="Cleo",
                       table_id=table.table_id, status="approved")
     until(clock, lambda: app_server.requests_to(f"/table/join/{table.table_id}/"))  # asked on the presence thread
     sign_out(quorvan, clock, release=answer)
-    until(clock, lambda: app_server.requests_to(f"/table/leave/{table.table_id}/"), seconds=20)
+    until(clock, lambda: app_server.requests_to(f"/table/leave/{table.table_id}/"))
     run(clock, 2.0)
     assert quorvan.IS_LOGGED_IN is False
     assert quorvan.table_ws is None and quorvan.GameScreen.game_app.name == "single_player"
@@ -82,8 +80,7 @@ def test_an_approval_whose_join_waits_behind_the_sign_out_asks_for_no_seat(quorv
                         for _ in range(2))
         app_server.world.tables.update({table.table_id: table, other.table_id: other})
     root = quorvan.GameScreen.game_app.root
-    root.join_table_callback(table_id=table.table_id)
-    until(clock, lambda: root.message_label.text.startswith("Request submitted successfully"))
+    ask_to_join(quorvan, clock, table.table_id)
     busy = app_server.hold("POST", f"/table/request-join/{other.table_id}/")
     root.join_table_callback(table_id=other.table_id)
     until(clock, lambda: app_server.requests_to(f"/table/request-join/{other.table_id}/"))

@@ -11,18 +11,12 @@ from support.gameserver.players import ScriptedPlayer
 from support.gameserver.world import Table
 
 from .conftest import until, until_real
+from .window_steps import ask_to_join
 
 
 @pytest.fixture
 def app_server(site_over_tls):
     return site_over_tls
-
-
-def ask_to_join(quorvan, clock, table_id):
-    """The user's own request to join table_id, from the friends panel, taken by the server."""
-    root = quorvan.GameScreen.game_app.root
-    root.join_table_callback(table_id=table_id)
-    until(clock, lambda: root.message_label.text.startswith("Request submitted successfully"))
 
 
 @pytest.mark.parametrize("event, data", [
