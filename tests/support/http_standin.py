@@ -2,9 +2,9 @@
 
 Tests script replies per (method, path); routes give standing behaviour that a larger
 stand-in (the game server) builds on. A route path may hold "<name>" segments, each
-matching one path segment, handed to the handler in request.params (percent-decoded). Scripted replies
-win over routes, exact routes over patterns; anything else gets the fallback reply (404
-unless a test sets another).
+matching one path segment, handed to the handler in request.params percent-decoded. Scripted
+replies win over routes, exact routes over patterns; anything else gets the fallback reply
+(404 unless a test sets another).
 
 A test can take the server away as a stopped server would be (go_away: nothing listens and
 every open connection is cut) and bring it back on the same port (come_back), make it

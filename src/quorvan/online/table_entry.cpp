@@ -1,10 +1,11 @@
 // Taking a seat at an online table and leaving it, and the presence socket's kick.
 //
-// Entering asks the server for a seat, leaving tells it. From the UI thread (a button, a popup)
-// the server calls run on the account's worker, in the order they are made, and the seat is
-// taken on the UI thread once the answer is in; from a socket's thread they run on that thread,
-// which waits for them. What an entry or a leave leaves is decided when its server calls run,
-// so an entry still waiting for its answer is left by the next one, by Leave or by a sign-out.
+// Entering asks the server for a seat, leaving tells it. The server calls run on the account's
+// worker, in the order they are made; from the UI thread (a button, a popup) the seat is taken
+// there once the answer is in, and a socket's thread waits for them and takes it itself. The
+// seat the user sits at is left only once the new one is granted. What an entry or a leave
+// leaves is decided when its server calls run, so an entry still waiting for its answer is
+// left by the next one, by Leave or by a sign-out.
 #include <optional>
 
 #include "netclient/path_ids.hpp"
@@ -85,11 +86,11 @@ void show_table_and_connect(const py::object& table_socket) {
 }
 
 // The seats of this file are the entries: one state per on_enter_table call, holding what was
-// asked for (table_id, is_host, together_list), the
-// server's answer (seated, seat_no), its table socket once taken (socket), whether the server
-// heard of its leave (told) or it is never to be taken (dropped: left before it was taken), and
-// the sign-outs before it was made (an entry made before a sign-out is never taken either). A
-// table shown that no entry took gets a seat of its own.
+// asked for (table_id, is_host, together_list), the server's answer (seated, seat_no) and the
+// socket address of its table (socket_path), its table socket once taken (socket), whether the
+// server heard of its leave (told) or it is never to be taken (dropped: left before it was
+// taken), and the sign-outs before it was made (an entry made before a sign-out is never taken
+// either). A table shown that no entry took gets a seat of its own.
 struct Seats {
     py::object shown = py::none();  // the entry whose table is shown
     long long sign_outs = 0;
