@@ -223,11 +223,13 @@ py::object ask_server(const py::object& entry) {
 // On the account's lane for a socket's thread: the entry's server calls, then the word that
 // they are done, however they ended.
 void ask_server_for(const py::object& entry, const py::object& done) {
-    struct Done {
-        const py::object& event;
-        ~Done() { event.attr("set")(); }
-    } note{done};
-    ask_server(entry);
+    try {
+        ask_server(entry);
+    } catch (...) {
+        done.attr("set")();
+        throw;
+    }
+    done.attr("set")();
 }
 
 // From a socket's thread the entry's server calls run on the account's lane as well, in turn
