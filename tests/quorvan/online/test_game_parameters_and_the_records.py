@@ -41,7 +41,7 @@ def test_a_round_sends_only_records_the_profile_gives_back(quorvan, application,
     me = signed_in_account(quorvan, app_server, clock)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     deal_started(quorvan, app_server, clock, table.table_id)
-    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
+    assert app_server.notify(me.user_id, "round.result", is_winner=True,
                              is_1v3=False, total_attack_score=120, num_user=1)
     run(clock, 3.0)  # past the records' pause and upload
     sent = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]

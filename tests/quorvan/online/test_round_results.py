@@ -210,7 +210,7 @@ def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_not
     uploads = len(app_server.requests_to("/profile/progress/"))
     with caplog.at_level(logging.WARNING):
         # The result names the table the user sits at and its first round, as the stand-in's are.
-        assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **frame)
+        assert app_server.notify(me.user_id, "round.result", **frame)
         until(clock, lambda: refusals(caplog), seconds=10)
         run(clock, 3.0)  # past the records' pause and upload
     assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
