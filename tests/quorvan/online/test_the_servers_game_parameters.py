@@ -41,7 +41,9 @@ def test_a_won_round_gains_the_servers_bonus(quorvan, application, app_server, c
     """A won round of 40 points at level 1 gains 80, and the server's bonus on top."""
     app_server.world.game_params["game"]["exp_bonus_premium"] = bonus
     me = sign_in_as_new_user(quorvan, app_server, clock)
-    until(clock, lambda: quorvan.EXP_BONUS == bonus, seconds=10)
+    game = app_server.world.game_params["game"]
+    until(clock, lambda: (quorvan.EXP_BONUS, quorvan.NUM_TRICKS_TO_SHOW) == (
+        bonus, game["num_tricks_to_show_premium"]), seconds=10)  # the sign-in's parameters are applied
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     deal_started(quorvan, app_server, clock, table.table_id)
     start = quorvan.player_records["current_exp"]
