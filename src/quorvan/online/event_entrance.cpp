@@ -154,11 +154,14 @@ Verdict judge(TableView& table, const Waiting& event, std::string& reason) {
     return Verdict::take;
 }
 
+// Logged as the socket manager logs a failed handler: one event's fault ends only its handling,
+// also when it runs on the table socket's thread after the deal it waited for.
 void run_taken(const Waiting& event) {
     try {
         run_in_visit(*event.branch, event.message, true);
-    } catch (const py::error_already_set& error) {
-        toolkit::log_warning("The presence socket's %s failed: %s", event.branch->name, error.what());
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_Exception)) throw;
+        toolkit::log_error("Presence socket event handler failed: %s", error.what());
     }
 }
 
