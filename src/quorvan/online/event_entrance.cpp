@@ -140,11 +140,15 @@ Verdict judge(TableView& table, const Waiting& event, std::string& reason) {
         reason = kNoDealShown;
         return Verdict::drop;
     }
-    if (event.round < table.shown && name != "round.result") {
-        reason = "its round has ended";
-        return Verdict::drop;
+    if (event.round < table.shown) {
+        // The table shows a later round: only the result of one it dealt still counts.
+        if (name != "round.result" || !marks.dealt) {
+            reason = "its round has ended";
+            return Verdict::drop;
+        }
+    } else if (event.round > table.shown || !marks.dealt || marks.awaiting_reset) {
+        return Verdict::wait;
     }
-    if (event.round > table.shown || !marks.dealt || marks.awaiting_reset) return Verdict::wait;
     RoundMarks judged = marks;
     if (Reason refused = private_rule(name, judged, event.message.data)) {
         reason = *refused;

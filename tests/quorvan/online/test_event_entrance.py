@@ -413,3 +413,18 @@ def test_a_socket_the_user_no_longer_sits_at_is_not_heard(quorvan, seated, clock
     finally:
         given_up.disconnect()
         current.disconnect()
+
+
+def test_events_of_a_round_the_table_never_dealt_hold_back_nothing(quorvan, seated, clock, caplog):
+    """The user's events that waited for a deal the table never showed are dropped once it
+    shows the next round's, and that round's events go through."""
+    quorvan.on_table_ws_event(public("table.started"))
+    quorvan.on_ws_event(DEALT)
+    quorvan.on_ws_event(private("round.result", **TestTheRoundsResult.RESULT))
+    for event in ("round.ended", "table.started", "deal.started"):
+        quorvan.on_table_ws_event(public(event))
+    quorvan.on_ws_event(private("card.dealt", hand=cards(("K", D)), calling_card_counts={}))
+    run_clock(clock, 0.3)
+    assert seated.human.hand == [("K", D)] and seated.calls.of("on_round_results") == []
+    assert drops(caplog) == [f"Dropped the presence socket's {name}: its round has ended."
+                             for name in ("card.dealt", "round.result")]
