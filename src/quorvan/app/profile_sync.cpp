@@ -129,12 +129,11 @@ void update_local_params(const py::object& profile_data, const py::object& api_c
     save_or_warn("the settings", [&] { global("save_params")(params); });
 }
 
-// The local value of a records field, measured against the records taken so far: player_records'
-// own when usable, else the default.
-py::int_ local_record_value(const RecordField& field, const py::dict& taken) {
+// The local value of a records field: player_records' own when usable, else the default.
+py::int_ local_record_value(const RecordField& field) {
     py::object records = global("player_records");
     if (py::isinstance<py::dict>(records) && records.contains(field.key)) {
-        if (const std::optional<py::int_> value = record_value(field, records[field.key], taken)) return *value;
+        if (const std::optional<py::int_> value = record_value(field, records[field.key])) return *value;
     }
     return py::int_(field.fallback);
 }
@@ -150,13 +149,13 @@ void update_local_records(const py::object& profile_data) {
     for (const RecordField& field : kRecordFields) {
         std::optional<py::int_> value;
         if (profile->contains(field.key)) {
-            value = record_value(field, (*profile)[field.key], records);
+            value = record_value(field, (*profile)[field.key]);
             if (!value) log_kept(field.key, (*profile)[field.key]);
         } else {
             toolkit::log_warning("The profile has no %s; the local one is kept.", field.key);
         }
         if (!value) refused.add(field.key);
-        records[field.key] = value ? *value : local_record_value(field, records);
+        records[field.key] = value ? *value : local_record_value(field);
     }
     const bool progress_refused = refused.contains("current_level") || refused.contains("current_exp");
     for (const RecordField& field : kRecordFields) {
