@@ -227,7 +227,7 @@ def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_not
     uploads = len(app_server.requests_to("/profile/progress/"))
     with caplog.at_level(logging.WARNING):
         # The result names the table the user sits at and its first round, as the stand-in's are.
-        assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **frame)
+        assert app_server.notify(me.user_id, "round.result", **frame)
         until(clock, lambda: refusals(caplog), seconds=10)
         run(clock, 3.0)  # past the records' pause and upload
     assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
@@ -246,8 +246,10 @@ def test_a_result_with_flags_left_out_or_sent_as_numbers_on_the_presence_socket_
     deal_started(quorvan, app_server, clock, table.table_id)
     before = dict(quorvan.player_records)
     uploads = len(app_server.requests_to("/profile/progress/"))
-    assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **frame)
+    assert app_server.notify(me.user_id, "round.result", **frame)
     until(clock, lambda: len(app_server.requests_to("/profile/progress/")) > uploads, seconds=20)
     sent = json.loads(app_server.requests_to("/profile/progress/")[-1].body)
-    assert {key: sent[key] for key in gained} == {key: before[key] + gain for key, gain in gained.items()}
+    bonus = {"current_exp": app_server.world.game_params["game"]["exp_bonus_premium"]}  # the server's, on every round
+    assert {key: sent[key] for key in gained} == {key: before[key] + gain + bonus.get(key, 0)
+                                                  for key, gain in gained.items()}
     assert refusals(caplog) == []
