@@ -91,6 +91,7 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
     finish_background_calls(clock.step)  # the server's checks, on the account's worker
     clock.step(0.6)
     wait_until(lambda: rounds.live_round_threads() == 0, clock, timeout=60)
+    finish_background_calls(clock.step)  # the records upload, on the account's worker
     assert quorvan.is_game_over
     assert json.loads(json.dumps(quorvan.trick_history)) == full_history
     assert quorvan.GameScreen.total_attack_score == total
