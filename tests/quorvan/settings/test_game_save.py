@@ -185,6 +185,8 @@ def test_a_save_waits_on_a_worker_and_a_second_press_meanwhile_saves_nothing_mor
     assert held[lane].let_go_by_backstop == []  # no frame waited for the held answer
     quorvan.save_game_state_local(None)
     frames(desk.clock, 0.5)
+    if lane == "api":
+        step_until(desk.clock, lambda: len(sent_bodies(site_server)) > sent_before)  # the server is asked
     # The file is written after the connection check, before the server is asked.
     assert file_bytes(saved_file) == (PREVIOUS if lane == "site" else json.dumps(round_record()).encode())
     gate.set()
