@@ -25,14 +25,20 @@ bool is_whole_number_within(const py::handle& value, long long low, long long hi
 bool is_number_within(const py::handle& value, double low, double high);
 // An avatar's file name or address as the settings may hold it: a text within
 // kMaxAvatarLength with no control, line separator or format character, which no file name
-// or address of a picture holds and which would reach log lines and picture loaders.
+// or address of a picture holds and which would reach log lines and picture loaders; and a
+// file name with no folder part or an http or https address, never a local path.
 bool is_usable_avatar(const py::handle& value);
+// An address (a usable avatar) that pictures are taken from: on the site's own origin, or
+// https on any host.
+bool is_shown_picture_address(const py::handle& avatar);
 // A file name of one of the game's own avatars. A name no file can have (too long, with a
 // NUL) is none of them.
 bool is_built_in_avatar(const py::handle& name);
 
 // The settings' nickname, wherever it comes from (the settings file, the profile, the
-// settings popup): a text of at most kMaxNicknameLength characters and no lone surrogate.
+// settings popup): a text of at most kMaxNicknameLength characters, no lone surrogate and no
+// control, line separator or format character, which would break or turn the seat's name and
+// the lines that name the player.
 bool is_usable_nickname(const py::handle& value);
 
 }  // namespace quorv::quorvan
