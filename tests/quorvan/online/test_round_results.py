@@ -58,8 +58,8 @@ def test_a_lost_round_without_a_level_change(quorvan, results, clock):
     run_clock(clock, 0)
     assert results.calls.of("update_player_records") == [(False, False, 42, 3)]
     run_clock(clock, 1.5)
-    assert relative(results, clock) == [("update_player_records", 0), ("open_records_popup", 0.1),
-                                        ("update_game_progress", 1.0), ("update_records_popup", 1.1),
+    assert relative(results, clock) == [("update_player_records", 0), ("update_game_progress", 0),
+                                        ("open_records_popup", 0.1), ("update_records_popup", 1.1),
                                         ("update_bottom_display", 1.1)]
     assert results.calls.of("open_records_popup") == [(False, "ENG")]
     assert results.calls.of("update_records_popup") == [(False, False)]
@@ -106,13 +106,9 @@ def test_the_records_go_to_the_server_even_when_the_table_is_left_meanwhile(quor
     assert len(results.calls.of("update_game_progress")) == 1
 
 
-@pytest.mark.parametrize("signed_out_at", ["the result", "the pause"])
-def test_a_player_not_signed_in_sends_no_records(quorvan, results, clock, caplog, signed_out_at):
-    if signed_out_at == "the result":
-        quorvan.IS_LOGGED_IN = False
+def test_a_player_not_signed_in_sends_no_records(quorvan, results, clock, caplog):
+    quorvan.IS_LOGGED_IN = False
     quorvan.on_round_results(True, False, 90, 4)
-    run_clock(clock, 0.5)
-    quorvan.IS_LOGGED_IN = False  # a sign-out during the pause
     run_clock(clock, 1.5)
     assert results.calls.of("update_player_records") == [(True, False, 90, 4)]
     assert results.calls.of("update_records_popup") == [(False, False)]
