@@ -5,7 +5,8 @@
 // Records at a sign-in: the guest file's records (the defaults when they are above
 // LOGIN_REMINDER_LEVEL) replace the server's only when they are higher, by level and then by
 // experience within the level; otherwise the server's records become player_records. So
-// no upload ever lowers the records the server holds.
+// no upload ever lowers the records the server holds. Records an upload could not deliver for
+// the account go ahead of the server's (unsent_records.hpp).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
@@ -46,6 +48,7 @@ void redraw_own_seat() {
 // The check ends without a signed-in user; the tokens stay for the next check.
 void count_as_signed_out() {
     set_global("IS_LOGGED_IN", py::bool_(false));
+    forget_signed_in_account();
     toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
 }
 
@@ -141,9 +144,11 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
         toolkit::post_to_ui(py::cpp_function(&redraw_own_seat, py::name("redraw_own_seat")));
     }
     toolkit::log_info("Logged in with valid token.");
+    note_signed_in_account(profile);
+    const py::dict with_kept = with_kept_records(api_client, profile);
     py::object last_login = profile.attr("get")("last_login_date", "");
     if (is_empty(last_login)) {
-        first_recorded_sign_in(token_manager, api_client, profile);
+        first_recorded_sign_in(token_manager, api_client, with_kept);
         return;
     }
     try {
@@ -156,9 +161,10 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
     py::object again = api_client.attr("get_data_profile")();
     if (!py::isinstance<py::dict>(again) || is_empty(again)) {
         toolkit::log_warning("The profile could not be loaded again; its records are the first load's.");
-        again = profile;
+        again = with_kept;
     }
-    global("update_local_records")(again);
+    // Records still kept (their send failed) stay ahead of the server's.
+    global("update_local_records")(with_kept_records(api_client, again.cast<py::dict>()));
 }
 
 void run_check(const py::object& token_manager, const py::object& api_client) {
@@ -188,10 +194,11 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());
 }
 
-// A stored sign-in the check did not resume (refused, or the server out of reach): the game
-// closed signed in, so the records, the nickname and the avatars are still that account's. They
-// are not this session's, so the next account to sign in here takes none of them; the settings
-// file keeps them, as the token store keeps the tokens, for the next start's check.
+// A stored sign-in the check did not resume (refused, or the server out of reach) or a start
+// without the server could not: the game closed signed in, so the records, the nickname and the
+// avatars are still that account's. They are not this session's, so neither the guest nor the
+// next account to sign in here takes any of them; the settings file keeps them, as the token
+// store keeps the tokens, for the next start's check.
 void forget_unresumed_account() {
     set_global("player_records", deep_copy(global("player_records_default")));
     py::object params = global("params");
@@ -219,6 +226,11 @@ void check_user_info(const py::object& token_manager, const py::object& api_clie
 }
 
 }  // namespace
+
+void start_without_the_server(const py::object& token_manager) {
+    if (!is_empty(token_manager.attr("refresh_token"))) forget_unresumed_account();
+    load_guest_records(token_manager);
+}
 
 void define_session_check(py::module_& m) {
     m.def("check_user_info", &check_user_info, py::arg("token_manager"), py::arg("api_client"),
