@@ -1,9 +1,19 @@
 """Moving between the single-player and the multiplayer table, and joining or creating tables."""
+import threading
 import types
 
 import pytest
 
 from support.kivy_env import step_until
+from support.threads import finish_background_calls
+
+
+def switch(quorvan, clock, *directions):
+    """GameScreen.screen_switch towards each of `directions` (true: the multiplayer table), asked
+    at once, then frames until every switch, its round reset on a worker, is done."""
+    for towards_multi in directions:
+        quorvan.GameScreen.screen_switch(towards_multi)
+    finish_background_calls(clock.step)
 
 
 @pytest.fixture
@@ -36,9 +46,8 @@ def app(quorvan, table, build_table, calls, monkeypatch):
 
 
 def test_the_first_switch_builds_the_multiplayer_screen_and_later_ones_reuse_it(quorvan, app, clock):
-    quorvan.GameScreen.screen_switch()
-    quorvan.GameScreen.screen_switch(False)
-    quorvan.GameScreen.screen_switch(True)
+    # Asked for at once, as presses during a reset's pulse: each waits for the one before it.
+    switch(quorvan, clock, True, False, True)
     assert len(app.created) == 1 and app.multi_player_screen is app.created[0]
     assert [s.name for s in app.sm.screens] == ["single_player", "multi_player"]
     assert app.sm.current == "multi_player" and quorvan.GameScreen.game_app is app.multi_player_screen
@@ -53,7 +62,7 @@ def test_towards_the_multiplayer_table(quorvan, table, app, clock, monkeypatch):
     quorvan.GameScreen.update_trick_display([(1, [("A", "♠")])], 1)
     clock.step(0)
     quorvan.GameScreen.is_showing_bottom = 1
-    quorvan.GameScreen.screen_switch(True)
+    switch(quorvan, clock, True)
     root = app.multi_player_screen.root
     assert all(box.children == [] for box in table.player_trick_box)  # the table it left
     assert app.sm.transition.direction == "up"
@@ -73,15 +82,41 @@ def test_towards_the_multiplayer_table(quorvan, table, app, clock, monkeypatch):
 def test_back_to_the_single_player_table(quorvan, table, app, clock, monkeypatch, language, text):
     refreshed = []
     monkeypatch.setattr(quorvan.GameScreen, "update_ui", staticmethod(lambda: refreshed.append(1)))
-    quorvan.GameScreen.screen_switch(True)
+    switch(quorvan, clock, True)
+    clock.step(0.11)
     monkeypatch.setattr(quorvan, "language", language)
     table.save_button.disabled = False
-    quorvan.GameScreen.screen_switch(False)
+    switch(quorvan, clock, False)
     assert app.sm.current == "single_player" and app.sm.transition.direction == "down"
     assert quorvan.GameScreen.game_app is app.single_player_screen
     assert table.message_label.text == text and table.save_button.disabled
     clock.step(0.11)
     assert refreshed == [1, 1]
+
+
+def test_the_round_reset_pulses_off_the_ui_thread_before_the_switch_goes_on(quorvan, app, clock, monkeypatch):
+    """The reset and its pulse, then the switch: the window keeps running its frames meanwhile."""
+    pulsing, release, steps = threading.Event(), threading.Event(), []
+
+    def pulse():
+        steps.append(("reset", threading.current_thread() is threading.main_thread()))
+        if steps[-1][1]:
+            return  # on the UI thread: a wait here would hold every frame
+        pulsing.set()
+        release.wait(30)
+    monkeypatch.setattr(quorvan, "clear_game_state", pulse)
+    monkeypatch.setattr(quorvan.GameScreen, "clear_trick_display", staticmethod(lambda: steps.append("switch")))
+    quorvan.GameScreen.screen_switch(True)
+    assert steps[0] == ("reset", False)
+    assert pulsing.wait(10)
+    from kivy.clock import Clock
+    answered = []
+    Clock.schedule_once(answered.append, 0)
+    clock.step(0.05, frames=3)
+    assert answered and steps == [("reset", False)] and app.sm.current == "single_player"
+    release.set()
+    finish_background_calls(clock.step)
+    assert steps == [("reset", False), "switch"] and app.sm.current == "multi_player"
 
 
 class TestTableCallbacks:
