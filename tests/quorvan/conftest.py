@@ -135,6 +135,7 @@ def quorvan(_imported_quorvan):
     client, client_language = module.api_client, module.api_client.language
     yield module
     abandon_background_calls()  # a call still on a worker would answer into the next test
+    module._round_control.drop_round_resets()  # what follows a reset would act on the next test's table
     _drop_unrun_posts()
     client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)

@@ -11,18 +11,21 @@ namespace quorv::quorvan::round {
 
 namespace {
 
-// The resets asked for and not begun, as (name, then, lead_in), and whether one runs. Kept on
-// the UI thread only.
+// The resets asked for and not begun, as (name, then, lead_in), whether one runs, and the
+// generation of the resets (a drop begins a new one). Kept on the UI thread only.
 py::object& resets() {
     static auto* state = new py::object;  // never destroyed: it holds Python objects
     if (!*state) {
         py::kwargs fields;
         fields["waiting"] = py::list();
         fields["running"] = false;
+        fields["generation"] = 0;
         *state = toolkit::make_state(fields);
     }
     return *state;
 }
+
+bool dropped_since(const py::int_& generation) { return !py::object(resets().attr("generation")).equal(generation); }
 
 // On the worker.
 void pulse(double lead_in) {
@@ -38,7 +41,8 @@ void end_reset() {
 }
 
 // On the UI thread, once the reset is done.
-void follow(const py::str& name, const py::object& then, const py::object& /*result*/) {
+void follow(const py::int_& generation, const py::str& name, const py::object& then, const py::object& /*result*/) {
+    if (dropped_since(generation)) return;
     try {
         guarded(name.cast<std::string>().c_str(), [&] { then(); });
     } catch (...) {
@@ -49,7 +53,9 @@ void follow(const py::str& name, const py::object& then, const py::object& /*res
 }
 
 // A reset that failed (logged by the worker): what follows it does not run.
-void skip(const py::object& /*error*/) { end_reset(); }
+void skip(const py::int_& generation, const py::object& /*error*/) {
+    if (!dropped_since(generation)) end_reset();
+}
 
 void begin_next() {
     py::list waiting = resets().attr("waiting");
@@ -63,9 +69,11 @@ void begin_next() {
     toolkit::CallScope scope;
     scope.ends_with_session = false;  // a sign-out never leaves a reset's steps half done
     const std::string name = py::str(next[0]);
+    const py::int_ generation = resets().attr("generation");
     try {
         toolkit::call_in_background(name.c_str(), toolkit::bind_partial(*pulse_function, next[2]),
-                                    {toolkit::bind_partial(*follow_function, next[0], next[1]), *skip_function},
+                                    {toolkit::bind_partial(*follow_function, generation, next[0], next[1]),
+                                     toolkit::bind_partial(*skip_function, generation)},
                                     py::none(), scope);
     } catch (...) {
         resets().attr("running") = false;
@@ -78,6 +86,12 @@ void begin_next() {
 void reset_round_then(const char* name, const py::object& then, double lead_in) {
     py::list(resets().attr("waiting")).append(py::make_tuple(py::str(name), then, py::float_(lead_in)));
     begin_next();
+}
+
+void drop_round_resets() {
+    py::list(resets().attr("waiting")).attr("clear")();
+    resets().attr("running") = false;
+    resets().attr("generation") = py::int_(resets().attr("generation")) + py::int_(1);
 }
 
 }  // namespace quorv::quorvan::round

@@ -18,4 +18,8 @@ namespace py = pybind11;
 
 void reset_round_then(const char* name, const py::object& then, double lead_in = 0.0);
 
+// Forgets the resets asked for: those waiting never begin, and what follows the one running
+// never runs (a test's end, before the next test's table).
+void drop_round_resets();
+
 }  // namespace quorv::quorvan::round
