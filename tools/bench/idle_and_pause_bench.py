@@ -42,7 +42,9 @@ CHECKOUT = os.path.normpath(os.path.join(HERE, "..", ".."))
 IDLE_RATIO_TARGET = 2.0
 PAUSE_TARGET_MS = 100.0
 PROBE_SECONDS = 0.05
+DRIVER_STEP = 0.1  # the bench's own steps: not at every frame, so that an idle frame stays idle
 SETTLE_SECONDS = 8.0
+WINDOW_SIZE = (1280, 720)  # every window, on an Xvfb screen of the same size
 PASSWORD = "secret77"
 IDLE_CASES = ("single", "online", "friends")
 
@@ -104,7 +106,7 @@ class PauseProbe(threading.Thread):
 
 
 class Driver:
-    """Runs once per frame on the UI thread; each step is a generator that yields between frames."""
+    """Runs on the UI thread every DRIVER_STEP; each case is a generator that yields between steps."""
 
     bury_when_asked = app_session_bench.Driver.bury_when_asked  # the person's part in a round on auto play
     close_popups = app_session_bench.Driver.close_popups
@@ -157,6 +159,8 @@ class Driver:
                               and app.sm.current == "single_player" and not app.sm.transition.is_active,
                               "the single-player table")
         self.app = app
+        from kivy.core.window import Window
+        Window.size = WINDOW_SIZE
 
     def nothing_on_its_way(self):
         """No background call running and no round reset waiting for its turn."""
@@ -317,11 +321,18 @@ class Driver:
 
 def child(args):
     sys.path.insert(0, os.path.join(args.checkout, "tests"))
-    from support.display import headless_environment
-    headless_environment("1280x720")
+    from support.display import headless_environment, stop_display
+    headless_environment("%dx%d" % WINDOW_SIZE)
+    try:
+        run_case(args)
+    finally:
+        stop_display()
+
+
+def run_case(args):
     from kivy.config import Config
-    Config.set("graphics", "width", "1280")
-    Config.set("graphics", "height", "720")
+    Config.set("graphics", "width", str(WINDOW_SIZE[0]))
+    Config.set("graphics", "height", str(WINDOW_SIZE[1]))
     sys.path.insert(0, args.checkout)
     from kivy.clock import Clock
     if args.task == "plain":
@@ -331,13 +342,15 @@ def child(args):
         class Plain(App):
             def build(self):
                 return Label(text="Quorvan")
-        Clock.schedule_interval(Driver(None, args).tick, 0)
+        driver = Driver(None, args)  # the clock holds its method weakly
+        Clock.schedule_interval(driver.tick, DRIVER_STEP)
         Plain().run()
         return
     from QuorvCode import quorvan
     if not os.path.abspath(quorvan.__file__).startswith(os.path.abspath(args.checkout) + os.sep):
         raise SystemExit(f"quorvan came from {quorvan.__file__}, not from {args.checkout}")
-    Clock.schedule_interval(Driver(quorvan, args).tick, 0)
+    driver = Driver(quorvan, args)  # the clock holds its method weakly
+    Clock.schedule_interval(driver.tick, DRIVER_STEP)
     quorvan.main()
 
 

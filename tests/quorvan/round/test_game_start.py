@@ -5,6 +5,7 @@ import time
 import pytest
 
 from quorvan.round.helpers import wait_until
+from support.kivy_env import ui_thread_answers
 from support.threads import finish_background_calls
 
 RESET = [
@@ -74,6 +75,32 @@ def test_start_on_the_multiplayer_screen_needs_a_table(quorvan, table, clock, mo
     finish_background_calls(clock.step)
     assert sent == ["start"] and quorvan.GameScreen.host_player is None
     assert ("clear_host_label", (True,)) in table.calls
+
+
+class Table:
+    """A table socket stand-in with an id: its start_game is recorded."""
+    table_id = 7
+
+    def __init__(self, steps):
+        self.start_game = lambda: steps.append("start_game")
+
+
+@pytest.mark.parametrize("button", ["New", "Start"])
+def test_the_reset_pulses_off_the_ui_thread_before_the_game_starts(quorvan, table, clock, held_pulse, monkeypatch,
+                                                                   button):
+    """New and Start: the reset and its pulse, then the start; the window keeps running its frames meanwhile."""
+    monkeypatch.setattr(quorvan, "play_game_with_gui", lambda rounds=1: held_pulse.steps.append("start_game"))
+    if button == "New":
+        quorvan.start_new_game(None)
+    else:
+        quorvan.table_ws = Table(held_pulse.steps)
+        quorvan.start_new_game_multiplayer(None)
+    assert held_pulse.began.wait(10) and held_pulse.steps == [("reset", False)]
+    assert ui_thread_answers(clock) and held_pulse.steps == [("reset", False)]
+    held_pulse.release()
+    finish_background_calls(clock.step)
+    wait_until(lambda: len(held_pulse.steps) == 2)
+    assert held_pulse.steps == [("reset", False), "start_game"]
 
 
 class StaleRound:

@@ -1,10 +1,9 @@
 """Moving between the single-player and the multiplayer table, and joining or creating tables."""
-import threading
 import types
 
 import pytest
 
-from support.kivy_env import step_until
+from support.kivy_env import step_until, ui_thread_answers
 from support.threads import finish_background_calls
 
 
@@ -94,29 +93,18 @@ def test_back_to_the_single_player_table(quorvan, table, app, clock, monkeypatch
     assert refreshed == [1, 1]
 
 
-def test_the_round_reset_pulses_off_the_ui_thread_before_the_switch_goes_on(quorvan, app, clock, monkeypatch):
+def test_the_round_reset_pulses_off_the_ui_thread_before_the_switch_goes_on(quorvan, app, clock, held_pulse,
+                                                                          monkeypatch):
     """The reset and its pulse, then the switch: the window keeps running its frames meanwhile."""
-    pulsing, release, steps = threading.Event(), threading.Event(), []
-
-    def pulse():
-        steps.append(("reset", threading.current_thread() is threading.main_thread()))
-        if steps[-1][1]:
-            return  # on the UI thread: a wait here would hold every frame
-        pulsing.set()
-        release.wait(30)
-    monkeypatch.setattr(quorvan, "clear_game_state", pulse)
-    monkeypatch.setattr(quorvan.GameScreen, "clear_trick_display", staticmethod(lambda: steps.append("switch")))
+    monkeypatch.setattr(quorvan.GameScreen, "clear_trick_display",
+                        staticmethod(lambda: held_pulse.steps.append("switch")))
     quorvan.GameScreen.screen_switch(True)
-    assert steps[0] == ("reset", False)
-    assert pulsing.wait(10)
-    from kivy.clock import Clock
-    answered = []
-    Clock.schedule_once(answered.append, 0)
-    clock.step(0.05, frames=3)
-    assert answered and steps == [("reset", False)] and app.sm.current == "single_player"
-    release.set()
+    assert held_pulse.steps == [("reset", False)] and held_pulse.began.wait(10)
+    assert ui_thread_answers(clock) and held_pulse.steps == [("reset", False)]
+    assert app.sm.current == "single_player"
+    held_pulse.release()
     finish_background_calls(clock.step)
-    assert steps == [("reset", False), "switch"] and app.sm.current == "multi_player"
+    assert held_pulse.steps == [("reset", False), "switch"] and app.sm.current == "multi_player"
 
 
 class TestTableCallbacks:
