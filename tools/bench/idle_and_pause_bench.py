@@ -178,7 +178,8 @@ class Driver:
     def enter_table(self):
         q = self.quorvan
         q.on_enter_table(table_id=self.args.table, is_host=False)
-        yield from self.until(lambda: q.table_ws is not None and q.GameScreen.game_app is self.app.multi_player_screen
+        yield from self.until(lambda: q.table_ws is not None and q.GameScreen.game_app is not None
+                              and q.GameScreen.game_app is getattr(self.app, "multi_player_screen", None)
                               and not self.app.sm.transition.is_active and self.nothing_on_its_way(),
                               "the online table")
 

@@ -18,7 +18,6 @@
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
-#include "quorvan/table/table.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
@@ -65,11 +64,11 @@ std::optional<py::object> ask_for_seat(py::object& table_id, const py::object& i
     return field(answer, "seat_no");
 }
 
-// Once the multi-player table is shown: the seat's buttons and player, then its socket, unless
-// the table was left during the switch.
-void connect_shown_table(const py::object& table_socket) {
+// The multi-player table for the new seat, then its socket: the table's first messages
+// land on the screen that shows it.
+void show_table_and_connect(const py::object& table_socket) {
     guarded("Entering the table", [&] {
-        if (!global("table_ws").is(table_socket)) return;
+        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = true);
         py::object root = screen_attr("game_app").attr("root");
         const bool guest = !py::bool_(global("is_table_host"));
         root.attr("start_button").attr("disabled") = guest;
@@ -79,14 +78,7 @@ void connect_shown_table(const py::object& table_socket) {
         set_screen_attr("human_player",
                         global("HumanPlayer")(0, screen_attr("trump_suit"), screen_attr("trump_rank")));
     });
-    if (global("table_ws").is(table_socket)) table_socket.attr("start")();
-}
-
-// The multi-player table for the new seat, then its socket: the table's first messages
-// land on the screen that shows it.
-void show_table_and_connect(const py::object& table_socket) {
-    static auto* connect = new py::object(py::cpp_function(&connect_shown_table, py::name("connect_shown_table")));
-    table::switch_tables(true, toolkit::bind_partial(*connect, table_socket));
+    table_socket.attr("start")();
 }
 
 // The seats of this file are the entries: one state per on_enter_table call, holding what was
@@ -144,13 +136,11 @@ py::object give_up_seat() {
     return seat;
 }
 
-void drop_seated_player() { set_screen_attr("human_player", py::none()); }
-
 void back_to_single_table() {
     guarded("Leaving the table", [] {
         end_deal(table_widget());
-        static auto* drop = new py::object(py::cpp_function(&drop_seated_player, py::name("drop_seated_player")));
-        table::switch_tables(false, *drop);
+        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = false);
+        set_screen_attr("human_player", py::none());
     });
 }
 
