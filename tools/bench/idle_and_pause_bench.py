@@ -267,6 +267,8 @@ class Driver:
     def new_game(self):
         q = self.quorvan
         q._round_control.set_pace(self.args.pace)
+        import random
+        random.seed(self.args.seed)  # the same deal for every build
         q.start_new_game(None)
         yield from self.until(lambda: q._round_control.live_round_threads() and q.GameScreen.human_player is not None
                               and q.GameScreen.human_player.hand, "the new round's deal")
@@ -274,7 +276,11 @@ class Driver:
     def whole_round(self, flows, probe):
         q = self.quorvan
         saved = False
-        while not (q.is_game_over and not q._round_control.live_round_threads()):
+        deadline = time.monotonic() + 900
+        # A deal in which nobody calls ends the round too (shutdown_flag stays set).
+        while not ((q.is_game_over or q.shutdown_flag.is_set()) and not q._round_control.live_round_threads()):
+            if time.monotonic() > deadline:
+                raise TimeoutError("the round did not end in 900 s")
             screen = q.GameScreen
             if screen.human_player is not None and screen.is_called:
                 q.is_auto_play = True
@@ -363,7 +369,7 @@ def run_child(checkout, task, args, home, server, extra=()):
                QUORVAN_WEB_BASE=server.url)
     env.pop("DISPLAY", None)  # each case on an Xvfb of its own
     command = [sys.executable, os.path.abspath(__file__), "--child", task, "--checkout", checkout, "--out", out,
-               "--seconds", str(args.seconds), "--pace", str(args.pace), *extra]
+               "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed), *extra]
     return app_session_bench.child_result(command, env, out, f"the {task} run of {checkout}")
 
 
@@ -420,6 +426,7 @@ def main():
     parser.add_argument("--against", help="another checkout, built, to measure side by side")
     parser.add_argument("--seconds", type=float, default=20.0, help="the idle span measured in each case")
     parser.add_argument("--pace", type=float, default=0.2, help="the whole round's waits scaled by this factor")
+    parser.add_argument("--seed", type=int, default=7, help="the seed of the round's deal")
     parser.add_argument("--child", choices=("first", "plain", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)
     parser.add_argument("--out", default="", help=argparse.SUPPRESS)
