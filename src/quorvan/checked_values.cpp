@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/picture/picture_address.hpp"
 #include "core/text/unsafe_characters.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/lone_surrogates.hpp"
@@ -30,9 +31,27 @@ bool is_number_within(const py::handle& value, double low, double high) {
     return is_whole_number_within(value, static_cast<long long>(low), static_cast<long long>(high));
 }
 
+namespace {
+
+// A file name with no folder part, or an http or https address: never a local path or
+// another scheme. Which addresses are shown is the rule of core/picture. The empty text names
+// no avatar, and the callers give it their default.
+bool is_avatar_name_or_address(const std::string& text) {
+    if (core::picture::has_scheme(text)) return core::picture::is_web_address(text);
+    return text.empty() || (text.front() != '.' && text.find_first_of("/\\") == std::string::npos);
+}
+
+}  // namespace
+
 bool is_usable_avatar(const py::handle& value) {
-    return is_text_within(value, kMaxAvatarLength) &&
-           !core::text::holds_unsafe_character(py::reinterpret_borrow<py::str>(value).cast<std::string>());
+    if (!is_text_within(value, kMaxAvatarLength)) return false;
+    const std::string text = py::reinterpret_borrow<py::str>(value).cast<std::string>();
+    return !core::text::holds_unsafe_character(text) && is_avatar_name_or_address(text);
+}
+
+bool is_shown_picture_address(const py::handle& avatar) {
+    return core::picture::is_picture_address(py::str(avatar).cast<std::string>(),
+                                             py::str(global("SITE_BASE_URL")).cast<std::string>());
 }
 
 bool is_built_in_avatar(const py::handle& name) {

@@ -25,8 +25,12 @@ bool is_whole_number_within(const py::handle& value, long long low, long long hi
 bool is_number_within(const py::handle& value, double low, double high);
 // An avatar's file name or address as the settings may hold it: a text within
 // kMaxAvatarLength with no control, line separator or format character, which no file name
-// or address of a picture holds and which would reach log lines and picture loaders.
+// or address of a picture holds and which would reach log lines and picture loaders; and a
+// file name with no folder part or an http or https address, never a local path.
 bool is_usable_avatar(const py::handle& value);
+// An address (a usable avatar) that pictures are taken from: on the site's own origin, or
+// https on any host.
+bool is_shown_picture_address(const py::handle& avatar);
 // A file name of one of the game's own avatars. A name no file can have (too long, with a
 // NUL) is none of them.
 bool is_built_in_avatar(const py::handle& name);

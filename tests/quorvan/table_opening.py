@@ -4,9 +4,11 @@ single-player table is up, then stopped.
 open_table_code(before_run="", at_table="") gives the code to hand to run_startup: it runs
 `before_run` after the import, starts the application with quorvan.main(), and once the table
 is up runs `at_table` on the UI thread (`app` and `root`, the table widget, are at hand there).
-`at_table` may set done = False to be run again on the next frame, until it is done. The run
-reports table_open (false when the table did not open in time), the seat of the player
-(seat_nickname, seat_avatar, seat_title) and IS_LOGGED_IN (logged_in)."""
+`at_table` may set done = False to be run again on the next frame, until it is done. The
+start-up's own pause runs at a twentieth of its length; the round pace (which before_run may
+set) is back once the table is up. The run reports table_open (false when the table did not
+open in time), the seat of the player (seat_nickname, seat_avatar, seat_title) and
+IS_LOGGED_IN (logged_in)."""
 import textwrap
 
 _DRIVER = """
@@ -17,6 +19,9 @@ from kivy.clock import Clock
 {before_run}
 
 _deadline = time.monotonic() + {limit}
+# The start-up's pause before the table at a twentieth; the pace before_run set once it is up.
+_pace_after_start = [quorvan._round_control.pace()]
+quorvan._round_control.set_pace(0.05)
 
 
 def _at_table(app, root):
@@ -35,6 +40,8 @@ def _drive(dt):
         return
     if quorvan.GameScreen.game_app is None:
         return
+    if _pace_after_start:
+        quorvan._round_control.set_pace(_pace_after_start.pop())
     root = quorvan.GameScreen.game_app.root
     if not _at_table(app, root):
         return

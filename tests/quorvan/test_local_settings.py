@@ -189,6 +189,10 @@ def run_startup_default(key, stored):
     (["a.zip", "\ud800.zip", "c.zip", "d.zip"], ["a.zip", "avatar_22.zip", "c.zip", "d.zip"]),
     # Held by no file name or picture address, and read raw into the picture loader's log lines.
     (["a\n2026-01-01 | forged.zip", "b\x1b[31m.zip", "c\u2028.zip", "d\u202e.zip"], DEFAULT_AVATARS),
+    # Local paths and addresses of other schemes: no picture from outside is one.
+    (["/dev/zero", "ftp://example.org/a.png", "file:///etc/passwd", "data:image/png;base64,AA"], DEFAULT_AVATARS),
+    (["../avatars/a.zip", "C:\\pics\\b.png", "https://example.org/c.png", "http://example.org/d.png"],
+     ["avatar_47.zip", "avatar_22.zip", "https://example.org/c.png", "http://example.org/d.png"]),
 ])
 def test_unusable_avatar_entries_take_their_seats_defaults(run_startup, avatars, stored_avatars):
     _, stored = table_start_with(run_startup, stored_record(avatar_files=avatars))

@@ -122,6 +122,26 @@ def test_a_raising_handler_is_logged_with_its_trace_and_delivery_goes_on(game_se
 
 # The game's handlers are C++ functions, and what they raise carries no Python traceback,
 # just as with this handler: it reads data["event"], which a frame without a record lacks.
+@pytest.mark.parametrize("kind", ["presence", "table"])
+def test_what_the_server_sends_before_it_answers_the_upgrade_comes_after_the_answer(
+        kind, game_server, account, table, presence_manager, table_manager, recorder, monkeypatch):
+    """The server takes a socket before it answers the upgrade; what another of its threads
+    sends to it meanwhile reaches the client once the socket is open, in order."""
+    from support.gameserver.sockets import WsPeer
+    answer = WsPeer.accept
+
+    def answer_after_sends(peer):
+        peer.notify("table.chat_message", sender_name="Bo", message="first")
+        peer.notify("table.chat_message", sender_name="Bo", message="second")
+        answer(peer)
+    monkeypatch.setattr(WsPeer, "accept", answer_after_sends)
+    manager = (presence_manager if kind == "presence" else table_manager)()
+    manager.start()
+    assert recorder.wait(lambda: len([data for _, data in recorder.events() if "message" in data]) == 2)
+    assert [data["message"] for _, data in recorder.events() if "message" in data] == ["first", "second"]
+    assert recorder.statuses() == ["connected"]
+
+
 RAISING_IN_C = "{0.data[event]}".format
 TOO_DEEP = "[" * 100_000 + "]" * 100_000
 

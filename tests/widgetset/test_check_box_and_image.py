@@ -156,6 +156,14 @@ def test_failing_assignment_still_leaves_the_switch(ws, red_png):
     assert seen == [True] and image._in_fallback is False
 
 
+@pytest.fixture(autouse=True)
+def site_of_the_standin(request, monkeypatch):
+    """Pictures on the stand-in's plain http origin are taken as the site's own."""
+    if "http_standin" in request.fixturenames:
+        ws = request.getfixturevalue("ws")
+        monkeypatch.setattr(ws.RobustImage, "site_address", request.getfixturevalue("http_standin").url)
+
+
 def until_shown(image, clock, size=(8, 8)):
     end = time.monotonic() + 10
     while image.texture is None or tuple(image.texture.size) != size:

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/picture/picture_address.hpp"
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
@@ -54,6 +55,11 @@ std::optional<py::str> built_in_name_of(const py::str& avatar) {
     return name;
 }
 
+// A file name, or an address pictures are taken from.
+bool is_taken_avatar(const py::object& avatar) {
+    return !core::picture::has_scheme(py::str(avatar).cast<std::string>()) || is_shown_picture_address(avatar);
+}
+
 // The avatar the settings take from the profile; none keeps the local one. A path that
 // reduces to one of the game's own avatars is taken as that name, whatever the path held.
 std::optional<py::object> profile_avatar(const py::dict& profile, const py::object& api_client) {
@@ -66,7 +72,7 @@ std::optional<py::object> profile_avatar(const py::dict& profile, const py::obje
     }
     std::optional<py::str> built_in;
     if (is_text_within(avatar, kMaxAvatarLength)) built_in = built_in_name_of(avatar);
-    const bool refused = !built_in && !is_usable_avatar(avatar);
+    const bool refused = !built_in && (!is_usable_avatar(avatar) || !is_taken_avatar(avatar));
     note_profile_field("avatar", refused);
     if (refused) {
         log_kept("avatar", avatar);
@@ -129,12 +135,11 @@ void update_local_params(const py::object& profile_data, const py::object& api_c
     save_or_warn("the settings", [&] { global("save_params")(params); });
 }
 
-// The local value of a records field, measured against the records taken so far: player_records'
-// own when usable, else the default.
-py::int_ local_record_value(const RecordField& field, const py::dict& taken) {
+// The local value of a records field: player_records' own when usable, else the default.
+py::int_ local_record_value(const RecordField& field) {
     py::object records = global("player_records");
     if (py::isinstance<py::dict>(records) && records.contains(field.key)) {
-        if (const std::optional<py::int_> value = record_value(field, records[field.key], taken)) return *value;
+        if (const std::optional<py::int_> value = record_value(field, records[field.key])) return *value;
     }
     return py::int_(field.fallback);
 }
@@ -150,13 +155,13 @@ void update_local_records(const py::object& profile_data) {
     for (const RecordField& field : kRecordFields) {
         std::optional<py::int_> value;
         if (profile->contains(field.key)) {
-            value = record_value(field, (*profile)[field.key], records);
+            value = record_value(field, (*profile)[field.key]);
             if (!value) log_kept(field.key, (*profile)[field.key]);
         } else {
             toolkit::log_warning("The profile has no %s; the local one is kept.", field.key);
         }
         if (!value) refused.add(field.key);
-        records[field.key] = value ? *value : local_record_value(field, records);
+        records[field.key] = value ? *value : local_record_value(field);
     }
     const bool progress_refused = refused.contains("current_level") || refused.contains("current_exp");
     for (const RecordField& field : kRecordFields) {

@@ -30,8 +30,6 @@ long long next_level_exp_of_held(const py::dict& held) {
     return progression::next_level_exp_of(held["current_level"].cast<long long>());
 }
 
-long long most_exp_of_level(const py::dict& held) { return std::min(kMaxRecordCount, next_level_exp_of_held(held) - 1); }
-
 // The default of a field of records whose earlier fields are taken: the next level's
 // experience is the one of their level.
 py::int_ default_value(const RecordField& field, const py::dict& held) {
@@ -57,22 +55,21 @@ std::optional<py::int_> whole_number(const py::handle& value, long long low, lon
 
 std::optional<py::int_> round_total(const py::handle& value) { return whole_number(value, 0, round::kMostRoundTotal); }
 
-std::optional<py::int_> record_value(const RecordField& field, const py::handle& value, const py::dict& held) {
+std::optional<py::int_> record_value(const RecordField& field, const py::handle& value) {
     if (is_score(field)) return round_total(value);
     if (is_key(field, "current_title_level")) return whole_number(value, 0, last_title_level());
-    if (is_key(field, "current_exp")) return whole_number(value, 0, most_exp_of_level(held));
     return whole_number(value, 0, kMaxRecordCount);
 }
 
 std::optional<py::tuple> level_and_exp(const py::dict& record) {
-    py::dict held;
+    py::list progress;
     for (const char* key : {"current_level", "current_exp"}) {
         if (!record.contains(key)) return std::nullopt;
-        const std::optional<py::int_> value = record_value(field_named(key), record[key], held);
+        const std::optional<py::int_> value = record_value(field_named(key), record[key]);
         if (!value) return std::nullopt;
-        held[key] = *value;
+        progress.append(*value);
     }
-    return py::make_tuple(held["current_level"], held["current_exp"]);
+    return py::tuple(progress);
 }
 
 bool repair_records(py::dict& record) {
@@ -82,7 +79,7 @@ bool repair_records(py::dict& record) {
         py::object held_value;
         if (record.contains(field.key)) {
             held_value = record[field.key];
-            value = record_value(field, held_value, record);
+            value = record_value(field, held_value);
         }
         if (!value) {
             toolkit::log_warning("The records' %s is missing or not usable; it takes its default.", field.key);

@@ -1,9 +1,10 @@
 #pragma once
 // The eight fields of player_records as they are taken from outside (the server's profile,
 // the guest's records file) and checked before a round counts: whole numbers in a sane range,
-// the experience below what completes its level, the title level one the game has a title
-// for, the two best and worst scores round totals. A float holding a whole number (3.0) is
-// taken as that number.
+// the title level one the game has a title for, the two best and worst scores round totals.
+// Experience at or past what completes its level (the server may grant it) is taken: the next
+// round's level loop passes the levels it fills. A float holding a whole number (3.0) is taken
+// as that number.
 #include <pybind11/pybind11.h>
 
 #include <array>
@@ -40,10 +41,8 @@ std::optional<py::int_> whole_number(const py::handle& value, long long low, lon
 // worst scores kept of it.
 std::optional<py::int_> round_total(const py::handle& value);
 
-// What the records take for `field` from `value`, measured against the fields of `held`
-// taken before it (the experience against held's current_level), or nullopt when no round
-// can have left it there.
-std::optional<py::int_> record_value(const RecordField& field, const py::handle& value, const py::dict& held);
+// What the records take for `field` from `value`, or nullopt when the field can never hold it.
+std::optional<py::int_> record_value(const RecordField& field, const py::handle& value);
 
 // (current_level, current_exp) of `record` when both are usable, for comparing progress.
 std::optional<py::tuple> level_and_exp(const py::dict& record);

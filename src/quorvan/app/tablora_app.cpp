@@ -5,6 +5,7 @@
 #include "quorvan/app/app_members.hpp"
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/round/round_control.hpp"
 #include "quorvan/texts.hpp"
 #include "quorvan/tolerant_save.hpp"
 #include "toolkit/callbacks.hpp"
@@ -97,7 +98,7 @@ void check_user_and_server() {
 // in one of them is logged, and the splash screen does not stay for good. Without the server
 // nobody can be signed in, and the guest's records are loaded as the session check loads them.
 void initialize_game_screen(py::object self) {
-    toolkit::sleep_released(kStartupPause);
+    toolkit::sleep_released(kStartupPause * round::pace());
     try {
         if (!py::bool_(global("NO_AUDIO_DRIVER"))) {
             toolkit::schedule_once(logged_clock_call(self, "load_sounds_async"), kHandOverDelay);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/picture/picture_address.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/event_entrance.hpp"
@@ -20,24 +21,10 @@ py::object deal_sound() { return has_global("sound_deal_cards") ? global("sound_
 
 bool is_playing(const py::object& sound) { return is_text(py::getattr(sound, "state", py::none()), "play"); }
 
-// A file name with no folder part, as the avatars folder holds them.
-bool bare_name(const std::string& text) {
-    return !text.empty() && text.front() != '.' && text.find_first_of("/\\") == std::string::npos;
-}
-
-py::object host_of(const py::object& address) {
-    py::object parts = import_name("urllib.parse", "urlsplit")(address);
-    py::object host = parts.attr("hostname");
-    return host.is_none() ? host : host.attr("lower")();
-}
-
+// One of the game's own avatars by its file name, or an address pictures are taken from.
 bool known_avatar(const py::str& avatar) {
-    const std::string text = avatar.cast<std::string>();
-    if (bare_name(text)) return is_built_in_avatar(avatar);
-    py::object parts = import_name("urllib.parse", "urlsplit")(avatar);
-    if (!is_text(parts.attr("scheme"), "https")) return false;
-    py::object host = host_of(avatar);
-    return !host.is_none() && host.equal(host_of(global("SITE_BASE_URL")));
+    if (core::picture::has_scheme(avatar.cast<std::string>())) return is_shown_picture_address(avatar);
+    return is_built_in_avatar(avatar);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
 // go on drawing meanwhile. The records update (which may read the server's profile) and the
 // upload run on the account lane, after the account calls made before them.
+#include <cmath>
 #include <string>
 
 #include "core/progression/experience.hpp"
@@ -99,17 +100,25 @@ py::object update_records(const py::object& is_in_winning_team, const py::object
     return global("update_player_records")(is_in_winning_team, is_1v3, total_score, num_user);
 }
 
-// The names of the values no round can give, or the empty text: the two flags are true or
-// false, the total a round total (none lets the records take the server's figures), and the
-// user count one of the table's seats.
+// A flag of a result as the server may send it: true or false, a number read as true when it
+// is not zero, or none (a missing flag), read as false. A text ("false" would read as true),
+// a list or a record is no flag.
+bool is_result_flag(const py::handle& flag) {
+    if (flag.is_none() || py::isinstance<py::int_>(flag)) return true;
+    return py::isinstance<py::float_>(flag) && std::isfinite(flag.cast<double>());
+}
+
+// The names of the values no round can give, or the empty text: the two flags as above, the
+// total a round total (none lets the records take the server's figures), and the user count
+// one of the table's seats.
 std::string unusable_result_values(const py::object& is_in_winning_team, const py::object& is_1v3,
                                    const py::object& total_score, const py::object& num_user) {
     std::string names;
     auto refuse_unless = [&](bool usable, const char* name) {
         if (!usable) names += (names.empty() ? "" : ", ") + std::string(name);
     };
-    refuse_unless(is_flag(is_in_winning_team), "is_in_winning_team");
-    refuse_unless(is_flag(is_1v3), "is_1v3");
+    refuse_unless(is_result_flag(is_in_winning_team), "is_in_winning_team");
+    refuse_unless(is_result_flag(is_1v3), "is_1v3");
     refuse_unless(total_score.is_none() || app::round_total(total_score), "total_score");
     refuse_unless(is_whole_number_within(num_user, 1, core::progression::kMostUsers), "num_user");
     return names;

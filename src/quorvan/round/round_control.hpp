@@ -87,7 +87,8 @@ bool posts_still_belong();
 // Posts `widget.<attribute> = value`: label texts and button states set from a round thread.
 void post_set(const py::object& widget, const char* attribute, py::object value, double delay = 0.0);
 
-// The pace of every wait and post delay (1.0 normally); tests run rounds faster with less.
+// The pace of every wait and post delay of the rounds, and of the start-up's pause (1.0
+// normally); tests run them faster with less.
 void set_pace(double factor);
 double pace();
 

@@ -119,6 +119,7 @@ void setup_server_objects(py::module_& m) {
     m.attr("SITE_BASE_URL") = site_base_url();
     m.attr("API_BASE_URL") = global("SITE_BASE_URL") + py::str("/api");
     m.attr("APP_VERSION_URL") = global("SITE_BASE_URL") + py::str("/version/");
+    name_picture_site();
     m.def("is_connected", &is_connected, py::arg("timeout") = kHealthTimeout,
           "True when the server's health address answers that it is ok.");
     m.attr("app_version_msg") = "";
@@ -127,7 +128,6 @@ void setup_server_objects(py::module_& m) {
           "Sets app_version_msg when the server's version is newer than this program's.");
     m.def("ensure_ca_bundle", &ensure_ca_bundle, "Points SSL_CERT_FILE and REQUESTS_CA_BUNDLE at the CA bundle when unset.");
     global("ensure_ca_bundle")();
-    trust_game_bundle_for_pictures();
     m.def("fetch_server_version", &fetch_server_version, py::arg("url"),
           "The version text the server publishes at url, or none when it cannot be read.");
 

@@ -53,8 +53,8 @@ void create_shutdown_flag(py::module_& m);
 // server_endpoints.cpp
 void setup_server_objects(py::module_& m);
 
-// picture_trust.cpp: run by setup_server_objects once the CA bundle is set up.
-void trust_game_bundle_for_pictures();
+// picture_site.cpp: run by setup_server_objects once the site's address is known.
+void name_picture_site();
 
 // stale_temporaries.cpp
 void remove_stale_temporaries(py::module_& m);

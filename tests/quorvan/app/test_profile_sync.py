@@ -29,6 +29,9 @@ def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch,
     assert saved[-1]["language"] == language
 
 
+KEPT = object()  # the local avatar stays
+
+
 @pytest.mark.parametrize("avatar, kept, sent", [
     ("avatar_22.zip", "avatar_22.zip", []),
     ("avatars/custom/avatar_9.zip", "avatar_9.zip", ["avatar_9.zip"]),
@@ -36,12 +39,21 @@ def test_the_profile_language_becomes_the_local_one(quorvan, saved, monkeypatch,
     ("C:\\temp\x07vatar_3.zip", "avatar_3.zip", ["avatar_3.zip"]),  # "\a" read as a control character once
     ("https://cdn.example.org/avatars/u/7.png", "https://cdn.example.org/avatars/u/7.png", []),
     ("https://cdn.example.org/avatars/avatar_9.zip", "https://cdn.example.org/avatars/avatar_9.zip", []),
-    # No avatar of the game has these names: reduced, they would show nothing.
-    ("/media/avatars/1/avatar.zip", "/media/avatars/1/avatar.zip", []),
-    ("C:\\Users\\me\\pics\\face.png", "C:\\Users\\me\\pics\\face.png", []),
+    ("{site}/media/avatars/1/avatar.zip", "{site}/media/avatars/1/avatar.zip", []),  # the site's own, plain http
+    # No avatar of the game has these names: a local path, never a picture from outside; the
+    # local avatar stays.
+    ("/media/avatars/1/avatar.zip", KEPT, []),
+    ("C:\\Users\\me\\pics\\face.png", KEPT, []),
+    ("/dev/zero", KEPT, []),
+    ("/etc/passwd", KEPT, []),
     # A last part longer than a file name may be.
-    ("/media/" + "x" * 300, "/media/" + "x" * 300, []),
-    ("C:\\pics\\" + "y" * 300 + ".zip", "C:\\pics\\" + "y" * 300 + ".zip", []),
+    ("/media/" + "x" * 300, KEPT, []),
+    ("C:\\pics\\" + "y" * 300 + ".zip", KEPT, []),
+    # Addresses no picture is taken from.
+    ("ftp://cdn.example.org/a.png", KEPT, []),
+    ("file:///etc/passwd", KEPT, []),
+    ("data:image/png;base64,iVBORw0KGgo=", KEPT, []),
+    ("http://cdn.example.org/a.png", KEPT, []),
     (None, "avatar_48.zip", ["avatar_48.zip"]),
     ("", "avatar_48.zip", ["avatar_48.zip"]),
 ])
@@ -50,6 +62,9 @@ def test_the_avatar_is_kept_as_a_file_name(quorvan, saved, monkeypatch, avatar, 
     monkeypatch.setitem(quorvan.params, "avatar_files", ["avatar_48.zip", "avatar_22.zip", "avatar_47.zip",
                                                          "avatar_26.zip"])
     seats = quorvan.avatar_files
+    if avatar:
+        avatar = avatar.format(site=quorvan.SITE_BASE_URL)
+    kept = seats[0] if kept is KEPT else kept.format(site=quorvan.SITE_BASE_URL)
     quorvan.update_local_params({"avatar": avatar, "nickname": "Ann"}, client)
     assert [fields["avatar"] for fields in client.sent("update_profile_settings")] == sent
     assert quorvan.avatar_files is seats and seats[0] == kept

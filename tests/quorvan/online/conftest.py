@@ -25,7 +25,8 @@ sounds
     (slot, "play" | "stop") in order.
 application
     TabloraApp built and showing its single-player table, its server client and sockets on
-    `app_server` (site_server unless a test module replaces that fixture).
+    `app_server` (site_server unless a test module replaces that fixture); its start-up's pause
+    ran at a twentieth of its length.
 site_over_tls, site_of_its_own
     A stand-in game server of its own over https and wss (or http and ws), the module pointed
     at it.
@@ -238,6 +239,7 @@ def point_module_at(server, quorvan, monkeypatch):
     """The module's addresses and server client on `server`."""
     monkeypatch.setenv("QUORVAN_WEB_BASE", server.url)
     monkeypatch.setattr(quorvan, "SITE_BASE_URL", server.url)
+    monkeypatch.setattr(quorvan.RobustImage, "site_address", server.url)
     monkeypatch.setattr(quorvan, "API_BASE_URL", server.api_url)
     monkeypatch.setattr(quorvan.api_client, "base_url", server.api_url)
     monkeypatch.setattr(quorvan.token_manager, "api_base_url", server.api_url)
@@ -268,6 +270,9 @@ def site_of_its_own(quorvan, monkeypatch):
     server.close()
 
 
+# The pace of the application's start: its pause before the single-player screen at a twentieth.
+START_PACE = 0.05
+
 # Areas that may not have landed yet; the table calls them by name.
 STAND_INS = {"on_theme_main_selected": lambda instance=None, theme_main_name=None: None}
 
@@ -290,10 +295,15 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
     settings = app_server.round_settings
     saved = vars(settings).copy()
     size, colour = kivy_window.size, kivy_window.clearcolor
-    app = quorvan.TabloraApp()
-    root = app.build()
-    kivy_window.add_widget(root)
-    until(clock, lambda: app.sm.current == "single_player" and quorvan.GameScreen.game_app is not None)
+    pace = quorvan._round_control.pace()
+    quorvan._round_control.set_pace(START_PACE)  # the start-up's pause, which no test looks into
+    try:
+        app = quorvan.TabloraApp()
+        root = app.build()
+        kivy_window.add_widget(root)
+        until(clock, lambda: app.sm.current == "single_player" and quorvan.GameScreen.game_app is not None)
+    finally:
+        quorvan._round_control.set_pace(pace)
     yield app
     try:
         if quorvan.table_ws is not None:

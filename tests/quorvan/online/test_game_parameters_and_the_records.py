@@ -18,9 +18,9 @@ def app_server(site_of_its_own):
     return site_of_its_own
 
 
-def signed_in_account(quorvan, server, clock):
+def signed_in_account(quorvan, server, clock, held=HELD):
     me = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "secret77", nickname="Mei")
-    me.progress.update(HELD)
+    me.progress.update(held)
     me.last_login_date = datetime.date.today().isoformat()
     quorvan.on_login_success(quorvan.api_client.login(me.email, "secret77").json())
     until(clock, lambda: me.user_id in server.presence)
@@ -64,3 +64,26 @@ def test_a_level_unit_beyond_64_bits_leaves_the_servers_records_at_the_next_sign
     quorvan.on_logout_success()
     run(clock, 0.5)
     assert me.progress == before
+
+
+@pytest.mark.parametrize("unit, exp, result, after_a_round", [
+    (200, 450, {"is_winner": False, "is_1v3": True, "total_attack_score": 100}, (2, 190, 600)),  # +140
+    (100, 350, {"is_winner": True, "is_1v3": False, "total_attack_score": 85}, (2, 230, 300)),  # +80
+    (300, 500, {"is_winner": False, "is_1v3": False, "total_attack_score": 30}, (1, 540, 600)),  # +40
+], ids=["granted past the level", "lower unit", "unit above the built-in one"])
+def test_experience_the_server_holds_past_its_level_is_taken_and_a_round_counts_on_the_servers_curve(
+        quorvan, application, app_server, clock, caplog, unit, exp, result, after_a_round):
+    """The profile is read before the game parameters: the intake cannot measure the experience
+    against the server's curve, and needs not, since the round's level loop passes what it fills."""
+    app_server.world.game_params["game"]["base_level_exp"] = unit
+    me = signed_in_account(quorvan, app_server, clock,
+                           held={"current_level": 1, "current_exp": exp, "next_level_exp": 400})
+    assert quorvan.player_records["current_exp"] == exp
+    assert quorvan._refused_profile_fields == frozenset()
+    assert "not usable" not in caplog.text
+    _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
+    deal_started(quorvan, app_server, clock, table.table_id)
+    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, num_user=1, **result)
+    until(clock, lambda: app_server.requests_to("/profile/progress/"), seconds=20)
+    sent = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]
+    assert [(body["current_level"], body["current_exp"], body["next_level_exp"]) for body in sent] == [after_a_round]

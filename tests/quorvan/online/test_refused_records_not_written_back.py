@@ -35,7 +35,7 @@ def test_a_refused_records_value_is_not_sent_back_at_sign_out(quorvan, applicati
     ("next_level_exp", "800", {"next_level_exp"}),
     # a round works the level, the experience, the next level and the title out from each other
     ("current_level", 10 ** 30, set(PROGRESS)),
-    ("current_exp", 1_000_000, set(PROGRESS)),
+    ("current_exp", -40, set(PROGRESS)),
 ])
 def test_a_rounds_upload_leaves_out_what_comes_of_a_refused_records_value(quorvan, application, app_server, clock,
                                                                           key, held, left_out):

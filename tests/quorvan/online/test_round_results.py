@@ -146,11 +146,13 @@ def refusals(caplog):
     ((True, False, 120, 2.0), "num_user"),
     ((True, False, 120, True), "num_user"),
     ((True, False, 120, None), "num_user"),
+    # A flag is no text ("false" would read as true), list or record.
     (("yes", False, 120, 1), "is_in_winning_team"),
-    ((None, False, 120, 1), "is_in_winning_team"),
-    ((1, False, 120, 1), "is_in_winning_team"),
-    ((True, 7, 120, 1), "is_1v3"),
-    ((0, None, math.inf, 10 ** 30), "is_in_winning_team, is_1v3, total_score, num_user"),
+    (("false", False, 120, 1), "is_in_winning_team"),
+    (([True], False, 120, 1), "is_in_winning_team"),
+    ((True, {"is_1v3": True}, 120, 1), "is_1v3"),
+    ((True, math.nan, 120, 1), "is_1v3"),
+    (("0", "", math.inf, 10 ** 30), "is_in_winning_team, is_1v3, total_score, num_user"),
 ])
 def test_a_result_no_round_can_give_is_refused_whole(quorvan, results, clock, caplog, result, named):
     before = dict(quorvan.player_records)
@@ -167,6 +169,21 @@ def test_a_result_at_the_edges_of_a_round_is_counted(quorvan, results, clock, ca
     quorvan.on_round_results(*result)
     run_clock(clock, 1.5)
     assert results.calls.of("update_player_records") == [result]
+    assert len(results.calls.of("update_game_progress")) == 1
+    assert refusals(caplog) == []
+
+
+@pytest.mark.parametrize("won, is_1v3, outcome", [
+    (None, None, "lost"),  # the flags the result left out
+    (1, 0, "won"), (0, 1, "lost"), (7, 0.0, "won"), (1.0, -2, "won"), (False, 10 ** 30, "lost"),
+])
+def test_a_flag_left_out_or_sent_as_a_number_is_read_as_its_truth(quorvan, results, clock, caplog, won, is_1v3,
+                                                                   outcome):
+    quorvan.on_round_results(won, is_1v3, 120, 1)
+    run_clock(clock, 1.5)
+    assert results.sounds.events == [(f"sound_{outcome}", "play")]
+    assert results.calls.of("open_records_popup") == [(won, "ENG")]  # handed on as they came
+    assert results.calls.of("update_player_records") == [(won, is_1v3, 120, 1)]
     assert len(results.calls.of("update_game_progress")) == 1
     assert refusals(caplog) == []
 
@@ -216,3 +233,21 @@ def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_not
     assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
     assert quorvan.player_records == before
     assert app_server.requests_to("/profile/progress/")[uploads:] == []
+
+
+@pytest.mark.parametrize("frame, gained", [
+    ({"total_attack_score": 120}, {"total_losing_rounds": 1, "current_exp": 40}),  # no flag: lost, not alone
+    ({"is_winner": 1, "is_1v3": 0, "total_attack_score": 120}, {"total_winning_rounds": 1, "current_exp": 160}),
+    ({"is_winner": 0, "is_1v3": 1, "total_attack_score": 100}, {"total_losing_rounds": 1, "current_exp": 140}),
+], ids=["flags left out", "won as 1", "alone as 1"])
+def test_a_result_with_flags_left_out_or_sent_as_numbers_on_the_presence_socket_is_counted_and_sent(
+        quorvan, at_a_friends_table, app_server, clock, caplog, frame, gained):
+    me, _, table = at_a_friends_table
+    deal_started(quorvan, app_server, clock, table.table_id)
+    before = dict(quorvan.player_records)
+    uploads = len(app_server.requests_to("/profile/progress/"))
+    assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **frame)
+    until(clock, lambda: len(app_server.requests_to("/profile/progress/")) > uploads, seconds=20)
+    sent = json.loads(app_server.requests_to("/profile/progress/")[-1].body)
+    assert {key: sent[key] for key in gained} == {key: before[key] + gain for key, gain in gained.items()}
+    assert refusals(caplog) == []

@@ -64,6 +64,9 @@ def round_result(visit):
 
 # Each end runs the clock until what the end itself shows has been drawn.
 RETURN_SETTLES = 0.15  # the single-player table's own updates after a return come 0.1 s after it
+# How long a notice holds the single-player table's line; a line cleared under one clears the
+# notice after it when the hold ends.
+NOTICE_HOLD = 2.0
 
 
 def leave(visit):
@@ -109,6 +112,9 @@ def test_steps_of_a_visit_that_ended_change_nothing_on_the_table_shown_after_it(
     single = quorvan.GameScreen.game_app.root
     before = looks(single, but=[single.bottom_card_box])
     host, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
+    # The entry's notice on the single-player table has had its time before the visit's steps:
+    # the return's own clear of the line then comes under no notice, however the frames fell.
+    run(clock, NOTICE_HOLD)
     deal_started(quorvan, app_server, clock, table.table_id)
     visit = Visit(quorvan, app_server, clock, me, host, table.table_id)
     pending(visit)

@@ -417,21 +417,26 @@ class TestSeats:
         ("/etc/passwd", "avatar_26.zip"),
         ("avatar_missing.zip", "avatar_26.zip"),
         ("a" * 300 + ".zip", "avatar_26.zip"),  # longer than a file name may be
-        ("http://{host}/media/a.png", "avatar_26.zip"),
+        ("http://{host}/media/a.png", "avatar_26.zip"),  # not the site's port
+        ("{site}/media/a.png", "{site}/media/a.png"),  # the site's own origin, over plain http
+        ("http://elsewhere.example/a.png", "avatar_26.zip"),
         ("https://{host}/media/a.png", "https://{host}/media/a.png"),
         ("https://{host}/media/a.png?\n2026-01-01 | forged", "avatar_26.zip"),  # the address parser drops "\n"
         ("https://{host}/media/a\x1b[31m.png", "avatar_26.zip"),
         ("https://{host}/media/a\u2028.png", "avatar_26.zip"),
-        ("https://elsewhere.example/a.png", "avatar_26.zip"),
+        ("https://elsewhere.example/a.png", "https://elsewhere.example/a.png"),  # a picture host
         ("file:///etc/passwd", "avatar_26.zip"),
+        ("ftp://{host}/a.png", "avatar_26.zip"),
+        ("data:image/png;base64,iVBORw0KGgo=", "avatar_26.zip"),
         (17, "avatar_26.zip"),
     ])
-    def test_other_players_avatars_come_from_the_avatars_folder_or_the_game_server(self, quorvan, seated, clock,
-                                                                                  caplog, avatar, drawn):
+    def test_other_players_avatars_come_from_the_avatars_folder_the_site_or_https(self, quorvan, seated, clock,
+                                                                                   caplog, avatar, drawn):
         from urllib.parse import urlsplit
         host = urlsplit(quorvan.SITE_BASE_URL).hostname
         if isinstance(avatar, str):
-            avatar, drawn = avatar.format(host=host), drawn and drawn.format(host=host)
+            avatar = avatar.format(host=host, site=quorvan.SITE_BASE_URL)
+            drawn = drawn and drawn.format(host=host, site=quorvan.SITE_BASE_URL)
         quorvan.on_table_ws_event({"type": "table_seat_update", "data": {
             "nickname": "Bo", "action": "joined", "seat_no": 1, "avatar": avatar, "title_level": 1}})
         clock.step(0)

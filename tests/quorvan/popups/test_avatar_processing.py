@@ -9,7 +9,9 @@ ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "i
 
 
 @pytest.fixture
-def player(desk, game_server, sign_in):
+def player(quorvan, desk, game_server, sign_in, monkeypatch):
+    # The site of the server the upload goes to, whose own origin serves the uploaded pictures.
+    monkeypatch.setattr(quorvan, "SITE_BASE_URL", game_server.url)
     account = game_server.add_account("ada@example.com", "correct horse", nickname="Ada")
     sign_in(account)
     return account

@@ -4,7 +4,9 @@ server's sockets share.
 Every frame is one JSON object {"type": ..., "data": {...}} in UTF-8 text. A peer answers
 pings itself (unless told not to, to play a server that went silent), records what the
 client sent, and lets any thread send to it. Every read and write of the connection holds
-the peer's lock: OpenSSL allows one thread at a time on a TLS connection.
+the peer's lock: OpenSSL allows one thread at a time on a TLS connection. The areas take a
+peer before they answer its upgrade, so what is sent to it meanwhile waits for the answer
+and follows it in order, as a server's groups deliver to a socket once it is accepted.
 
 After the closing handshake a TLS peer cuts the connection without close_notify, as many
 servers and proxies do, unless it was made with close_notify=True.
@@ -16,6 +18,7 @@ import ssl
 import threading
 
 from wsproto import ConnectionType, WSConnection
+from wsproto.connection import ConnectionState
 from wsproto.events import (AcceptConnection, CloseConnection, Ping, RejectConnection, Request, TextMessage)
 
 # A presence socket closed with this code was replaced by a sign-in elsewhere.
@@ -37,6 +40,7 @@ class WsPeer:
         self._conn = WSConnection(ConnectionType.SERVER)
         self._lock = threading.Lock()
         self._cut = False
+        self._unsent = []  # the frames sent before the upgrade's answer; None once it went
 
     # -- the upgrade ---------------------------------------------------------------
     def handshake(self, raw):
@@ -45,11 +49,16 @@ class WsPeer:
         return any(isinstance(event, Request) for event in self._conn.events())
 
     def accept(self):
-        self._write(self._conn.send(AcceptConnection()))
+        with self._lock:
+            self._write(self._conn.send(AcceptConnection()))
+            unsent, self._unsent = self._unsent, None
+            for event in unsent:
+                self._write_if_open(event)
 
     def refuse(self, status):
-        self._write(self._conn.send(RejectConnection(status_code=status, has_body=False)))
-        self.closed.set()
+        with self._lock:
+            self._write(self._conn.send(RejectConnection(status_code=status, has_body=False)))
+            self.closed.set()
 
     # -- sending, from any thread -------------------------------------------------
     def send(self, kind, **data):
@@ -59,16 +68,25 @@ class WsPeer:
         self.send("notify", event=event, **data)
 
     def send_raw(self, text):
-        with self._lock:
-            if self.closed.is_set():
-                return
-            self._write(self._conn.send(TextMessage(data=text)))
+        self._send_frame(TextMessage(data=text))
 
     def close(self, code=NORMAL, reason=""):
         """Closes with a close frame; the client's answer ends the peer."""
+        self._send_frame(CloseConnection(code=code, reason=reason))
+
+    def _send_frame(self, event):
         with self._lock:
-            if not self.closed.is_set():
-                self._write(self._conn.send(CloseConnection(code=code, reason=reason)))
+            if self.closed.is_set():
+                return
+            if self._unsent is not None:
+                self._unsent.append(event)
+            else:
+                self._write_if_open(event)
+
+    def _write_if_open(self, event):
+        """Lock held. A socket that is closing, from either side, takes no more frames."""
+        if self._conn.state is ConnectionState.OPEN:
+            self._write(self._conn.send(event))
 
     def drop(self):
         """Cuts the connection without a close frame (and without close_notify over TLS)."""
