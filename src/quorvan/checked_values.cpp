@@ -59,6 +59,9 @@ bool is_built_in_avatar(const py::handle& name) {
     return import_name("os.path", "isfile")(global("avatar_path") / name).cast<bool>();
 }
 
-bool is_usable_nickname(const py::handle& value) { return is_text_within(value, kMaxNicknameLength); }
+bool is_usable_nickname(const py::handle& value) {
+    return is_text_within(value, kMaxNicknameLength) &&
+           !core::text::holds_unsafe_character(py::reinterpret_borrow<py::str>(value).cast<std::string>());
+}
 
 }  // namespace quorv::quorvan

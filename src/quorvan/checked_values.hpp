@@ -36,7 +36,9 @@ bool is_shown_picture_address(const py::handle& avatar);
 bool is_built_in_avatar(const py::handle& name);
 
 // The settings' nickname, wherever it comes from (the settings file, the profile, the
-// settings popup): a text of at most kMaxNicknameLength characters and no lone surrogate.
+// settings popup): a text of at most kMaxNicknameLength characters, no lone surrogate and no
+// control, line separator or format character, which would break or turn the seat's name and
+// the lines that name the player.
 bool is_usable_nickname(const py::handle& value);
 
 }  // namespace quorv::quorvan

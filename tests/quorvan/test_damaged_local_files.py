@@ -160,3 +160,34 @@ def test_a_folder_at_the_records_file_is_kept_and_said_once_a_session(run_startu
         said = [line for line in run.log.splitlines() if "Could not store the player records locally." in line]
         assert len(said) == 1 and "Is a directory" in said[0]
     assert (folder / "inside").read_text() == "kept\n"
+
+
+# The player signs in on the table a guest's start opened: the sign-in reads the guest's records
+# again, to carry them up.
+SIGN_IN_ON_THE_TABLE = """
+if "sign_in" not in steps:
+    reply = quorvan.api_client.login({email!r}, "correct horse").json()
+    steps["sign_in"] = threading.Thread(target=quorvan.on_login_success, args=(reply,))
+    steps["sign_in"].start()
+done = not steps["sign_in"].is_alive()
+if done:
+    report(signed_in=quorvan.IS_LOGGED_IN)
+"""
+
+
+@pytest.mark.parametrize("name, kind", [("records", "folder"), ("records key", "fifo"), ("records key", "endless")])
+def test_a_records_file_that_cannot_be_read_or_replaced_is_reported_once_per_cause(run_startup, site_server, name,
+                                                                                   kind):
+    email = f"{name.replace(' ', '-')}-{kind}@example.com"
+    site_server.add_account(email=email, nickname="Ada")
+    first = run_startup(SAVE_EVERYTHING)
+    assert first.returncode == 0, first.import_error
+    put_in_place(place_of(first, name), kind)
+    run = run_startup(open_table_code(before_run="import threading\nsteps = {}",
+                                      at_table=SIGN_IN_ON_THE_TABLE.format(email=email), limit=40), timeout=90)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"] and run["signed_in"]
+    complaints = [line.split(" | ", 4)[-1] for line in run.log.splitlines() if " | WARNING | " in line or
+                  " | ERROR | " in line]
+    assert "The records file holds no records; it is replaced by the default records." in complaints
+    assert len(complaints) == len(set(complaints)), complaints

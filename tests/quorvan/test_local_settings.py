@@ -159,12 +159,14 @@ def table_start_with(run_startup, stored):
 
 
 @pytest.mark.parametrize("key, value", [
-    ("language", ["CHN"]), ("background_theme", ["Night"]), ("theme_main", 5), ("nickname", None), ("nickname", 5),
+    ("language", ["CHN"]), ("background_theme", ["Night"]), ("theme_main", 5), ("nickname", 5),
     ("nickname", ["Bo"]), ("nickname", float("nan")), ("nickname", "B" * 200_000), ("music_file", ["x.ogg"]),
     ("music_on", "yes"), ("sound_effect_on", "off"),
     # A lone surrogate (stored as its JSON escape) cannot be encoded: no label can draw it.
     ("nickname", "Ann\ud800"), ("language", "\udfff"), ("background_theme", "Night\udc80"),
     ("music_file", "/music/\udcff.ogg"),
+    # Characters that break or turn the seat's name and the lines naming the player.
+    ("nickname", "Ann\u2028Bee"), ("nickname", "\u202eAnn"), ("nickname", "Ann\x1b[31m"), ("nickname", "A\u200bnn"),
 ])
 def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(run_startup, key, value):
     run, stored = table_start_with(run_startup, stored_record(**{key: value}))
@@ -197,3 +199,16 @@ def run_startup_default(key, stored):
 def test_unusable_avatar_entries_take_their_seats_defaults(run_startup, avatars, stored_avatars):
     _, stored = table_start_with(run_startup, stored_record(avatar_files=avatars))
     assert stored["avatar_files"] == stored_avatars and stored["nickname"] == "Ann"
+
+
+def test_a_settings_file_without_a_nickname_is_taken_and_left_as_it_is(run_startup):
+    """A profile without a nickname leaves null in the file: the seat draws no name."""
+    first = run_startup()
+    assert first.returncode == 0, first.import_error
+    written = json.dumps({**stored_record(), "nickname": None, "extra": 1, "first_time_run": False})
+    params_file(first).write_text(written, encoding="utf-8")
+    run = run_startup(open_table_code(at_table='report(nickname=quorvan.params["nickname"])', limit=40), timeout=90)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"] and (run["nickname"], run["seat_nickname"]) == ("", "")
+    assert params_file(run).read_text(encoding="utf-8") == written
+    assert "not usable" not in run.log

@@ -15,4 +15,7 @@ void wire_signin(py::module_& m);           // signin_wiring.cpp: endpoints and 
 void register_splash(py::module_& m);       // splash_screen.cpp, before the table screens
 void register_app(py::module_& m);          // tablora_app.cpp, after them
 
+// The start's step in place of check_user_info when the server is out of reach (session_check.cpp).
+void start_without_the_server(const py::object& token_manager);
+
 }  // namespace quorv::quorvan::app

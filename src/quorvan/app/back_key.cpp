@@ -4,8 +4,10 @@
 // topmost popup or drop-down, else the tour, else the friends or leaderboard panel. With nothing
 // open the key goes on to the window (which ends the application on the desktop and sends it to
 // the background on Android), except while a single-player round runs or the player sits at an
-// online table: there it does nothing. A held key's repeats are not presses of their own.
+// online table, or within a few seconds of a layer closing: there it does nothing. A held key's
+// repeats are not presses of their own.
 #include <chrono>
+#include <limits>
 
 #include "quorvan/app/app_members.hpp"
 #include "quorvan/handler_guard.hpp"
@@ -23,6 +25,11 @@ constexpr int kOldBackKey = 1001;  // the back key of the older Android windows
 
 bool is_back_key(const py::object& key) {
     return key.equal(py::int_(kEscape)) || key.equal(py::int_(kOldBackKey));
+}
+
+// The kinds of layer the window holds: popups and drop-downs.
+py::tuple layer_kinds() {
+    return py::make_tuple(import_name("kivy.uix.modalview", "ModalView"), import_name("kivy.uix.dropdown", "DropDown"));
 }
 
 // The popups and drop-downs a press closed that are still on the window (a popup fades out, a
@@ -57,8 +64,7 @@ void mark_closing(const py::object& layer) {
 // The popup or drop-down drawn on top (the window's first child is the last one added) that no
 // press is closing already, or None.
 py::object top_popup(const py::object& window) {
-    const py::tuple kinds = py::make_tuple(import_name("kivy.uix.modalview", "ModalView"),
-                                           import_name("kivy.uix.dropdown", "DropDown"));
+    const py::tuple kinds = layer_kinds();
     for (py::handle child : window.attr("children")) {
         if (py::isinstance(child, kinds) && !is_closing(child)) return py::reinterpret_borrow<py::object>(child);
     }
@@ -144,6 +150,32 @@ bool close_top_panel() {
     return true;
 }
 
+// With nothing open, the key ends the application only when no layer closed in this many
+// seconds: a press meant for a popup that closed itself a moment before (Help after 10 s, the
+// records after 5 s), or a second press after one that closed the last layer, closes nothing
+// more. As long as Help stays open by itself, so that a player who read it to its end and then
+// pressed is still within it.
+constexpr double kQuietBeforeEnding = 10.0;
+double last_layer_closed_at = -std::numeric_limits<double>::infinity();
+py::ssize_t layers_on_window = 0;
+
+// On the clock the frames run on, which tests step.
+double clock_now() { return import_name("kivy.clock", "Clock").attr("time")().cast<double>(); }
+
+void note_layer_closed() { last_layer_closed_at = clock_now(); }
+
+bool layer_closed_lately() { return clock_now() - last_layer_closed_at < kQuietBeforeEnding; }
+
+// The popups and drop-downs on the window, closing ones included.
+py::ssize_t count_layers(const py::object& window) {
+    const py::tuple kinds = layer_kinds();
+    py::ssize_t count = 0;
+    for (py::handle child : window.attr("children")) {
+        if (py::isinstance(child, kinds)) ++count;
+    }
+    return count;
+}
+
 // True when the key closed a layer, or was spent on one that stays.
 bool close_top_layer(const py::object& window, const py::object& app) {
     const py::object popup = top_popup(window);
@@ -182,7 +214,13 @@ bool on_back_key(const py::object& window, const py::object& key, const py::args
     const py::object app = import_name("kivy.app", "App").attr("get_running_app")();
     if (app.is_none()) return false;
     bool taken = true;  // a failed close does not let the key end the application
-    guarded("The back key", [&] { taken = close_top_layer(window, app) || would_end_play(); });
+    guarded("The back key", [&] {
+        if (close_top_layer(window, app)) {
+            note_layer_closed();
+            return;
+        }
+        taken = would_end_play() || layer_closed_lately();
+    });
     return taken;
 }
 
@@ -204,7 +242,14 @@ void bind_back_key_first(const py::object& window) {
     window.attr("fbind")("on_key_down", back_key_handler());
 }
 
-void on_layers_changed(const py::object& window, const py::args&) { bind_back_key_first(window); }
+// A popup or drop-down that left the window closed, whatever closed it (the key, a button, a
+// touch outside, its own time).
+void on_layers_changed(const py::object& window, const py::args&) {
+    bind_back_key_first(window);
+    const py::ssize_t layers = count_layers(window);
+    if (layers < layers_on_window) note_layer_closed();
+    layers_on_window = layers;
+}
 
 }  // namespace
 
@@ -212,6 +257,8 @@ void take_back_key(const py::object& window) {
     static auto* release = new py::object(py::cpp_function(&on_back_key_up, py::name("on_back_key_up")));
     static auto* relayered = new py::object(py::cpp_function(&on_layers_changed, py::name("bind_back_key_first")));
     back_key_held = false;
+    last_layer_closed_at = -std::numeric_limits<double>::infinity();
+    layers_on_window = count_layers(window);
     bind_back_key_first(window);
     window.attr("funbind")("children", *relayered);
     window.attr("fbind")("children", *relayered);

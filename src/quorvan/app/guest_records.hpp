@@ -8,7 +8,8 @@ namespace py = pybind11;
 
 // The records of the file, or none when it is missing or gives no record (which is then
 // replaced by the default records). The record holds the eight records fields only; those
-// missing or unusable take their defaults, and the file is saved so repaired.
+// missing or unusable take their defaults, and the file is saved so repaired. A file that could
+// not be replaced is not read again while it stays as it was.
 py::object guest_records(const py::object& token_manager);
 
 // While nobody is signed in, the file's records become player_records. The session check ends

@@ -188,10 +188,11 @@ void run_check(const py::object& token_manager, const py::object& api_client) {
     signed_in_with_profile(token_manager, api_client, profile.cast<py::dict>());
 }
 
-// A stored sign-in the check did not resume (refused, or the server out of reach): the game
-// closed signed in, so the records, the nickname and the avatars are still that account's. They
-// are not this session's, so the next account to sign in here takes none of them; the settings
-// file keeps them, as the token store keeps the tokens, for the next start's check.
+// A stored sign-in the check did not resume (refused, or the server out of reach) or a start
+// without the server could not: the game closed signed in, so the records, the nickname and the
+// avatars are still that account's. They are not this session's, so neither the guest nor the
+// next account to sign in here takes any of them; the settings file keeps them, as the token
+// store keeps the tokens, for the next start's check.
 void forget_unresumed_account() {
     set_global("player_records", deep_copy(global("player_records_default")));
     py::object params = global("params");
@@ -219,6 +220,11 @@ void check_user_info(const py::object& token_manager, const py::object& api_clie
 }
 
 }  // namespace
+
+void start_without_the_server(const py::object& token_manager) {
+    if (!is_empty(token_manager.attr("refresh_token"))) forget_unresumed_account();
+    load_guest_records(token_manager);
+}
 
 void define_session_check(py::module_& m) {
     m.def("check_user_info", &check_user_info, py::arg("token_manager"), py::arg("api_client"),

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <array>
+#include <vector>
 
 #include "quorvan/module_state.hpp"
 #include "toolkit/py_logger.hpp"
@@ -13,43 +14,61 @@ namespace {
 
 constexpr std::array kStopSignals{SIGINT, SIGTERM, SIGHUP};
 
-// Python runs signal handlers on the main thread, between two steps of its own, under the GIL.
-bool stop_requested = false;
+// How often the running event loop looks for a signal, in seconds.
+constexpr double kLookInterval = 0.1;
 
-// Kivy's event loop once Kivy is loaded; none before, when a signal must not load it early.
-py::object loaded_event_loop() {
-    const py::object loaded = py::module_::import("sys").attr("modules").attr("get")("kivy.base");
-    return loaded.is_none() ? loaded : loaded.attr("EventLoop");
+// Python runs the handler on the main thread between any two of its steps, under the GIL, in
+// whatever frame was running: one half-way through an import, or one whose builtins are empty
+// (namedtuple's eval). So the handler only notes the signal; the main loop acts on it.
+std::vector<int> received;
+
+const char* name_of(int number) {
+    switch (number) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        default:
+            return "SIGHUP";
+    }
+}
+
+void on_stop_signal(int number, const py::object& /*frame*/) { received.push_back(number); }
+
+// Logs each signal noted since the last look; true when there was one.
+bool take_received() {
+    if (received.empty()) return false;
+    const std::vector<int> taken = std::move(received);
+    received.clear();
+    for (const int number : taken) toolkit::log_info("%s received: the game ends.", name_of(number));
+    return true;
 }
 
 // What the window does with the system's close request.
-void close_as_the_window_does(const py::object& event_loop) {
+void close_as_the_window_does() {
+    const py::object event_loop = import_name("kivy.base", "EventLoop");
+    if (!py::str(event_loop.attr("status")).equal(py::str("started"))) return;
     const py::object window = import_name("kivy.core.window", "Window");
     if (!window.is_none() && py::bool_(window.attr("dispatch")("on_request_close"))) return;
     event_loop.attr("quit") = true;
 }
 
-void on_stop_signal(const py::int_& number, const py::object&) {
-    toolkit::log_info("%s received: the game ends.", import_name("signal", "Signals")(number).attr("name"));
-    stop_requested = true;
-    const py::object event_loop = loaded_event_loop();
-    if (event_loop.is_none() || !py::str(event_loop.attr("status")).equal(py::str("started"))) return;
-    close_as_the_window_does(event_loop);
-}
-
-void on_loop_start(const py::args&) {
-    if (stop_requested) close_as_the_window_does(loaded_event_loop());
+// On the event loop: at its start for a signal that came before, then at each look.
+void act_on_received(const py::args&) {
+    if (take_received()) close_as_the_window_does();
 }
 
 // The interpreter's end gives every signal that has a handler of Python's its default action
 // back, and one of these landing then would kill the process with the signal: from the exit
-// steps on, those still taken over are ignored, which the end leaves as it is.
+// steps on, those still taken over are ignored, which the end leaves as it is. A signal noted
+// after the last look changes nothing more than the log.
 void ignore_from_the_interpreters_end(const py::object& handler) {
     const py::module_ signal_module = py::module_::import("signal");
     for (const int number : kStopSignals) {
         if (signal_module.attr("getsignal")(number).is(handler))
             signal_module.attr("signal")(number, signal_module.attr("SIG_IGN"));
     }
+    take_received();
 }
 
 bool on_main_thread() {
@@ -62,23 +81,27 @@ bool on_main_thread() {
 void take_over_stop_signals() {
     if (!on_main_thread()) return;
     const py::module_ signal_module = py::module_::import("signal");
-    const py::cpp_function handler(&on_stop_signal, py::name("stop_on_signal"));
+    const py::cpp_function handler(&on_stop_signal, py::name("note_stop_signal"));
     for (const int number : kStopSignals) {
         if (signal_module.attr("getsignal")(number).is(signal_module.attr("SIG_IGN"))) continue;
         signal_module.attr("signal")(number, handler);
     }
+    // Exit steps run last registered first: logging's own (which closes the log) after ours.
+    py::module_::import("logging");
     const auto at_exit = [taken = py::object(handler)] { ignore_from_the_interpreters_end(taken); };
     py::module_::import("atexit").attr("register")(py::cpp_function(at_exit, py::name("ignore_stop_signals")));
 }
 
-StopAtLoopStart::StopAtLoopStart()
-    : at_loop_start_(py::cpp_function(&on_loop_start, py::name("stop_at_loop_start"))) {
-    import_name("kivy.base", "EventLoop").attr("fbind")("on_start", at_loop_start_);
+StopSignalsInTheRun::StopSignalsInTheRun()
+    : act_(py::cpp_function(&act_on_received, py::name("act_on_stop_signals"))),
+      looks_(import_name("kivy.clock", "Clock").attr("schedule_interval")(act_, kLookInterval)) {
+    import_name("kivy.base", "EventLoop").attr("fbind")("on_start", act_);
 }
 
-StopAtLoopStart::~StopAtLoopStart() {
+StopSignalsInTheRun::~StopSignalsInTheRun() {
     try {
-        import_name("kivy.base", "EventLoop").attr("funbind")("on_start", at_loop_start_);
+        looks_.attr("cancel")();
+        import_name("kivy.base", "EventLoop").attr("funbind")("on_start", act_);
     } catch (py::error_already_set& error) {
         error.discard_as_unraisable(__func__);
     }

@@ -3,7 +3,6 @@
 // screen on the UI thread.
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/app_members.hpp"
-#include "quorvan/app/guest_records.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/texts.hpp"
@@ -96,7 +95,8 @@ void check_user_and_server() {
 
 // On the start-up thread. The single-player screen opens whatever the checks met: an error
 // in one of them is logged, and the splash screen does not stay for good. Without the server
-// nobody can be signed in, and the guest's records are loaded as the session check loads them.
+// nobody can be signed in: a stored sign-in's account leaves nothing in this session, and the
+// guest's records are loaded as the session check loads them.
 void initialize_game_screen(py::object self) {
     toolkit::sleep_released(kStartupPause * round::pace());
     try {
@@ -106,7 +106,7 @@ void initialize_game_screen(py::object self) {
         if (py::bool_(global("isConnected"))) {
             check_user_and_server();
         } else {
-            load_guest_records(global("token_manager"));
+            start_without_the_server(global("token_manager"));
         }
     } catch (py::error_already_set& error) {
         if (!toolkit::is_ordinary_error(error)) throw;

@@ -9,6 +9,7 @@
 #include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/typed_text.hpp"
 
 namespace quorv::quorvan::dashboard {
 
@@ -16,7 +17,10 @@ namespace {
 
 namespace frame = quorv::quorvan::popups;
 
-py::str stripped(const py::object& input) { return input.attr("text").attr("strip")(); }
+// The field's text as it is sent: cleaned as typed text is (the subject one line, the message
+// with its line breaks), then without white space at its ends.
+py::str subject_of(const py::object& input) { return toolkit::typed_line(input.attr("text")).attr("strip")(); }
+py::str message_of(const py::object& input) { return toolkit::typed_lines(input.attr("text")).attr("strip")(); }
 
 // On the worker.
 py::object send(const py::object& api_client, const py::kwargs& feedback) {
@@ -34,8 +38,8 @@ void show_verdict(const py::object& form, const py::object& reply) {
 void on_send(const py::object& form, const py::object& /*instance*/) {
     const py::object language = form.attr("language");
     guarded_action("on_send", language, [&] {
-        const py::str subject = stripped(form.attr("subject_input"));
-        const py::str message = stripped(form.attr("message_input"));
+        const py::str subject = subject_of(form.attr("subject_input"));
+        const py::str message = message_of(form.attr("message_input"));
         if (py::len(subject) == 0 || py::len(message) == 0) {
             show_message(in_language(text::kFeedbackEmpty, language));
             return;

@@ -18,6 +18,7 @@
 #include "toolkit/python_errors.hpp"
 #include "toolkit/shown_text.hpp"
 #include "toolkit/threads.hpp"
+#include "toolkit/typed_text.hpp"
 
 namespace quorv::quorvan::settings {
 
@@ -48,12 +49,12 @@ void show_own_nickname() {
         toolkit::shown_text(global("params")["nickname"], toolkit::OutsideText::Name);
 }
 
-// The typed nickname as the settings keep it: each tab or line break a space and no other
-// control character, as a seat draws it; blanks only, which a seat draws as no name, count as
-// an empty field. None when the start would refuse it: a warning over the popup says why,
+// The typed nickname as the settings keep it: each tab or line break a space, no other
+// control character and no format character; blanks only, which a seat draws as no name, count
+// as an empty field. None when the start would refuse it: a warning over the popup says why,
 // nothing is stored, and the popup stays open with the text as typed.
 std::optional<py::str> typed_nickname(const py::object& settings) {
-    py::str nickname = toolkit::drawable_text(settings.attr("name_input").attr("text"));
+    py::str nickname = toolkit::typed_name(settings.attr("name_input").attr("text"));
     if (py::len(nickname.attr("strip")()) == 0) return py::str("");
     if (is_usable_nickname(nickname)) return nickname;
     global("open_warning_popup")(localized(texts::kSettingsTitle), localized(texts::kNicknameTooLong));

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kDefaultAvatar = "avatar_47.zip";
 constexpr const char* kMusicFile = "music_file";
+constexpr const char* kNickname = "nickname";
 constexpr int kSeats = 4;
 
 // Whole components stay integers, so a colour prints as written: (0.4, 0.4, 0.3, 1).
@@ -143,7 +144,7 @@ py::list complete_avatar_list(const py::object& stored) {
     return avatars;
 }
 
-// Reads the settings as the file held them; avatar repairs go into `params`.
+// Reads the settings as the file held them; avatar and nickname repairs go into `params` only.
 void take_stored_settings(py::module_& m, const py::dict& stored, py::dict params) {
     m.attr("background_theme") = stored.attr("get")("background_theme", global("background_theme"));
     py::object stored_theme = stored.attr("get")("theme_main");
@@ -156,6 +157,8 @@ void take_stored_settings(py::module_& m, const py::dict& stored, py::dict param
     py::list avatars = complete_avatar_list(stored_avatars);
     m.attr("avatar_files") = avatars;
     if (!avatars.is(stored_avatars)) params["avatar_files"] = avatars;
+    // No nickname is the empty name a seat can draw, as a profile without one gives.
+    if (params.contains(kNickname) && params[kNickname].is_none()) params[kNickname] = py::str("");
     // Files of older versions hold the music as an absolute path; under the asset base it is
     // kept relative from now on, so the next save stores it so.
     if (params.contains(kMusicFile)) params[kMusicFile] = asset_relative(params[kMusicFile]);

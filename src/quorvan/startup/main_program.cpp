@@ -12,7 +12,7 @@ namespace {
 void main_program() {
     log_info_line(py::str("==== Starting Tablora... ===="));
     {
-        const app::StopAtLoopStart stop_at_loop_start;
+        const app::StopSignalsInTheRun stop_signals_in_the_run;
         global("TabloraApp")().attr("run")();
     }
     log_info_line(py::str("==== Tablora has exited. ===="));

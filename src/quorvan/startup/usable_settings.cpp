@@ -14,6 +14,8 @@ constexpr const char* kAvatarFiles = "avatar_files";
 constexpr std::size_t kSeats = 4;
 
 bool is_name(const py::handle& value) { return is_text_within(value, kMaxNameLength); }
+// A profile without a nickname leaves none in the settings.
+bool is_stored_nickname(const py::handle& value) { return value.is_none() || is_usable_nickname(value); }
 // load_params hands the music file over as a path.
 bool is_music_file(const py::handle& value) {
     if (py::isinstance(value, import_name("pathlib", "PurePath"))) return is_text_within(py::str(value), kMaxPathLength);
@@ -27,7 +29,7 @@ struct SettingCheck {
 
 constexpr SettingCheck kChecks[] = {
     {"first_time_run", &is_flag}, {"language", &is_name},      {"theme_main", &is_name},
-    {"background_theme", &is_name}, {"nickname", &is_usable_nickname}, {"music_file", &is_music_file},
+    {"background_theme", &is_name}, {"nickname", &is_stored_nickname}, {"music_file", &is_music_file},
     {"music_on", &is_flag},       {"sound_effect_on", &is_flag},
 };
 

@@ -345,8 +345,9 @@ SETTINGS_FIELDS = {"language": "zh-hans", "avatar": "avatar_3.zip", "nickname": 
 
 
 @pytest.mark.parametrize("refused", [{"nickname": 5}, {"avatar": "a" * 3000}, {"language": ["en"]},
-                                     {"nickname": "N" * 101, "avatar": 7, "language": "l" * 65}],
-                         ids=["nickname", "avatar", "language", "all three"])
+                                     {"nickname": "N" * 101, "avatar": 7, "language": "l" * 65},
+                                     {"nickname": "Ann\u202eBee"}],
+                         ids=["nickname", "avatar", "language", "all three", "nickname with a direction override"])
 def test_sign_out_sends_no_local_value_over_a_profile_value_the_game_refused(quorvan, signed_in_player, table,
                                                                             site_server, refused):
     quorvan.update_local_params({**SETTINGS_FIELDS, **refused}, quorvan.api_client)
@@ -386,10 +387,20 @@ def test_an_account_with_refused_profile_values_keeps_them_and_takes_nothing_of_
     assert_signed_out(quorvan, table)
 
 
-@pytest.mark.parametrize("nickname, shown", OWN_NICKNAMES, ids=OWN_NICKNAME_IDS)
+# A nickname with a control, line separator or format character is refused where it comes in:
+# the seat keeps the local one, "Player".
+REFUSED_OWN_NICKNAMES = {"NUL", "line breaks and a tab"}
+
+
+@pytest.mark.parametrize("nickname, shown", [
+    *[(nickname, "Player" if name in REFUSED_OWN_NICKNAMES else shown)
+      for (nickname, shown), name in zip(OWN_NICKNAMES, OWN_NICKNAME_IDS)],
+    ("Ann\u202eBee", "Player"),
+], ids=[*OWN_NICKNAME_IDS, "a direction override"])
 def test_a_sign_in_draws_the_servers_nickname_on_the_own_seat_as_other_players_names_are(
         quorvan, table, account, site_server, monkeypatch, desk, wait_for, nickname, shown):
     monkeypatch.setenv("QUORVAN_WEB_BASE", site_server.url)
+    monkeypatch.setitem(quorvan.params, "nickname", "Player")
     with site_server.world.lock:
         account.nickname = nickname
     try:

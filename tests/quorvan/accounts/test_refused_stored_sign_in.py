@@ -60,3 +60,26 @@ def test_a_stored_sign_in_not_resumed_keeps_the_settings_file_for_the_next_start
         assert (quorvan.IS_LOGGED_IN, shown, quorvan.load_params()) == (False, ("Player", True, "light"), stored)
     finally:
         quorvan.on_logout_success()
+
+
+# The game quit signed in as Xavier; the next start finds no server.
+SIGNED_IN_AS_XAVIER = """
+quorvan.token_manager.save_tokens("stored-access", "stored-refresh")
+quorvan.params.update(nickname="Xavier", first_time_run=False)
+quorvan.params["avatar_files"][0] = "avatar_5.zip"
+quorvan.save_params(quorvan.params)
+"""
+
+
+def test_an_offline_start_after_quitting_signed_in_keeps_none_of_the_accounts_values(run_startup):
+    from quorvan.table_opening import open_table_code
+    first = run_startup(SIGNED_IN_AS_XAVIER)
+    assert first.returncode == 0, first.import_error
+    stored = (first.data_dir / "params.dat").read_text(encoding="utf-8")
+    run = run_startup(open_table_code(at_table='report(nickname=quorvan.params["nickname"], '
+                                               'avatar=quorvan.params["avatar_files"][0])', limit=40),
+                      web_base=None, timeout=90)
+    assert run.returncode == 0, run.import_error or run.stderr[-3000:]
+    assert run["table_open"] and not run["logged_in"]
+    assert (run["nickname"], run["seat_nickname"], run["avatar"]) == ("Player", "Player", "avatar_47.zip")
+    assert (run.data_dir / "params.dat").read_text(encoding="utf-8") == stored  # for the next start's check

@@ -114,6 +114,10 @@ LOCAL_SETTINGS = {"language": "ENG", "avatar_files": ["avatar_48.zip", "avatar_2
     ("avatar", "https://cdn.example.org/a.png?\n2026-01-01 | forged"), ("avatar", "avatar_5\x1b[31m.zip"),
     ("avatar", "avatar_5.zip\u2029"), ("avatar", "\ufeffavatar_5.zip"),
     ("language", ["zh-hans"]),
+    # Characters that break the seat's name and the lines naming the player, or turn or hide it.
+    *[("nickname", nickname) for nickname in ("Ann\u2028Bee", "Ann\u2029", "\u202eAnn", "Ann\u200bBee", "\ufeffAnn",
+                                              "Ann\x1b[31m", "Ann\x00", "Ann\x7f", "Ann\x85", "Ann\tBee",
+                                              "\u2066Ann\u2069", "An\u00adn", "Ann\u2060")],
 ])
 def test_a_wrongly_typed_or_oversized_profile_value_keeps_the_local_one(quorvan, saved, monkeypatch, caplog, field,
                                                                          value):

@@ -37,13 +37,30 @@ AFTER_THE_RUN = """
 os.kill(os.getpid(), signal.{signal})
 time.sleep(0.5)
 """
+# The ignored signal is sent once the loop runs; it has been delivered when os.kill returns (a
+# signal a process sends itself lands before the call returns). The look comes 20 frames and
+# 1.5 s later, past any look of the game's for a signal, and then the run ends.
 STILL_RUNNING = """
+_frames = {{"left": 20}}
+
+
+def _look(dt):
+    _frames["left"] -= 1
+    if _frames["left"] > 0 or time.monotonic() - _frames["sent_at"] < 1.5:
+        return
+    report(still_running=True)
+    stopTouchApp()
+    return False
+
+
 def _send_then_look(dt):
     os.kill(os.getpid(), signal.{signal})
-    Clock.schedule_once(lambda dt: report(still_running=True), 1.5)
+    _frames["sent_at"] = time.monotonic()
+    report(delivered=True)
+    Clock.schedule_interval(_look, 0)
 
 
-Clock.schedule_once(_send_then_look, 1)
+Clock.schedule_once(_send_then_look, 0)
 """
 STOP_SIGNALS = ["SIGTERM", "SIGINT", "SIGHUP"]
 # Starts the interpreter with the signal ignored, as nohup does for SIGHUP.
@@ -91,8 +108,42 @@ def test_a_stop_signal_after_the_run_leaves_the_exit_status_0(run_startup, name,
 
 @pytest.mark.parametrize("name", STOP_SIGNALS)
 def test_a_stop_signal_inherited_as_ignored_stays_ignored(run_startup, name):
-    run = run_startup(RUN.format(end="stopTouchApp()", end_after=4, before_main=STILL_RUNNING.format(signal=name)),
-                      web_base=None, timeout=120, wrapper=[part.format(signal=name) for part in IGNORING])
+    # The run's own end on the clock only stops a run that never looked.
+    run = run_startup(RUN.format(end="stopTouchApp()", end_after=90, before_main=STILL_RUNNING.format(signal=name)),
+                      web_base=None, timeout=150, wrapper=[part.format(signal=name) for part in IGNORING])
     assert_ended_with_its_exit_steps(run)
+    assert run.reports.get("delivered"), "the signal was never sent"
     assert run.reports.get("still_running"), "the ignored signal ended the run"
     assert f"{name} received" not in run.log
+
+
+# A signal lands between any two steps of Python: here in a frame whose builtins are empty (as
+# namedtuple's eval runs while a module imports), or while kivy.base is still importing and
+# holds no EventLoop yet. The start goes on, and the run ends as it begins.
+LANDS_IN = {
+    "a frame without builtins": """
+exec("kill(pid, number)\\nfor _ in steps: pass", {{"__builtins__": {{}}, "kill": os.kill, "pid": os.getpid(),
+                                                "number": signal.{signal}, "steps": range(1000)}})
+""",
+    "kivy.base importing": """
+import types
+_loaded = sys.modules["kivy.base"]
+sys.modules["kivy.base"] = types.ModuleType("kivy.base")
+try:
+    os.kill(os.getpid(), signal.{signal})
+    for _ in range(1000):
+        pass
+finally:
+    sys.modules["kivy.base"] = _loaded
+""",
+}
+
+
+@pytest.mark.parametrize("name", STOP_SIGNALS)
+@pytest.mark.parametrize("lands_in", list(LANDS_IN))
+def test_a_stop_signal_wherever_it_lands_before_the_run_ends_the_game_at_its_start(run_startup, name, lands_in):
+    run = run_startup("import sys\n" + RUN.format(end="stopTouchApp()", end_after=90,
+                                                   before_main=LANDS_IN[lands_in].format(signal=name)),
+                      web_base=None, timeout=150)
+    assert_ended_with_its_exit_steps(run)
+    assert run.log.count(f"{name} received: the game ends.") == 1

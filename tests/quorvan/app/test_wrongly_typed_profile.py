@@ -84,6 +84,8 @@ def test_a_nickname_with_a_lone_surrogate_neither_ends_the_start_nor_locks_the_p
     assert run["seat_nickname"] == "Ada\ufffd"
     stored = json.loads((run.data_dir / "params.dat").read_text(encoding="utf-8"))
     assert stored["nickname"] == "Ada\ufffd"
+    # Offline, the stored sign-in cannot be resumed: its nickname waits in the file for the next check.
     again = run_startup(open_table_code(), web_base=None, timeout=90)
     assert again.returncode == 0, again.import_error or again.stderr[-3000:]
-    assert again["table_open"] and again["seat_nickname"] == "Ada\ufffd"
+    assert again["table_open"] and again["seat_nickname"] == "Player"
+    assert json.loads((run.data_dir / "params.dat").read_text(encoding="utf-8"))["nickname"] == "Ada\ufffd"

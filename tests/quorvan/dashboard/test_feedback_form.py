@@ -101,3 +101,23 @@ def test_cancel_sends_nothing(quorvan, player, desk, requests_to):
     press(button(form, "Cancel"))
     desk.settle()
     assert popup_titled(desk, "Send Feedback") is None and requests_to("/feedback/") == []
+
+
+# Control characters reach no server: a NUL alone makes a store that refuses it answer with a
+# failure. The subject is one line; the message keeps its lines as typed, a CR LF one break.
+@pytest.mark.parametrize("typed_subject, typed_message, subject, message", [
+    ("Bug\x00 re\x01port\x1b[31m\x7f", "Seen\x00 at\x1b[0m start\x9b", "Bug report[31m", "Seen at[0m start"),
+    ("Bug\r\nreport", "one\r\ntwo\rthree\nfour\u2028five\u2029six\x85seven", "Bug report",
+     "one\ntwo\nthree\nfour\nfive\nsix\nseven"),
+    ("Tab\there\u2028", "\tindented\x0b\x0cend\r\n", "Tab here", "indented\n\nend"),
+    ("تقرير خطأ", "שלום\nمرحبا", "تقرير خطأ", "שלום\nمرحبا"),
+], ids=["controls", "line breaks", "tabs and page breaks", "right to left"])
+def test_typed_texts_are_sent_without_control_characters(quorvan, player, desk, site_server, typed_subject,
+                                                         typed_message, subject, message):
+    form, subject_input, message_input = open_form(quorvan, player, desk)
+    subject_input.text, message_input.text = typed_subject, typed_message
+    press(button(form, "Confirm"))
+    desk.settle()
+    [sent] = [f for f in site_server.world.feedback if f["user_id"] == player.account.user_id]
+    assert (sent["subject"], sent["message"]) == (subject, message)
+    assert desk.message == "Thank you for your feedback! "

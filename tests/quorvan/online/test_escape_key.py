@@ -314,3 +314,40 @@ def test_the_window_managers_close_ends_the_application_in_a_round_with_layers_o
     # No handler of the game refuses it: the window closes and the application ends.
     assert not kivy_window.dispatch("on_request_close")
     assert panel_shown(t) and WARNING.shown(t)
+
+
+def close_by_the_key(t, layer):
+    press(t.window)
+    until(t.clock, lambda: not layer.shown(t))
+
+
+def close_by_its_own_time(t, layer):
+    until(t.clock, lambda: not layer.shown(t), seconds=120)
+
+
+# A player reads a popup until it goes by itself (Help after 10 s, the records after 5 s), or
+# has closed the last layer, and presses again a few seconds later: nothing is left to close,
+# and the press ends nothing. After a quiet while with nothing closing, a press ends the
+# application again.
+@pytest.mark.parametrize("opened, close", [
+    pytest.param(HELP, close_by_its_own_time, id="help_closed_by_its_time"),
+    pytest.param(RECORDS, close_by_its_own_time, id="records_closed_by_their_time"),
+    pytest.param(HELP, close_by_the_key, id="help_closed_by_the_key"),
+])
+def test_a_press_soon_after_the_last_layer_closed_ends_nothing(quorvan, real_warning_popup, rounds, application,
+                                                              app_server, clock, kivy_window, close_requests, opened,
+                                                              close):
+    rounds.stop_rounds()
+    assert rounds.wait_for_stopped_rounds(10.0)
+    t = on_the_table(quorvan, application, app_server, clock, kivy_window, rounds, real_warning_popup, [opened],
+                     in_a_round=False)
+    close(t, opened)
+    closed_at = clock.now
+    assert popups(kivy_window) == []
+    for seconds_after in (1, 5, 9):
+        run(clock, closed_at + seconds_after - clock.now)
+        press(kivy_window)
+    assert close_requests == []
+    run(clock, 10)
+    press(kivy_window)
+    assert close_requests == [{"source": "keyboard"}]

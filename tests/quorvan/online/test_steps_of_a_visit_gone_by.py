@@ -130,5 +130,6 @@ def test_steps_of_a_visit_that_ended_change_nothing_on_the_table_shown_after_it(
     if end in (leave, dissolved):
         # The return empties the bottom area; nothing comes into it after (above).
         assert shown is single and looks(single, but=[single.bottom_card_box]) == before
-        assert single.message_label.text == "Returned to single player mode."
+        assert single.message_label.text == ("Returned to single player mode." if end is leave
+                                             else "Table has been dissolved.")
     assert [r.getMessage() for r in caplog.records[logged_before_the_end:] if r.levelno >= logging.ERROR] == []

@@ -9,6 +9,7 @@ import pytest
 
 from support.gameserver.world import Table
 
+from .conftest import run_clock
 from .round_fields import with_round_fields
 
 H, S, C, D = "♥", "♠", "♣", "♦"
@@ -451,13 +452,16 @@ class TestDissolution:
         monkeypatch.setattr(quorvan, "language", language)
         quorvan.table_seats = {"0": seat(5, "Ann")}
         quorvan.on_table_ws_event({"type": "table_dissolved"} | {"data": {}})
-        assert seated.socket.sent == [("stop_game", ())] and quorvan.table_ws is seated.socket
+        # The dissolved table's socket manager is no longer held.
+        assert seated.socket.sent == [("stop_game", ())] and quorvan.table_ws is None
         assert quorvan.table_seats is quorvan.table_seats_default
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.multi
         clock.step(0)
         assert quorvan.GameScreen.game_app is tables.single
-        assert seated.root.message_label.text == text
+        # Said on the table the user lands on, and still there once a notice has had its time.
+        run_clock(clock, 3.0)
+        assert tables.single.root.message_label.text == text
 
     def test_without_a_table_socket_the_state_is_still_reset(self, quorvan, seated, tables, clock):
         quorvan.table_ws = None
