@@ -109,3 +109,15 @@ def abandon_background_calls(seconds=10.0):
     wait_for_background_calls(seconds)
     for event in outcomes_waiting():
         event.cancel()
+
+
+def finish_round_resets(quorvan, frame, seconds=10.0):
+    """Runs frame() until no round reset is pending (asked for, or what follows it not yet run:
+    a table switch, a New) and what the workers posted has been shown. Fails after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        finish_background_calls(frame, seconds)
+        if not quorvan._round_control.round_resets_pending():
+            return
+        assert time.monotonic() < deadline, "round resets still pending"
+        frame()

@@ -14,6 +14,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/round_buttons.hpp"
+#include "quorvan/round/round_reset.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -127,6 +128,11 @@ void forget_account() {
     guarded("Saving the default settings", [] { global("save_params")(global("params")); });
 }
 
+// A step on the table the sign-out lands on: after the round reset of its switch.
+void on_ui_after_switch(const char* what, const py::cpp_function& step, const py::tuple& args) {
+    round::after_round_resets(what, import_name("functools", "partial")(step, *args));
+}
+
 // Every step that can fail is logged and passed over, so the tokens are always removed.
 // The answers still coming for the account, and its calls not begun, end with its session.
 void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
@@ -136,16 +142,16 @@ void on_logout_success(const py::object& /*instance*/, bool account_deleted) {
     toolkit::end_session_calls();
     guarded("Stopping the presence connection", [] { global("ws_mgr").attr("stop")(); });
     global("ws_mgr").attr("_session_id") = py::none();
-    on_ui("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
+    on_ui_after_switch("on_logout_success", py::cpp_function(&show_signed_out_buttons_now), py::make_tuple());
     // Its lists are the account's, and their answers still coming are dropped.
-    on_ui("on_logout_success", py::cpp_function(&dashboard::close_friends_panel), py::make_tuple());
+    on_ui_after_switch("on_logout_success", py::cpp_function(&dashboard::close_friends_panel), py::make_tuple());
     if (!account_deleted) push_player_data();
     guarded("Removing the account's records from the guest's file", &remove_guest_records);
     forget_account();
-    on_ui("on_logout_success", py::cpp_function(&refresh_local_seat), py::make_tuple());
+    on_ui_after_switch("on_logout_success", py::cpp_function(&refresh_local_seat), py::make_tuple());
     global("api_client").attr("logout")();
     toolkit::log_info("Logged out.");
-    on_ui("on_logout_success", py::cpp_function(&show_line_now), py::make_tuple(localized(text::kSignedOut)));
+    on_ui_after_switch("on_logout_success", py::cpp_function(&show_line_now), py::make_tuple(localized(text::kSignedOut)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -100,7 +101,13 @@ void end_deal(const py::object& root) {
         sound.attr("loop") = false;
         if (is_playing(sound)) sound.attr("stop")();
     }
-    if (!root.is_none() && py::hasattr(root, "leave_button")) post_disabled(root.attr("leave_button"), false);
+    if (root.is_none() || !py::hasattr(root, "leave_button")) return;
+    // On the UI thread at once: the round reset of a leave that follows drops what is posted.
+    if (toolkit::on_ui_thread()) {
+        root.attr("leave_button").attr("disabled") = false;
+    } else {
+        post_disabled(root.attr("leave_button"), false);
+    }
 }
 
 void reset_round_for_deal() {

@@ -9,9 +9,9 @@
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/round/round_reset.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/callbacks.hpp"
-#include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -88,10 +88,10 @@ void table_dissolved(const Message& m) {
     give_up_ended_table();
     end_deal(m.root);
     round::post_screen("screen_switch", py::make_tuple(false), 0.0);
-    // Posted after the switch, whichever thread this is: the notice stays on the table the
-    // user lands on.
+    // Posted after the switch, whichever thread this is, and shown once the switch is done: the
+    // notice stays on the table the user lands on.
     static auto* notice = new py::object(py::cpp_function(&show_message, py::name("show_message")));
-    toolkit::post_to_ui(toolkit::bind_partial(*notice, localized(kDissolved)));
+    round::post_after_round_resets("table_dissolved", toolkit::bind_partial(*notice, localized(kDissolved)));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "quorvan/table/table.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
@@ -68,11 +69,11 @@ std::optional<py::object> ask_for_seat(py::object& table_id, const py::object& i
     return field(answer, "seat_no");
 }
 
-// The multi-player table for the new seat, then its socket: the table's first messages
-// land on the screen that shows it.
-void show_table_and_connect(const py::object& table_socket) {
+// Once the multi-player table is shown: the seat's buttons and player, then its socket, unless
+// the table was left during the switch.
+void connect_shown_table(const py::object& table_socket) {
     guarded("Entering the table", [&] {
-        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = true);
+        if (!global("table_ws").is(table_socket)) return;
         py::object root = screen_attr("game_app").attr("root");
         const bool guest = !py::bool_(global("is_table_host"));
         root.attr("start_button").attr("disabled") = guest;
@@ -82,7 +83,14 @@ void show_table_and_connect(const py::object& table_socket) {
         set_screen_attr("human_player",
                         global("HumanPlayer")(0, screen_attr("trump_suit"), screen_attr("trump_rank")));
     });
-    table_socket.attr("start")();
+    if (global("table_ws").is(table_socket)) table_socket.attr("start")();
+}
+
+// The multi-player table for the new seat, then its socket: the table's first messages
+// land on the screen that shows it.
+void show_table_and_connect(const py::object& table_socket) {
+    static auto* connect = new py::object(py::cpp_function(&connect_shown_table, py::name("connect_shown_table")));
+    table::switch_tables(true, toolkit::bind_partial(*connect, table_socket));
 }
 
 // The seats of this file are the entries: one state per on_enter_table call, holding what was
@@ -140,11 +148,13 @@ py::object give_up_seat() {
     return seat;
 }
 
+void drop_seated_player() { set_screen_attr("human_player", py::none()); }
+
 void back_to_single_table() {
     guarded("Leaving the table", [] {
         end_deal(table_widget());
-        game_screen().attr("screen_switch")(py::arg("single_to_multiple") = false);
-        set_screen_attr("human_player", py::none());
+        static auto* drop = new py::object(py::cpp_function(&drop_seated_player, py::name("drop_seated_player")));
+        table::switch_tables(false, *drop);
     });
 }
 

@@ -290,6 +290,7 @@ void register_round_control(py::module_& m) {
     sub.def("pace", &pace);
     sub.def("claim_trump_call", &claim_trump_call, py::arg("seat"), py::arg("suit"));
     sub.def("drop_round_resets", &drop_round_resets);
+    sub.def("round_resets_pending", &round_resets_pending);
 }
 
 }  // namespace quorv::quorvan::round

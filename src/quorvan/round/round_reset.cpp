@@ -6,13 +6,15 @@
 #include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/threads.hpp"
+#include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::round {
 
 namespace {
 
-// The resets asked for and not begun, as (name, then, lead_in), whether one runs, and the
-// generation of the resets (a drop begins a new one). Kept on the UI thread only.
+// The resets asked for and not begun, as (name, then, lead_in; lead_in none: a step that only
+// waits its turn, no reset), whether one runs, and the generation of the resets (a drop begins
+// a new one). Kept on the UI thread only.
 py::object& resets() {
     static auto* state = new py::object;  // never destroyed: it holds Python objects
     if (!*state) {
@@ -62,6 +64,8 @@ void begin_next() {
     if (py::bool_(resets().attr("running")) || py::len(waiting) == 0) return;
     py::tuple next = waiting.attr("pop")(0);
     resets().attr("running") = true;
+    const py::int_ generation = resets().attr("generation");
+    if (next[2].is_none()) return follow(generation, next[0], next[1], py::none());
     stop_rounds();
     static auto* pulse_function = new py::object(py::cpp_function(&pulse, py::name("round_reset_pulse")));
     static auto* follow_function = new py::object(py::cpp_function(&follow, py::name("after_round_reset")));
@@ -69,7 +73,6 @@ void begin_next() {
     toolkit::CallScope scope;
     scope.ends_with_session = false;  // a sign-out never leaves a reset's steps half done
     const std::string name = py::str(next[0]);
-    const py::int_ generation = resets().attr("generation");
     try {
         toolkit::call_in_background(name.c_str(), toolkit::bind_partial(*pulse_function, next[2]),
                                     {toolkit::bind_partial(*follow_function, generation, next[0], next[1]),
@@ -86,6 +89,32 @@ void begin_next() {
 void reset_round_then(const char* name, const py::object& then, double lead_in) {
     py::list(resets().attr("waiting")).append(py::make_tuple(py::str(name), then, py::float_(lead_in)));
     begin_next();
+}
+
+void after_round_resets(const char* name, const py::object& then) {
+    if (!toolkit::on_ui_thread()) return post_after_round_resets(name, then);
+    if (!round_resets_pending()) {
+        guarded(name, [&] { then(); });
+        return;
+    }
+    py::list(resets().attr("waiting")).append(py::make_tuple(py::str(name), then, py::none()));
+}
+
+namespace {
+
+void after_round_resets_posted(const py::str& name, const py::object& then) {
+    after_round_resets(name.cast<std::string>().c_str(), then);
+}
+
+}  // namespace
+
+void post_after_round_resets(const char* name, const py::object& then) {
+    static auto* wait = new py::object(py::cpp_function(&after_round_resets_posted, py::name("after_round_resets")));
+    toolkit::post_to_ui(toolkit::bind_partial(*wait, py::str(name), then));
+}
+
+bool round_resets_pending() {
+    return py::bool_(resets().attr("running")) || py::len(py::list(resets().attr("waiting"))) > 0;
 }
 
 void drop_round_resets() {

@@ -18,6 +18,19 @@ namespace py = pybind11;
 
 void reset_round_then(const char* name, const py::object& then, double lead_in = 0.0);
 
+// Runs `then()` on the UI thread once the resets asked for so far, and what follows each of
+// them, are done: at once when none is asked for. A step that acts on what a reset's follow-up
+// shows (the table a switch lands on) waits for it so. From another thread it is posted to
+// the UI thread, in order with what that thread posts.
+void after_round_resets(const char* name, const py::object& then);
+
+// after_round_resets, posted to the UI thread from any thread (one of them too): behind a
+// switch posted before it.
+void post_after_round_resets(const char* name, const py::object& then);
+
+// Whether a reset is asked for and not yet followed (a test waits for it to be done).
+bool round_resets_pending();
+
 // Forgets the resets asked for: those waiting never begin, and what follows the one running
 // never runs (a test's end, before the next test's table).
 void drop_round_resets();

@@ -1,13 +1,16 @@
-// Moving between the single-player and the multiplayer table, and the friends panel's
-// callbacks that create or join an online table; the request to join goes to the server on the
-// account's worker, and its answer is shown when it comes.
+// Moving between the single-player and the multiplayer table (the round reset's pulse passes
+// on a worker, then the switch goes on on the UI thread), and the friends panel's callbacks
+// that create or join an online table; the request to join goes to the server on the account's
+// worker, and its answer is shown when it comes.
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/join_requests.hpp"
 #include "quorvan/popups/table_popups.hpp"
+#include "quorvan/round/round_reset.hpp"
 #include "quorvan/settings/settings.hpp"
+#include "quorvan/table/table.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 #include "quorvan/table/table_texts.hpp"
@@ -55,13 +58,10 @@ void to_single_player(const py::object& app) {
     show_message(localized(kBackToSinglePlayer));
 }
 
-}  // namespace
-
-void screen_switch(bool single_to_multiple) {
+// After the round reset; `then()` follows the switch.
+void finish_switch(bool single_to_multiple, const py::object& then) {
     guarded("screen_switch", [&] {
         py::object app = global("App").attr("get_running_app")();
-        popups::close_table_popups();
-        global("clear_game_state")();
         table_operation("clear_trick_display")();
         if (single_to_multiple) {
             to_multi_player(app);
@@ -71,8 +71,21 @@ void screen_switch(bool single_to_multiple) {
         post_table_call(kSettleDelay, py::cpp_function(&clear_active_bottom_box));
         set_screen_attr("is_showing_bottom", py::int_(0));
         post_table_call(kSettleDelay, py::cpp_function(&refresh_sizes));
+        if (!then.is_none()) then();
     });
 }
+
+}  // namespace
+
+void switch_tables(bool single_to_multiple, const py::object& then) {
+    guarded("screen_switch", [&] {
+        popups::close_table_popups();
+        static auto* finish = new py::object(py::cpp_function(&finish_switch, py::name("finish_switch")));
+        round::reset_round_then("screen_switch", toolkit::bind_partial(*finish, single_to_multiple, then));
+    });
+}
+
+void screen_switch(bool single_to_multiple) { switch_tables(single_to_multiple, py::none()); }
 
 void create_table_callback(const py::object&, const py::object& together_list) {
     guarded("create_table_callback", [&] {

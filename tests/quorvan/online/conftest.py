@@ -3,7 +3,8 @@
 tables
     A running application double with the real single-player screen shown and the real
     multi-player screen built on the first switch (GameScreen.screen_switch runs for real;
-    clear_game_state is a recorder, so a switch costs no pause). tables.to_multi() seats the
+    clear_game_state is a recorder, so a switch costs no pause, though its reset still runs on a
+    worker). tables.to_multi() seats the
     user: the multi-player screen is the active table and a fresh HumanPlayer sits at it.
 shown
     Replaces the GameScreen operations that draw by recorders: shown.calls lists (name, args,
@@ -56,6 +57,7 @@ import pytest
 from support.certificates import self_signed_certificate, tls_server_context
 from support.gameserver import GameServer
 from support.gameserver.players import invited_friends
+from support.threads import finish_round_resets
 
 DRAWING = ("update_hand_display", "update_bottom_display", "update_trick_display", "clear_trick_display",
            "clear_host_label", "update_trump_display", "update_score_display", "update_player_score",
@@ -115,8 +117,8 @@ def module_calls(quorvan, shown, monkeypatch):
 
 
 class Tables:
-    def __init__(self, quorvan, single, manager, running):
-        self.quorvan, self.single, self.manager, self.running = quorvan, single, manager, running
+    def __init__(self, quorvan, single, manager, running, clock):
+        self.quorvan, self.single, self.manager, self.running, self.clock = quorvan, single, manager, running, clock
 
     @property
     def multi(self):
@@ -126,12 +128,13 @@ class Tables:
         q = self.quorvan
         q.my_seat_no, q.is_table_host = seat, host
         q.GameScreen.screen_switch(True)
+        finish_round_resets(q, self.clock.step)  # the switch goes on after its round reset
         q.GameScreen.human_player = q.HumanPlayer(0, None, "7")
         return self.multi.root
 
 
 @pytest.fixture
-def tables(quorvan, on_window, monkeypatch, shown):
+def tables(quorvan, on_window, monkeypatch, shown, clock):
     from kivy.uix.screenmanager import ScreenManager
     manager = on_window(ScreenManager(size=(1280, 720)))
     single = quorvan.SinglePlayerScreen(name="single_player")
@@ -142,7 +145,7 @@ def tables(quorvan, on_window, monkeypatch, shown):
     monkeypatch.setattr(quorvan, "hideshow_assign_button", lambda to_hide=False: None, raising=False)
     monkeypatch.setattr(quorvan, "on_theme_main_selected", lambda *a, **k: None, raising=False)
     quorvan.GameScreen.game_app = single
-    return Tables(quorvan, single, manager, running)
+    return Tables(quorvan, single, manager, running, clock)
 
 
 class TableSocket:

@@ -8,6 +8,7 @@ import uuid
 import pytest
 
 from support.gameserver.world import Table
+from support.threads import finish_round_resets
 
 from .conftest import deal_started, run, sign_in_as_new_user, until
 from .window_steps import ask_to_join, button_in, press, window_popups
@@ -98,4 +99,5 @@ def test_a_table_id_of_its_own_characters_is_entered_and_left(quorvan, applicati
     quorvan.on_leave_table(None)
     until(clock, lambda: app_server.requests_to("/table/leave/t.4/"))
     until(clock, lambda: me.user_id not in table.seats)
+    finish_round_resets(quorvan, clock.step)
     assert quorvan.GameScreen.game_app.name == "single_player"

@@ -10,6 +10,7 @@ import pytest
 
 from support.gameserver.players import ScriptedPlayer
 from support.gameserver.world import Table
+from support.threads import finish_round_resets
 
 from .conftest import run, run_clock, show_deal, until, until_real
 from .test_presence_events import C, H, S, cards, notify
@@ -80,6 +81,7 @@ def test_leaving_at_the_users_turn_leaves_the_single_player_table_as_it_was(quor
         assert table.message_label.text == "If taking more than one minute, server will play for you."
         table.leave_button.dispatch("on_release")
         settings.turn_timeout = 0.1  # nobody answers for the seat left: the server plays its turns soon
+        finish_round_resets(quorvan, clock.step)  # the return goes on after its round reset
         assert quorvan.table_ws is None and quorvan.GameScreen.game_app.root is single
         sent_before = len(app_server.requests_to("/profile/progress/"))
         round_ = app_server.rounds[table_id]
@@ -141,6 +143,7 @@ def left(quorvan, seat_user, monkeypatch, clock):
 
     def leave():
         quorvan.on_leave_table(None)
+        finish_round_resets(quorvan, clock.step)  # the return goes on after its round reset
         seated.single = quorvan.GameScreen.game_app.root
     seated.leave = leave
     return seated

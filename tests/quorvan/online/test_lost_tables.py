@@ -8,6 +8,7 @@ import types
 import pytest
 
 from support.gameserver.players import ScriptedPlayer
+from support.threads import finish_round_resets
 
 from .conftest import on_thread, until
 from .test_outages import app_server, quick_reconnects  # noqa: F401  (over ws and wss, quick reconnects)
@@ -36,7 +37,7 @@ def test_a_table_socket_ended_for_good_takes_the_user_back_and_says_why(quorvan,
     assert seated.root.leave_button.disabled is True  # during the deal
     on_thread(quorvan.on_table_ws_status, status)
     assert seated.calls.of("open_warning_popup") == []
-    clock.step(0)
+    finish_round_resets(quorvan, clock.step)  # the return goes on after its round reset
     assert seated.calls.of("open_warning_popup") == [(title, message)]
     assert seated.left == ["t7"] and seated.socket.sent == [("disconnect", ())]
     assert quorvan.table_ws is None and quorvan.GameScreen.human_player is None
@@ -47,7 +48,7 @@ def test_a_table_socket_ended_for_good_takes_the_user_back_and_says_why(quorvan,
 def test_after_the_table_said_it_ended_its_socket_closing_is_no_news(quorvan, seated, tables, clock):
     quorvan.on_table_ws_event({"type": "table_dissolved", "data": {}})
     on_thread(quorvan.on_table_ws_status, "closed")
-    clock.step(0)
+    finish_round_resets(quorvan, clock.step)
     assert seated.calls.of("open_warning_popup") == [] and seated.left == []
     assert quorvan.GameScreen.game_app is tables.single
     assert tables.single.root.message_label.text == "Table has been dissolved."
@@ -102,6 +103,7 @@ def test_a_server_that_lost_its_tables_sends_the_user_back_with_a_notice(quorvan
         app_server.come_back()
         until(clock, lambda: quorvan.table_ws is None, seconds=20)
         until(clock, lambda: notices, seconds=5)
+        finish_round_resets(quorvan, clock.step)
         assert notices == ["This table is no longer available.\nYou are back at the single-player table."]
         assert quorvan.GameScreen.game_app.name == "single_player" and quorvan.GameScreen.human_player is None
         assert quorvan.IS_LOGGED_IN is True

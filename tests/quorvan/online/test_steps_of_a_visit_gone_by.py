@@ -11,6 +11,8 @@ import logging
 
 import pytest
 
+from support.threads import finish_round_resets
+
 from .conftest import deal_started, run, seat_at_a_friends_table, sign_in_as_new_user, until
 from .test_outages import app_server, quick_reconnects  # noqa: F401  (over ws and wss)
 
@@ -71,6 +73,7 @@ NOTICE_HOLD = 2.0
 
 def leave(visit):
     visit.table.leave_button.dispatch("on_release")
+    finish_round_resets(visit.q, visit.clock.step)  # the return goes on after its round reset
     run(visit.clock, RETURN_SETTLES)
 
 
@@ -81,11 +84,13 @@ def dissolved(visit):
     visit.server.table_left(table, visit.host, FRIENDS_SEAT)
     single = visit.q.App.get_running_app().single_player_screen
     until(visit.clock, lambda: visit.q.GameScreen.game_app is single)
+    finish_round_resets(visit.q, visit.clock.step)  # its notice comes after the return
     run(visit.clock, RETURN_SETTLES)
 
 
 def sign_out(visit):
     visit.q.on_logout_success()
+    finish_round_resets(visit.q, visit.clock.step)
     run(visit.clock, RETURN_SETTLES)
 
 

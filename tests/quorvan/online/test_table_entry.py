@@ -6,6 +6,7 @@ import types
 
 import pytest
 
+from support.kivy_env import step_until
 from support.threads import finish_background_calls, wait_for_background_calls
 
 from .conftest import on_thread, run_clock, until_real
@@ -74,9 +75,10 @@ def enter(quorvan, clock):
 
 
 def answer_taken(clock):
-    """Waits for the entries' workers to end, then runs the frame that takes their answers."""
+    """Waits for the entries' workers to end, then runs the frames that take their answers and
+    switch the table (after the switch's round reset, on a worker of its own)."""
     until_real(lambda: not [t for t in threading.enumerate() if t.name == "background Entering the table"])
-    clock.step(0)
+    finish_background_calls(clock.step)
 
 
 def serve(quorvan, monkeypatch, **answers):
@@ -166,7 +168,7 @@ class TestEntering:
         (manager,) = managers.made
         assert quorvan.table_ws is manager and quorvan.my_seat_no == 1  # set on the calling thread
         assert quorvan.GameScreen.game_app is tables.single and managers.log == []
-        clock.step(0)
+        finish_background_calls(clock.step)
         assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
         assert isinstance(quorvan.GameScreen.human_player, quorvan.HumanPlayer)
 
@@ -191,7 +193,7 @@ class TestEntering:
             enter("t-2")
         else:
             on_thread(quorvan.on_enter_table, "t-2")  # an approved join request on the presence socket
-            clock.step(0)
+            finish_background_calls(clock.step)
         # The seat sat at is left once the new one is granted.
         assert [(name, kwargs) for name, _, kwargs in server.calls] == [
             ("join_game_table", {"table_id": "t-1"}), ("join_game_table", {"table_id": "t-2"}),
@@ -281,12 +283,13 @@ class TestLeaving:
         assert managers.made == [] and quorvan.table_ws is None
         assert quorvan.GameScreen.game_app is tables.single
 
-    def test_leaving_tells_the_server_closes_the_socket_and_returns(self, quorvan, tables, managers, enter, monkeypatch):
+    def test_leaving_tells_the_server_closes_the_socket_and_returns(self, quorvan, tables, managers, enter, monkeypatch,
+                                                                    clock):
         server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2})
         enter(is_host=True, together_list={"u7": "Bo"})
         (manager,) = managers.made
         quorvan.on_leave_table(None)
-        wait_for_background_calls()
+        finish_background_calls(clock.step)
         assert server.calls[-1] == ("leave_game_table", (), {"table_id": 17})
         assert managers.log[-1] == ("disconnect", manager, None)
         assert quorvan.table_ws is None and quorvan.is_table_host is False
@@ -295,7 +298,7 @@ class TestLeaving:
         assert tables.single.root.message_label.text == "Returned to single player mode."
 
     def test_a_slow_server_does_not_hold_leave_and_hears_of_it_before_the_next_entry(
-            self, quorvan, tables, managers, enter, monkeypatch):
+            self, quorvan, tables, managers, enter, monkeypatch, clock):
         server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": 17, "seat_no": 2},
                        join_game_table={"ok": True, "seat_no": 1})
         enter(is_host=True, together_list={"u7": "Bo"})
@@ -304,17 +307,19 @@ class TestLeaving:
         started = time.monotonic()
         quorvan.on_leave_table(None)
         assert time.monotonic() - started < 0.5
-        assert quorvan.GameScreen.game_app is tables.single and quorvan.table_ws is None
+        assert quorvan.table_ws is None
+        step_until(clock, lambda: quorvan.GameScreen.game_app is tables.single)  # the server still busy
         enter(table_id=17)  # back at once, to the same table
         wait_for_background_calls()
         assert [name for name, _, _ in server.calls] == ["create_game_table", "leave_game_table", "join_game_table"]
         assert server.threads[1] is not threading.main_thread()
         assert managers.log[1] == ("disconnect", manager, None)
 
-    def test_leaving_without_a_socket_asks_no_server(self, quorvan, tables, monkeypatch):
+    def test_leaving_without_a_socket_asks_no_server(self, quorvan, tables, monkeypatch, clock):
         server = serve(quorvan, monkeypatch)
         tables.to_multi()
         quorvan.on_leave_table(None)
+        finish_background_calls(clock.step)
         assert server.calls == [] and quorvan.GameScreen.game_app is tables.single
         assert quorvan.GameScreen.human_player is None
 

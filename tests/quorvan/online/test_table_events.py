@@ -8,6 +8,7 @@ import types
 import pytest
 
 from support.gameserver.world import Table
+from support.threads import finish_round_resets
 
 from .conftest import run_clock
 
@@ -457,7 +458,7 @@ class TestDissolution:
         assert quorvan.table_seats is quorvan.table_seats_default
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.multi
-        clock.step(0)
+        finish_round_resets(quorvan, clock.step)  # the return goes on after its round reset
         assert quorvan.GameScreen.game_app is tables.single
         # Said on the table the user lands on, and still there once a notice has had its time.
         run_clock(clock, 3.0)
@@ -466,7 +467,7 @@ class TestDissolution:
     def test_without_a_table_socket_the_state_is_still_reset(self, quorvan, seated, tables, clock):
         quorvan.table_ws = None
         quorvan.on_table_ws_event({"type": "table_dissolved", "data": {}})
-        clock.step(0)
+        finish_round_resets(quorvan, clock.step)
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.single
 

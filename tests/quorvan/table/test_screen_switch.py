@@ -3,7 +3,16 @@ import types
 
 import pytest
 
-from support.kivy_env import step_until
+from support.kivy_env import step_until, ui_thread_answers
+from support.threads import finish_round_resets
+
+
+def switch(quorvan, clock, *directions):
+    """GameScreen.screen_switch towards each of `directions` (true: the multiplayer table), asked
+    at once, then frames until every switch, its round reset on a worker, is done."""
+    for towards_multi in directions:
+        quorvan.GameScreen.screen_switch(towards_multi)
+    finish_round_resets(quorvan, clock.step)
 
 
 @pytest.fixture
@@ -36,9 +45,8 @@ def app(quorvan, table, build_table, calls, monkeypatch):
 
 
 def test_the_first_switch_builds_the_multiplayer_screen_and_later_ones_reuse_it(quorvan, app, clock):
-    quorvan.GameScreen.screen_switch()
-    quorvan.GameScreen.screen_switch(False)
-    quorvan.GameScreen.screen_switch(True)
+    # Asked for at once, as presses during a reset's pulse: each waits for the one before it.
+    switch(quorvan, clock, True, False, True)
     assert len(app.created) == 1 and app.multi_player_screen is app.created[0]
     assert [s.name for s in app.sm.screens] == ["single_player", "multi_player"]
     assert app.sm.current == "multi_player" and quorvan.GameScreen.game_app is app.multi_player_screen
@@ -53,7 +61,7 @@ def test_towards_the_multiplayer_table(quorvan, table, app, clock, monkeypatch):
     quorvan.GameScreen.update_trick_display([(1, [("A", "♠")])], 1)
     clock.step(0)
     quorvan.GameScreen.is_showing_bottom = 1
-    quorvan.GameScreen.screen_switch(True)
+    switch(quorvan, clock, True)
     root = app.multi_player_screen.root
     assert all(box.children == [] for box in table.player_trick_box)  # the table it left
     assert app.sm.transition.direction == "up"
@@ -73,15 +81,30 @@ def test_towards_the_multiplayer_table(quorvan, table, app, clock, monkeypatch):
 def test_back_to_the_single_player_table(quorvan, table, app, clock, monkeypatch, language, text):
     refreshed = []
     monkeypatch.setattr(quorvan.GameScreen, "update_ui", staticmethod(lambda: refreshed.append(1)))
-    quorvan.GameScreen.screen_switch(True)
+    switch(quorvan, clock, True)
+    clock.step(0.11)
     monkeypatch.setattr(quorvan, "language", language)
     table.save_button.disabled = False
-    quorvan.GameScreen.screen_switch(False)
+    switch(quorvan, clock, False)
     assert app.sm.current == "single_player" and app.sm.transition.direction == "down"
     assert quorvan.GameScreen.game_app is app.single_player_screen
     assert table.message_label.text == text and table.save_button.disabled
     clock.step(0.11)
     assert refreshed == [1, 1]
+
+
+def test_the_round_reset_pulses_off_the_ui_thread_before_the_switch_goes_on(quorvan, app, clock, held_pulse,
+                                                                          monkeypatch):
+    """The reset and its pulse, then the switch: the window keeps running its frames meanwhile."""
+    monkeypatch.setattr(quorvan.GameScreen, "clear_trick_display",
+                        staticmethod(lambda: held_pulse.steps.append("switch")))
+    quorvan.GameScreen.screen_switch(True)
+    assert held_pulse.steps == [("reset", False)] and held_pulse.began.wait(10)
+    assert ui_thread_answers(clock) and held_pulse.steps == [("reset", False)]
+    assert app.sm.current == "single_player"
+    held_pulse.release()
+    finish_round_resets(quorvan, clock.step)
+    assert held_pulse.steps == [("reset", False), "switch"] and app.sm.current == "multi_player"
 
 
 class TestTableCallbacks:
