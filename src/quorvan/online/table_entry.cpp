@@ -18,6 +18,7 @@
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/round_in_play.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/background_call.hpp"
@@ -86,7 +87,7 @@ void show_table_and_connect(const py::object& table_socket) {
 }
 
 // The seats of this file are the entries: one state per on_enter_table call, holding what was
-// asked for (table_id, is_host, together_list), the server's answer (seated, seat_no) and the
+// asked for (table_id, is_host, together_list) and whether it answers a join request (answers), the server's answer (seated, seat_no) and the
 // socket address of its table (socket_path), its table socket once taken (socket), whether the
 // server heard of its leave (told) or it is never to be taken (dropped: left before it was
 // taken), and the sign-outs before it was made (an entry made before a sign-out is never taken
@@ -190,6 +191,26 @@ void leave_seats(const py::object& given_up) {
     if (!given_up.is_none() && !given_up.attr("socket").is_none()) given_up.attr("socket").attr("disconnect")();
 }
 
+// The table the user sits at, granted again (an invitation to it accepted): the seat stays, as
+// the server holds it, and the visit goes on.
+bool seat_kept(const py::object& entry) {
+    if (py::bool_(entry.attr("is_host")) || !sits_at_table(entry.attr("table_id"))) return false;
+    entry.attr("told") = py::bool_(true);
+    entry.attr("dropped") = py::bool_(true);
+    show_message(py::str(""));
+    return true;
+}
+
+// An entry that answers a join request moves nobody out of a round in play: the seat it got is
+// left and the user asked instead.
+bool kept_in_round(const py::object& entry) {
+    if (!py::bool_(entry.attr("answers")) || !round_in_play()) return false;
+    tell_server(entry);
+    show_message(py::str(""));
+    ask_to_enter(entry.attr("table_id"), py::str(kDefaultHostName));
+    return true;
+}
+
 // The server calls of an entry, away from the UI thread: the seat asked for, and once it is
 // granted the leave of what the user sits at then (the table shown, or the seat an entry
 // before it got). A refused entry leaves nothing. An entry dropped before it runs asks
@@ -212,6 +233,7 @@ py::object ask_server(const py::object& entry) {
         }
         return entry;
     }
+    if (seat_kept(entry) || kept_in_round(entry)) return entry;
     entry.attr("socket_path") = py::str("/ws/gametable/" + *segment + "/");
     py::object given_up = global("table_ws").is_none() ? py::none() : give_up_seat();
     if (!given_up.is_none()) back_to_single_table_on_ui();
@@ -280,12 +302,13 @@ void take_seat_on_ui(const py::object& entry) {
 
 // Moving to another table leaves the one the user sits at, as Leave does, once the new seat is
 // granted. Called on the UI thread, the server calls run on a worker meanwhile and the table
-// says it is loading.
+// says it is loading. Called on a socket's thread, the entry answers a join request.
 void on_enter_table(const py::object& table_id, const py::object& is_host, const py::object& together_list) {
     py::kwargs values;
     values["table_id"] = table_id;
     values["is_host"] = py::bool_(is_host);
     values["together_list"] = together_list;
+    values["answers"] = py::bool_(!toolkit::on_ui_thread());
     values["seated"] = py::bool_(false);
     values["seat_no"] = py::none();
     values["socket_path"] = py::none();
@@ -325,6 +348,19 @@ void leave_table_at_sign_out() {
         leave_seats(given_up);
         if (!given_up.is_none()) back_to_single_table_on_ui();
     });
+}
+
+bool sits_at_table(const py::object& table_id) {
+    py::object table_socket = global("table_ws");
+    return !table_socket.is_none() && py::str(table_socket.attr("table_id")).equal(py::str(table_id));
+}
+
+void ask_to_enter(const py::object& table_id, const py::object& host_name) {
+    py::dict keywords;
+    keywords["host_id"] = py::none();
+    keywords["host_name"] = host_name;
+    keywords["table_id"] = table_id;
+    round::post_module("on_table_invite_popup", py::tuple(), 0.0, keywords);
 }
 
 void give_up_ended_table() {
