@@ -41,6 +41,7 @@ struct Request {
     std::chrono::milliseconds timeout{10000}; // for the whole request, from the call to the last byte
     std::string ca_bundle;                    // the only trusted roots; empty: libcurl's default store
     std::size_t max_body_bytes = 16 << 20;    // of the decoded body
+    bool follows_redirects = true;            // within the origin; otherwise every redirect is the answer
 };
 
 struct Response {
@@ -64,6 +65,9 @@ private:
 // Sends the request and waits for the whole answer. Throws TransferError when no
 // answer arrives; any HTTP status, 4xx and 5xx included, is a Response.
 Response perform(const Request& request);
+
+// Whether two header names are the same field: compared without regard to case.
+bool same_header_name(std::string_view a, std::string_view b);
 
 // The value of a response header, matched without regard to case.
 std::optional<std::string> find_header(const std::vector<Header>& headers, std::string_view name);

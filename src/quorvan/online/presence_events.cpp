@@ -99,7 +99,7 @@ void on_ws_event(const py::object& ev) {
     const Message message{screen_attr("game_app").attr("root"), data};
     if (run_branch(social_branches(), name, message)) return;
     const Branch* round_event = find_branch(private_round_branches(), name);
-    if (round_event != nullptr && admit_private_event(round_event->name, data)) run_in_visit(*round_event, message, true);
+    if (round_event != nullptr) deliver_private_event(*round_event, message);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ void round_ended(const Message& m) {
 void deal_started(const Message& m) {
     note_round_dealt();
     reset_round_for_deal();
+    // The user's events of this deal that came first go to their handlers now.
+    deal_reset_done();
     post_disabled(m.root.attr("leave_button"), true);
     round::post_screen("clear_host_label", py::make_tuple(true), 0.0);
     show_line(m.root, localized(kDealing));

@@ -6,15 +6,12 @@ import pytest
 
 from support.threads import finish_background_calls
 
-from .round_fields import with_round_fields
-
 H, S, C, D = "♥", "♠", "♣", "♦"
 
 
 def notify(event=None, **data):
-    """The presence socket's event; a round event of round 1 (and trick 1) at the `socket`
-    fixture's table unless `data` names others."""
-    payload = with_round_fields(event, data, private=True)
+    """The presence socket's event, with the fields the server sends."""
+    payload = dict(data)
     if event is not None:
         payload["event"] = event
     return types.SimpleNamespace(type="notify", data=payload)
@@ -208,6 +205,7 @@ class TestInvitationsAndJoinRequests:
 
 
 class TestDealAndBottom:
+    @pytest.mark.usefixtures("dealt")
     def test_a_dealt_card_sets_the_counts_and_the_suit_buttons_while_nobody_called(self, quorvan, seated, clock):
         buttons = seated.root.calling_buttons
         for button, disabled in zip(buttons, [True, False, False, True, False, True]):
@@ -225,6 +223,7 @@ class TestDealAndBottom:
         clock.step(0.08)
         assert seated.calls.of("update_hand_display") == [()]
 
+    @pytest.mark.usefixtures("dealt")
     def test_once_called_a_dealt_card_only_updates_the_hand(self, quorvan, seated, clock):
         quorvan.GameScreen.is_called = True
         before = dict(seated.human.calling_card_counts)

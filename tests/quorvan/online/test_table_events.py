@@ -10,14 +10,13 @@ import pytest
 from support.gameserver.world import Table
 
 from .conftest import run_clock
-from .round_fields import with_round_fields
 
 H, S, C, D = "♥", "♠", "♣", "♦"
 
 
 def notify(event, **data):
-    """The table socket's event, in round 1 and trick 1 unless `data` names others."""
-    return {"type": "notify", "data": {"event": event, **with_round_fields(event, data, private=False)}}
+    """The table socket's event, with the fields the server sends."""
+    return {"type": "notify", "data": {"event": event, **data}}
 
 
 def cards(*pairs):
@@ -166,15 +165,16 @@ class TestDeal:
 
     def test_the_deal_sound_loops_once_and_not_with_effects_off(self, quorvan, seated, clock, monkeypatch):
         deal = seated.sounds.sound_deal_cards
-        quorvan.on_table_ws_event(notify("deal.started", round=1))
-        quorvan.on_table_ws_event(notify("deal.started", round=2))  # the next round while the sound plays
+        quorvan.on_table_ws_event(notify("deal.started"))
+        quorvan.on_table_ws_event(notify("deal.started"))  # again while the sound plays
         assert seated.sounds.events == [("sound_deal_cards", "play")] and deal.loop is True
-        quorvan.on_table_ws_event(notify("deal.finished", host_player=2, round=2))
+        quorvan.on_table_ws_event(notify("deal.finished", host_player=2))
         assert seated.sounds.events[-1] == ("sound_deal_cards", "stop")
         monkeypatch.setattr(quorvan, "sound_effect_on", False)
         seated.sounds.events.clear()
-        quorvan.on_table_ws_event(notify("deal.started", round=3))
-        quorvan.on_table_ws_event(notify("deal.finished", host_player=2, round=3))
+        quorvan.on_table_ws_event(notify("round.ended", reason="finished"))
+        quorvan.on_table_ws_event(notify("deal.started"))
+        quorvan.on_table_ws_event(notify("deal.finished", host_player=2))
         assert seated.sounds.events == []
 
     @pytest.mark.parametrize("language, event, seat, expected", [
@@ -490,7 +490,7 @@ def test_frames_the_handler_fails_on_leave_the_table_socket_delivering(quorvan, 
             time.sleep(0.01)
         peer = game_server.table_peer("t7", account.user_id)
         peer.send_raw('{"type": "notify", "data": 5}')
-        peer.notify("card.called", called_suit=H, host_player="x", nickname="Bo", round=1)
+        peer.notify("card.called", called_suit=H, host_player="x", nickname="Bo")
         peer.send_raw("[" * 100_000 + "]" * 100_000)
         peer.send_raw(json.dumps(notify("table.chat_message", sender_name="Bo", message="still here")))
         while line(seated, clock) != "Bo says: still here" and time.monotonic() < deadline:
