@@ -1,8 +1,8 @@
 // Taking a seat at an online table and leaving it, and the presence socket's kick.
 //
 // Entering asks the server for a seat, leaving tells it. The server calls run on the account's
-// worker, in the order they are made; from the UI thread (a button, a popup) the seat is taken
-// there once the answer is in, and a socket's thread waits for them and takes it itself. The
+// worker, in the order they are made, and the seat is taken on the UI thread once the answer is
+// in, whichever thread asked (a button, a popup, the presence socket's answers). The
 // seat the user sits at is left only once the new one is granted. What an entry or a leave
 // leaves is decided when its server calls run, so an entry still waiting for its answer is
 // left by the next one, by Leave or by a sign-out.
@@ -31,8 +31,6 @@ namespace quorv::quorvan::online {
 namespace {
 
 constexpr int kTablePingInterval = 70;
-// Past every deadline of the calls before an entry's on the account's lane and of its own.
-constexpr double kLaneWaitSeconds = 300.0;
 
 void open_warning(const Bilingual& title, const Bilingual& message) {
     if (toolkit::on_ui_thread()) {
@@ -242,32 +240,6 @@ py::object ask_server(const py::object& entry) {
     return entry;
 }
 
-// On the account's lane for a socket's thread: the entry's server calls, then the word that
-// they are done, however they ended.
-void ask_server_for(const py::object& entry, const py::object& done) {
-    try {
-        ask_server(entry);
-    } catch (...) {
-        done.attr("set")();
-        throw;
-    }
-    done.attr("set")();
-}
-
-// From a socket's thread the entry's server calls run on the account's lane as well, in turn
-// with a sign-out asked for meanwhile, which then leaves the seat they got while the account's
-// tokens still hold; the thread waits for them. An entry whose calls never ran in that time is
-// dropped: a seat they get later is left at once.
-py::object ask_server_on_lane(const py::object& entry) {
-    py::object done = py::module_::import("threading").attr("Event")();
-    static auto* ask = new py::object(py::cpp_function(&ask_server_for, py::name("ask_server_for")));
-    toolkit::CallScope scope;
-    scope.ends_with_session = false;
-    on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry, done), {}, scope);
-    if (!py::bool_(done.attr("wait")(kLaneWaitSeconds))) entry.attr("dropped") = py::bool_(true);
-    return entry;
-}
-
 // The seat the server gave: the table's socket made and the table shown. A dropped entry is
 // not taken; a refused one leaves the user where they are.
 void take_seat(const py::object& entry) {
@@ -301,8 +273,9 @@ void take_seat_on_ui(const py::object& entry) {
 }
 
 // Moving to another table leaves the one the user sits at, as Leave does, once the new seat is
-// granted. Called on the UI thread, the server calls run on a worker meanwhile and the table
-// says it is loading. Called on a socket's thread, the entry answers a join request.
+// granted. The server calls run on the account's worker meanwhile, the seat is taken on the UI
+// thread and the table says it is loading; the caller waits for none of it, so a socket's thread
+// goes on with its next messages. Called on a socket's thread, the entry answers a join request.
 void on_enter_table(const py::object& table_id, const py::object& is_host, const py::object& together_list) {
     py::kwargs values;
     values["table_id"] = table_id;
@@ -314,7 +287,6 @@ void on_enter_table(const py::object& table_id, const py::object& is_host, const
     values["socket_path"] = py::none();
     py::object entry = new_seat(values);
     show_message(localized(kLoadingTable));
-    if (!toolkit::on_ui_thread()) return take_seat(ask_server_on_lane(entry));
     static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
     static auto* take = new py::object(py::cpp_function(&take_seat_on_ui, py::name("take_seat")));
     on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});

@@ -140,3 +140,21 @@ def test_an_invitation_to_the_table_sat_at_accepted_keeps_the_seat(quorvan, appl
     assert quorvan.table_ws is shown and quorvan.GameScreen.game_app.name == "multi_player"
     assert app_server.requests_to(f"/table/leave/{table.table_id}/") == [] and me.user_id in table.seats
     assert quorvan.GameScreen.game_app.root.message_label.text != "Loading table..."
+
+
+def test_the_presence_socket_goes_on_while_an_approved_join_waits_for_the_server(quorvan, application, app_server,
+                                                                                 clock, held, caplog):
+    """The server is slow to grant the approved seat: the presence socket's next messages are
+    handled meanwhile, and the seat is taken once it is granted."""
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    ask_to_join(quorvan, clock, table.table_id)
+    granted = held(f"/table/join/{table.table_id}/", "POST")
+    approve(app_server, me, table)
+    until(clock, lambda: app_server.requests_to(f"/table/join/{table.table_id}/"))
+    app_server.notify(me.user_id, "table.join_request_ready", table_id="t-never-asked")
+    until(clock, lambda: any("t-never-asked" in line for line in caplog.messages), seconds=15)
+    assert not granted.is_set() and quorvan.table_ws is None
+    granted.set()
+    until(clock, lambda: quorvan.table_ws is not None and quorvan.GameScreen.game_app.name == "multi_player")
+    assert quorvan.table_ws.table_id == table.table_id and me.user_id in table.seats
