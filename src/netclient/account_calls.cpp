@@ -152,7 +152,8 @@ py::object resend_email_code(py::object self, py::object email) {
 }
 
 // Posts the deletion directly, with its own longer time-out. The token is renewed first
-// when it is about to run out, so a deletion is not refused for an expired token.
+// when it is about to run out, and once more when the server refuses it, so a deletion is not
+// refused for an expired token.
 py::object cancel_account(py::object self, py::object reason, py::object platform, py::object app_version,
                           py::object language) {
     py::dict body;
@@ -166,8 +167,9 @@ py::object cancel_account(py::object self, py::object reason, py::object platfor
         fill_common_headers(self, headers, true);
         py::dict options;
         options["json"] = body;
-        py::object reply = send_released(build_outgoing(py::str("POST"), full_url(self, py::str("/account/cancel/")),
-                                                        headers, options, timeout_setting("_CANCEL_TIMEOUT")));
+        core::http::Request outgoing = build_outgoing(py::str("POST"), full_url(self, py::str("/account/cancel/")),
+                                                      headers, options, timeout_setting("_CANCEL_TIMEOUT"));
+        py::object reply = send_renewing_once(self.attr("token_manager"), outgoing, headers);
         if (truthy(reply.attr("ok"))) return py::str("Account deleted.");
         log_error("Error cancel failed: %s", failure_summary_of(reply, json_or_empty(reply)));
         return py::str("Error cancel failed: {}").format(reply.attr("text"));

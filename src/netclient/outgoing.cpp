@@ -1,5 +1,6 @@
 #include "netclient/outgoing.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "core/http/ca_bundle.hpp"
@@ -103,6 +104,31 @@ http::Request build_outgoing(const py::handle& method, const py::handle& url, co
 
 py::object send_released(const http::Request& request) {
     return make_server_reply(toolkit::without_gil([&request] { return http::perform(request); }));
+}
+
+namespace {
+
+constexpr long kRefusedToken = 401;
+
+bool renewed(const py::object& token_manager) {
+    return py::bool_(token_manager.attr("refresh_access_token")());
+}
+
+void carry_bearer(http::Request& request, const py::object& headers, const py::object& token_manager) {
+    const py::object bearer = py::str("Bearer {}").format(token_manager.attr("access_token"));
+    headers["Authorization"] = bearer;
+    std::erase_if(request.headers,
+                  [](const http::Header& field) { return http::same_header_name(field.name, "Authorization"); });
+    request.headers.push_back({"Authorization", header_value(bearer, "Authorization")});
+}
+
+}  // namespace
+
+py::object send_renewing_once(const py::object& token_manager, http::Request& request, const py::object& headers) {
+    py::object reply = send_released(request);
+    if (reply.attr("status_code").cast<long>() != kRefusedToken || !renewed(token_manager)) return reply;
+    carry_bearer(request, headers, token_manager);
+    return send_released(request);
 }
 
 }  // namespace quorv::netclient

@@ -10,8 +10,9 @@ namespace quorv::netclient {
 
 namespace py = pybind11;
 
-// str(id) when it is one or more ASCII letters, digits, "-" or "_", so it can only name one
-// path segment; otherwise nothing (and a log line), and the call must not be sent.
+// str(id) as one path segment: its UTF-8 bytes percent-encoded but for the unreserved
+// characters (letters, digits, "-", ".", "_", "~"), and "." and ".." encoded whole. An empty
+// id names no segment: nothing (and a log line), and the call must not be sent.
 std::optional<std::string> path_id(const py::handle& id);
 
 }  // namespace quorv::netclient

@@ -68,13 +68,15 @@ py::object unexpected_error_answer(const py::object& self, const py::handle& err
 }
 
 // Sends the call and turns every failure of the transfer into an offline answer. The GIL
-// is released for the transfer itself.
+// is released for the transfer itself. A call made signed in is sent again once on a renewed
+// token when the server refused the one it carried.
 py::object send_guarded(const py::object& self, const py::handle& method, const py::handle& url,
-                        const py::object& headers, const py::dict& options) {
+                        const py::object& headers, const py::dict& options, bool needs_auth) {
     try {
         self.attr("token_manager").attr("refresh_if_needed")();
         http::Request outgoing = build_outgoing(method, url, headers, options, timeout_setting("_REQUEST_TIMEOUT"));
-        return send_released(outgoing);
+        if (!needs_auth) return send_released(outgoing);
+        return send_renewing_once(self.attr("token_manager"), outgoing, headers);
     } catch (const http::TransferError& e) {
         switch (e.kind()) {
             case http::FailureKind::Connect:
@@ -104,7 +106,7 @@ py::object request(py::object self, py::object method, py::object endpoint, py::
     // A caller's header record is filled in place.
     py::object headers = options.contains("headers") ? options.attr("pop")("headers") : py::dict();
     fill_common_headers(self, headers, needs_auth);
-    return send_guarded(self, method, full_url(self, endpoint), headers, options);
+    return send_guarded(self, method, full_url(self, endpoint), headers, options, needs_auth);
 }
 
 }  // namespace

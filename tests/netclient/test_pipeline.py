@@ -96,7 +96,7 @@ def test_other_language_goes_out_as_accept_language(netclient, game_server, toke
     assert game_server.requests_to("/gameparams/")[0].headers["accept-language"] == "fr"
 
 
-@pytest.mark.parametrize("status", [401, 500])
+@pytest.mark.parametrize("status", [403, 500])
 def test_error_statuses_pass_through_once_without_touching_tokens(client, tokens, game_server, status):
     game_server.script("GET", "/gameparams/", status=status, json={"detail": "no"})
     before = (tokens.access_token, tokens.refresh_token)
@@ -104,6 +104,35 @@ def test_error_statuses_pass_through_once_without_touching_tokens(client, tokens
     assert (reply.status_code, reply.ok, bool(reply), reply.json()) == (status, False, False, {"detail": "no"})
     assert len(game_server.requests_to("/gameparams/")) == 1
     assert (tokens.access_token, tokens.refresh_token) == before and tokens.saved == [] and tokens.cleared == 0
+
+
+@pytest.mark.parametrize("replies, renewal_refused, status, sent", [
+    ([401], False, 200, 2),         # the token was refused: renewed once, sent again
+    ([401, 401], False, 401, 2),    # refused again on the renewed token: that reply is the caller's
+    ([401], True, 401, 1),          # the renewal refused too: the first reply, signed out
+])
+def test_a_refused_token_is_renewed_once_and_the_call_sent_again(client, tokens, game_server, replies,
+                                                                 renewal_refused, status, sent):
+    for refused in replies:
+        game_server.script("GET", "/gameparams/", status=refused, json={"detail": "token_not_valid"})
+    if renewal_refused:
+        game_server.script("POST", "/token/refresh/", status=401, json={"detail": "no"})
+    first_token = tokens.access_token
+    reply = client.request("GET", "/gameparams/")
+    assert reply.status_code == status
+    bearers = [r.headers["authorization"] for r in game_server.requests_to("/gameparams/")]
+    assert len(bearers) == sent and len(game_server.requests_to("/token/refresh/")) == 1
+    assert bearers[0] == "Bearer " + first_token
+    if renewal_refused:
+        assert (tokens.access_token, tokens.refresh_token) == ("", "")
+    else:
+        assert bearers[1] == "Bearer " + tokens.access_token != "Bearer " + first_token
+
+
+def test_a_call_made_without_sign_in_is_not_renewed_on_a_401(client, tokens, game_server):
+    game_server.script("GET", "/gameparams/", status=401, json={"detail": "no"})
+    assert client.request("GET", "/gameparams/", require_auth=False).status_code == 401
+    assert len(game_server.requests_to("/gameparams/")) == 1 and game_server.requests_to("/token/refresh/") == []
 
 
 def test_refused_connection_is_a_connection_error(netclient, tokens, errors):

@@ -1,6 +1,8 @@
 """The client over the real token store, against the stand-in game server."""
 import pytest
 
+from support.gameserver.tokens import TokenIssuer
+
 
 @pytest.fixture
 def store(user_home, game_server):
@@ -41,3 +43,17 @@ def test_account_deletion_renews_an_expired_token_first(real_client, store, game
     store.save_tokens(game_server.tokens.issue(account.user_id, "access", lifetime=-10), refresh)
     assert real_client.cancel_account("no_reason", "desktop", "1.0", "en") == "Account deleted."
     assert account.user_id not in game_server.world.accounts
+
+
+@pytest.mark.parametrize("call, path", [
+    (lambda client: client.get_data_profile()["nickname"] == "Ada", "/dataprofile/"),
+    (lambda client: client.cancel_account() == "Account deleted.", "/account/cancel/"),
+])
+def test_an_access_token_the_server_refuses_before_its_local_expiry_is_renewed(real_client, store, game_server,
+                                                                              account, call, path):
+    # Two hours left by the device's reading, expired for the server: a clock behind, or a revoked token.
+    _, refresh = game_server.sign_in(account)
+    store.save_tokens(TokenIssuer().issue(account.user_id, "access", lifetime=2 * 3600), refresh)
+    assert call(real_client)
+    assert len(game_server.requests_to(path)) == 2 and len(game_server.requests_to("/token/refresh/")) == 1
+    assert game_server.tokens.user_of(store.access_token, "access") == account.user_id

@@ -70,6 +70,33 @@ class StartupRunner:
         self.server_url = server_url
 
     def __call__(self, code="", *, before_import="", env=None, web_base=..., timeout=120, wrapper=()):
+        command, environ = self._command(code, before_import, env, web_base, wrapper)
+        done = subprocess.run(command, cwd=REPO, env=environ, capture_output=True,
+                              text=True, errors="surrogateescape", timeout=timeout)  # paths as the OS gives them
+        reports = {}
+        for line in done.stdout.split("\n"):  # not splitlines(): a report may hold U+0085 or U+2028
+            reports.update(self.report_in(line) or {})
+        return StartupRun(done.returncode, done.stdout, done.stderr, self.home, reports)
+
+    def start(self, code="", **options):
+        """The same run, left running: a Popen with pipes for stdin and stdout (text)."""
+        command, environ = self._command(code, options.pop("before_import", ""), options.pop("env", None),
+                                         options.pop("web_base", ...), options.pop("wrapper", ()))
+        return subprocess.Popen(command, cwd=REPO, env=environ, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+
+    @staticmethod
+    def report_in(line):
+        """The values of a report line of a run's stdout, or None for any other line."""
+        return json.loads(line[len(_REPORT):]) if line.startswith(_REPORT) else None
+
+    def _command(self, code, before_import, env, web_base, wrapper):
+        script = _SCRIPT.format(marker=_REPORT, before_import=textwrap.dedent(before_import),
+                                code=textwrap.dedent(code))
+        return [*wrapper, sys.executable, "-c", script], self.environment(env, web_base)
+
+    def environment(self, env=None, web_base=...):
+        """The environment of a run: this runner's HOME, the site address, then `env`."""
         environ = dict(os.environ)
         environ.update({"HOME": str(self.home), "XDG_DATA_HOME": str(self.home / ".local" / "share"),
                         "PYTHONPATH": str(REPO)})
@@ -83,12 +110,4 @@ class StartupRunner:
                 environ.pop(name, None)
             else:
                 environ[name] = value
-        script = _SCRIPT.format(marker=_REPORT, before_import=textwrap.dedent(before_import),
-                                code=textwrap.dedent(code))
-        done = subprocess.run([*wrapper, sys.executable, "-c", script], cwd=REPO, env=environ, capture_output=True,
-                              text=True, errors="surrogateescape", timeout=timeout)  # paths as the OS gives them
-        reports = {}
-        for line in done.stdout.split("\n"):  # not splitlines(): a report may hold U+0085 or U+2028
-            if line.startswith(_REPORT):
-                reports.update(json.loads(line[len(_REPORT):]))
-        return StartupRun(done.returncode, done.stdout, done.stderr, self.home, reports)
+        return environ

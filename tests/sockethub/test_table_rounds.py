@@ -67,11 +67,9 @@ def test_a_round_plays_through_from_deal_to_results(game_server, seated):
     (total,) = [data for kind, data in players[1].public if data.get("event") == "score.total"][-1:]
     assert winner["host_wins"] == (players[0].results[0]["total_attack_score"] < 80)
     assert {r["is_winner"] for p in players for r in p.results} == {True, False}
-    assert players[1].public[-1] == ("notify", {"event": "round.ended", "reason": "finished", "round": 1})
-    # Each event names its round, each play its trick.
-    assert {data.get("round") for kind, data in players[1].public[start:] if kind == "notify"} == {1}
-    tricks_played = [data["trick_no"] for kind, data in players[1].public if data.get("event") == "card.played"]
-    assert tricks_played == [n for n in range(1, tricks + 1) for _ in range(4)]
+    assert players[1].public[-1] == ("notify", {"event": "round.ended", "reason": "finished"})
+    # The server's own payloads: no event says which round, table or trick it belongs to.
+    assert not any({"round", "trick_no", "table_id"} & set(data) for kind, data in players[1].public[start:])
     assert total["total_attack_score"] <= players[0].results[0]["total_attack_score"]
 
 

@@ -2,9 +2,9 @@
 
 Tests script replies per (method, path); routes give standing behaviour that a larger
 stand-in (the game server) builds on. A route path may hold "<name>" segments, each
-matching one path segment, handed to the handler in request.params. Scripted replies
-win over routes, exact routes over patterns; anything else gets the fallback reply (404
-unless a test sets another).
+matching one path segment, handed to the handler in request.params percent-decoded. Scripted
+replies win over routes, exact routes over patterns; anything else gets the fallback reply
+(404 unless a test sets another).
 
 A test can take the server away as a stopped server would be (go_away: nothing listens and
 every open connection is cut) and bring it back on the same port (come_back), make it
@@ -21,9 +21,14 @@ import time
 import zlib
 from dataclasses import dataclass, field
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, unquote, urlsplit
 
 import pytest
+
+
+def segments_of(match):
+    """The "<name>" segments of a matched route, percent-decoded as a server reads them."""
+    return {name: unquote(value) for name, value in match.groupdict().items()}
 
 
 @dataclass
@@ -161,7 +166,7 @@ class StandinServer:
             for pattern, handler in self._upgrades:
                 match = pattern.match(request.path)
                 if match:
-                    request.params = match.groupdict()
+                    request.params = segments_of(match)
                     self.requests.append(request)
                     return handler
         return None
@@ -204,7 +209,7 @@ class StandinServer:
         for method, pattern, handler in self._patterns:
             match = pattern.match(request.path)
             if method == request.method and match:
-                request.params = match.groupdict()
+                request.params = segments_of(match)
                 return handler
         return None
 

@@ -310,13 +310,15 @@ Response perform_hop(const Request& request, const Hop& hop, const Deadline& dea
 
 }  // namespace
 
+bool same_header_name(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 std::optional<std::string> find_header(const std::vector<Header>& headers, std::string_view name) {
     for (const Header& header : headers) {
-        if (std::equal(header.name.begin(), header.name.end(), name.begin(), name.end(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); })) {
-            return header.value;
-        }
+        if (same_header_name(header.name, name)) return header.value;
     }
     return std::nullopt;
 }

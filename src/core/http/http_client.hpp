@@ -65,6 +65,9 @@ private:
 // answer arrives; any HTTP status, 4xx and 5xx included, is a Response.
 Response perform(const Request& request);
 
+// Whether two header names are the same field: compared without regard to case.
+bool same_header_name(std::string_view a, std::string_view b);
+
 // The value of a response header, matched without regard to case.
 std::optional<std::string> find_header(const std::vector<Header>& headers, std::string_view name);
 

@@ -7,6 +7,7 @@
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/accounts/form_support.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
@@ -122,6 +123,7 @@ void forget_account() {
     set_global("params", deep_copy(global("params_default")));
     set_global("avatar_files", global("params")["avatar_files"]);
     app::forget_refused_profile_fields();
+    app::forget_signed_in_account();
     guarded("Saving the default settings", [] { global("save_params")(global("params")); });
 }
 

@@ -1,6 +1,7 @@
 #include "quorvan/app/refused_profile_fields.hpp"
 
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/py_logger.hpp"
@@ -56,7 +57,7 @@ void send_records(const py::object& api_client) {
         toolkit::log_info("No records field holds the account's own value; none is sent.");
         return;
     }
-    api_client.attr("update_game_progress")(sendable);
+    after_upload(sendable, !api_client.attr("update_game_progress")(sendable).is_none());
 }
 
 }  // namespace quorv::quorvan::app

@@ -5,7 +5,8 @@
 // Records at a sign-in: the guest file's records (the defaults when they are above
 // LOGIN_REMINDER_LEVEL) replace the server's only when they are higher, by level and then by
 // experience within the level; otherwise the server's records become player_records. So
-// no upload ever lowers the records the server holds.
+// no upload ever lowers the records the server holds. Records an upload could not deliver for
+// the account go ahead of the server's (unsent_records.hpp).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
@@ -46,6 +48,7 @@ void redraw_own_seat() {
 // The check ends without a signed-in user; the tokens stay for the next check.
 void count_as_signed_out() {
     set_global("IS_LOGGED_IN", py::bool_(false));
+    forget_signed_in_account();
     toolkit::post_to_ui(py::cpp_function(&show_signed_out, py::name("show_signed_out")));
 }
 
@@ -141,9 +144,11 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
         toolkit::post_to_ui(py::cpp_function(&redraw_own_seat, py::name("redraw_own_seat")));
     }
     toolkit::log_info("Logged in with valid token.");
+    note_signed_in_account(profile);
+    const py::dict with_kept = with_kept_records(api_client, profile);
     py::object last_login = profile.attr("get")("last_login_date", "");
     if (is_empty(last_login)) {
-        first_recorded_sign_in(token_manager, api_client, profile);
+        first_recorded_sign_in(token_manager, api_client, with_kept);
         return;
     }
     try {
@@ -156,9 +161,10 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
     py::object again = api_client.attr("get_data_profile")();
     if (!py::isinstance<py::dict>(again) || is_empty(again)) {
         toolkit::log_warning("The profile could not be loaded again; its records are the first load's.");
-        again = profile;
+        again = with_kept;
     }
-    global("update_local_records")(again);
+    // Records still kept (their send failed) stay ahead of the server's.
+    global("update_local_records")(with_kept_records(api_client, again.cast<py::dict>()));
 }
 
 void run_check(const py::object& token_manager, const py::object& api_client) {

@@ -1,13 +1,14 @@
 #include "quorvan/online/event_entrance.hpp"
 
-#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/online_steps.hpp"
+#include "quorvan/online/round_marks.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -15,57 +16,34 @@ namespace quorv::quorvan::online {
 
 namespace {
 
-using Reason = std::optional<std::string>;
+constexpr const char* kNoDealShown = "the table did not show its round's deal";
 
-// The phases of a round as its table events show them, in their order. A turn of a phase the
-// table has gone past is over.
-enum class Phase {
-    deal,            // the cards are dealt
-    bottom,          // the host buries the bottom
-    counter_calls,   // the bottom is down: the others may counter-call
-    counter_bottom,  // a counter-caller buries the bottom again
-    tricks,          // the counter-calls are over, the tricks begin
-};
-
-// The phase the table event `event` shows the round in, or none for an event of no phase.
-std::optional<Phase> phase_shown(const std::string& event) {
-    if (event == "deal.finished") return Phase::bottom;
-    if (event == "card.bottom" || event == "anti_call.waiting") return Phase::counter_calls;
-    if (event == "anti_call.called") return Phase::counter_bottom;
-    if (event == "anti_call.none" || event == "called_card.reveal" || event == "trick.started" ||
-        event == "card.played") {
-        return Phase::tricks;
-    }
-    return std::nullopt;
-}
-
-// What the table shows of its current round: the events taken once, the turns opened and
-// what ended them.
-struct RoundMarks {
-    long long round = 0;  // 0 before the table showed any round
-    bool dealt = false;   // its "deal.started" was taken
-    bool joined_midway = false;  // a table event of it other than its start came before its deal
-    bool ended = false;   // its "round.ended" was taken
-    bool result_counted = false;  // its "round.result" was taken: no turn of the user's follows
-    bool deal_finished = false;  // the user's hand of the finished deal was taken
-    Phase phase = Phase::deal;   // the latest phase the table showed
-    long long latest_trick = 0;  // the highest trick a play or a turn named
-    int bury_turns = 0;          // bottom turns opened (the host's, a counter-caller's)
-    int timeouts = 0;            // bottom turns the server closed by burying for the user
-    std::set<std::string> taken;           // events and turns taken once
-    std::set<long long> tricks_played;     // tricks the user's play was announced in
+// A private event that came ahead of the table's start of its round.
+struct Waiting {
+    const Branch* branch;
+    Message message;
+    long long round;
 };
 
 struct TableView {
     py::object socket = py::none();  // the table socket this view belongs to (kept until the next one)
     std::uint64_t visit = 0;         // the number of the visit: one per view made
-    RoundMarks marks;
+    std::map<long long, RoundMarks> rounds;  // by the round's number at this visit, from 1
+    long long shown = 0;      // the round the table shows; 0 before it showed any
+    long long presence = 0;   // the round the user's own events are at; 0 before any came
+    std::deque<Waiting> waiting;
+    bool releasing = false;   // a thread hands the waiting events to their handlers
+    bool gap = false;         // the table socket was cut since the round shown began
     bool end_told = false;
 };
 
 TableView& stored_view() {
-    static auto* view = new TableView();  // never destroyed: it holds a Python object
+    static auto* view = new TableView();  // never destroyed: it holds Python objects
     return *view;
+}
+
+void drop(const char* socket, const char* name, const std::string& reason) {
+    toolkit::log_warning("Dropped the %s socket's %s: %s.", socket, name, reason);
 }
 
 // The view of the table socket held now; a fresh one for a socket it did not belong to.
@@ -74,6 +52,7 @@ TableView& view() {
     TableView& view = stored_view();
     py::object socket = global("table_ws");
     if (!view.socket.is(socket)) {
+        for (const Waiting& waiting : view.waiting) drop("presence", waiting.branch->name, "its table was left");
         view = TableView();
         view.socket = socket;
         view.visit = ++visits;
@@ -81,148 +60,135 @@ TableView& view() {
     return view;
 }
 
-// payload[key] when it is a whole number from 1 (not a truth value, not beyond 64 bits).
-std::optional<long long> count_field(const py::object& data, const char* key) {
-    py::object value = field(data, key);
-    if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) return std::nullopt;
-    int overflow = 0;
-    const long long count = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (overflow != 0 || count < 1) return std::nullopt;
-    return count;
+RoundMarks& shown_marks(TableView& table) { return table.rounds[table.shown]; }
+
+RoundMarks& open_round(TableView& table) {
+    table.gap = false;
+    return table.rounds[++table.shown];
 }
 
-std::string text_of(const py::handle& value) { return py::str(value).cast<std::string>(); }
+// -- the table's round starts ------------------------------------------------------------------
 
-bool is_own_seat(const py::handle& seat) { return py::reinterpret_borrow<py::object>(seat).equal(global("my_seat_no")); }
-
-Reason once(RoundMarks& marks, const std::string& key, const char* what) {
-    if (!marks.taken.insert(key).second) return std::string(what) + " was taken already";
+Reason round_start(TableView& table, const std::string& event) {
+    RoundMarks* shown = table.shown == 0 ? nullptr : &shown_marks(table);
+    const bool goes_on = shown != nullptr && !shown->ended && !table.gap;
+    const bool from_start = goes_on && shown->started && !shown->dealt && !shown->midway;
+    if (event == "table.started") {
+        if (from_start) return std::string("its round was started already");
+        if (goes_on) return std::string("its round is under way");
+        open_round(table).started = true;
+        return std::nullopt;
+    }
+    if (goes_on && !from_start && !shown->midway) return std::string("its round was dealt already");
+    RoundMarks& dealt = from_start ? *shown : open_round(table);
+    dealt.dealt = true;
+    dealt.awaiting_reset = true;
     return std::nullopt;
 }
 
-// -- the private events' turns ---------------------------------------------------------
+Reason in_shown_round(TableView& table, const std::string& event, const py::object& data) {
+    if (table.shown == 0) open_round(table).midway = true;
+    RoundMarks marks = shown_marks(table);
+    if (Reason refused = table_rule(event, marks, data)) return refused;
+    shown_marks(table) = std::move(marks);
+    return std::nullopt;
+}
 
-// True when the trick so far already holds a play of the user's seat.
-bool trick_holds_own_play(const py::object& trick) {
-    if (!py::isinstance<py::list>(trick)) return false;
-    for (py::handle entry : trick) {
-        if ((py::isinstance<py::list>(entry) || py::isinstance<py::tuple>(entry)) && py::len(entry) > 0 &&
-            is_own_seat(py::reinterpret_borrow<py::object>(entry)[py::int_(0)])) {
-            return true;
+// -- the user's events: which round, and whether it is shown --------------------------------
+
+struct Placement {
+    long long round = 0;  // 0: none, `refused` says why
+    std::string refused;
+};
+
+// The round an event that begins the user's side of a round belongs to: the one the table shows
+// when the user's events have not reached it yet, else the next one, once the round shown ended.
+Placement next_round(const TableView& table, const char* repeated) {
+    if (table.shown == 0 || table.rounds.at(table.shown).ended) return {table.shown + 1, {}};
+    if (table.rounds.at(table.shown).midway) return {0, kNoDealShown};
+    if (table.presence < table.shown) return {table.shown, {}};
+    return {0, repeated};
+}
+
+Placement place(TableView& table, const std::string& event) {
+    const long long at = table.presence;
+    const RoundMarks* current = at == 0 ? nullptr : &table.rounds[at];
+    const bool dealing = current != nullptr && at >= table.shown && !current->ended && !current->deal_finished;
+    Placement placed;
+    if (event == "card.dealt" || event == "deal.finished") {
+        if (dealing) return {at, {}};
+        placed = next_round(table, event == "card.dealt" ? "the deal has finished" : "the finished deal was taken already");
+    } else if (at != 0) {
+        return {at, {}};
+    } else {
+        // The user's deal did not come: the round must be one the table showed from its deal.
+        const bool dealt_here = table.shown != 0 && shown_marks(table).dealt;
+        placed = dealt_here ? Placement{table.shown, {}} : Placement{0, kNoDealShown};
+    }
+    if (placed.round != 0) table.presence = placed.round;
+    return placed;
+}
+
+enum class Verdict { take, wait, drop };
+
+// Whether the event placed in `round` goes to its handler now, waits for the table, or is
+// dropped (`reason`); the marks are kept only when it is taken.
+Verdict judge(TableView& table, const Waiting& event, std::string& reason) {
+    const std::string name = event.branch->name;
+    RoundMarks& marks = table.rounds[event.round];
+    if (marks.midway) {
+        reason = kNoDealShown;
+        return Verdict::drop;
+    }
+    if (event.round < table.shown) {
+        // The table shows a later round: only the result of one it dealt still counts.
+        if (name != "round.result" || !marks.dealt) {
+            reason = "its round has ended";
+            return Verdict::drop;
+        }
+    } else if (event.round > table.shown || !marks.dealt || marks.awaiting_reset) {
+        return Verdict::wait;
+    }
+    RoundMarks judged = marks;
+    if (Reason refused = private_rule(name, judged, event.message.data)) {
+        reason = *refused;
+        return Verdict::drop;
+    }
+    marks = std::move(judged);
+    return Verdict::take;
+}
+
+// Logged as the socket manager logs a failed handler: one event's fault ends only its handling,
+// also when it runs on the table socket's thread after the deal it waited for.
+void run_taken(const Waiting& event) {
+    try {
+        run_in_visit(*event.branch, event.message, true);
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_Exception)) throw;
+        toolkit::log_error("Presence socket event handler failed: %s", error.what());
+    }
+}
+
+// Hands the waiting events whose round the table shows now to their handlers, in their order,
+// on this thread; one that comes meanwhile joins the queue behind them.
+void release_waiting() {
+    TableView& table = view();
+    if (table.releasing) return;
+    const std::uint64_t visit = table.visit;
+    table.releasing = true;
+    while (!table.waiting.empty() && view().visit == visit) {
+        std::string reason;
+        const Verdict verdict = judge(table, table.waiting.front(), reason);
+        if (verdict == Verdict::wait) break;
+        const Waiting event = table.waiting.front();
+        table.waiting.pop_front();
+        if (verdict == Verdict::drop) {
+            drop("presence", event.branch->name, reason);
+        } else if (at_table()) {
+            run_taken(event);
         }
     }
-    return false;
-}
-
-Reason turn_to_play(RoundMarks& marks, const py::object& data) {
-    auto trick_no = count_field(data, "trick_no");
-    if (!trick_no) return std::string("it names no trick");
-    const std::string trick = std::to_string(*trick_no);
-    if (marks.tricks_played.count(*trick_no) != 0) return "the user's play in trick " + trick + " was announced already";
-    if (*trick_no < marks.latest_trick) {
-        return "trick " + trick + " is over, the table is at trick " + std::to_string(marks.latest_trick);
-    }
-    if (trick_holds_own_play(field(data, "trick"))) return "its trick holds the user's play already";
-    if (Reason refused = once(marks, "play " + trick, ("the turn to play trick " + trick).c_str())) return refused;
-    marks.latest_trick = *trick_no;
-    return std::nullopt;
-}
-
-// A turn of `phase`, refused with `over` once the table has gone past it.
-Reason in_phase(const RoundMarks& marks, Phase phase, const char* over) {
-    if (marks.phase > phase) return std::string(over);
-    return std::nullopt;
-}
-
-Reason bottom_turn(RoundMarks& marks, Phase phase, const char* over, const char* key, const char* what) {
-    if (Reason refused = in_phase(marks, phase, over)) return refused;
-    if (Reason refused = once(marks, key, what)) return refused;
-    ++marks.bury_turns;
-    return std::nullopt;
-}
-
-// The user's dealt cards may come before the table's "deal.started" (the two sockets do not
-// keep each other's order), unless the table showed the round going on without its deal. Every
-// other private event needs its round's deal shown at this table: the server plays a seat on
-// after its user left, and tells the seat that round's events again once the user is back.
-Reason deal_shown(const std::string& event, const RoundMarks& marks) {
-    if (marks.dealt || (event == "card.dealt" && !marks.joined_midway)) return std::nullopt;
-    return std::string("the table did not show its round's deal");
-}
-
-Reason private_rule(const char* name, RoundMarks& marks, const py::object& data) {
-    const std::string event = name;
-    if (Reason refused = deal_shown(event, marks)) return refused;
-    if (event == "round.result") {
-        if (Reason refused = once(marks, event, "the round's result")) return refused;
-        marks.result_counted = true;
-        return std::nullopt;
-    }
-    if (marks.ended || marks.result_counted) return std::string("its round has ended");
-    if (event == "card.dealt") {
-        if (marks.deal_finished) return std::string("the deal has finished");
-        return std::nullopt;
-    }
-    if (event == "deal.finished") {
-        if (Reason refused = once(marks, event, "the finished deal")) return refused;
-        marks.deal_finished = true;
-        return std::nullopt;
-    }
-    if (event == "card.bottom") {
-        return bottom_turn(marks, Phase::bottom, "the bottom is down already", "bottom", "the bottom turn");
-    }
-    if (event == "anti_call.called") {
-        return bottom_turn(marks, Phase::counter_bottom, "the tricks have begun", "counter-call bottom",
-                           "the counter-caller's bottom turn");
-    }
-    if (event == "bottom.timeout") {
-        if (marks.timeouts >= marks.bury_turns) return std::string("no bottom turn is open");
-        ++marks.timeouts;
-        return std::nullopt;
-    }
-    if (event == "anti_call.calling") {
-        if (Reason refused = in_phase(marks, Phase::counter_calls, "the counter-calls are over")) return refused;
-        return once(marks, event, "the counter-call offer");
-    }
-    if (event == "card.play") return turn_to_play(marks, data);
-    return std::nullopt;
-}
-
-// -- the table's events -------------------------------------------------------------------
-
-Reason play_announced(RoundMarks& marks, const py::object& data) {
-    auto trick_no = count_field(data, "trick_no");
-    if (!trick_no) return std::string("it names no trick");
-    py::object player = field(data, "player");
-    const std::string trick = std::to_string(*trick_no);
-    if (Reason refused = once(marks, "played " + trick + " by " + text_of(player), ("the play in trick " + trick).c_str())) {
-        return refused;
-    }
-    if (is_own_seat(player)) marks.tricks_played.insert(*trick_no);
-    marks.latest_trick = std::max(marks.latest_trick, *trick_no);
-    return std::nullopt;
-}
-
-Reason table_rule(const std::string& event, RoundMarks& marks, const py::object& data) {
-    if (event == "deal.started") {
-        if (marks.dealt) return std::string("its round was dealt already");
-        marks.dealt = true;
-        return std::nullopt;
-    }
-    if (marks.ended) return std::string("its round has ended");
-    if (!marks.dealt && event != "table.started") marks.joined_midway = true;
-    if (event == "round.ended") {
-        marks.ended = true;
-        return std::nullopt;
-    }
-    if (event == "card.played") {
-        if (Reason refused = play_announced(marks, data)) return refused;
-    }
-    if (event == "card.bottom" && marks.phase >= Phase::counter_calls) {
-        return std::string("the bottom was shown put down already");
-    }
-    if (auto phase = phase_shown(event)) marks.phase = std::max(marks.phase, *phase);
-    return std::nullopt;
+    if (view().visit == visit) table.releasing = false;
 }
 
 // -- the steps of a visit -------------------------------------------------------------------
@@ -236,44 +202,13 @@ bool shows_visit(const py::int_& visit, const py::int_& round) {
         ended = "its table was left";
     } else if (table.end_told) {
         ended = "its table has ended";
-    } else if (own_round != 0 && own_round != table.marks.round) {
+    } else if (own_round != 0 && own_round != table.shown) {
         ended = "it belongs to round " + std::to_string(own_round) + ", the table shows round " +
-                std::to_string(table.marks.round);
+                std::to_string(table.shown);
     }
     if (ended.empty()) return true;
     toolkit::log_debug("Dropped a step of an online table: %s.", ended);
     return false;
-}
-
-// -- the entrance -------------------------------------------------------------------------
-
-void drop(const char* socket, const char* name, const std::string& reason) {
-    toolkit::log_warning("Dropped the %s socket's %s: %s.", socket, name, reason);
-}
-
-// The round check, then `rule` on the marks of the event's round; the marks are kept only when
-// the event is taken, so a refused event moves nothing on.
-template <typename Rule>
-bool admit_in_round(const char* socket, const char* name, const py::object& data, Rule&& rule) {
-    TableView& table = view();
-    auto round = count_field(data, "round");
-    if (!round) {
-        drop(socket, name, "it names no round");
-        return false;
-    }
-    if (*round < table.marks.round) {
-        drop(socket, name, "it belongs to round " + std::to_string(*round) + ", the table shows round " +
-                               std::to_string(table.marks.round));
-        return false;
-    }
-    RoundMarks marks = *round == table.marks.round ? table.marks : RoundMarks{};
-    marks.round = *round;
-    if (Reason refused = rule(marks)) {
-        drop(socket, name, *refused);
-        return false;
-    }
-    table.marks = std::move(marks);
-    return true;
 }
 
 }  // namespace
@@ -283,26 +218,44 @@ bool from_table_socket() {
     return source.is_none() || source.is(global("table_ws"));
 }
 
-bool admit_private_event(const char* name, const py::object& data) {
+void deliver_private_event(const Branch& branch, const Message& message) {
     if (!at_table()) {
-        toolkit::log_info("Dropped the presence socket's %s: the user sits at no table.", name);
-        return false;
+        toolkit::log_info("Dropped the presence socket's %s: the user sits at no table.", branch.name);
+        return;
     }
-    py::object table_id = field(data, "table_id");
-    py::object current = global("table_ws").attr("table_id");
-    if (table_id.is_none() || text_of(table_id) != text_of(current)) {
-        drop("presence", name, table_id.is_none() ? std::string("it names no table")
-                                                  : "it belongs to table " + toolkit::py_repr(table_id) +
-                                                        ", the user sits at " + toolkit::py_repr(current));
-        return false;
-    }
-    return admit_in_round("presence", name, data, [&](RoundMarks& marks) { return private_rule(name, marks, data); });
+    TableView& table = view();
+    const Placement placed = place(table, branch.name);
+    if (placed.round == 0) return drop("presence", branch.name, placed.refused);
+    table.waiting.push_back(Waiting{&branch, message, placed.round});
+    release_waiting();
 }
 
 bool admit_table_event(const char* name, const py::object& data) {
     const std::string event = name;
     if (outside_rounds(event)) return true;
-    return admit_in_round("table", name, data, [&](RoundMarks& marks) { return table_rule(event, marks, data); });
+    TableView& table = view();
+    const bool starts = event == "table.started" || event == "deal.started";
+    Reason refused = starts ? round_start(table, event) : in_shown_round(table, event, data);
+    if (refused) {
+        drop("table", name, *refused);
+        return false;
+    }
+    // The events of a round the table shows midway wait for nothing: they are dropped now.
+    if (!starts) release_waiting();
+    return true;
+}
+
+void deal_reset_done() {
+    TableView& table = view();
+    if (table.shown != 0) shown_marks(table).awaiting_reset = false;
+    release_waiting();
+}
+
+void note_table_gap() { view().gap = true; }
+
+bool own_play_still_in_hand() {
+    TableView& table = view();
+    return table.shown == 0 || shown_marks(table).own_play_in_hand;
 }
 
 bool outside_rounds(const std::string& event) {
@@ -313,7 +266,7 @@ bool outside_rounds(const std::string& event) {
 py::object visit_of_steps(bool of_round) {
     static auto* check = new py::object(py::cpp_function(&shows_visit, py::name("shows_table_visit")));
     const TableView& table = view();
-    return toolkit::bind_partial(*check, py::int_(table.visit), py::int_(of_round ? table.marks.round : 0));
+    return toolkit::bind_partial(*check, py::int_(table.visit), py::int_(of_round ? table.shown : 0));
 }
 
 void note_table_end_told() { view().end_told = true; }

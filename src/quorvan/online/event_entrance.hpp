@@ -1,20 +1,27 @@
 #pragma once
 // The one entrance of the round events. Before any handler acts on a round event of the
 // presence socket (the user's own side of a round) or of the table socket, the entrance asks:
-// is it for the table the user sits at now, for the round that table shows (a private one: a
-// round whose deal it showed), and is the turn it opens still open (not opened before, not
-// already played into by this seat, not of a trick or phase the table has gone past, not
-// ended)? An event that fails is dropped with one log line.
+// is it for the round the table the user sits at shows, or is about to show, and is the turn it
+// opens still open (not opened before, not already played into by this seat, not of a trick or
+// phase the table has gone past, not ended)? An event that fails is dropped with one log line.
 //
-// Every round event names its round (`round`); a private one also names its table
-// (`table_id`), and a turn to play and a play name their trick (`trick_no`). An event that
-// does not is dropped: it could not be told from an older table's or round's.
+// The events name no round, table or trick: the entrance tells them from the order of the table
+// socket, which delivers in order, and from what the events showed before. Its "table.started"
+// or "deal.started" opens the next round, its "trick.started" the next trick; a round whose
+// first event was another one is shown midway, and none of the user's own events count for it.
+// The presence socket keeps no order with the table socket: a private event of the round the
+// table is about to deal waits for the table's "deal.started", then goes to its handler in the
+// order it came. A turn to play is stale when the user's hand it gives is not the one the
+// round's events showed (one a play of the user left already, or one the user never held),
+// when it is the last turn again, or when its trick is not the trick the table shows.
 //
 // What the entrance knows belongs to the table socket held in table_ws and starts afresh with
 // another one. Called with the GIL held, on the sockets' delivery threads.
 #include <pybind11/pybind11.h>
 
 #include <string>
+
+#include "quorvan/online/event_tables.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -24,12 +31,25 @@ namespace py = pybind11;
 // given up); calls that come from no socket manager count as the table socket's.
 bool from_table_socket();
 
-// True when the presence event `name`, one of the private round events, may go to its handler.
-bool admit_private_event(const char* name, const py::object& data);
+// The presence event of `branch`, one of the private round events: dropped, kept until the table
+// shows its round's deal, or run by its handler now (after those that wait before it).
+void deliver_private_event(const Branch& branch, const Message& message);
 
 // True when the table socket's event `name` may go to its handler; events that belong to no
 // round (chat, notices) always may.
 bool admit_table_event(const char* name, const py::object& data);
+
+// The handler of "deal.started" has set the round's state back to its start: the user's events
+// of that round that waited for it now go to their handlers, on the calling thread.
+void deal_reset_done();
+
+// The table socket was cut: what it announced meanwhile is lost, so its next round start opens
+// a new round even when the end of the one shown did not come.
+void note_table_gap();
+
+// False when the user's play that the table socket just announced was already left out of the
+// hand shown: the presence socket brought the turn of a later trick, with its hand, first.
+bool own_play_still_in_hand();
 
 // The table socket's events that belong to no round (chat, notices).
 bool outside_rounds(const std::string& event);

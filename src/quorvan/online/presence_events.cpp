@@ -2,11 +2,14 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
+#include "quorvan/online/join_requests.hpp"
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/round_in_play.hpp"
 #include "quorvan/online/socket_status.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -39,28 +42,60 @@ void join_request(const Message& m) {
     round::post_module("on_join_request_popup", py::tuple(), 0.0, keywords);
 }
 
+// An approval or a ready notice that counts: the user moves to `table_id`, unless they sit
+// there already. In a round the user is playing elsewhere they are asked, as an invitation asks.
+void enter_approved_table(const py::object& table_id, const py::str& host_name) {
+    py::object table_socket = global("table_ws");
+    if (!table_socket.is_none() && py::str(table_socket.attr("table_id")).equal(py::str(table_id))) {
+        toolkit::log_info("The approved join of table %r is not made: the user sits at it.", table_id);
+        return;
+    }
+    if (round_in_play()) {
+        py::dict keywords;
+        keywords["host_id"] = py::none();
+        keywords["host_name"] = host_name;
+        keywords["table_id"] = table_id;
+        round::post_module("on_table_invite_popup", py::tuple(), 0.0, keywords);
+        return;
+    }
+    global("on_enter_table")(table_id);
+}
+
+// An answer for no request of the user's still waiting (repeated, late or foreign) moves nobody.
+bool answers_own_request(const char* event, const py::object& table_id) {
+    if (join_request_waits(table_id)) return true;
+    toolkit::log_info("Dropped the presence socket's %s: no join request of the user's waits for table %r.", event,
+                      table_id);
+    return false;
+}
+
 void join_request_result(const Message& m) {
     py::object decision = field(m.data, "decision");
     py::str host_nickname = shown_field(m.data, "host_nickname", toolkit::OutsideText::Name);
+    py::object table_id = field(m.data, "table_id");
     if (is_text(decision, "reject")) {
+        forget_join_request(table_id);
         show_line(m.root, host_nickname + localized(kJoinRejected));
         return;
     }
-    if (!is_text(decision, "approve")) return;
-    py::object table_id = field(m.data, "table_id");
+    if (!is_text(decision, "approve") || !answers_own_request("table.join_request_result", table_id)) return;
     show_line(m.root, host_nickname + localized(kJoinAccepted));
     if (is_text(field(m.data, "status"), "approved")) {
-        global("on_enter_table")(table_id);
+        forget_join_request(table_id);
+        enter_approved_table(table_id, name_or(m.data, "host_nickname", kDefaultHostName));
         return;
     }
     show_line(m.root, localized(kWaitingForRound));
-    post_disabled(m.root.attr("new_button"), true);
+    // Only the single-player table has a new-game button.
+    if (py::hasattr(m.root, "new_button")) post_disabled(m.root.attr("new_button"), true);
 }
 
 void join_request_ready(const Message& m) {
     py::object table_id = field(m.data, "table_id");
+    if (!answers_own_request("table.join_request_ready", table_id)) return;
+    forget_join_request(table_id);
     show_line(m.root, localized(kJoiningTable));
-    global("on_enter_table")(table_id);
+    enter_approved_table(table_id, py::str(kDefaultHostName));
 }
 
 void on_ws_event(const py::object& ev) {
@@ -71,7 +106,7 @@ void on_ws_event(const py::object& ev) {
     const Message message{screen_attr("game_app").attr("root"), data};
     if (run_branch(social_branches(), name, message)) return;
     const Branch* round_event = find_branch(private_round_branches(), name);
-    if (round_event != nullptr && admit_private_event(round_event->name, data)) run_in_visit(*round_event, message, true);
+    if (round_event != nullptr) deliver_private_event(*round_event, message);
 }
 
 }  // namespace

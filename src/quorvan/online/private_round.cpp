@@ -3,11 +3,14 @@
 #include <optional>
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -163,11 +166,20 @@ void card_play(const Message& m) {
     round::post_module("on_play_cards", py::tuple(), kRedrawDelay);
 }
 
+void count_result(const py::object& shown_in, const py::tuple& values) {
+    round::PostsBelongTo round(shown_in);
+    global("on_round_results")(*values);
+}
+
+// The result counts even when the table shows the next round by the time it is due; what it
+// shows belongs to the round it came in.
 void round_result(const Message& m) {
-    round::post_module("on_round_results",
-                       py::make_tuple(field(m.data, "is_winner"), field(m.data, "is_1v3"),
-                                      field(m.data, "total_attack_score"), field(m.data, "num_user", py::int_(1))),
-                       kRedrawDelay);
+    static auto* count = new py::object(py::cpp_function(&count_result, py::name("count_round_result")));
+    py::object shown_in = visit_of_steps(true);
+    py::tuple values = py::make_tuple(field(m.data, "is_winner"), field(m.data, "is_1v3"),
+                                      field(m.data, "total_attack_score"), field(m.data, "num_user", py::int_(1)));
+    round::PostsBelongTo visit(visit_of_steps(false));
+    round::post(toolkit::bind_partial(*count, shown_in, values), kRedrawDelay);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
 // go on drawing meanwhile. The records update (which may read the server's profile) and the
-// upload run on the account lane, after the account calls made before them.
+// upload run on the account lane, after the account calls made before them. The upload follows
+// the update at once, and neither a quit nor a sign-out drops it once the round is counted.
 #include <cmath>
 #include <string>
 
@@ -74,12 +75,9 @@ void show_updated_records(const py::object& state) {
 
 void after_the_pause(const py::object& state) {
     guarded("The round results", [&] {
-        {
-            // What is shown belongs to the table visit and round of the result; the upload does not.
-            round::PostsBelongTo visit(state.attr("belongs_to"));
-            if (round::posts_still_belong()) show_updated_records(state);
-        }
-        on_account_lane("The records upload", py::cpp_function(&send_records_now, py::name("send_records_now")));
+        // What is shown belongs to the table visit and round of the result.
+        round::PostsBelongTo visit(state.attr("belongs_to"));
+        if (round::posts_still_belong()) show_updated_records(state);
     });
 }
 
@@ -87,7 +85,6 @@ void after_the_pause(const py::object& state) {
 void after_the_update(const py::object& state, const py::tuple& raised) {
     state.attr("is_level_up") = raised[0];
     state.attr("is_title_level_up") = raised[1];
-    // The records go to the server even when the table is left during the pause.
     toolkit::schedule_once(
         toolkit::bind_partial(py::cpp_function([](const py::object& held, const py::args&) { after_the_pause(held); },
                                                py::name("round_results_after_pause")),
@@ -152,6 +149,8 @@ void on_round_results(const py::object& is_in_winning_team, const py::object& is
                                               is_in_winning_team, is_1v3, total, num_user),
                         {toolkit::bind_partial(py::cpp_function(&after_the_update, py::name("round_records_updated")),
                                                state)});
+        on_account_lane("The records upload", py::cpp_function(&send_records_now, py::name("send_records_now")), {},
+                        {.ends_with_session = false});
     });
 }
 

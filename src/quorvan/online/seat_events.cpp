@@ -1,13 +1,17 @@
 // The table socket's table-level messages: the seats, players joining and leaving, and the
 // table's end.
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "toolkit/callbacks.hpp"
+#include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -81,11 +85,13 @@ void table_dissolved(const Message& m) {
     set_global("table_seats", global("table_seats_default"));
     set_global("my_seat_no", py::none());
     set_global("is_table_host", py::bool_(false));
-    end_all_turns();
+    give_up_ended_table();
     end_deal(m.root);
-    // The line is set before the switch runs, as on the table it leaves.
-    show_line(m.root, localized(kDissolved));
     round::post_screen("screen_switch", py::make_tuple(false), 0.0);
+    // Posted after the switch, whichever thread this is: the notice stays on the table the
+    // user lands on.
+    static auto* notice = new py::object(py::cpp_function(&show_message, py::name("show_message")));
+    toolkit::post_to_ui(toolkit::bind_partial(*notice, localized(kDissolved)));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void on_presence_status(const py::object& status) {
 void on_table_status(const py::object& status) {
     if (!from_table_socket()) return;
     if (signed_out(status)) return on_ui(&sign_out_after_refusal, "sign_out_after_refusal");
+    if (is_text(status, "reconnecting")) note_table_gap();
     if (is_text(status, "reconnecting") && at_table()) end_deal(table_widget());
     if (is_text(status, "reconnecting") || is_text(status, "connected")) on_ui(&close_open_turns, "close_open_turns");
     if (ended_for_good(status)) {

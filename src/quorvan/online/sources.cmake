@@ -3,7 +3,11 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/online_steps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/live_turns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_entrance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/turn_hands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_marks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/join_requests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_in_play.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bottom_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_turn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/presence_events.cpp

@@ -1,10 +1,11 @@
 // Taking a seat at an online table and leaving it, and the presence socket's kick.
 //
-// Entering asks the server for a seat, leaving tells it. From the UI thread (a button, a popup)
-// the server calls run on the account's worker, in the order they are made, and the seat is
-// taken on the UI thread once the answer is in; from a socket's thread they run on that thread,
-// which waits for them. What an entry or a leave leaves is decided when its server calls run,
-// so an entry still waiting for its answer is left by the next one, by Leave or by a sign-out.
+// Entering asks the server for a seat, leaving tells it. The server calls run on the account's
+// worker, in the order they are made; from the UI thread (a button, a popup) the seat is taken
+// there once the answer is in, and a socket's thread waits for them and takes it itself. The
+// seat the user sits at is left only once the new one is granted. What an entry or a leave
+// leaves is decided when its server calls run, so an entry still waiting for its answer is
+// left by the next one, by Leave or by a sign-out.
 #include <optional>
 
 #include "netclient/path_ids.hpp"
@@ -12,6 +13,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/join_requests.hpp"
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
@@ -28,6 +30,8 @@ namespace quorv::quorvan::online {
 namespace {
 
 constexpr int kTablePingInterval = 70;
+// Past every deadline of the calls before an entry's on the account's lane and of its own.
+constexpr double kLaneWaitSeconds = 300.0;
 
 void open_warning(const Bilingual& title, const Bilingual& message) {
     if (toolkit::on_ui_thread()) {
@@ -82,11 +86,11 @@ void show_table_and_connect(const py::object& table_socket) {
 }
 
 // The seats of this file are the entries: one state per on_enter_table call, holding what was
-// asked for (table_id, is_host, together_list), the seat shown when it was made (given_up), the
-// server's answer (seated, seat_no), its table socket once taken (socket), whether the server
-// heard of its leave (told) or it is never to be taken (dropped: left before it was taken), and
-// the sign-outs before it was made (an entry made before a sign-out is never taken either). A
-// table shown that no entry took gets a seat of its own.
+// asked for (table_id, is_host, together_list), the server's answer (seated, seat_no) and the
+// socket address of its table (socket_path), its table socket once taken (socket), whether the
+// server heard of its leave (told) or it is never to be taken (dropped: left before it was
+// taken), and the sign-outs before it was made (an entry made before a sign-out is never taken
+// either). A table shown that no entry took gets a seat of its own.
 struct Seats {
     py::object shown = py::none();  // the entry whose table is shown
     long long sign_outs = 0;
@@ -186,11 +190,11 @@ void leave_seats(const py::object& given_up) {
     if (!given_up.is_none() && !given_up.attr("socket").is_none()) given_up.attr("socket").attr("disconnect")();
 }
 
-// The server calls of an entry, away from the UI thread: the leave of what the user sits at
-// when it runs (the table given up, or the seat an entry before it got), then the seat asked
-// for. An entry dropped before it runs asks nothing; one dropped while it asked leaves at once.
+// The server calls of an entry, away from the UI thread: the seat asked for, and once it is
+// granted the leave of what the user sits at then (the table shown, or the seat an entry
+// before it got). A refused entry leaves nothing. An entry dropped before it runs asks
+// nothing; one dropped while it asked leaves at once.
 py::object ask_server(const py::object& entry) {
-    leave_seats(entry.attr("given_up"));
     if (dropped(entry)) return entry;
     py::object table_id = entry.attr("table_id");
     std::optional<py::object> seat = ask_for_seat(table_id, entry.attr("is_host"), entry.attr("together_list"));
@@ -198,25 +202,59 @@ py::object ask_server(const py::object& entry) {
     entry.attr("seated") = py::bool_(seat.has_value());
     entry.attr("seat_no") = seat.value_or(py::none());
     if (!seat) return entry;
-    if (dropped(entry)) {
+    // A table whose id names no socket address cannot be entered: it is left at once.
+    auto segment = netclient::path_id(table_id);
+    if (dropped(entry) || !segment) {
         tell_server(entry);
-    } else {
-        hold_seat(entry);
+        if (!segment) {
+            show_message(py::str(""));
+            open_warning(kJoinTableTitle, kUnableToJoin);
+        }
+        return entry;
     }
+    entry.attr("socket_path") = py::str("/ws/gametable/" + *segment + "/");
+    py::object given_up = global("table_ws").is_none() ? py::none() : give_up_seat();
+    if (!given_up.is_none()) back_to_single_table_on_ui();
+    leave_seats(given_up);
+    hold_seat(entry);
     return entry;
 }
 
-// The seat the server gave: the table's socket made and the table shown. A table id that
-// cannot stand in the socket's address is refused as the server calls refuse it. A dropped
-// entry is not taken.
+// On the account's lane for a socket's thread: the entry's server calls, then the word that
+// they are done, however they ended.
+void ask_server_for(const py::object& entry, const py::object& done) {
+    try {
+        ask_server(entry);
+    } catch (...) {
+        done.attr("set")();
+        throw;
+    }
+    done.attr("set")();
+}
+
+// From a socket's thread the entry's server calls run on the account's lane as well, in turn
+// with a sign-out asked for meanwhile, which then leaves the seat they got while the account's
+// tokens still hold; the thread waits for them. An entry whose calls never ran in that time is
+// dropped: a seat they get later is left at once.
+py::object ask_server_on_lane(const py::object& entry) {
+    py::object done = py::module_::import("threading").attr("Event")();
+    static auto* ask = new py::object(py::cpp_function(&ask_server_for, py::name("ask_server_for")));
+    toolkit::CallScope scope;
+    scope.ends_with_session = false;
+    on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry, done), {}, scope);
+    if (!py::bool_(done.attr("wait")(kLaneWaitSeconds))) entry.attr("dropped") = py::bool_(true);
+    return entry;
+}
+
+// The seat the server gave: the table's socket made and the table shown. A dropped entry is
+// not taken; a refused one leaves the user where they are.
 void take_seat(const py::object& entry) {
     if (dropped(entry)) return;
-    py::object table_id = entry.attr("table_id");
-    auto segment = py::bool_(entry.attr("seated")) ? netclient::path_id(table_id) : std::nullopt;
-    if (!segment) {
+    if (!py::bool_(entry.attr("seated"))) {
         show_message(py::str(""));
         return;
     }
+    py::object table_id = entry.attr("table_id");
     set_global("my_seat_no", entry.attr("seat_no"));
     set_global("is_table_host", py::bool_(entry.attr("is_host")));
     // A new table's seats are news: none of another table's players stays on its empty seats.
@@ -224,9 +262,9 @@ void take_seat(const py::object& entry) {
     py::object replaced = global("table_ws");
     if (!replaced.is_none()) replaced.attr("disconnect")();
     end_all_turns();
-    py::object path = py::str("/ws/gametable/" + *segment + "/");
     py::object table_socket = global("GameTableWebSocketManager")(
-        py::arg("api_client") = global("api_client"), py::arg("table_id") = table_id, py::arg("ws_path_tpl") = path,
+        py::arg("api_client") = global("api_client"), py::arg("table_id") = table_id,
+        py::arg("ws_path_tpl") = entry.attr("socket_path"),
         py::arg("ping_interval") = kTablePingInterval, py::arg("on_status") = global("on_table_ws_status"),
         py::arg("on_event") = global("on_table_ws_event"));
     set_global("table_ws", table_socket);
@@ -240,20 +278,20 @@ void take_seat_on_ui(const py::object& entry) {
     guarded("Entering the table", [&] { take_seat(entry); });
 }
 
-// Moving to another table leaves the one the user sits at first, as Leave does. Called on the
-// UI thread, the server calls run on a worker meanwhile and the table says it is loading.
+// Moving to another table leaves the one the user sits at, as Leave does, once the new seat is
+// granted. Called on the UI thread, the server calls run on a worker meanwhile and the table
+// says it is loading.
 void on_enter_table(const py::object& table_id, const py::object& is_host, const py::object& together_list) {
     py::kwargs values;
     values["table_id"] = table_id;
     values["is_host"] = py::bool_(is_host);
     values["together_list"] = together_list;
-    values["given_up"] = global("table_ws").is_none() ? py::none() : give_up_seat();
     values["seated"] = py::bool_(false);
     values["seat_no"] = py::none();
+    values["socket_path"] = py::none();
     py::object entry = new_seat(values);
-    if (!entry.attr("given_up").is_none()) back_to_single_table_on_ui();
     show_message(localized(kLoadingTable));
-    if (!toolkit::on_ui_thread()) return take_seat(ask_server(entry));
+    if (!toolkit::on_ui_thread()) return take_seat(ask_server_on_lane(entry));
     static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
     static auto* take = new py::object(py::cpp_function(&take_seat_on_ui, py::name("take_seat")));
     on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});
@@ -282,10 +320,19 @@ void on_leave_table(const py::object&) {
 void leave_table_at_sign_out() {
     guarded("Leaving the table at the sign-out", [] {
         ++seats().sign_outs;
+        forget_join_requests();
         py::object given_up = give_up_seat();
         leave_seats(given_up);
         if (!given_up.is_none()) back_to_single_table_on_ui();
     });
+}
+
+void give_up_ended_table() {
+    py::object given_up = give_up_seat();
+    if (given_up.is_none()) return;
+    given_up.attr("told") = py::bool_(true);
+    given_up.attr("dropped") = py::bool_(true);
+    if (held_seat().is(given_up)) hold_seat(py::none());
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/round_in_play.hpp"
 #include "quorvan/online/socket_status.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "quorvan/table/table_access.hpp"
@@ -32,6 +33,7 @@ constexpr int kCardBacks = 1;
 constexpr int kFaceUp = 2;
 
 void game_crashed(const Message& m) {
+    note_round_over();
     show_line(m.root, localized(kTableCrashed));
     end_deal(m.root);
 }
@@ -60,6 +62,7 @@ void set_manager_buttons(const Message& m) {
 }
 
 void round_ended(const Message& m) {
+    note_round_over();
     py::object reason = field(m.data, "reason");
     py::object line = localized(kRoundEnded);
     if (is_text(reason, "no_call")) {
@@ -81,7 +84,10 @@ void round_ended(const Message& m) {
 }
 
 void deal_started(const Message& m) {
+    note_round_dealt();
     reset_round_for_deal();
+    // The user's events of this deal that came first go to their handlers now.
+    deal_reset_done();
     post_disabled(m.root.attr("leave_button"), true);
     round::post_screen("clear_host_label", py::make_tuple(true), 0.0);
     show_line(m.root, localized(kDealing));

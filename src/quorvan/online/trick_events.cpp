@@ -1,6 +1,7 @@
 // The table socket's events from the end of the counter-calls to the end of the round: the
 // called card, the plays, the partner, the scores, the bottom and the winner.
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
 #include "quorvan/online/live_turns.hpp"
 #include "quorvan/online/online_steps.hpp"
@@ -62,7 +63,8 @@ void card_played(const Message& m) {
     game_screen().attr("update_trick_display")(trick, player);
     py::object pattern = global("detect_pattern")(cards, screen_attr("trump_suit"), screen_attr("trump_rank"));
     if (const char* sound = play_sound_of(pattern, seat.equal(leader))) round::play_sound(sound);
-    if (!seat.equal(global("my_seat_no"))) return;
+    // The turn of a later trick may have come first: its hand is the one shown, and its turn open.
+    if (!seat.equal(global("my_seat_no")) || !own_play_still_in_hand()) return;
     end_play_turn_led_by(leader);
     py::object human = screen_attr("human_player");
     human.attr("selected_cards").attr("clear")();

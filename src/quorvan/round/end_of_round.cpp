@@ -1,5 +1,7 @@
 // The end of the round: who won, the result sounds, the records and their popup, the records
-// upload, and the reminder to sign in for a person who is not signed in.
+// upload, and the reminder to sign in for a person who is not signed in. Once its result is
+// shown, the round counts and its upload is on its way, whatever stops the round after that.
+#include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_buttons.hpp"
@@ -62,6 +64,21 @@ void remind_to_sign_in(const RoundContext& round) {
     set_disabled(round.table, "new_button", false);
 }
 
+// The result is shown: the round counts even when it is stopped meanwhile (a quit, a new game).
+void pause_before_counting() {
+    try {
+        round::sleep(1.0);
+    } catch (const RoundStopped&) {
+    }
+}
+
+// On the account lane, after the calls before it; neither a quit nor a sign-out drops it.
+void upload_when_connected() {
+    if (!py::bool_(global("is_connected")())) return;
+    toolkit::log_info("Updating player records on server...");
+    app::send_records(global("api_client"));
+}
+
 }  // namespace
 
 void end_round(RoundContext& round) {
@@ -82,8 +99,12 @@ void end_round(RoundContext& round) {
     }
     play_sound(won ? "sound_won" : "sound_lost");
     post_module("open_records_popup", py::make_tuple(won, global("language")));
-    round::sleep(1.0);
+    pause_before_counting();
     py::tuple ups = global("update_player_records")(won, round.is_1v3);
+    if (py::bool_(global("IS_LOGGED_IN"))) {
+        on_account_lane("The records upload", py::cpp_function(&upload_when_connected, py::name("upload_when_connected")),
+                        {}, {.ends_with_session = false});
+    }
     check_round();
     const bool level_up = py::bool_(ups[0]), title_up = py::bool_(ups[1]);
     post_module("update_records_popup", py::make_tuple(level_up, title_up));
@@ -92,14 +113,7 @@ void end_round(RoundContext& round) {
     if (title_up) celebrate(round, "title_up_img", 2.0, won);
     set_global("register_reminder_count", py::int_(global("register_reminder_count").cast<long>() + 1));
     if (py::bool_(global("IS_LOGGED_IN"))) {
-        const bool connected = py::bool_(global("is_connected")());
-        check_round();
-        if (connected) {
-            toolkit::log_info("Updating player records on server...");
-            app::send_records(global("api_client"));
-            check_round();
-            round::sleep(1.0);
-        }
+        round::sleep(1.0);
     } else if (global("register_reminder_count").cast<long>() >= global("REGISTER_REMINDER_ROUNDS").cast<long>()) {
         remind_to_sign_in(round);
     }

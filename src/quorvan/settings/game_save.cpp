@@ -1,9 +1,17 @@
-// The save command: the round in progress goes to the server's saved-game slot, then to the
-// saved-game file on the device. One snapshot of the round serves the checks, the server and
-// the file, so the two never hold different rounds. The connection check and the server's
-// registration run on the account's worker (account_calls.hpp), one save at a time; the file
-// is written on the UI thread once the server has taken the round.
+// The save command: the round in progress goes to the saved-game file on the device, then to
+// the server's saved-game slot. One snapshot of the round serves the checks, the file and the
+// server, and the server registers only a round the file holds: a file that cannot be written
+// sends nothing, and a registration the server refuses puts the file back as it was, so the
+// two never name different rounds. The connection check, the file and the registration run on
+// the account's worker (account_calls.hpp), one save at a time.
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/localfile/atomic_write.hpp"
+#include "core/localfile/file_error.hpp"
+#include "core/localfile/read_file.hpp"
 
 #include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
@@ -15,6 +23,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
+#include "toolkit/python_paths.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::settings {
@@ -49,21 +58,21 @@ long recorded_attack_points(const py::object& state) {
 }
 
 // What the worker's part of a save came to.
-enum class Registered { Offline, Refused, Taken };
+enum class Registered { Offline, Unwritten, Refused, Taken };
 
-// On the worker: the connection check, then the round registered with the server.
-py::int_ register_with_server(const py::object& state) {
-    if (!py::bool_(global("is_connected")())) return py::int_(static_cast<int>(Registered::Offline));
-    toolkit::log_info("Saving game state locally");
-    const long capped = std::min(recorded_attack_points(state), kScoreCap);
-    py::object profile = global("api_client").attr("update_game_state")(
-        py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
-        py::arg("game_state_total_score") = capped);
-    if (profile.is_none()) {
-        toolkit::log_warning("The server did not register the saved game; the saved-game file is left as it was.");
-        return py::int_(static_cast<int>(Registered::Refused));
+namespace localfile = core::localfile;
+
+std::filesystem::path saved_game_path() {
+    return toolkit::fs_path(import_name("QuorvCode.savedata", "game_state_path")());
+}
+
+// The saved-game file's bytes before this save, none when there is no usable file.
+std::optional<std::string> saved_game_bytes() {
+    try {
+        return localfile::read_whole_file(saved_game_path());
+    } catch (const localfile::FileError&) {
+        return std::nullopt;
     }
-    return py::int_(static_cast<int>(Registered::Taken));
 }
 
 // False (logged) when the file could not be written.
@@ -78,13 +87,45 @@ bool write_locally(const py::object& state) {
     }
 }
 
-// On the UI thread. The file takes the round the server registered, even when another round
-// has begun since: the two keep holding the same one.
-void finish_save(const py::object& state, const py::int_& outcome) {
+// The file as it was before a save the server did not register; without a usable file before,
+// none.
+void put_back(const std::optional<std::string>& previous) {
+    const std::filesystem::path path = saved_game_path();
+    try {
+        if (previous) {
+            localfile::write_file_atomically(path, *previous);
+        } else {
+            std::filesystem::remove(path);
+        }
+    } catch (const std::exception& error) {
+        toolkit::log_error("The saved game could not be put back: %s", error.what());
+    }
+}
+
+// On the worker: the connection check, the file, then the round registered with the server.
+py::int_ save_on_worker(const py::object& state) {
+    if (!py::bool_(global("is_connected")())) return py::int_(static_cast<int>(Registered::Offline));
+    toolkit::log_info("Saving game state locally");
+    const std::optional<std::string> previous = saved_game_bytes();
+    if (!write_locally(state)) return py::int_(static_cast<int>(Registered::Unwritten));
+    const long capped = std::min(recorded_attack_points(state), kScoreCap);
+    py::object profile = global("api_client").attr("update_game_state")(
+        py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
+        py::arg("game_state_total_score") = capped);
+    if (profile.is_none()) {
+        toolkit::log_warning("The server did not register the saved game; the saved-game file is put back as it was.");
+        put_back(previous);
+        return py::int_(static_cast<int>(Registered::Refused));
+    }
+    return py::int_(static_cast<int>(Registered::Taken));
+}
+
+// On the UI thread: what the player is told.
+void finish_save(const py::int_& outcome) {
     guarded("save_game_state_local", [&] {
         const auto registered = static_cast<Registered>(outcome.cast<int>());
         if (registered == Registered::Offline) return warn_later(texts::kNoNetwork);
-        if (registered == Registered::Refused || !write_locally(state)) warn_later(texts::kSaveFailed);
+        if (registered != Registered::Taken) warn_later(texts::kSaveFailed);
     });
 }
 
@@ -112,8 +153,8 @@ void save_game_state_local(const py::object&) {
         // A press while a save is on its way saves nothing more.
         const py::object table = table_widget();
         popups::request_once(table.is_none() ? toolkit::make_state() : table,
-                             {"The save", toolkit::bind_partial(py::cpp_function(&register_with_server), state),
-                              toolkit::bind_partial(py::cpp_function(&finish_save), state),
+                             {"The save", toolkit::bind_partial(py::cpp_function(&save_on_worker), state),
+                              py::cpp_function(&finish_save),
                               py::cpp_function(&save_failed), account_lane()},
                              "_save_on_its_way");
     });

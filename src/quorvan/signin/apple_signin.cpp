@@ -19,7 +19,7 @@ void on_apple_login_result(const py::object& success, const py::dict& data) {
     require_table_screen();
     if (!py::bool_(success)) {
         py::object error = data.attr("get")("error");
-        show_text(error.is_none() ? py::str(kAppleLoginFailed) : error);
+        show_error(error.is_none() ? py::str(kAppleLoginFailed) : error);
         return;
     }
     sign_in_with(data);
@@ -41,7 +41,7 @@ py::dict start_apple_login_desktop(const py::str& platform) {
                           return address;
                       }};
     std::optional<LoopbackOutcome> outcome = run_loopback_flow(flow);
-    if (!outcome) return error_record(py::str("login_flow_already_active"));
+    if (!outcome) return error_record(py::str(kFlowAlreadyActiveCode));
     if (py::bool_(outcome->auth_error)) return error_record(outcome->auth_error);
     if (py::bool_(outcome->success)) return outcome->success;
     return error_record(localized(kNoAppleResult));

@@ -31,7 +31,7 @@ py::dict start_google_login_desktop(const py::str& client_id) {
                           return google_authorization_address(client_id, redirect_uri, state, challenge);
                       }};
     std::optional<LoopbackOutcome> outcome = run_loopback_flow(flow);
-    if (!outcome) return error_record(py::str("login_flow_already_active"));
+    if (!outcome) return error_record(py::str(kFlowAlreadyActiveCode));
     if (py::bool_(outcome->auth_error)) return error_record(outcome->auth_error);
     if (!py::bool_(outcome->success)) return error_record(localized(kNoGoogleCode));
     return record_of({{"code", outcome->success}, {"code_verifier", verifier}, {"redirect_uri", outcome->redirect_uri}});

@@ -14,6 +14,14 @@ bool table_screen_ready() { return !table_widget().is_none(); }
 
 void show_text(const py::object& text) { show_message(toolkit::shown_text(text, toolkit::OutsideText::Notice)); }
 
+void show_error(const py::object& error) {
+    if (py::isinstance<py::str>(error) && error.equal(py::str(kFlowAlreadyActiveCode))) {
+        show_message(localized(kFlowAlreadyActive));
+        return;
+    }
+    show_text(error);
+}
+
 void sign_in_with(const py::object& answer) {
     py::dict record = toolkit::as_record(answer);
     if (!py::bool_(toolkit::record_field(record, "access_token", py::none()))) {
@@ -28,12 +36,12 @@ void sign_in_with(const py::object& answer) {
 void exchange_and_show(const py::dict& callback_result, const std::function<py::object()>& exchange) {
     require_table_screen();
     if (callback_result.contains("error")) {
-        show_text(callback_result["error"]);
+        show_error(callback_result["error"]);
         return;
     }
     py::object answer = exchange();
     if (py::isinstance<py::dict>(answer) && answer.contains("error")) {
-        show_text(answer["error"]);
+        show_error(answer["error"]);
         return;
     }
     sign_in_with(answer);

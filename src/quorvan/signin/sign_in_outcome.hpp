@@ -23,6 +23,10 @@ bool table_screen_ready();
 // The errors come from a server or a redirect: cut to what a notice may hold.
 void show_text(const py::object& text);
 
+// An error of a sign-in on the message line: the code of a sign-in already running in words
+// of the game's language, any other as show_text shows it.
+void show_error(const py::object& error);
+
 // A server answer with an access token signs the user in ("Login successful.", then
 // LOGGED_IN_METHOD "oauth", then on_login_success); any other answer shows "Login failed.".
 void sign_in_with(const py::object& answer);

@@ -1,6 +1,7 @@
 #pragma once
 // The texts of Google and Apple sign-in: the loopback pages, the flows' own errors and the
-// outcomes on the message line. Codes ("state_mismatch", ...) are shown as they stand.
+// outcomes on the message line. Codes ("state_mismatch", ...) are shown as they stand, but for
+// the one of a sign-in already running.
 #include "quorvan/texts.hpp"
 
 namespace quorv::quorvan::signin {
@@ -21,6 +22,12 @@ inline constexpr Bilingual kNoGoogleCode{"No code received, sign in canceled or 
                                          "缺少授权代码，登录取消或失败了。"};
 inline constexpr Bilingual kNoAppleResult{"No result received, sign in canceled or failed.",
                                           "没有收到反馈结果，登录取消或失败了。"};
+
+// A desktop sign-in asked for while another waits for its browser: the flows answer the code,
+// the message line says it in words.
+inline constexpr const char* kFlowAlreadyActiveCode = "login_flow_already_active";
+inline constexpr Bilingual kFlowAlreadyActive{"Another sign-in is still waiting in the browser. Finish it first.",
+                                             "另一个登录仍在浏览器中等待。请先完成它。"};
 
 // Outcomes of the server exchanges.
 inline constexpr Bilingual kLoginSuccessful{"Login successful.", "登录成功。"};

@@ -21,7 +21,8 @@ void init_assets(py::module_& m) {
 // The first ensure_dir call fixes the data folder for the whole process. A folder that cannot
 // be made (a file or a read-only file system in the way, a name too long) keeps its place all
 // the same: the game plays without saving, each save failing on its own, and
-// check_data_folder says so once the log has begun.
+// check_data_folder says so once the log has begun. A second copy of the game ends here,
+// before the log.
 void init_user_data_and_logging(py::module_& m) {
     take_names(m, "QuorvCode.savedata",
          {"ensure_dir", "setup_file_logging", "save_params", "load_params", "save_install_meta", "load_install_meta",
@@ -32,6 +33,7 @@ void init_user_data_and_logging(py::module_& m) {
     } catch (py::error_already_set& error) {
         if (!error.matches(PyExc_OSError)) throw;
     }
+    keep_to_one_copy(global("ensure_dir")());
     global("setup_file_logging")();
     m.attr("LOG_FILE") = global("log_file_path")();
     m.attr("META_FILE") = global("meta_data_path")();

@@ -19,6 +19,9 @@ void init_user_data_and_logging(py::module_& m);
 void write_log_marker(py::module_& m);
 void check_data_folder(py::module_& m);
 
+// single_copy.cpp: ends the start with SystemExit(0) when another copy holds the folder.
+void keep_to_one_copy(const py::object& data_folder);
+
 // version_fonts.cpp
 void read_version(py::module_& m);
 void log_start_banners(py::module_& m);

@@ -5,11 +5,13 @@
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/online/join_requests.hpp"
 #include "quorvan/popups/table_popups.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
 #include "quorvan/table/table_texts.hpp"
+#include "quorvan/tour/tour.hpp"
 #include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::table {
@@ -28,6 +30,7 @@ void slide_to(const py::object& manager, const char* direction, const char* scre
 }
 
 void to_multi_player(const py::object& app) {
+    tour::end_tour(py::getattr(app, "tour_overlay", py::none()));
     py::object manager = app.attr("sm");
     if (!py::hasattr(app, "multi_player_screen") || app.attr("multi_player_screen").is_none()) {
         py::object screen = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
@@ -91,6 +94,7 @@ py::object ask_to_join(const py::object& table_id, const py::object& nickname) {
 void show_join_answer(const py::object& table_id, const py::object& answer) {
     guarded("join_table_callback", [&] {
         if (!py::bool_(answer.attr("get")("ok"))) {
+            online::forget_join_request(table_id);
             show_message(localized(kJoinFailed));
             return;
         }
@@ -101,6 +105,7 @@ void show_join_answer(const py::object& table_id, const py::object& answer) {
         show_message(localized(kAlreadyInvited));
         py::object status = answer.attr("get")("status", "unknown");
         if (status.equal(py::str("approved"))) {
+            online::forget_join_request(table_id);
             global("on_enter_table")(py::arg("table_id") = table_id, py::arg("is_host") = false);
         } else if (status.equal(py::str("waiting"))) {
             show_message(localized(kWaitingForRound));
@@ -118,6 +123,7 @@ void join_table_callback(const py::object&, const py::object& table_id) {
     guarded("join_table_callback", [&] {
         if (table_id.is_none()) return;
         py::object nickname = app::own_nickname();
+        online::note_join_asked(table_id);
         on_account_lane("The join request",
                         toolkit::bind_partial(py::cpp_function(&ask_to_join, py::name("ask_to_join")), table_id, nickname),
                         {toolkit::bind_partial(py::cpp_function(&show_join_answer, py::name("show_join_answer")), table_id),

@@ -107,6 +107,8 @@ py::list build_steps(const py::object& table, bool chinese) {
 
 void begin_tour(const py::object& overlay, const py::object& screen, const py::object& language, const py::args&) {
     guarded("Tour start", [&] {
+        // A table left meanwhile has no tour.
+        if (!screen_attr("game_app").is(screen)) return;
         overlay.attr("set_language")(language);
         py::object tour = global("TourController")(overlay);
         py::object table = screen.attr("root");

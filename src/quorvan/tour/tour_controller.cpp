@@ -135,6 +135,16 @@ void show_step(const py::object& self, const py::dict& step) {
 
 }  // namespace
 
+void end_tour(const py::object& overlay) {
+    if (overlay.is_none()) return;
+    py::object skip = py::getattr(overlay, "_on_skip", py::none());
+    if (skip.is_none()) {
+        overlay.attr("hide")();
+    } else {
+        skip();
+    }
+}
+
 void declare_tour_controller(py::module_&) {
     toolkit::ClassBuilder builder("TourController", kModuleName, {toolkit::object_type()});
     builder.plain_init(&init_controller, py::arg("self"), py::arg("overlay"))

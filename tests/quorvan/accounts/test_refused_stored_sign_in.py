@@ -29,6 +29,7 @@ def test_the_next_account_takes_nothing_of_an_account_whose_stored_sign_in_was_r
     quorvan.ws_mgr.stop()
     quorvan.IS_LOGGED_IN = False
     site_server.script("POST", "/session/activate/", status=401, json={"detail": "Token is blacklisted"})
+    site_server.script("POST", "/token/refresh/", status=401, json={"detail": "Token is blacklisted"})
     quorvan.check_user_info(quorvan.token_manager, quorvan.api_client)
     assert quorvan.IS_LOGGED_IN is False
     try:
@@ -55,6 +56,8 @@ def test_a_stored_sign_in_not_resumed_keeps_the_settings_file_for_the_next_start
         quorvan.ws_mgr.stop()
         quorvan.IS_LOGGED_IN = False
         site_server.script("POST", "/session/activate/", **activation)
+        if activation["status"] == 401:  # the renewal the refusal brings is refused too
+            site_server.script("POST", "/token/refresh/", **activation)
         quorvan.check_user_info(quorvan.token_manager, quorvan.api_client)
         shown = (quorvan.params["nickname"], quorvan.params["music_on"], quorvan.params["theme_main"])
         assert (quorvan.IS_LOGGED_IN, shown, quorvan.load_params()) == (False, ("Player", True, "light"), stored)

@@ -181,10 +181,10 @@ def dealt(quorvan, seated, clock):
     return seated
 
 
-def show_deal(quorvan, seated, clock, round_no=1):
-    """The table socket's start of the deal of `round_no`, taken and drawn; the calls and
-    sounds it made cleared."""
-    quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started", "round": round_no}})
+def show_deal(quorvan, seated, clock):
+    """The table socket's start of a deal, taken and drawn; the calls and sounds it made
+    cleared."""
+    quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started"}})
     run_clock(clock, 0.2)
     seated.calls.calls.clear()
     seated.sounds.events.clear()
@@ -389,12 +389,11 @@ def until(clock, condition, seconds=60.0, act=None):
         clock.step(0.02)
 
 
-def deal_started(quorvan, server, clock, table_id, round_no=1):
-    """The server starts the deal of `round_no` at the table the user sits at, until the table
-    shows it (the table socket may still be connecting): the user's private events of that round
-    count there."""
+def deal_started(quorvan, server, clock, table_id):
+    """The server starts a deal at the table the user sits at, until the table shows it (the
+    table socket may still be connecting): the user's private events of that round count there."""
     until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10,
-          act=lambda: server.announce(table_id, "deal.started", round=round_no))
+          act=lambda: server.announce(table_id, "deal.started"))
 
 
 def run(clock, seconds):

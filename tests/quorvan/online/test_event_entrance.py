@@ -1,7 +1,9 @@
 """The entrance of the round events: before any handler acts, an event is asked whether it is for
-the table the user sits at, for the round that table shows, and whether the turn it opens is
-still open. A repeated, stale or foreign event is dropped with one log line; the events of the
-round shown go through in the order the two sockets bring them, which may differ from the
+the round the table the user sits at shows, or is about to show, and whether the turn it opens
+is still open. The events name no round, table or trick, as the server sends them: the table
+socket's order tells the rounds and tricks, and the hands the events gave tell the user's turns.
+A repeated, stale or foreign event is dropped with one log line; the user's events of the round
+the table is about to deal wait for its deal, and the two sockets' order may differ from the
 order the server sent them in."""
 import logging
 import time
@@ -49,11 +51,11 @@ HAND = [("K", H), ("5", H), ("2", C)]
 LEAD = [[1, cards(("9", H))]]
 
 
-def turn(trick_no=1, hand=HAND, trick=LEAD, **fields):
+def turn(hand=HAND, trick=LEAD):
     """The user's turn to play: every seat's hand by seat, the user's at seat 2."""
     hands = [cards(("3", S))] * 4
     hands[ME] = [list(card) for card in hand]
-    return private("card.play", saved_hands=hands, trick=trick, trick_no=trick_no, **fields)
+    return private("card.play", saved_hands=hands, trick=trick)
 
 
 @pytest.mark.usefixtures("dealt")
@@ -103,13 +105,28 @@ class TestARepeatedTurn:
         quorvan.on_ws_event(turn())
         run_clock(clock, 0.2)
         self.play(quorvan, seated, clock, ("5", H))
-        quorvan.on_ws_event(turn(trick_no=2, hand=[("K", H), ("2", C)], trick=[]))
+        quorvan.on_ws_event(turn(hand=[("K", H), ("2", C)], trick=[]))
         quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=1, played_cards=cards(("5", H))))
         run_clock(clock, 0.2)
         assert seated.root.play_button.disabled is False
         self.play(quorvan, seated, clock, ("K", H))
         assert sent(seated, "play_cards") == [([("5", H)],), ([("K", H)],)]
         assert drops(caplog) == []
+
+    def test_a_play_announced_after_the_next_turn_leaves_the_hand_of_that_turn(self, quorvan, seated, clock, caplog):
+        """The next turn's hand already lacks the card played: a later announcement of that play
+        takes no second copy out of the hand, and closes no turn."""
+        joker = ("BJ", "BJ")
+        quorvan.GameScreen.trump_suit = S
+        quorvan.on_ws_event(turn(hand=[joker, joker], trick=[]))
+        run_clock(clock, 0.2)
+        self.play(quorvan, seated, clock, joker)
+        quorvan.on_ws_event(turn(hand=[joker], trick=[]))
+        quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=ME, played_cards=cards(joker)))
+        run_clock(clock, 0.3)
+        assert seated.human.hand == [joker] and seated.root.play_button.disabled is False
+        self.play(quorvan, seated, clock, joker)
+        assert sent(seated, "play_cards") == [([joker],), ([joker],)] and drops(caplog) == []
 
     def test_the_users_play_announced_twice_leaves_the_hand_once(self, quorvan, seated, clock, caplog):
         seated.human.hand = [("9", C), ("9", C), ("3", S)]
@@ -180,11 +197,13 @@ class TestARepeatedDeal:
         assert seated.root.leave_button.disabled is False and seated.root.message_label.text == "Bo says: go"
         assert drops(caplog) == ["Dropped the table socket's deal.started: its round was dealt already."]
 
-    def test_the_next_rounds_deal_starts_afresh(self, quorvan, seated, clock, caplog):
+    def test_the_next_rounds_deal_starts_afresh_after_the_table_socket_was_cut(self, quorvan, seated, clock, caplog):
         screen = quorvan.GameScreen
         quorvan.on_table_ws_event(public("deal.started"))
         quorvan.on_table_ws_event(public("card.called", called_suit=H, host_player=0, nickname="Bo"))
-        quorvan.on_table_ws_event(public("deal.started", round=2))  # the end of round 1 was lost
+        quorvan.on_table_ws_status("reconnecting")  # the end of the round is lost in the gap
+        quorvan.on_table_ws_status("connected")
+        quorvan.on_table_ws_event(public("deal.started"))
         assert (screen.called_suit, screen.host_player, screen.is_called) == (None, None, False)
         clock.step(0)
         assert seated.root.message_label.text == "Dealing cards..." and drops(caplog) == []
@@ -196,18 +215,15 @@ DEAL = public("deal.started")
 # The result comes on the presence socket, which brings the user's turns too: a turn after it is
 # stale.
 RESULT_FIRST = [DEAL, private("round.result", is_winner=True, is_1v3=False, total_attack_score=95, num_user=2)]
+DEALT_HAND = private("card.dealt", hand=cards(*HAND), calling_card_counts={})
 STALE = {
-    "for another table": ([], private("card.dealt", table_id="t4", hand=cards(("7", S)), calling_card_counts={})),
-    "naming no table": ([], private("card.dealt", table_id=None, hand=cards(("7", S)), calling_card_counts={})),
-    "a turn for another table": ([], turn(table_id="t4")),
-    "naming no round": ([], private("card.dealt", round=None, hand=cards(("7", S)), calling_card_counts={})),
-    "a round given as text": ([], private("card.dealt", round="2", hand=cards(("7", S)), calling_card_counts={})),
-    "a round beyond any count": ([], public("trick.started", round=10 ** 30)),
-    "a trick given as a truth value": ([], turn(trick_no=True)),
-    "a turn naming no trick": ([], turn(trick_no=None)),
-    "a table event naming no round": ([], public("trick.started", round=None)),
-    "an older round's turn": ([public("deal.started", round=2)], turn(round=1)),
-    "an older round's table event": ([public("deal.started", round=2)], public("trick.started", round=1)),
+    "a turn whose hand the user never held": ([DEAL, DEALT_HAND], turn(hand=[("A", S), ("K", H)])),
+    "a turn whose trick is not the table's": (
+        [DEAL, DEALT_HAND, public("trick.started"), public("card.played", player=1, trick_leader=1,
+                                                           played_cards=cards(("Q", H)))], turn()),
+    "a turn of the round before, after the next deal": (
+        [DEAL, DEALT_HAND, public("round.ended", reason="finished"), public("table.started"), DEAL], turn()),
+    "a trick started again before any play": ([DEAL, public("trick.started")], public("trick.started")),
     "a turn of a round that has ended": ([DEAL, public("round.ended", reason="finished")], turn()),
     "a table event of a round that has ended": ([public("round.ended", reason="finished")],
                                                 public("trick.started")),
@@ -277,13 +293,25 @@ class TestTheRoundsResult:
         assert seated.calls.of("on_round_results") == [(True, False, 95, 2)] and drops(caplog) == []
         assert not seated.root.leave_button.disabled
 
-    def test_an_older_rounds_result_counts_nothing(self, quorvan, seated, clock, caplog):
-        quorvan.on_table_ws_event(public("deal.started", round=3))
-        quorvan.on_ws_event(private("round.result", round=2, **self.RESULT))
-        clock.step(0.2)
-        assert seated.calls.of("on_round_results") == []
-        assert drops(caplog) == [
-            "Dropped the presence socket's round.result: it belongs to round 2, the table shows round 3."]
+    @pytest.mark.parametrize("late", [0.0, 0.05], ids=["after the next deal", "just before it"])
+    def test_a_result_counts_for_its_round_when_the_next_round_has_started(self, quorvan, seated, clock, caplog,
+                                                                          late):
+        """The presence socket may bring the result after the table socket brought the next
+        round's start, or just before it: it counts once, for its round."""
+        for event in (public("deal.started"), DEALT, public("round.ended", reason="finished"),
+                      public("table.started")):
+            deliver(quorvan, event)
+        result = private("round.result", **self.RESULT)
+        if late:
+            quorvan.on_ws_event(result)
+            clock.step(late)
+        quorvan.on_table_ws_event(public("deal.started"))
+        if not late:
+            quorvan.on_ws_event(result)
+        quorvan.on_ws_event(result)
+        run_clock(clock, 0.3)
+        assert seated.calls.of("on_round_results") == [(True, False, 95, 2)]
+        assert drops(caplog) == ["Dropped the presence socket's round.result: the round's result was taken already."]
 
 
 def test_the_users_hand_may_come_before_the_tables_deal(quorvan, seated, clock, caplog):
@@ -295,6 +323,52 @@ def test_the_users_hand_may_come_before_the_tables_deal(quorvan, seated, clock, 
     clock.step(0)
     assert len(seated.human.hand) == 3 and seated.root.leave_button.disabled is True
     assert drops(caplog) == []
+
+
+BOTTOM_HAND = [("3", S), ("4", S), ("5", S), ("6", S), ("8", S), ("9", S), ("10", S), ("J", S), ("A", D), ("K", D)]
+AHEAD = [private("card.dealt", hand=cards(("A", D)), calling_card_counts={}),
+         private("card.dealt", hand=cards(("A", D), ("K", D)), calling_card_counts={}),
+         private("deal.finished", hand=cards(("A", D), ("K", D))),
+         private("card.bottom", hand=cards(*BOTTOM_HAND), is_baguo=False, calling_card_counts={}),
+         private("anti_call.calling", anti_suits=[S])]
+
+
+@pytest.mark.parametrize("table_before", [
+    [],
+    [public("table.started")],
+    [public("table.started"), public("deal.finished", host_player=ME)],  # the table's own start comes late
+    [public("deal.started"), public("round.ended", reason="no_call"), public("table.started")],
+], ids=["first round", "after the table's start", "after the table's end of the deal", "the next round"])
+def test_the_users_deal_ahead_of_the_tables_waits_for_it(quorvan, seated, clock, caplog, table_before):
+    """The presence socket may bring the user's deal, bottom turn and counter-call offer before
+    the table socket brings the deal's start: they wait for it, then go to their handlers in
+    their order."""
+    for event in table_before:
+        deliver(quorvan, event)
+    run_clock(clock, 0.3)
+    seated.calls.calls.clear()
+    for event in AHEAD:
+        quorvan.on_ws_event(event)
+    run_clock(clock, 0.3)
+    assert seated.human.hand == [] and seated.calls.calls == []
+    quorvan.on_table_ws_event(public("deal.started"))
+    run_clock(clock, 0.5)
+    assert sorted(seated.human.hand) == sorted(BOTTOM_HAND)
+    assert seated.calls.of("hideshow_assign_button") == [(False,)]  # the bottom turn is the user's
+    assert [b.disabled for b in seated.root.calling_buttons][0] is False  # the counter-call offer is shown
+    assert drops(caplog) == []
+
+
+def test_the_users_events_of_a_round_the_table_shows_midway_are_dropped(quorvan, seated, clock, caplog):
+    """Events that waited for a round the table then shows without its start (the user came
+    back to it) never count."""
+    quorvan.on_ws_event(AHEAD[0])
+    quorvan.on_ws_event(turn(hand=[("A", D)], trick=[]))
+    quorvan.on_table_ws_event(public("card.played", player=1, trick_leader=1, played_cards=cards(("9", H))))
+    run_clock(clock, 0.3)
+    assert seated.human.hand == [] and seated.root.play_button.disabled is True
+    assert drops(caplog) == [f"Dropped the presence socket's {name}: the table did not show its round's deal."
+                             for name in ("card.dealt", "card.play")]
 
 
 def test_a_socket_the_user_no_longer_sits_at_is_not_heard(quorvan, seated, clock, game_server, caplog):
@@ -339,3 +413,18 @@ def test_a_socket_the_user_no_longer_sits_at_is_not_heard(quorvan, seated, clock
     finally:
         given_up.disconnect()
         current.disconnect()
+
+
+def test_events_of_a_round_the_table_never_dealt_hold_back_nothing(quorvan, seated, clock, caplog):
+    """The user's events that waited for a deal the table never showed are dropped once it
+    shows the next round's, and that round's events go through."""
+    quorvan.on_table_ws_event(public("table.started"))
+    quorvan.on_ws_event(DEALT)
+    quorvan.on_ws_event(private("round.result", **TestTheRoundsResult.RESULT))
+    for event in ("round.ended", "table.started", "deal.started"):
+        quorvan.on_table_ws_event(public(event))
+    quorvan.on_ws_event(private("card.dealt", hand=cards(("K", D)), calling_card_counts={}))
+    run_clock(clock, 0.3)
+    assert seated.human.hand == [("K", D)] and seated.calls.of("on_round_results") == []
+    assert drops(caplog) == [f"Dropped the presence socket's {name}: its round has ended."
+                             for name in ("card.dealt", "round.result")]

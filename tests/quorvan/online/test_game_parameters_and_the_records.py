@@ -41,7 +41,7 @@ def test_a_round_sends_only_records_the_profile_gives_back(quorvan, application,
     me = signed_in_account(quorvan, app_server, clock)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     deal_started(quorvan, app_server, clock, table.table_id)
-    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
+    assert app_server.notify(me.user_id, "round.result", is_winner=True,
                              is_1v3=False, total_attack_score=120, num_user=1)
     run(clock, 3.0)  # past the records' pause and upload
     sent = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]
@@ -75,7 +75,7 @@ def test_experience_the_server_holds_past_its_level_is_taken_and_a_round_counts_
         quorvan, application, app_server, clock, caplog, unit, exp, result, after_a_round):
     """The profile is read before the game parameters: the intake cannot measure the experience
     against the server's curve, and needs not, since the round's level loop passes what it fills."""
-    app_server.world.game_params["game"]["base_level_exp"] = unit
+    app_server.world.game_params["game"].update(base_level_exp=unit, exp_bonus_premium=0)  # the round's gain alone
     me = signed_in_account(quorvan, app_server, clock,
                            held={"current_level": 1, "current_exp": exp, "next_level_exp": 400})
     assert quorvan.player_records["current_exp"] == exp
@@ -83,7 +83,7 @@ def test_experience_the_server_holds_past_its_level_is_taken_and_a_round_counts_
     assert "not usable" not in caplog.text
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     deal_started(quorvan, app_server, clock, table.table_id)
-    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, num_user=1, **result)
+    assert app_server.notify(me.user_id, "round.result", num_user=1, **result)
     until(clock, lambda: app_server.requests_to("/profile/progress/"), seconds=20)
     sent = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]
     assert [(body["current_level"], body["current_exp"], body["next_level_exp"]) for body in sent] == [after_a_round]

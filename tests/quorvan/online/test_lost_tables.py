@@ -49,7 +49,8 @@ def test_after_the_table_said_it_ended_its_socket_closing_is_no_news(quorvan, se
     on_thread(quorvan.on_table_ws_status, "closed")
     clock.step(0)
     assert seated.calls.of("open_warning_popup") == [] and seated.left == []
-    assert quorvan.GameScreen.game_app is tables.single and seated.root.message_label.text == "Table has been dissolved."
+    assert quorvan.GameScreen.game_app is tables.single
+    assert tables.single.root.message_label.text == "Table has been dissolved."
 
 
 def test_a_table_left_meanwhile_is_left_once(quorvan, seated, tables, clock):

@@ -1,7 +1,7 @@
 """The application seated at a friend's table on the stand-in over https and wss, told on its
-presence socket that it may now join another table where it had been approved earlier: it
-leaves the table it sits at as Leave does, so the server and the friend see the seat free,
-and only then takes the new seat."""
+presence socket that it may now join another table it asked to join: once the new seat is
+granted it leaves the table it sits at as Leave does, so the server and the friend see the
+seat free, and takes the new seat."""
 import time
 import uuid
 
@@ -11,6 +11,7 @@ from support.gameserver.players import ScriptedPlayer
 from support.gameserver.world import Table
 
 from .conftest import until, until_real
+from .window_steps import ask_to_join
 
 
 @pytest.fixture
@@ -33,6 +34,7 @@ def test_joining_another_table_leaves_the_one_the_user_sits_at(quorvan, at_a_fri
         with app_server.world.lock:
             other = Table(f"t{app_server.world.next_id()}", cleo.user_id, seats={cleo.user_id: 0})
             app_server.world.tables[other.table_id] = other
+        ask_to_join(quorvan, clock, other.table_id)
         app_server.notify(me.user_id, event, table_id=other.table_id, **data)
         until(clock, lambda: app_server.table_peer(other.table_id, me.user_id) is not None, seconds=15)
         assert me.user_id not in app_server.world.tables[table.table_id].seats
@@ -73,8 +75,10 @@ def test_an_invitation_joined_at_a_running_table_waits_for_the_server_on_a_worke
     join.dispatch("on_release")
     assert time.monotonic() - started < 2.0  # the return to the single-player table's own 1 s pause, not 3 s
     clock.step(0)
-    assert quorvan.GameScreen.game_app.name == "single_player"
+    # The seat sat at is left only once the new one is granted.
+    assert quorvan.GameScreen.game_app.name == "multi_player" and quorvan.table_ws.table_id == table.table_id
     assert quorvan.GameScreen.game_app.root.message_label.text == "Loading the game table..."
+    assert me.user_id in app_server.world.tables[table.table_id].seats
     until(clock, lambda: app_server.table_peer(other.table_id, me.user_id) is not None, seconds=15)
     assert quorvan.GameScreen.game_app.name == "multi_player" and quorvan.table_ws.table_id == other.table_id
     assert me.user_id not in app_server.world.tables[table.table_id].seats

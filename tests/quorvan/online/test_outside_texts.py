@@ -6,8 +6,6 @@ import types
 
 import pytest
 
-from .round_fields import with_round_fields
-
 H = "♥"
 WIDE = "W" * 5000
 FACES = "😀" * 5000  # one code point each, two UTF-16 units
@@ -19,7 +17,7 @@ def cut(text, length):
 
 
 def table(event, **data):
-    return {"type": "notify", "data": {"event": event, **with_round_fields(event, data, private=False)}}
+    return {"type": "notify", "data": {"event": event, **data}}
 
 
 def seat_update(action, nickname):

@@ -4,15 +4,14 @@ import types
 
 import pytest
 
-from .round_fields import with_round_fields
+from support.threads import finish_background_calls
 
 H, S, C, D = "♥", "♠", "♣", "♦"
 
 
 def notify(event=None, **data):
-    """The presence socket's event; a round event of round 1 (and trick 1) at the `socket`
-    fixture's table unless `data` names others."""
-    payload = with_round_fields(event, data, private=True)
+    """The presence socket's event, with the fields the server sends."""
+    payload = dict(data)
     if event is not None:
         payload["event"] = event
     return types.SimpleNamespace(type="notify", data=payload)
@@ -27,6 +26,28 @@ def seated(seat_user):
     """The user at the multi-player table, seat 2; the turn handlers and popups recorded."""
     return seat_user(2, True, "on_table_invite_popup", "on_join_request_popup", "on_enter_table", "on_assign_bottom",
                      "on_play_cards", "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+
+
+def ask_to_join(quorvan, root, clock, monkeypatch, table_id="t5", answer=None):
+    """The user's own request to join `table_id` from the friends panel, the server's `answer`
+    (taken, waiting for the host) shown; the message line back at "before"."""
+    answer = {"ok": True, "source": None} if answer is None else answer
+    monkeypatch.setattr(quorvan.api_client, "request_join_game_table", lambda table_id, nickname: answer)
+    root.join_table_callback(table_id=table_id)
+    finish_background_calls(lambda: clock.step(0.02))
+    root.message_label.text = "before"
+
+
+def presence(event, **data):
+    return types.SimpleNamespace(type="notify", data={"event": event, **data})
+
+
+APPROVED = presence("table.join_request_result", decision="approve", host_nickname="Mei", table_id="t5",
+                    status="approved")
+WAITING = presence("table.join_request_result", decision="approve", host_nickname="Mei", table_id="t5",
+                   status="waiting")
+REJECTED = presence("table.join_request_result", decision="reject", host_nickname="Mei", table_id="t5")
+READY = presence("table.join_request_ready", table_id="t5")
 
 
 class TestEnvelope:
@@ -92,7 +113,8 @@ class TestInvitationsAndJoinRequests:
                                            data, line, entered, new_disabled):
         calls = module_calls("on_enter_table")
         root = tables.single.root
-        root.message_label.text, root.new_button.disabled = "before", False
+        ask_to_join(quorvan, root, clock, monkeypatch)
+        root.new_button.disabled = False
         monkeypatch.setattr(quorvan, "language", language)
         quorvan.on_ws_event(types.SimpleNamespace(type="notify", data=data))
         assert calls.of("on_enter_table") == ([("t5",)] if entered else [])  # joined on the socket's thread
@@ -100,7 +122,90 @@ class TestInvitationsAndJoinRequests:
         assert root.message_label.text == line and root.new_button.disabled is new_disabled
 
 
+    # What the server says after the user's request (taken, waiting for the host), in order, and
+    # the tables the user is sent to: an answer counts once, for a request still waiting.
+    @pytest.mark.parametrize("asked, events, entered", [
+        (False, [APPROVED], []),
+        (False, [READY], []),
+        (True, [APPROVED, APPROVED], ["t5"]),
+        (True, [APPROVED, READY], ["t5"]),
+        (True, [WAITING, READY, READY], ["t5"]),
+        (True, [WAITING, APPROVED, READY], ["t5"]),
+        (True, [REJECTED, APPROVED], []),
+        (True, [REJECTED, READY], []),
+        (True, [presence("table.join_request_result", decision="approve", table_id="t6", status="approved")], []),
+    ], ids=["approved_unasked", "ready_unasked", "approved_twice", "approved_then_ready", "ready_twice",
+            "waiting_approved_ready", "rejected_then_approved", "rejected_then_ready", "another_table"])
+    def test_an_answer_moves_the_user_once_for_a_request_still_waiting(self, quorvan, tables, module_calls,
+                                                                      monkeypatch, clock, caplog, asked, events,
+                                                                      entered):
+        calls = module_calls("on_enter_table")
+        if asked:
+            ask_to_join(quorvan, tables.single.root, clock, monkeypatch)
+        for event in events:
+            quorvan.on_ws_event(event)
+        assert [args[0] for args in calls.of("on_enter_table")] == entered
+
+    @pytest.mark.parametrize("answer", [{"ok": False}, {"ok": True, "source": "invitation", "status": "approved"}],
+                             ids=["refused", "entered_at_once"])
+    def test_a_request_the_server_answered_itself_waits_for_nothing(self, quorvan, tables, module_calls,
+                                                                    monkeypatch, clock, answer):
+        calls = module_calls("on_enter_table")
+        ask_to_join(quorvan, tables.single.root, clock, monkeypatch, answer=answer)
+        entered_at_once = len(calls.of("on_enter_table"))
+        quorvan.on_ws_event(APPROVED)
+        quorvan.on_ws_event(READY)
+        assert len(calls.of("on_enter_table")) == entered_at_once
+
+    def test_a_sign_out_forgets_the_requests(self, quorvan, tables, module_calls, monkeypatch, clock):
+        calls = module_calls("on_enter_table")
+        ask_to_join(quorvan, tables.single.root, clock, monkeypatch)
+        quorvan.on_logout_success()
+        finish_background_calls(lambda: clock.step(0.02))
+        quorvan.on_ws_event(APPROVED)
+        assert calls.of("on_enter_table") == []
+
+    @pytest.mark.parametrize("event", [APPROVED, READY], ids=["approved", "ready"])
+    def test_an_answer_for_the_table_the_user_sits_at_moves_nobody(self, quorvan, seated, monkeypatch, clock,
+                                                                   event):
+        seated.socket.table_id = "t5"
+        ask_to_join(quorvan, seated.root, clock, monkeypatch)
+        quorvan.on_ws_event(event)
+        clock.step(0)
+        assert seated.calls.of("on_enter_table") == [] and seated.calls.of("on_table_invite_popup") == []
+
+    @pytest.mark.parametrize("event", [APPROVED, READY], ids=["approved", "ready"])
+    def test_an_answer_during_a_round_asks_the_user_instead_of_moving_them(self, quorvan, seated, monkeypatch,
+                                                                          clock, event):
+        ask_to_join(quorvan, seated.root, clock, monkeypatch)
+        quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started", "round": 1}})
+        quorvan.on_ws_event(event)
+        clock.step(0)
+        assert seated.calls.of("on_enter_table") == []
+        [(host_id, host_name, table_id)] = seated.calls.of("on_table_invite_popup")
+        assert table_id == ("table_id", "t5") and host_id == ("host_id", None)
+        assert host_name == ("host_name", "Mei" if event is APPROVED else "Host")
+
+    def test_after_the_round_an_answer_moves_the_user(self, quorvan, seated, monkeypatch, clock):
+        ask_to_join(quorvan, seated.root, clock, monkeypatch)
+        quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started", "round": 1}})
+        clock.step(0.2)
+        quorvan.on_table_ws_event({"type": "notify", "data": {"event": "round.ended", "round": 1,
+                                                              "reason": "finished"}})
+        quorvan.on_ws_event(APPROVED)
+        assert seated.calls.of("on_enter_table") == [("t5",)]
+
+    def test_waiting_at_the_multi_player_table_says_so_without_a_new_game_button(self, quorvan, seated,
+                                                                                 monkeypatch, clock):
+        ask_to_join(quorvan, seated.root, clock, monkeypatch)
+        assert not hasattr(seated.root, "new_button")
+        quorvan.on_ws_event(WAITING)
+        clock.step(0)
+        assert seated.root.message_label.text == "Waiting for current game to finish..."
+
+
 class TestDealAndBottom:
+    @pytest.mark.usefixtures("dealt")
     def test_a_dealt_card_sets_the_counts_and_the_suit_buttons_while_nobody_called(self, quorvan, seated, clock):
         buttons = seated.root.calling_buttons
         for button, disabled in zip(buttons, [True, False, False, True, False, True]):
@@ -118,6 +223,7 @@ class TestDealAndBottom:
         clock.step(0.08)
         assert seated.calls.of("update_hand_display") == [()]
 
+    @pytest.mark.usefixtures("dealt")
     def test_once_called_a_dealt_card_only_updates_the_hand(self, quorvan, seated, clock):
         quorvan.GameScreen.is_called = True
         before = dict(seated.human.calling_card_counts)

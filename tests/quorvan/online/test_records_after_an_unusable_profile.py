@@ -58,7 +58,7 @@ def test_a_profile_read_without_records_never_overwrites_the_servers(quorvan, ap
     until(clock, lambda: me.user_id in app_server.presence)
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     deal_started(quorvan, app_server, clock, table.table_id)
-    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, **RESULT)
+    assert app_server.notify(me.user_id, "round.result", **RESULT)
     run(clock, 4.0)  # past the records' pause and upload
     uploads = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")]
     assert me.progress == HELD, uploads

@@ -48,7 +48,7 @@ def test_a_rounds_upload_leaves_out_what_comes_of_a_refused_records_value(quorva
     _, table = seat_at_a_friends_table(quorvan, app_server, clock, me)
     deal_started(quorvan, app_server, clock, table.table_id)
     uploads = len(app_server.requests_to("/profile/progress/"))
-    assert app_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
+    assert app_server.notify(me.user_id, "round.result", is_winner=True,
                              is_1v3=False, total_attack_score=120, num_user=1)
     until(clock, lambda: len(app_server.requests_to("/profile/progress/")) > uploads)
     [sent] = [json.loads(r.body) for r in app_server.requests_to("/profile/progress/")[uploads:]]

@@ -53,7 +53,7 @@ class Repeater:
             self.repeat("card.bottom")
         elif self.kind == "deal.started" and event == "card.played" and self.plays == 12:
             self.repeated = "deal.started"
-            self._announce(table_id, "deal.started", round=data["round"])
+            self._announce(table_id, "deal.started")
 
     def repeat(self, event):
         self.repeated = event

@@ -58,8 +58,8 @@ def test_a_lost_round_without_a_level_change(quorvan, results, clock):
     run_clock(clock, 0)
     assert results.calls.of("update_player_records") == [(False, False, 42, 3)]
     run_clock(clock, 1.5)
-    assert relative(results, clock) == [("update_player_records", 0), ("open_records_popup", 0.1),
-                                        ("update_game_progress", 1.0), ("update_records_popup", 1.1),
+    assert relative(results, clock) == [("update_player_records", 0), ("update_game_progress", 0),
+                                        ("open_records_popup", 0.1), ("update_records_popup", 1.1),
                                         ("update_bottom_display", 1.1)]
     assert results.calls.of("open_records_popup") == [(False, "ENG")]
     assert results.calls.of("update_records_popup") == [(False, False)]
@@ -106,13 +106,9 @@ def test_the_records_go_to_the_server_even_when_the_table_is_left_meanwhile(quor
     assert len(results.calls.of("update_game_progress")) == 1
 
 
-@pytest.mark.parametrize("signed_out_at", ["the result", "the pause"])
-def test_a_player_not_signed_in_sends_no_records(quorvan, results, clock, caplog, signed_out_at):
-    if signed_out_at == "the result":
-        quorvan.IS_LOGGED_IN = False
+def test_a_player_not_signed_in_sends_no_records(quorvan, results, clock, caplog):
+    quorvan.IS_LOGGED_IN = False
     quorvan.on_round_results(True, False, 90, 4)
-    run_clock(clock, 0.5)
-    quorvan.IS_LOGGED_IN = False  # a sign-out during the pause
     run_clock(clock, 1.5)
     assert results.calls.of("update_player_records") == [(True, False, 90, 4)]
     assert results.calls.of("update_records_popup") == [(False, False)]
@@ -227,7 +223,7 @@ def test_a_hostile_result_on_the_presence_socket_changes_no_record_and_sends_not
     uploads = len(app_server.requests_to("/profile/progress/"))
     with caplog.at_level(logging.WARNING):
         # The result names the table the user sits at and its first round, as the stand-in's are.
-        assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **frame)
+        assert app_server.notify(me.user_id, "round.result", **frame)
         until(clock, lambda: refusals(caplog), seconds=10)
         run(clock, 3.0)  # past the records' pause and upload
     assert refusals(caplog) == [f"A round result was refused: its {named} cannot come from a round."]
@@ -246,8 +242,10 @@ def test_a_result_with_flags_left_out_or_sent_as_numbers_on_the_presence_socket_
     deal_started(quorvan, app_server, clock, table.table_id)
     before = dict(quorvan.player_records)
     uploads = len(app_server.requests_to("/profile/progress/"))
-    assert app_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **frame)
+    assert app_server.notify(me.user_id, "round.result", **frame)
     until(clock, lambda: len(app_server.requests_to("/profile/progress/")) > uploads, seconds=20)
     sent = json.loads(app_server.requests_to("/profile/progress/")[-1].body)
-    assert {key: sent[key] for key in gained} == {key: before[key] + gain for key, gain in gained.items()}
+    bonus = {"current_exp": app_server.world.game_params["game"]["exp_bonus_premium"]}  # the server's, on every round
+    assert {key: sent[key] for key in gained} == {key: before[key] + gain + bonus.get(key, 0)
+                                                  for key, gain in gained.items()}
     assert refusals(caplog) == []

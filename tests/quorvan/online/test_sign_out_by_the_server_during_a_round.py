@@ -39,7 +39,7 @@ def test_a_round_on_the_worker_at_such_a_sign_out_reaches_neither_the_guest_nor_
     deal_started(quorvan, app_server, clock, table.table_id)
     gate = held("/dataprofile/")  # a result without its total reads the server's profile
     reads = len(app_server.requests_to("/dataprofile/"))
-    assert app_server.notify(played.user_id, "round.result", table_id=table.table_id, round=1, is_winner=True,
+    assert app_server.notify(played.user_id, "round.result", is_winner=True,
                              is_1v3=False, num_user=1)
     until(clock, lambda: len(app_server.requests_to("/dataprofile/")) > reads)  # the round's update waits on it
     signed_out_by_the_server(quorvan, app_server, played, how)

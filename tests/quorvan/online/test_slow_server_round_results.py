@@ -32,7 +32,7 @@ def test_the_round_results_wait_for_the_server_on_a_worker(quorvan, at_a_friends
     seen = len(site_server.requests_to(path))
     uploads = len(site_server.requests_to("/profile/progress/"))
     gate = held["api"](path, method)
-    assert site_server.notify(me.user_id, "round.result", table_id=quorvan.table_ws.table_id, round=1, **result)
+    assert site_server.notify(me.user_id, "round.result", **result)
     frames_until(clock, lambda: len(site_server.requests_to(path)) > seen)
     frames(clock, 1.0)
     assert held["api"].let_go_by_backstop == []  # no frame waited for the held answer

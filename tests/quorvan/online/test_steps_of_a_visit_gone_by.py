@@ -39,13 +39,13 @@ class Visit:
 # -- the steps still to come ---------------------------------------------------------------
 
 def deal_finished(visit):
-    visit.server.announce(visit.table_id, "deal.finished", round=1, host_player=FRIENDS_SEAT)
+    visit.server.announce(visit.table_id, "deal.finished", host_player=FRIENDS_SEAT)
     table = visit.table
     until(visit.clock, lambda: not table.leave_button.disabled)  # Leave is free: the flight's pause begins
 
 
 def counter_called(visit):
-    visit.server.announce(visit.table_id, "anti_call.called", round=1, player=FRIENDS_SEAT, anti_called_trump="♠",
+    visit.server.announce(visit.table_id, "anti_call.called", player=FRIENDS_SEAT, anti_called_trump="♠",
                           nickname="Host")
     table = visit.table
     until(visit.clock, lambda: table.player_trick_box[FRIENDS_PLAYER].children)  # its card shown: the pause begins
@@ -53,9 +53,9 @@ def counter_called(visit):
 
 def round_result(visit):
     table = visit.table
-    visit.server.announce(visit.table_id, "round.ended", round=1)
+    visit.server.announce(visit.table_id, "round.ended")
     until(visit.clock, lambda: not table.leave_button.disabled)  # the round's end frees Leave
-    visit.server.notify(visit.me.user_id, "round.result", table_id=visit.table_id, round=1, is_winner=True,
+    visit.server.notify(visit.me.user_id, "round.result", is_winner=True,
                         is_1v3=False, total_attack_score=80, num_user=2)
     until(visit.clock, lambda: visit.q.records_popup is not None and visit.q.records_popup._is_open)
 
@@ -90,7 +90,8 @@ def sign_out(visit):
 
 
 def next_round(visit):
-    visit.server.announce(visit.table_id, "deal.started", round=2)
+    visit.server.announce(visit.table_id, "round.ended", reason="finished")
+    visit.server.announce(visit.table_id, "deal.started")
     table = visit.table
     until(visit.clock, lambda: table.leave_button.disabled)
 
@@ -130,5 +131,6 @@ def test_steps_of_a_visit_that_ended_change_nothing_on_the_table_shown_after_it(
     if end in (leave, dissolved):
         # The return empties the bottom area; nothing comes into it after (above).
         assert shown is single and looks(single, but=[single.bottom_card_box]) == before
-        assert single.message_label.text == "Returned to single player mode."
+        assert single.message_label.text == ("Returned to single player mode." if end is leave
+                                             else "Table has been dissolved.")
     assert [r.getMessage() for r in caplog.records[logged_before_the_end:] if r.levelno >= logging.ERROR] == []

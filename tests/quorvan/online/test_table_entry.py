@@ -192,36 +192,55 @@ class TestEntering:
         else:
             on_thread(quorvan.on_enter_table, "t-2")  # an approved join request on the presence socket
             clock.step(0)
+        # The seat sat at is left once the new one is granted.
         assert [(name, kwargs) for name, _, kwargs in server.calls] == [
-            ("join_game_table", {"table_id": "t-1"}), ("leave_game_table", {"table_id": "t-1"}),
-            ("join_game_table", {"table_id": "t-2"})]
+            ("join_game_table", {"table_id": "t-1"}), ("join_game_table", {"table_id": "t-2"}),
+            ("leave_game_table", {"table_id": "t-1"})]
         second = quorvan.table_ws
         assert [(what, made) for what, made, _ in managers.log] == [("start", first), ("disconnect", first),
                                                                      ("start", second)]
         assert second.table_id == "t-2" and quorvan.GameScreen.game_app is tables.multi
 
-    def test_a_refused_move_leaves_the_user_at_the_single_player_table(self, quorvan, tables, managers, enter,
-                                                                        warnings, monkeypatch):
+    @pytest.mark.parametrize("from_ui", [True, False], ids=["ui_thread", "socket_thread"])
+    def test_a_refused_move_leaves_the_user_at_the_table_they_sit_at(self, quorvan, tables, managers, enter,
+                                                                      warnings, monkeypatch, clock, from_ui):
         server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
         enter("t-1")
+        first, human = quorvan.table_ws, quorvan.GameScreen.human_player
         server.answers["join_game_table"] = {"ok": False}
-        enter("t-2")
-        assert [name for name, _, _ in server.calls] == ["join_game_table", "leave_game_table", "join_game_table"]
-        assert quorvan.table_ws is None and quorvan.GameScreen.game_app is tables.single
-        assert quorvan.GameScreen.human_player is None
+        if from_ui:
+            enter("t-2")
+        else:
+            on_thread(quorvan.on_enter_table, "t-2")
+            clock.step(0)
+        assert [name for name, _, _ in server.calls] == ["join_game_table", "join_game_table"]
+        assert quorvan.table_ws is first and quorvan.GameScreen.game_app is tables.multi
+        assert quorvan.GameScreen.human_player is human and managers.log == [("start", first, "multi_player")]
         assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
 
-
-    @pytest.mark.parametrize("table_id", ["a/b", "..", "t1?x=1#f", "t\x001", "", "t 1", "tè"])
-    def test_a_created_table_whose_id_cannot_stand_in_an_address_opens_no_socket(self, quorvan, tables, managers,
-                                                                                   enter, monkeypatch, caplog,
-                                                                                   table_id):
+    @pytest.mark.parametrize("table_id, path", [
+        ("t.4", "t.4"), (17, "17"), ("a/b", "a%2Fb"), ("..", "%2E%2E"), (".", "%2E"), ("t1?x=1#f", "t1%3Fx%3D1%23f"),
+        ("t\x001", "t%001"), ("t 1", "t%201"), ("tè", "t%C3%A8"), ("%2e", "%252e"),
+    ])
+    def test_a_table_id_stands_in_the_socket_address_as_one_segment(self, quorvan, tables, managers, enter,
+                                                                     monkeypatch, table_id, path):
         serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": table_id, "seat_no": 0})
         enter(is_host=True, together_list={"u7": "Bo"})
+        (manager,) = managers.made
+        assert manager.keywords["ws_path_tpl"] == f"/ws/gametable/{path}/" and manager.table_id == table_id
+        assert quorvan.table_ws is manager and quorvan.GameScreen.game_app is tables.multi
+
+    def test_a_created_table_without_an_id_to_address_is_left_and_the_user_told(self, quorvan, tables, managers,
+                                                                                enter, warnings, monkeypatch,
+                                                                                caplog):
+        server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": "", "seat_no": 0})
+        enter(is_host=True, together_list={"u7": "Bo"})
         assert managers.made == [] and quorvan.table_ws is None
+        assert [(name, kwargs) for name, _, kwargs in server.calls][1:] == [("leave_game_table", {"table_id": ""})]
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.single and tables.single.root.message_label.text == ""
-        assert f"Refused identifier for a request path: {table_id!r}" in caplog.messages
+        assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
+        assert "Refused identifier for a request path: ''" in caplog.messages
 
 
 class TestEnteringFromTheUIThread:

@@ -9,14 +9,14 @@ import pytest
 
 from support.gameserver.world import Table
 
-from .round_fields import with_round_fields
+from .conftest import run_clock
 
 H, S, C, D = "♥", "♠", "♣", "♦"
 
 
 def notify(event, **data):
-    """The table socket's event, in round 1 and trick 1 unless `data` names others."""
-    return {"type": "notify", "data": {"event": event, **with_round_fields(event, data, private=False)}}
+    """The table socket's event, with the fields the server sends."""
+    return {"type": "notify", "data": {"event": event, **data}}
 
 
 def cards(*pairs):
@@ -165,15 +165,16 @@ class TestDeal:
 
     def test_the_deal_sound_loops_once_and_not_with_effects_off(self, quorvan, seated, clock, monkeypatch):
         deal = seated.sounds.sound_deal_cards
-        quorvan.on_table_ws_event(notify("deal.started", round=1))
-        quorvan.on_table_ws_event(notify("deal.started", round=2))  # the next round while the sound plays
+        quorvan.on_table_ws_event(notify("deal.started"))
+        quorvan.on_table_ws_event(notify("deal.started"))  # again while the sound plays
         assert seated.sounds.events == [("sound_deal_cards", "play")] and deal.loop is True
-        quorvan.on_table_ws_event(notify("deal.finished", host_player=2, round=2))
+        quorvan.on_table_ws_event(notify("deal.finished", host_player=2))
         assert seated.sounds.events[-1] == ("sound_deal_cards", "stop")
         monkeypatch.setattr(quorvan, "sound_effect_on", False)
         seated.sounds.events.clear()
-        quorvan.on_table_ws_event(notify("deal.started", round=3))
-        quorvan.on_table_ws_event(notify("deal.finished", host_player=2, round=3))
+        quorvan.on_table_ws_event(notify("round.ended", reason="finished"))
+        quorvan.on_table_ws_event(notify("deal.started"))
+        quorvan.on_table_ws_event(notify("deal.finished", host_player=2))
         assert seated.sounds.events == []
 
     @pytest.mark.parametrize("language, event, seat, expected", [
@@ -451,13 +452,16 @@ class TestDissolution:
         monkeypatch.setattr(quorvan, "language", language)
         quorvan.table_seats = {"0": seat(5, "Ann")}
         quorvan.on_table_ws_event({"type": "table_dissolved"} | {"data": {}})
-        assert seated.socket.sent == [("stop_game", ())] and quorvan.table_ws is seated.socket
+        # The dissolved table's socket manager is no longer held.
+        assert seated.socket.sent == [("stop_game", ())] and quorvan.table_ws is None
         assert quorvan.table_seats is quorvan.table_seats_default
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.multi
         clock.step(0)
         assert quorvan.GameScreen.game_app is tables.single
-        assert seated.root.message_label.text == text
+        # Said on the table the user lands on, and still there once a notice has had its time.
+        run_clock(clock, 3.0)
+        assert tables.single.root.message_label.text == text
 
     def test_without_a_table_socket_the_state_is_still_reset(self, quorvan, seated, tables, clock):
         quorvan.table_ws = None
@@ -486,7 +490,7 @@ def test_frames_the_handler_fails_on_leave_the_table_socket_delivering(quorvan, 
             time.sleep(0.01)
         peer = game_server.table_peer("t7", account.user_id)
         peer.send_raw('{"type": "notify", "data": 5}')
-        peer.notify("card.called", called_suit=H, host_player="x", nickname="Bo", round=1)
+        peer.notify("card.called", called_suit=H, host_player="x", nickname="Bo")
         peer.send_raw("[" * 100_000 + "]" * 100_000)
         peer.send_raw(json.dumps(notify("table.chat_message", sender_name="Bo", message="still here")))
         while line(seated, clock) != "Bo says: still here" and time.monotonic() < deadline:

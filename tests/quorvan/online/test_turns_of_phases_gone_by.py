@@ -12,17 +12,22 @@ from .test_table_events import notify as public
 
 
 def older_trick(quorvan, seated, clock):
+    """Two tricks played; the turn of the first comes again."""
     quorvan.on_table_ws_event(public("deal.started"))
     quorvan.GameScreen.trump_suit = S
-    quorvan.on_ws_event(turn(trick_no=5))
-    run_clock(clock, 0.2)
-    seated.human.selected_cards.append(button(("5", H)))
-    seated.human.ready_to_play.set()
-    clock.step(0.2)
-    quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=1, played_cards=cards(("5", H)),
-                                     trick_no=5))
-    run_clock(clock, 0.3)
-    return turn(trick_no=3, hand=[("K", H), ("2", C)])
+    hand = [("K", H), ("5", H), ("2", C)]
+    for card in (("5", H), ("K", H)):
+        quorvan.on_table_ws_event(public("trick.started"))
+        quorvan.on_table_ws_event(public("card.played", player=1, trick_leader=1, played_cards=cards(("9", H))))
+        quorvan.on_ws_event(turn(hand=hand))
+        run_clock(clock, 0.2)
+        seated.human.selected_cards.append(button(card))
+        seated.human.ready_to_play.set()
+        clock.step(0.2)
+        quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=1, played_cards=cards(card)))
+        hand = [c for c in hand if c != card]
+        run_clock(clock, 0.3)
+    return turn(hand=[("K", H), ("5", H), ("2", C)])
 
 
 def counter_calls_over(quorvan, seated, clock):
@@ -31,8 +36,7 @@ def counter_calls_over(quorvan, seated, clock):
                        ("called_card.reveal", {"called_suit": H, "trump_suit": H, "host_player": 1}),
                        ("trick.started", {})]:
         quorvan.on_table_ws_event(public(name, **data))
-    quorvan.on_table_ws_event(public("card.played", player=1, trick_leader=1, played_cards=cards(("9", H)),
-                                     trick_no=1))
+    quorvan.on_table_ws_event(public("card.played", player=1, trick_leader=1, played_cards=cards(("9", H))))
     run_clock(clock, 3.0)
     return private("anti_call.calling", anti_suits=[S])
 

@@ -1,6 +1,6 @@
 """Steps on the running application's window for the online tests: answers held at the
-application's server, its popups, a button by its text, a press as a finger makes it and the
-sign-out confirmed with Yes."""
+application's server, its popups, a button by its text, a press as a finger makes it, the
+sign-out confirmed with Yes and the user's own request to join a table."""
 import pytest
 
 from support.held_answers import HeldAnswers
@@ -49,6 +49,13 @@ def sign_out(quorvan, clock, release=None):
         release.set()
     until(clock, lambda: not quorvan.IS_LOGGED_IN)
     run(clock, 1.0 if release is not None else 0.5)
+
+
+def ask_to_join(quorvan, clock, table_id):
+    """The user's own request to join table_id, from the friends panel, taken by the server."""
+    root = table(quorvan)
+    root.join_table_callback(table_id=table_id)
+    until(clock, lambda: root.message_label.text.startswith("Request submitted successfully"))
 
 
 def leaderboard_button(quorvan, clock):

@@ -1,7 +1,9 @@
 """The round engine on a stand-in table: whole seeded rounds, the snapshot, save and resume."""
 import collections
 import json
+import random
 import threading
+import types
 
 import pytest
 
@@ -91,6 +93,7 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
     finish_background_calls(clock.step)  # the server's checks, on the account's worker
     clock.step(0.6)
     wait_until(lambda: rounds.live_round_threads() == 0, clock, timeout=60)
+    finish_background_calls(clock.step)  # the records upload, on the account's worker
     assert quorvan.is_game_over
     assert json.loads(json.dumps(quorvan.trick_history)) == full_history
     assert quorvan.GameScreen.total_attack_score == total
@@ -98,6 +101,30 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
     assert progress[1] == quorvan.player_records
 
 
+
+
+@pytest.mark.parametrize("signed_in", [False, True])
+def test_a_round_stopped_as_its_result_shows_still_counts_and_is_sent(quorvan, engine, rounds, clock, monkeypatch,
+                                                                      signed_in):
+    """A quit or a new game in the pause after the result: the round the table showed counts."""
+    counted, sent = [], []
+    monkeypatch.setattr(quorvan, "update_player_records", lambda won, is_1v3: counted.append(won) or (False, False))
+    monkeypatch.setattr(quorvan, "IS_LOGGED_IN", signed_in)
+    monkeypatch.setattr(quorvan, "api_client", types.SimpleNamespace(
+        update_game_progress=lambda records_data=None, bonus_exp=False: sent.append(records_data) or {}))
+    monkeypatch.setattr(quorvan, "sound_effect_on", True)
+    # The result's sound plays as the result shows; the round is stopped right then.
+    stopped_at_the_result = types.SimpleNamespace(play=rounds.stop_rounds, stop=lambda: None)
+    for slot in ("sound_won", "sound_lost"):
+        monkeypatch.setattr(quorvan, slot, stopped_at_the_result, raising=False)
+    random.seed(3)
+    quorvan.clear_game_state()
+    rounds.start_round_thread(quorvan.play_game_with_gui)
+    wait_until(lambda: rounds.live_round_threads() == 0, clock, timeout=60)
+    finish_background_calls(clock.step)
+    assert len(counted) == 1 and quorvan.is_game_over is False
+    records_sent = [record for record in sent if "current_level" in record]  # not the round's score
+    assert records_sent == ([quorvan.player_records] if signed_in else [])
 
 
 def test_a_refused_bottom_stays_until_the_selection_changes_then_the_count_follows(quorvan, engine, clock,

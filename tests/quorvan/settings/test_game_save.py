@@ -2,6 +2,7 @@
 save, the saved-game file, and one round serving both when the game thread moves on."""
 import json
 import logging
+import os
 import types
 
 import pytest
@@ -105,7 +106,7 @@ def test_no_round_record_is_logged_as_a_warning(quorvan, desk, saved_file, caplo
     # trick, the record (taken at the trick's start) does not, and the record's points go.
     ("game-7", 40, 65, {"game_state_id": "game-7", "game_state_load_count": 0, "game_state_total_score": 40}),
 ])
-def test_a_save_registers_the_round_then_writes_it_unchanged(
+def test_a_save_writes_the_round_unchanged_then_registers_it(
         quorvan, desk, site_server, signed_in, saved_file, round_in_play, caplog, game_id, attack_points, total_now,
         sent):
     record = round_record(game_id, attack_points, hands=[[["10", "♦"]]], player_name="小明")
@@ -120,12 +121,15 @@ def test_a_save_registers_the_round_then_writes_it_unchanged(
     assert "Saving game state locally" in [r.getMessage() for r in caplog.records if r.name == "quorvan"]
 
 
+@pytest.mark.parametrize("saved_before", [True, False])
 def test_a_refusal_by_the_server_leaves_the_file_and_says_the_save_failed(
-        quorvan, desk, site_server, signed_in, saved_file, round_in_play):
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, saved_before):
+    if not saved_before:
+        os.remove(saved_file)
     round_in_play()
     site_server.script("PATCH", "/profile/gamestate/", status=500, json={"detail": "the store is down"})
     press_save(quorvan, desk)
-    assert file_bytes(saved_file) == PREVIOUS
+    assert file_bytes(saved_file) == PREVIOUS if saved_before else not os.path.exists(saved_file)
     assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
 
 
@@ -137,14 +141,17 @@ def test_a_signed_out_save_is_refused_by_the_server_and_writes_nothing(quorvan, 
     assert popup_texts(desk) == [("保存游戏", "无法保存游戏状态，请稍后再试。")]
 
 
-def test_a_write_error_is_logged_and_said(quorvan, desk, signed_in, saved_file, round_in_play, monkeypatch, caplog):
+def test_a_write_error_is_logged_and_said_and_the_server_keeps_the_save_before(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, monkeypatch, caplog):
     def full_disk(state):
         raise OSError(28, "No space left on device")
     monkeypatch.setattr(quorvan, "save_game_state", full_disk)
     round_in_play()
+    sent_before = len(sent_bodies(site_server))
     with caplog.at_level(logging.ERROR, logger="quorvan"):
         press_save(quorvan, desk)
     assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
+    assert len(sent_bodies(site_server)) == sent_before and file_bytes(saved_file) == PREVIOUS
     assert any("No space left on device" in r.getMessage() for r in caplog.records if r.levelno == logging.ERROR)
 
 
@@ -178,7 +185,10 @@ def test_a_save_waits_on_a_worker_and_a_second_press_meanwhile_saves_nothing_mor
     assert held[lane].let_go_by_backstop == []  # no frame waited for the held answer
     quorvan.save_game_state_local(None)
     frames(desk.clock, 0.5)
-    assert file_bytes(saved_file) == PREVIOUS  # not before the server has taken the round
+    if lane == "api":
+        step_until(desk.clock, lambda: len(sent_bodies(site_server)) > sent_before)  # the server is asked
+    # The file is written after the connection check, before the server is asked.
+    assert file_bytes(saved_file) == (PREVIOUS if lane == "site" else json.dumps(round_record()).encode())
     gate.set()
     desk.settle()
     assert len(sent_bodies(site_server)) == sent_before + 1

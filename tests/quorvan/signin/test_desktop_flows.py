@@ -63,9 +63,16 @@ def test_apple_signs_in_through_the_game_servers_start_page(quorvan, table, sign
     assert [line for line in lines if line in expected] == expected
 
 
-@pytest.mark.parametrize("start, second", [("google", "apple"), ("apple", "google")])
+BUSY = {"ENG": "Another sign-in is still waiting in the browser. Finish it first.",
+        "CHN": "另一个登录仍在浏览器中等待。请先完成它。"}
+
+
+@pytest.mark.parametrize("start, second, language", [("google", "apple", "ENG"), ("apple", "google", "ENG"),
+                                                     ("google", "apple", "CHN")])
 def test_a_second_flow_is_refused_at_once_and_the_first_goes_on(quorvan, table, signed_in, browser, endpoints, clock,
-                                                                start, second):
+                                                                monkeypatch, start, second, language):
+    """The refusal reads as a sentence in the game's language, not as its code."""
+    monkeypatch.setattr(quorvan, "language", language)
     go = threading.Event()
 
     def held_then_provider(browser, address):
@@ -80,11 +87,13 @@ def test_a_second_flow_is_refused_at_once_and_the_first_goes_on(quorvan, table, 
         first.join(0.01)
     refused, outcome = on_worker(*run[second])
     finish(refused, clock)
-    assert table.text == "login_flow_already_active"
-    assert len(browser.opened) == 1 and signed_in == []
-    go.set()
-    finish(first, clock)
-    assert table.history == ["login_flow_already_active", "Login successful.", "Welcome back"]
+    try:
+        assert table.text == BUSY[language]
+        assert len(browser.opened) == 1 and signed_in == []
+    finally:  # the first flow ends whatever the checks found, so it holds up no later test
+        go.set()
+        finish(first, clock)
+    assert table.history[0] == BUSY[language] and len(table.history) == 3
     assert len(signed_in) == 1
 
 

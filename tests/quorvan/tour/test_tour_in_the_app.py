@@ -73,3 +73,19 @@ def test_skip_at_the_first_step_ends_the_tour_for_good(first_run, clock):
     tap_widget(overlay.btn_skip)
     clock.run_for(3.0)
     assert not overlay.visible and overlay.canvas.after.children == []
+
+
+@pytest.mark.parametrize("after", [1.2, 0.3], ids=["tour_shown", "before_the_tour_starts"])
+def test_the_tour_ends_when_the_single_player_table_is_left(first_run, quorvan, clock, after):
+    """The tour belongs to the single-player table: a switch to the multi-player table (an
+    online table entered) ends it, whether it shows a step or is about to start; on the way
+    back nothing of it returns."""
+    app = first_run
+    overlay = app.tour_overlay
+    clock.run_for(after)
+    quorvan.GameScreen.screen_switch(single_to_multiple=True)
+    clock.run_for(2.0)
+    assert not overlay.visible and not overlay.intercept_touches and overlay.disabled
+    quorvan.GameScreen.screen_switch(single_to_multiple=False)
+    clock.run_for(2.0)
+    assert not overlay.visible and not overlay.intercept_touches

@@ -56,6 +56,7 @@ def apply_progress(account, body):
 
 def install(server):
     world = server.world
+    world.game_params["network"] = {"web_base": server.url, "ws_base": server.socket_url + "/ws"}
 
     def game_params(request, account):
         return answer(200, payload=world.game_params)

@@ -6,9 +6,8 @@ table socket, private ones to the player's presence socket, in the shapes the cl
 Settings live in `server.round_settings`: `turn_timeout` (seconds per decision), `seed`
 (the first round's deck; each later round adds one), `deal_pause` (seconds per dealt card).
 
-Every event of a round carries the round's number at its table (`round`, from 1); a private
-one carries the table's id too (`table_id`), and a turn to play and a play the number of its
-trick in the round (`trick_no`, from 1).
+The events carry exactly the fields the game server's own carry: nothing says which round,
+table or trick an event belongs to; the client tells that from the order of the table socket.
 """
 import queue
 import random
@@ -62,7 +61,6 @@ class TableRound:
         self.table = table
         self.settings = server.round_settings
         self.rng = random.Random(self.settings.seed + number)
-        self.number = number + 1
         self.inbox = queue.Queue()
         self.stopped = threading.Event()
         self.users = {seat: user_id for user_id, seat in table.seats.items()}  # human seats only
@@ -73,11 +71,11 @@ class TableRound:
 
     # -- messages --------------------------------------------------------------------
     def announce(self, event, **data):
-        self.server.announce(self.table.table_id, event, round=self.number, **data)
+        self.server.announce(self.table.table_id, event, **data)
 
     def tell(self, seat, event, **data):
         if seat in self.users:
-            self.server.notify(self.users[seat], event, table_id=self.table.table_id, round=self.number, **data)
+            self.server.notify(self.users[seat], event, **data)
 
     def receive(self, user_id, message):
         if message.get("type") == "stop_game":
@@ -238,19 +236,16 @@ class TableRound:
             self.announce("partner.revealed", player=host, is_1v3=True, host_player=host)
             revealed = True
         last = []
-        trick_no = 0
         while self.hands[leader]:
-            trick_no += 1
             self.announce("trick.started")
             trick = []
             for offset in range(4):
                 seat = (leader + offset) % 4
-                cards = self._turn(seat, trick, bots[seat], trump, trick_no)
+                cards = self._turn(seat, trick, bots[seat], trump)
                 if cards is None:
                     self.announce("round.ended", reason="invalid_play")
                     return
-                self.announce("card.played", player=seat, trick_leader=leader, played_cards=as_lists(cards),
-                              trick_no=trick_no)
+                self.announce("card.played", player=seat, trick_leader=leader, played_cards=as_lists(cards))
                 if not revealed and seat == partner and called_card in cards:
                     self.announce("partner.revealed", player=seat, is_1v3=False, host_player=host)
                     revealed = True
@@ -275,11 +270,11 @@ class TableRound:
                       total_attack_score=attack, num_user=len(self.users))
         self.announce("round.ended", reason="finished")
 
-    def _turn(self, seat, trick, bot, trump, trick_no):
+    def _turn(self, seat, trick, bot, trump):
         """The cards `seat` plays; none for a play the rules refuse."""
         if seat in self.users:
             self.tell(seat, "card.play", saved_hands=[as_lists(hand) for hand in self.hands],
-                      trick=[[player, as_lists(cards)] for player, cards in trick], trick_no=trick_no)
+                      trick=[[player, as_lists(cards)] for player, cards in trick])
             answer = self.wait_for({"play_cards"}, [seat], self.settings.turn_timeout)
             if answer is not None:
                 cards = [as_card(card) for card in answer[2].get("cards") or []]

@@ -75,6 +75,26 @@ class JoinRequest:
     waiting: bool = False  # approved during a round: told "table.join_request_ready" at its end
 
 
+def game_params_record():
+    """The server's game parameters, every section and key the game's record has, with the
+    values a server gives: the trick history, the save limit and the bonus of a verified
+    account, the gain cap and the level unit."""
+    units = {key: f"unit-{n}" for n, key in
+             enumerate(("int_id_test", "rwd_id_test", "int_id_real", "rwd_id_real"), start=1)}
+    videos = {key: f"https://videos.example/{key}" for key in ("demo_1", "demo_2", "demo_3", "demo_4", "more")}
+    return {
+        "game": {"max_rooms": 200, "reconnect_grace_seconds": 90, "max_load_count_premium": 3,
+                 "num_tricks_to_show_premium": 20, "base_level_exp": 200, "exp_bonus_premium": 200,
+                 "exp_additional_max": 1000},
+        "network": {"web_base": "", "ws_base": ""},  # the stand-in's own addresses, set at its start
+        "ui": {"banner_text_en": "Welcome to Quorvan v1.0!", "banner_text_zh": "欢迎使用岚樽 v1.0！",
+               "num_leaderboard_entries": 20},
+        "ad": {"android": dict(units), "ios": dict(units), "ad_bonus_exp": 300, "register_reminder_rounds": 4,
+               "max_skipped_rewarded_ad": 3},
+        "video": {"chn": dict(videos), "eng": dict(videos)},
+    }
+
+
 class World:
     def __init__(self):
         # Every request handler runs holding this lock, so handlers see a consistent world.
@@ -97,7 +117,7 @@ class World:
         self.provider_identity = "provider.user@example.com"
         self.provider_refusal = None
         self.google_challenges = {}  # authorization code -> (PKCE challenge, redirect address)
-        self.game_params = {"ui": {"num_leaderboard_entries": 20}, "game": {"trump_rank": "7"}}
+        self.game_params = game_params_record()
         self.server_version = "1.1"  # the site's published version text
         self._ids = itertools.count(1)
 

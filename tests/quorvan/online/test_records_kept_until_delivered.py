@@ -1,0 +1,45 @@
+"""Records an upload could not deliver stay on the device, encrypted, for their account alone,
+and reach the server at that account's next sign-in; the player is told once."""
+import os
+
+from .conftest import deal_started, new_account, run, sign_in_as, until
+
+SENT_LATER = "Your progress could not reach the server; it will be sent later."
+
+
+def kept_for(quorvan, account):
+    """The records kept for `account`, read as the game reads them; None when none are."""
+    path = quorvan._UNSENT_RECORDS_PATH
+    if not os.path.exists(path):
+        return None
+    return (quorvan.token_manager.load_encrypted_local_json(path) or {}).get(str(account.user_id))
+
+
+def test_an_upload_the_server_does_not_take_is_kept_for_its_account_and_sent_at_its_next_sign_in(
+        quorvan, application, at_a_friends_table, site_server, clock, monkeypatch, tmp_path):
+    monkeypatch.setattr(quorvan, "_UNSENT_RECORDS_PATH", str(tmp_path / ".unsent_records.dat"))
+    me, _, table = at_a_friends_table
+    deal_started(quorvan, site_server, clock, table.table_id)
+    for _ in range(2):  # the round's upload, then the sign-out's
+        site_server.script("PATCH", "/profile/progress/", status=503, json={"detail": "down for a moment"})
+    assert site_server.notify(me.user_id, "round.result", table_id=table.table_id, round=1, is_winner=False,
+                              is_1v3=False, num_user=1, total_attack_score=120)
+    message = quorvan.GameScreen.game_app.root.message_label
+    until(clock, lambda: kept_for(quorvan, me) is not None and message.text == SENT_LATER)
+    assert kept_for(quorvan, me)["total_losing_rounds"] == 1 and me.progress["total_losing_rounds"] == 0
+    with open(quorvan._UNSENT_RECORDS_PATH, "rb") as file:
+        assert b"total_losing_rounds" not in file.read()  # encrypted, as the tokens are
+
+    quorvan.on_logout_success()  # its upload fails too
+    run(clock, 0.5)
+    other = sign_in_as(quorvan, site_server, clock, new_account(site_server))
+    run(clock, 0.5)
+    assert other.progress["total_losing_rounds"] == 0 and quorvan.player_records["total_losing_rounds"] == 0
+    quorvan.on_logout_success()
+    run(clock, 0.5)
+    assert kept_for(quorvan, me)["total_losing_rounds"] == 1
+
+    sign_in_as(quorvan, site_server, clock, me)
+    until(clock, lambda: me.progress["total_losing_rounds"] == 1)
+    assert kept_for(quorvan, me) is None and quorvan.player_records["total_losing_rounds"] == 1
+    assert other.progress["total_losing_rounds"] == 0
