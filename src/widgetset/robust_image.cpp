@@ -1,7 +1,10 @@
 // RobustImage: an asynchronous image that switches once to its fallback source whenever a load
 // fails (a local source that names no file, an address that failed before included), or
-// blanks out when it has none. Every picture it shows comes in through load_picture.
+// blanks out when it has none. Every picture it shows comes in through download_picture and
+// load_picture.
 #include "core/picture/picture_address.hpp"
+#include "toolkit/background_call.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/module_imports.hpp"
 #include "toolkit/py_logger.hpp"
@@ -21,29 +24,16 @@ namespace tk = quorv::toolkit;
 PYBIND11_CONSTINIT tk::HeldModule kivy_loader("kivy.loader");
 PYBIND11_CONSTINIT tk::HeldModule kivy_image_widgets("kivy.uix.image");
 PYBIND11_CONSTINIT tk::HeldModule kivy_resources("kivy.resources");
+PYBIND11_CONSTINIT tk::HeldModule kivy_cache("kivy.cache");
 
 void base_load_source(const py::object& self) { kivy_image_widgets.get().attr("AsyncImage").attr("_load_source")(self); }
 
-// AsyncImage's load of the source, with the image loader's work done by load_picture. An
-// address that no picture is taken from is not handed to the loader at all: it fails at
-// once, as a local source that names no file does.
-void load_source(py::object self, const py::args&) {
-    py::object source = self.attr("source");
-    if (!py::bool_(source)) return base_load_source(self);
-    const std::string text = py::str(source);
-    const py::str site(self.attr("site_address"));
-    py::object found = source;
-    if (!core::picture::has_scheme(text)) {
-        found = kivy_resources.get().attr("resource_find")(source);
-        if (found.is_none()) return base_load_source(self);
-    } else if (!core::picture::is_picture_address(text, site.cast<std::string>())) {
-        tk::log_warning("The picture %r is not shown: its address is not one pictures are taken from.", source);
-        self.attr("_clear_core_image")();
-        return;
-    }
+// AsyncImage's load of `found`, with the image loader's work done by load_picture on its
+// worker: the decode of `download`, or of the local file `found` names when that is None.
+void ask_loader(const py::object& self, const py::object& found, const py::object& download) {
     self.attr("_found_source") = found;
-    py::object callback = py::module_::import("functools").attr("partial")(
-        py::cpp_function(&load_picture, py::arg("source"), py::arg("site")), py::arg("site") = site,
+    py::object callback = tk::bind_partial(
+        py::cpp_function(&load_picture, py::arg("source"), py::arg("download")), py::arg("download") = download,
         py::arg("nocache") = self.attr("nocache"), py::arg("mipmap") = self.attr("mipmap"));
     py::object image = kivy_loader.get().attr("Loader").attr("image")(
         found, py::arg("load_callback") = callback, py::arg("nocache") = self.attr("nocache"),
@@ -53,6 +43,43 @@ void load_source(py::object self, const py::args&) {
                        py::arg("on_error") = self.attr("_on_source_error"),
                        py::arg("on_texture") = self.attr("_on_tex_change"));
     self.attr("texture") = image.attr("texture");
+}
+
+// The image loader's two workers take pictures in turn, so a download there would hold back
+// every later picture: the download runs on a thread of its own (ending by its deadline), and
+// only its outcome goes to the loader. The loading picture shows meanwhile.
+void start_download(const py::object& self, const py::object& source, const py::str& site) {
+    self.attr("_clear_core_image")();
+    self.attr("_found_source") = source;
+    self.attr("texture") = kivy_loader.get().attr("Loader").attr("loading_image").attr("texture");
+    tk::call_in_background("Downloading a picture", tk::bind_partial(py::cpp_function(&download_picture), source, site),
+                           {tk::bind_partial(self.attr("_ask_loader"), source)}, py::none(),
+                           {self, /*ends_with_session=*/false});
+}
+
+// An address that no picture is taken from is not fetched at all: it fails at once, as a
+// local source that names no file does. One the image loader holds already (loaded, or being
+// loaded for another image) is not fetched again.
+void load_source(py::object self, const py::args&) {
+    tk::drop_background_calls(self);  // a download for an earlier source is not shown
+    py::object source = self.attr("source");
+    if (!py::bool_(source)) return base_load_source(self);
+    const std::string text = py::str(source);
+    if (!core::picture::has_scheme(text)) {
+        py::object found = kivy_resources.get().attr("resource_find")(source);
+        if (found.is_none()) return base_load_source(self);
+        return ask_loader(self, found, py::none());
+    }
+    const py::str site(self.attr("site_address"));
+    if (!core::picture::is_picture_address(text, site.cast<std::string>())) {
+        tk::log_warning("The picture %r is not shown: its address is not one pictures are taken from.", source);
+        self.attr("_clear_core_image")();
+        return;
+    }
+    if (!kivy_cache.get().attr("Cache").attr("get")("kv.loader", source).is_none()) {
+        return ask_loader(self, source, py::none());  // the loader decodes nothing for it
+    }
+    start_download(self, source, site);
 }
 
 void apply_fallback(py::object self, const py::args&) {
@@ -106,6 +133,9 @@ void declare_robust_image(py::module_& m) {
         })
         .method("_on_error", [](py::object self, const py::args&) { tk::schedule_once(self.attr("_apply_fallback"), 0.0); })
         .method("_load_source", &load_source)
+        .method("_ask_loader", [](py::object self, py::object found, py::object download) {
+            ask_loader(self, found, download);
+        })
         .method("_check_loaded", &check_loaded)
         .method("_apply_fallback", &apply_fallback);
     m.attr("RobustImage") = image.build();
