@@ -46,22 +46,49 @@ void ask_loader(const py::object& self, const py::object& found, const py::objec
 }
 
 // The image loader's two workers take pictures in turn, so a download there would hold back
-// every later picture: the download runs on a thread of its own (ending by its deadline), and
-// only its outcome goes to the loader. The loading picture shows meanwhile.
+// every later picture: each address is downloaded once on a thread of its own (ending by its
+// deadline) for all images that wait for it, and only its outcome goes to the loader. The
+// loading picture shows meanwhile. `pending` maps each address being downloaded to its images.
+void show_download(py::dict pending, py::object source, py::object download) {
+    py::list waiting = pending.attr("pop")(source);
+    for (py::handle image : waiting) {
+        image.attr("_awaited_download") = py::none();
+        ask_loader(py::reinterpret_borrow<py::object>(image), source, download);
+    }
+}
+
 void start_download(const py::object& self, const py::object& source, const py::str& site) {
     self.attr("_clear_core_image")();
     self.attr("_found_source") = source;
     self.attr("texture") = kivy_loader.get().attr("Loader").attr("loading_image").attr("texture");
+    self.attr("_awaited_download") = source;
+    py::dict pending = self.attr("_downloads");
+    if (pending.contains(source)) {
+        py::list(pending[source]).append(self);
+        return;
+    }
+    py::list waiting;
+    waiting.append(self);
+    pending[source] = waiting;
     tk::call_in_background("Downloading a picture", tk::bind_partial(py::cpp_function(&download_picture), source, site),
-                           {tk::bind_partial(self.attr("_ask_loader"), source)}, py::none(),
-                           {self, /*ends_with_session=*/false});
+                           {tk::bind_partial(py::cpp_function(&show_download), pending, source)}, py::none(),
+                           {py::none(), /*ends_with_session=*/false});
+}
+
+// A new source supersedes the download the image waited for: its outcome no longer comes here.
+void stop_waiting(const py::object& self) {
+    py::object awaited = self.attr("_awaited_download");
+    if (awaited.is_none()) return;
+    self.attr("_awaited_download") = py::none();
+    py::dict pending = self.attr("_downloads");
+    if (pending.contains(awaited)) py::list(pending[awaited]).attr("remove")(self);
 }
 
 // An address that no picture is taken from is not fetched at all: it fails at once, as a
 // local source that names no file does. One the image loader holds already (loaded, or being
 // loaded for another image) is not fetched again.
 void load_source(py::object self, const py::args&) {
-    tk::drop_background_calls(self);  // a download for an earlier source is not shown
+    stop_waiting(self);
     py::object source = self.attr("source");
     if (!py::bool_(source)) return base_load_source(self);
     const std::string text = py::str(source);
@@ -124,6 +151,8 @@ void declare_robust_image(py::module_& m) {
     image.attribute("fallback_source", text_property(""))
         .attribute("_in_fallback", flag_property(false))
         .attribute("site_address", py::str(""))  // the site's web address: pictures on its origin are taken
+        .attribute("_downloads", py::dict())       // of every image: the address being downloaded -> its images
+        .attribute("_awaited_download", py::none())
         .init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
             super_init(self, kwargs);
             bind_each(self, {{"on_error", self.attr("_on_error")},
@@ -133,9 +162,6 @@ void declare_robust_image(py::module_& m) {
         })
         .method("_on_error", [](py::object self, const py::args&) { tk::schedule_once(self.attr("_apply_fallback"), 0.0); })
         .method("_load_source", &load_source)
-        .method("_ask_loader", [](py::object self, py::object found, py::object download) {
-            ask_loader(self, found, download);
-        })
         .method("_check_loaded", &check_loaded)
         .method("_apply_fallback", &apply_fallback);
     m.attr("RobustImage") = image.build();

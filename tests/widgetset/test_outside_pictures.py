@@ -173,3 +173,14 @@ def test_a_stalled_picture_stalls_no_other_and_leaves_no_temporary_file(ws, cloc
     assert [image.source for image in stalled] == [red_png] * len(stalls)
     assert len(refusals(caplog)) == len(stalls) and all("timed out" in m or "failed" in m for m in refusals(caplog))
     assert set(glob.glob(os.path.join(tempfile.gettempdir(), "kivyloader*"))) <= before
+
+
+def test_a_new_source_supersedes_the_download_of_the_old(ws, clock, red_png, site):
+    stalled = serve(site, "/media/stalled.png", png(8, 8) + b"\0" * 100000, drip=1.0)
+    image = ws.RobustImage(source=stalled, fallback_source=red_png, nocache=True)
+    step_until(clock, lambda: site.requests_to("/media/stalled.png"))
+    image.source = serve(site, "/media/new.png", png(16, 16))
+    wait_settled(clock, red_png, image)
+    step_until(clock, lambda: not ws.RobustImage._downloads, seconds=60)  # the stalled one has run out
+    clock.step()
+    assert tuple(image.texture.size) == (16, 16) and image.source == site.url + "/media/new.png"
