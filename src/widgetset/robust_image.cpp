@@ -3,6 +3,7 @@
 // blanks out when it has none. Every picture it shows comes in through download_picture and
 // load_picture.
 #include "core/picture/picture_address.hpp"
+#include "core/picture/picture_limits.hpp"
 #include "toolkit/background_call.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
@@ -48,9 +49,30 @@ void ask_loader(const py::object& self, const py::object& found, const py::objec
 // The image loader's two workers take pictures in turn, so a download there would hold back
 // every later picture: each address is downloaded once on a thread of its own (ending by its
 // deadline) for all images that wait for it, and only its outcome goes to the loader. The
-// loading picture shows meanwhile. `pending` maps each address being downloaded to its images.
-void show_download(py::dict pending, py::object source, py::object download) {
+// loading picture shows meanwhile. `pending` maps each address being downloaded or queued to
+// its images; `queued` holds (address, site) of those beyond the downloads allowed at once.
+void show_download(py::dict pending, py::list queued, py::object source, py::object download);
+
+void begin_download(const py::dict& pending, const py::list& queued, const py::object& source, const py::object& site) {
+    tk::call_in_background("Downloading a picture", tk::bind_partial(py::cpp_function(&download_picture), source, site),
+                           {tk::bind_partial(py::cpp_function(&show_download), pending, queued, source)}, py::none(),
+                           {py::none(), /*ends_with_session=*/false});
+}
+
+long downloads_running(const py::dict& pending, const py::list& queued) {
+    return static_cast<long>(py::len(pending)) - static_cast<long>(py::len(queued));
+}
+
+void show_download(py::dict pending, py::list queued, py::object source, py::object download) {
     py::list waiting = pending.attr("pop")(source);
+    while (py::len(queued) > 0 && downloads_running(pending, queued) < core::picture::kMaxDownloads) {
+        py::tuple next = queued.attr("pop")(0);
+        if (py::len(pending[next[0]]) == 0) {
+            pending.attr("pop")(next[0]);  // no image waits for it any more
+            continue;
+        }
+        begin_download(pending, queued, next[0], next[1]);
+    }
     for (py::handle image : waiting) {
         image.attr("_awaited_download") = py::none();
         ask_loader(py::reinterpret_borrow<py::object>(image), source, download);
@@ -63,16 +85,20 @@ void start_download(const py::object& self, const py::object& source, const py::
     self.attr("texture") = kivy_loader.get().attr("Loader").attr("loading_image").attr("texture");
     self.attr("_awaited_download") = source;
     py::dict pending = self.attr("_downloads");
+    py::list queued = self.attr("_queued_downloads");
     if (pending.contains(source)) {
         py::list(pending[source]).append(self);
         return;
     }
+    const bool at_limit = downloads_running(pending, queued) >= core::picture::kMaxDownloads;
     py::list waiting;
     waiting.append(self);
     pending[source] = waiting;
-    tk::call_in_background("Downloading a picture", tk::bind_partial(py::cpp_function(&download_picture), source, site),
-                           {tk::bind_partial(py::cpp_function(&show_download), pending, source)}, py::none(),
-                           {py::none(), /*ends_with_session=*/false});
+    if (at_limit) {
+        queued.append(py::make_tuple(source, site));
+    } else {
+        begin_download(pending, queued, source, site);
+    }
 }
 
 // A new source supersedes the download the image waited for: its outcome no longer comes here.
@@ -152,6 +178,7 @@ void declare_robust_image(py::module_& m) {
         .attribute("_in_fallback", flag_property(false))
         .attribute("site_address", py::str(""))  // the site's web address: pictures on its origin are taken
         .attribute("_downloads", py::dict())       // of every image: the address being downloaded -> its images
+        .attribute("_queued_downloads", py::list())
         .attribute("_awaited_download", py::none())
         .init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
             super_init(self, kwargs);

@@ -184,3 +184,16 @@ def test_a_new_source_supersedes_the_download_of_the_old(ws, clock, red_png, sit
     step_until(clock, lambda: not ws.RobustImage._downloads, seconds=60)  # the stalled one has run out
     clock.step()
     assert tuple(image.texture.size) == (16, 16) and image.source == site.url + "/media/new.png"
+
+
+def test_downloads_past_the_limit_wait_and_one_no_image_wants_is_never_made(ws, clock, red_png, site):
+    limit = 12  # downloads at once
+    stalled = [ws.RobustImage(source=serve(site, f"/media/stall{n}.png", png(8, 8) + b"\0" * 100000, drip=1.0),
+                              fallback_source=red_png, nocache=True) for n in range(limit)]
+    step_until(clock, lambda: all(site.requests_to(f"/media/stall{n}.png") for n in range(limit)), seconds=30)
+    image = ws.RobustImage(source=serve(site, "/media/unwanted.png", png(16, 16)), fallback_source=red_png,
+                           nocache=True)
+    image.source = serve(site, "/media/wanted.png", png(16, 16))
+    wait_settled(clock, red_png, image, *stalled)
+    assert tuple(image.texture.size) == (16, 16)
+    assert not site.requests_to("/media/unwanted.png") and len(site.requests_to("/media/wanted.png")) == 1

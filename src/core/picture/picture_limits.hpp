@@ -17,5 +17,8 @@ inline constexpr long long kMaxFramePixels = 1024LL * 1024LL;
 inline constexpr long long kMaxPixels = 2048LL * 2048LL;
 inline constexpr std::chrono::seconds kDownloadTimeout{10};         // connecting, redirects and body together
 inline constexpr int kMaxRedirects = 5;
+// Downloads at once, each ending by its deadline: a screen's pictures pass stalled ones, and
+// the bodies in flight stay within a few tens of MB.
+inline constexpr long kMaxDownloads = 12;
 
 }  // namespace quorv::core::picture
