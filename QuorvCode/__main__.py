@@ -1,5 +1,8 @@
 """Launcher: `python -m QuorvCode` starts the game."""
+import atexit
+import os
 import sys
+import threading
 import traceback
 
 
@@ -16,5 +19,28 @@ def main():
     return 0
 
 
+def leave(status):
+    """Ends the process as the interpreter's exit would, short of tearing the interpreter down.
+
+    The picture loaders' daemon threads may be inside the game's native code when the game
+    ends; an interpreter that finalizes unwinds them there, which can crash the process. So
+    the exit's own steps run here, in its order (the threads that are waited for, then the exit
+    functions, logging's flush among them), and the process ends without the teardown.
+    """
+    if status is None:
+        status = 0
+    elif not isinstance(status, int):  # as sys.exit takes a message
+        print(status, file=sys.__stderr__)
+        status = 1
+    threading._shutdown()
+    atexit._run_exitfuncs()
+    for stream in (sys.stdout, sys.stderr, sys.__stdout__, sys.__stderr__):
+        try:
+            stream.flush()
+        except (AttributeError, OSError, ValueError):
+            pass
+    os._exit(status)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    leave(main())

@@ -1,6 +1,6 @@
-// An address is downloaded under the rule and limits of core/picture; a local file (one of
-// the game's own, or one the player picked) must be a regular file of a sane size and is read
-// whole. Either way its header sizes are checked and it is decoded from memory: no temporary
+// An address is downloaded under the rule and limits of core/picture, off the image loader's
+// workers; a local file (one of the game's own, or one the player picked) must be a regular
+// file of a sane size and is read whole. Either way its header sizes are checked and it is decoded from memory: no temporary
 // file.
 #include "widgetset/picture_loading.hpp"
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/avatar/upload_limits.hpp"
-#include "core/picture/picture_address.hpp"
 #include "core/picture/picture_fetch.hpp"
 #include "core/picture/picture_limits.hpp"
 #include "core/picture/picture_shape.hpp"
@@ -111,15 +110,6 @@ py::object image_of(const std::string& source, const std::vector<Frame>& frames,
     return image;
 }
 
-py::object downloaded(const std::string& source, const std::string& site, const py::kwargs& options) {
-    std::string bytes;
-    {
-        tk::ReleasedGil release;
-        bytes = pic::fetch_picture(source, site);
-    }
-    return image_of(source, frames_of(source, bytes), options);
-}
-
 // The bytes of a regular file of at most the size a picked avatar may have; nothing is opened otherwise.
 std::string file_bytes(const std::string& path) {
     std::error_code error;
@@ -163,11 +153,30 @@ py::object failed(const py::str& source, const py::str& reason) {
 
 }  // namespace
 
-py::object load_picture(const py::str& source, const py::str& site, const py::kwargs& image_options) {
+py::tuple download_picture(const py::str& source, const py::str& site) {
+    const std::string address = source;
+    const std::string site_address = site;
+    std::string bytes;
+    std::string refusal;
+    {
+        tk::ReleasedGil release;
+        try {
+            bytes = pic::fetch_picture(address, site_address);
+        } catch (const std::exception& error) {
+            refusal = error.what();
+        }
+    }
+    if (!refusal.empty()) return py::make_tuple(py::none(), py::str(refusal));
+    return py::make_tuple(py::bytes(bytes), py::none());
+}
+
+py::object load_picture(const py::str& source, const py::object& download, const py::kwargs& image_options) {
     const std::string text = source;
     try {
-        if (pic::has_scheme(text)) return downloaded(text, site, image_options);
-        return local(text, image_options);
+        if (download.is_none()) return local(text, image_options);
+        const py::tuple outcome = download;
+        if (!outcome[1].is_none()) return failed(source, py::str(outcome[1]));
+        return image_of(text, frames_of(text, bytes_of(outcome[0])), image_options);
     } catch (const PictureRefused& refusal) {
         return failed(source, py::str(refusal.what()));
     } catch (py::error_already_set& error) {

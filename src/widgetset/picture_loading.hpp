@@ -7,10 +7,15 @@ namespace quorv::widgetset {
 
 namespace py = pybind11;
 
-// The image loader's load callback for `source` (an address or a local file found by the
-// resource lookup), run on the loader's worker: the loaded image, or the loader's
-// broken-image picture (logged once) when the picture is refused or cannot be read. `site`
-// is the site's web address; the keywords go to the image loaders.
-py::object load_picture(const py::str& source, const py::str& site, const py::kwargs& image_options);
+// The download of the address `source` under the picture rule, on any thread but the UI
+// thread, with the GIL released while it waits: (body, None), or (None, reason) when the
+// picture is refused. `site` is the site's web address.
+py::tuple download_picture(const py::str& source, const py::str& site);
+
+// The image loader's load callback for `source`, run on the loader's worker: the image decoded
+// from `download` (the outcome of download_picture) or, when that is None, from the local file
+// `source` names (found by the resource lookup); the loader's broken-image picture (logged
+// once) when the picture is refused or cannot be read. The keywords go to the image loaders.
+py::object load_picture(const py::str& source, const py::object& download, const py::kwargs& image_options);
 
 }  // namespace quorv::widgetset

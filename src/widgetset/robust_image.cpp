@@ -1,7 +1,11 @@
 // RobustImage: an asynchronous image that switches once to its fallback source whenever a load
 // fails (a local source that names no file, an address that failed before included), or
-// blanks out when it has none. Every picture it shows comes in through load_picture.
+// blanks out when it has none. Every picture it shows comes in through download_picture and
+// load_picture.
 #include "core/picture/picture_address.hpp"
+#include "core/picture/picture_limits.hpp"
+#include "toolkit/background_call.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
 #include "toolkit/module_imports.hpp"
 #include "toolkit/py_logger.hpp"
@@ -21,29 +25,16 @@ namespace tk = quorv::toolkit;
 PYBIND11_CONSTINIT tk::HeldModule kivy_loader("kivy.loader");
 PYBIND11_CONSTINIT tk::HeldModule kivy_image_widgets("kivy.uix.image");
 PYBIND11_CONSTINIT tk::HeldModule kivy_resources("kivy.resources");
+PYBIND11_CONSTINIT tk::HeldModule kivy_cache("kivy.cache");
 
 void base_load_source(const py::object& self) { kivy_image_widgets.get().attr("AsyncImage").attr("_load_source")(self); }
 
-// AsyncImage's load of the source, with the image loader's work done by load_picture. An
-// address that no picture is taken from is not handed to the loader at all: it fails at
-// once, as a local source that names no file does.
-void load_source(py::object self, const py::args&) {
-    py::object source = self.attr("source");
-    if (!py::bool_(source)) return base_load_source(self);
-    const std::string text = py::str(source);
-    const py::str site(self.attr("site_address"));
-    py::object found = source;
-    if (!core::picture::has_scheme(text)) {
-        found = kivy_resources.get().attr("resource_find")(source);
-        if (found.is_none()) return base_load_source(self);
-    } else if (!core::picture::is_picture_address(text, site.cast<std::string>())) {
-        tk::log_warning("The picture %r is not shown: its address is not one pictures are taken from.", source);
-        self.attr("_clear_core_image")();
-        return;
-    }
+// AsyncImage's load of `found`, with the image loader's work done by load_picture on its
+// worker: the decode of `download`, or of the local file `found` names when that is None.
+void ask_loader(const py::object& self, const py::object& found, const py::object& download) {
     self.attr("_found_source") = found;
-    py::object callback = py::module_::import("functools").attr("partial")(
-        py::cpp_function(&load_picture, py::arg("source"), py::arg("site")), py::arg("site") = site,
+    py::object callback = tk::bind_partial(
+        py::cpp_function(&load_picture, py::arg("source"), py::arg("download")), py::arg("download") = download,
         py::arg("nocache") = self.attr("nocache"), py::arg("mipmap") = self.attr("mipmap"));
     py::object image = kivy_loader.get().attr("Loader").attr("image")(
         found, py::arg("load_callback") = callback, py::arg("nocache") = self.attr("nocache"),
@@ -53,6 +44,95 @@ void load_source(py::object self, const py::args&) {
                        py::arg("on_error") = self.attr("_on_source_error"),
                        py::arg("on_texture") = self.attr("_on_tex_change"));
     self.attr("texture") = image.attr("texture");
+}
+
+// The image loader's two workers take pictures in turn, so a download there would hold back
+// every later picture: each address is downloaded once on a thread of its own (ending by its
+// deadline) for all images that wait for it, and only its outcome goes to the loader. The
+// loading picture shows meanwhile. `pending` maps each address being downloaded or queued to
+// its images; `queued` holds (address, site) of those beyond the downloads allowed at once.
+void show_download(py::dict pending, py::list queued, py::object source, py::object download);
+
+void begin_download(const py::dict& pending, const py::list& queued, const py::object& source, const py::object& site) {
+    tk::call_in_background("Downloading a picture", tk::bind_partial(py::cpp_function(&download_picture), source, site),
+                           {tk::bind_partial(py::cpp_function(&show_download), pending, queued, source)}, py::none(),
+                           {py::none(), /*ends_with_session=*/false});
+}
+
+long downloads_running(const py::dict& pending, const py::list& queued) {
+    return static_cast<long>(py::len(pending)) - static_cast<long>(py::len(queued));
+}
+
+void show_download(py::dict pending, py::list queued, py::object source, py::object download) {
+    py::list waiting = pending.attr("pop")(source);
+    while (py::len(queued) > 0 && downloads_running(pending, queued) < core::picture::kMaxDownloads) {
+        py::tuple next = queued.attr("pop")(0);
+        if (py::len(pending[next[0]]) == 0) {
+            pending.attr("pop")(next[0]);  // no image waits for it any more
+            continue;
+        }
+        begin_download(pending, queued, next[0], next[1]);
+    }
+    for (py::handle image : waiting) {
+        image.attr("_awaited_download") = py::none();
+        ask_loader(py::reinterpret_borrow<py::object>(image), source, download);
+    }
+}
+
+void start_download(const py::object& self, const py::object& source, const py::str& site) {
+    self.attr("_clear_core_image")();
+    self.attr("_found_source") = source;
+    self.attr("texture") = kivy_loader.get().attr("Loader").attr("loading_image").attr("texture");
+    self.attr("_awaited_download") = source;
+    py::dict pending = self.attr("_downloads");
+    py::list queued = self.attr("_queued_downloads");
+    if (pending.contains(source)) {
+        py::list(pending[source]).append(self);
+        return;
+    }
+    const bool at_limit = downloads_running(pending, queued) >= core::picture::kMaxDownloads;
+    py::list waiting;
+    waiting.append(self);
+    pending[source] = waiting;
+    if (at_limit) {
+        queued.append(py::make_tuple(source, site));
+    } else {
+        begin_download(pending, queued, source, site);
+    }
+}
+
+// A new source supersedes the download the image waited for: its outcome no longer comes here.
+void stop_waiting(const py::object& self) {
+    py::object awaited = self.attr("_awaited_download");
+    if (awaited.is_none()) return;
+    self.attr("_awaited_download") = py::none();
+    py::dict pending = self.attr("_downloads");
+    if (pending.contains(awaited)) py::list(pending[awaited]).attr("remove")(self);
+}
+
+// An address that no picture is taken from is not fetched at all: it fails at once, as a
+// local source that names no file does. One the image loader holds already (loaded, or being
+// loaded for another image) is not fetched again.
+void load_source(py::object self, const py::args&) {
+    stop_waiting(self);
+    py::object source = self.attr("source");
+    if (!py::bool_(source)) return base_load_source(self);
+    const std::string text = py::str(source);
+    if (!core::picture::has_scheme(text)) {
+        py::object found = kivy_resources.get().attr("resource_find")(source);
+        if (found.is_none()) return base_load_source(self);
+        return ask_loader(self, found, py::none());
+    }
+    const py::str site(self.attr("site_address"));
+    if (!core::picture::is_picture_address(text, site.cast<std::string>())) {
+        tk::log_warning("The picture %r is not shown: its address is not one pictures are taken from.", source);
+        self.attr("_clear_core_image")();
+        return;
+    }
+    if (!kivy_cache.get().attr("Cache").attr("get")("kv.loader", source).is_none()) {
+        return ask_loader(self, source, py::none());  // the loader decodes nothing for it
+    }
+    start_download(self, source, site);
 }
 
 void apply_fallback(py::object self, const py::args&) {
@@ -97,6 +177,9 @@ void declare_robust_image(py::module_& m) {
     image.attribute("fallback_source", text_property(""))
         .attribute("_in_fallback", flag_property(false))
         .attribute("site_address", py::str(""))  // the site's web address: pictures on its origin are taken
+        .attribute("_downloads", py::dict())       // of every image: the address being downloaded -> its images
+        .attribute("_queued_downloads", py::list())
+        .attribute("_awaited_download", py::none())
         .init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
             super_init(self, kwargs);
             bind_each(self, {{"on_error", self.attr("_on_error")},

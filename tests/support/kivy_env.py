@@ -1,5 +1,6 @@
 """Kivy fixtures: the window, and a clock that tests step instead of waiting."""
 import gc
+import sys
 import time
 
 import pytest
@@ -131,8 +132,8 @@ def clock(kivy_window):
 
 
 def drain_image_loader(seconds=10.0, frame=None):
-    """Hands over every picture queued on Kivy's image loader, so none is left for later tests.
-    `frame()` runs one frame: Clock.tick by default, a stepped clock's step while one is in place."""
+    """Hands over every picture downloading or queued on Kivy's image loader, so none is left for
+    later tests. `frame()` runs one frame: Clock.tick by default, a stepped clock's step while one is in place."""
     from kivy.clock import Clock
     from kivy.loader import Loader
     frame = frame or Clock.tick
@@ -142,7 +143,9 @@ def drain_image_loader(seconds=10.0, frame=None):
         # Not Loader._client: a load that raised in a worker (an unreadable file) leaves its client
         # there for good, and every later drain would wait out its whole time.
         working = Loader.pool is not None and Loader.pool.tasks.unfinished_tasks
-        return Loader._q_load or Loader._q_done or working
+        widgetset = sys.modules.get("QuorvCode.widgetset")
+        downloading = widgetset is not None and widgetset.RobustImage._downloads
+        return Loader._q_load or Loader._q_done or working or downloading
 
     while busy() and time.monotonic() < end:
         time.sleep(0.005)

@@ -209,7 +209,7 @@ def test_an_image_asking_for_an_address_in_the_frame_it_failed_ends_on_the_fallb
     first.bind(on_error=lambda *_: failed.set())
     step_until(clock, lambda: http_standin.requests_to("/friend-avatar.png"))
     answer.set()
-    assert failed.wait(10)  # on the loader's thread: no frame has run since
+    step_until(clock, failed.is_set)  # the download's outcome reaches the loader at a frame; it reports on its thread
     second = ws.RobustImage(source=address, fallback_source=red_png)
     step_until(clock, lambda: second.texture is Loader.error_image.texture or second.source == red_png)
     clock.step()

@@ -5,8 +5,11 @@ from widgetset.helpers import write_png
 
 
 def frame_events():
+    """The callbacks run at every frame, but for animations an earlier test may have left running."""
+    from kivy.animation import Animation
     from kivy.clock import Clock
-    return [event.get_callback() for event in Clock.get_events() if event.loop and event.timeout == 0]
+    callbacks = [event.get_callback() for event in Clock.get_events() if event.loop and event.timeout == 0]
+    return [callback for callback in callbacks if not isinstance(getattr(callback, "__self__", None), Animation)]
 
 
 def test_pictures_load_in_turn_and_the_clock_goes_quiet_after_each(ws, clock, tmp_path):

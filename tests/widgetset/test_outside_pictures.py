@@ -69,6 +69,7 @@ def refusals(caplog):
 
 @pytest.mark.parametrize("body, reason", [
     (lambda: png(16000, 16000), "more than 4096 on a side"),
+    (lambda: png(2048, 2048), "more than 1048576 each"),
     (lambda: png(1, 1) + b"\0" * (6 << 20), "longer than"),
     (lambda: b"<svg xmlns='http://www.w3.org/2000/svg' width='99999' height='99999'/>", "not a picture the game reads"),
     (lambda: png(64, 64)[:20], "not a picture the game reads"),  # cut inside its header
@@ -77,7 +78,7 @@ def refusals(caplog):
     (lambda: archive([("frame_0.png", png(16000, 16000))]), "more than 4096 on a side"),
     (lambda: archive([(f"frame_{n}.png", png(1024, 1024)) for n in range(5)]), "pixels"),
     (lambda: archive([(f"frame_{n}.bin", b"\0" * (4 << 20)) for n in range(5)]), "unpacks to too many bytes"),
-], ids=["pixel bomb", "long body", "svg", "cut header", "cut data", "many frames", "archive bomb",
+], ids=["pixel bomb", "frame of many pixels", "long body", "svg", "cut header", "cut data", "many frames", "archive bomb",
         "archive of many pixels", "archive of many bytes"])
 def test_a_picture_past_a_limit_shows_the_fallback(ws, clock, red_png, site, caplog, body, reason):
     address = serve(site, "/media/p.png", body())
@@ -158,12 +159,41 @@ def test_pictures_on_the_site_and_over_https_anywhere_are_shown(ws, clock, red_p
 
 def test_a_stalled_picture_stalls_no_other_and_leaves_no_temporary_file(ws, clock, red_png, site, caplog):
     before = set(glob.glob(os.path.join(tempfile.gettempdir(), "kivyloader*")))
-    stalled = [ws.RobustImage(source=serve(site, f"/media/stall{n}.png", png(8, 8) + b"\0" * 100000, drip=1.0),
-                              fallback_source=red_png, nocache=True) for n in range(3)]
+    stalls = [Reply(body=png(8, 8) + b"\0" * 100000, drip=1.0) for _ in range(3)] + [Reply(body=png(8, 8), delay=60)]
+    for n, reply in enumerate(stalls):
+        site.script("GET", f"/media/stall{n}.png", reply, repeat=True)
+    stalled = [ws.RobustImage(source=f"{site.url}/media/stall{n}.png", fallback_source=red_png, nocache=True)
+               for n in range(len(stalls))]
     later = ws.RobustImage(source=serve(site, "/media/later.png", png(16, 16)), fallback_source=red_png,
                            nocache=True)
-    wait_settled(clock, red_png, later, *stalled)
+    wait_settled(clock, red_png, later)
     assert tuple(later.texture.size) == (16, 16)
-    assert [image.source for image in stalled] == [red_png] * 3
-    assert len(refusals(caplog)) == 3 and all("timed out" in m or "failed" in m for m in refusals(caplog))
+    assert not any(settled(image, red_png) for image in stalled)  # shown before any stall runs out
+    wait_settled(clock, red_png, *stalled)
+    assert [image.source for image in stalled] == [red_png] * len(stalls)
+    assert len(refusals(caplog)) == len(stalls) and all("timed out" in m or "failed" in m for m in refusals(caplog))
     assert set(glob.glob(os.path.join(tempfile.gettempdir(), "kivyloader*"))) <= before
+
+
+def test_a_new_source_supersedes_the_download_of_the_old(ws, clock, red_png, site):
+    stalled = serve(site, "/media/stalled.png", png(8, 8) + b"\0" * 100000, drip=1.0)
+    image = ws.RobustImage(source=stalled, fallback_source=red_png, nocache=True)
+    step_until(clock, lambda: site.requests_to("/media/stalled.png"))
+    image.source = serve(site, "/media/new.png", png(16, 16))
+    wait_settled(clock, red_png, image)
+    step_until(clock, lambda: not ws.RobustImage._downloads, seconds=60)  # the stalled one has run out
+    clock.step()
+    assert tuple(image.texture.size) == (16, 16) and image.source == site.url + "/media/new.png"
+
+
+def test_downloads_past_the_limit_wait_and_one_no_image_wants_is_never_made(ws, clock, red_png, site):
+    limit = 12  # downloads at once
+    stalled = [ws.RobustImage(source=serve(site, f"/media/stall{n}.png", png(8, 8) + b"\0" * 100000, drip=1.0),
+                              fallback_source=red_png, nocache=True) for n in range(limit)]
+    step_until(clock, lambda: all(site.requests_to(f"/media/stall{n}.png") for n in range(limit)), seconds=30)
+    image = ws.RobustImage(source=serve(site, "/media/unwanted.png", png(16, 16)), fallback_source=red_png,
+                           nocache=True)
+    image.source = serve(site, "/media/wanted.png", png(16, 16))
+    wait_settled(clock, red_png, image, *stalled)
+    assert tuple(image.texture.size) == (16, 16)
+    assert not site.requests_to("/media/unwanted.png") and len(site.requests_to("/media/wanted.png")) == 1

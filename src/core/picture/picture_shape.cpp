@@ -178,6 +178,10 @@ std::optional<std::string> PixelBudget::take(const PictureShape& shape) {
         return "it is " + std::to_string(shape.width) + "x" + std::to_string(shape.height) + " pixels, more than " +
                std::to_string(kMaxSide) + " on a side";
     }
+    if (static_cast<long long>(shape.width) * shape.height > kMaxFramePixels) {
+        return "its frames are " + std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+               " pixels, more than " + std::to_string(kMaxFramePixels) + " each";
+    }
     frames_ += shape.frames;
     if (frames_ > static_cast<long long>(kMaxFrames)) return "it has more than " + std::to_string(kMaxFrames) + " frames";
     pixels_ += static_cast<long long>(shape.width) * shape.height * shape.frames;

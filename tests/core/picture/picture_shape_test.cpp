@@ -79,9 +79,11 @@ TEST(PictureShape, KnowsNoShapeOfOtherBytes) {
     }
 }
 
-TEST(PixelBudget, HoldsEverySideAndAllFramesTogether) {
-    EXPECT_FALSE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxPixels / kMaxSide, 1}));
-    EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxPixels / kMaxSide + 1, 1}));
+TEST(PixelBudget, HoldsEverySideEachFrameAndAllFramesTogether) {
+    EXPECT_FALSE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxFramePixels / kMaxSide, 1}));
+    EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, kMaxSide, kMaxFramePixels / kMaxSide + 1, 1}));
+    EXPECT_TRUE(PixelBudget().take({PictureFormat::Jpeg, 2048, 2048, 1}));
+    EXPECT_FALSE(PixelBudget().take({PictureFormat::Gif, 256, 256, 20}));  // an uploaded animated avatar
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, kMaxSide + 1, 1, 1}));
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, 1, kMaxSide + 1, 1}));
     EXPECT_TRUE(PixelBudget().take({PictureFormat::Png, 0, 10, 1}));
