@@ -61,7 +61,7 @@ bool is_built_in_avatar(const py::handle& name) {
 
 bool is_usable_nickname(const py::handle& value) {
     return is_text_within(value, kMaxNicknameLength) &&
-           !core::text::holds_unsafe_character(py::reinterpret_borrow<py::str>(value).cast<std::string>());
+           !core::text::holds_unsafe_name_character(py::reinterpret_borrow<py::str>(value).cast<std::string>());
 }
 
 }  // namespace quorv::quorvan

@@ -38,7 +38,8 @@ bool is_built_in_avatar(const py::handle& name);
 // The settings' nickname, wherever it comes from (the settings file, the profile, the
 // settings popup): a text of at most kMaxNicknameLength characters, no lone surrogate and no
 // control, line separator or format character, which would break or turn the seat's name and
-// the lines that name the player.
+// the lines that name the player; the joiners and tags of emoji and scripts are kept where a
+// name holds them (core/text's name_keeps).
 bool is_usable_nickname(const py::handle& value);
 
 }  // namespace quorv::quorvan

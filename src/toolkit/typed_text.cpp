@@ -36,13 +36,7 @@ std::optional<char32_t> in_lines(char32_t c) {
     return c;
 }
 
-std::optional<char32_t> in_a_name(char32_t c) {
-    const std::optional<char32_t> kept = in_a_line(c);
-    if (kept && core::text::is_unsafe_character(*kept)) return std::nullopt;
-    return kept;
-}
-
-py::str typed(const py::handle& value, Rule rule) {
+std::u32string typed(const py::handle& value, Rule rule) {
     py::str text(py::reinterpret_borrow<py::object>(value));
     PyObject* raw = text.ptr();
     const int kind = PyUnicode_KIND(raw);
@@ -56,17 +50,31 @@ py::str typed(const py::handle& value, Rule rule) {
         if (is_surrogate(c)) c = kReplacementCharacter;
         if (const std::optional<char32_t> shown = rule(c)) kept.push_back(*shown);
     }
-    PyObject* made = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, kept.data(), static_cast<Py_ssize_t>(kept.size()));
+    return kept;
+}
+
+// The characters of a line that a name keeps where they stand.
+std::u32string name_of(const std::u32string& line) {
+    std::u32string kept;
+    kept.reserve(line.size());
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (core::text::name_keeps(line, at)) kept.push_back(line[at]);
+    }
+    return kept;
+}
+
+py::str as_str(const std::u32string& text) {
+    PyObject* made = PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), static_cast<Py_ssize_t>(text.size()));
     if (made == nullptr) throw py::error_already_set();
     return py::reinterpret_steal<py::str>(made);
 }
 
 }  // namespace
 
-py::str typed_line(const py::handle& value) { return typed(value, &in_a_line); }
+py::str typed_line(const py::handle& value) { return as_str(typed(value, &in_a_line)); }
 
-py::str typed_lines(const py::handle& value) { return typed(value, &in_lines); }
+py::str typed_lines(const py::handle& value) { return as_str(typed(value, &in_lines)); }
 
-py::str typed_name(const py::handle& value) { return typed(value, &in_a_name); }
+py::str typed_name(const py::handle& value) { return as_str(name_of(typed(value, &in_a_line))); }
 
 }  // namespace quorv::toolkit

@@ -19,7 +19,8 @@ py::str typed_lines(const py::handle& value);
 
 // A name, as typed_line makes it, and without format characters (direction marks,
 // zero-width characters): unseen where they are typed, they turn or hide the name where it is
-// shown.
+// shown. The joiners of emoji and scripts between two shown characters, and the tags of a
+// flag's emoji, stay.
 py::str typed_name(const py::handle& value);
 
 }  // namespace quorv::toolkit

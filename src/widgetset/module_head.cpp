@@ -1,6 +1,7 @@
 // The names the module takes from the toolkit, the standard library and its package.
 #include <string>
 
+#include "toolkit/image_loader.hpp"
 #include "toolkit/py_logger.hpp"
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
@@ -37,6 +38,7 @@ void declare_module_head(py::module_& m) {
     take(m, "kivy.uix.textinput", {"TextInput"});
     take(m, "kivy.uix.behaviors", {"ButtonBehavior"});
     take(m, "kivy.uix.image", {"Image", "AsyncImage"});
+    toolkit::keep_image_loader_quiet();  // the AsyncImage widgets' loader
     take(m, "kivy.graphics", {"Line", "Color", "Rectangle", "RoundedRectangle", "Ellipse"});
     take(m, "kivy.core.window", {"Window"});
     take(m, "kivy.clock", {"Clock"});

@@ -1,11 +1,12 @@
-// An address is downloaded under the rule and limits of core/picture, then its header sizes
-// are checked and it is decoded from memory: no temporary file. A local file (one of the
-// game's own, or one the player picked) must be a regular file of a sane size; the image
-// loaders read it as they read every local file.
+// An address is downloaded under the rule and limits of core/picture; a local file (one of
+// the game's own, or one the player picked) must be a regular file of a sane size and is read
+// whole. Either way its header sizes are checked and it is decoded from memory: no temporary
+// file.
 #include "widgetset/picture_loading.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,14 +120,26 @@ py::object downloaded(const std::string& source, const std::string& site, const 
     return image_of(source, frames_of(source, bytes), options);
 }
 
-// A regular file of at most the size a picked avatar may have; nothing is opened otherwise.
-py::object local(const std::string& path, const py::kwargs& options) {
+// The bytes of a regular file of at most the size a picked avatar may have; nothing is opened otherwise.
+std::string file_bytes(const std::string& path) {
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error || !std::filesystem::is_regular_file(status)) throw PictureRefused("it is not a regular file");
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > core::avatar::kMaxImageFileBytes) throw PictureRefused("the file is too large");
-    return kivy_image.get().attr("ImageLoader").attr("load")(path, py::arg("keep_data") = true, **options);
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) throw PictureRefused("the file cannot be read");
+    return bytes;
+}
+
+py::object local(const std::string& path, const py::kwargs& options) {
+    std::string bytes;
+    {
+        tk::ReleasedGil release;
+        bytes = file_bytes(path);
+    }
+    return image_of(path, frames_of(path, bytes), options);
 }
 
 // As the image loader reports a failed download: each image waiting for `source` so far gets

@@ -135,6 +135,7 @@ def quorvan(_imported_quorvan):
     client, client_language = module.api_client, module.api_client.language
     yield module
     abandon_background_calls()  # a call still on a worker would answer into the next test
+    module._round_control.drop_round_resets()  # what follows a reset would act on the next test's table
     _drop_unrun_posts()
     client.language = client_language  # it follows the interface language
     _restore(screen, screen_state)
@@ -148,6 +149,34 @@ def held(quorvan, site_server, monkeypatch):
     yield made
     for answers in made.values():
         answers.release()
+
+
+class HeldPulse:
+    """clear_game_state replaced by a pulse that lasts until release(): `steps` lists, in order,
+    ("reset", ran on the UI thread) and what the test adds; `began` is set once the pulse waits.
+    A pulse on the UI thread ends at once, as a wait there would hold every frame."""
+
+    def __init__(self):
+        import threading
+        self.steps, self.began, self.released = [], threading.Event(), threading.Event()
+
+    def __call__(self):
+        import threading
+        self.steps.append(("reset", threading.current_thread() is threading.main_thread()))
+        if not self.steps[-1][1]:
+            self.began.set()
+            self.released.wait(30)
+
+    def release(self):
+        self.released.set()
+
+
+@pytest.fixture
+def held_pulse(quorvan, monkeypatch):
+    pulse = HeldPulse()
+    monkeypatch.setattr(quorvan, "clear_game_state", pulse)
+    yield pulse
+    pulse.release()
 
 
 class FakeSound:

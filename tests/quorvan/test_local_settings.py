@@ -175,6 +175,13 @@ def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(run_st
     assert f"The settings' {key} is not usable (a {type(value).__name__}); it takes its default." in run.log
 
 
+def test_a_stored_nickname_of_joined_emoji_and_a_joining_script_is_kept(run_startup):
+    nickname = "\U0001F468\u200d\U0001F469\u200d\U0001F467 \u0645\u06cc\u200c\u062e"
+    run, stored = table_start_with(run_startup, stored_record(nickname=nickname))
+    assert without_music_file(stored) == without_music_file(stored_record(nickname=nickname))
+    assert "The settings' nickname is not usable" not in run.log
+
+
 def run_startup_default(key, stored):
     """The default of `key` as the repaired file holds it (the music file is where the assets are)."""
     if key == "music_file":

@@ -57,6 +57,15 @@ def step_until(clock, condition, seconds=5.0):
         clock.step(0.02)
 
 
+def ui_thread_answers(clock):
+    """True when a call posted to the UI thread runs within the next frames of the stepped clock."""
+    from kivy.clock import Clock
+    answered = []
+    Clock.schedule_once(answered.append, 0)
+    clock.step(0.05, frames=3)
+    return bool(answered)
+
+
 def finish_fill(clock, owner, frames=200):
     """Steps the stepped clock, a frame at a time, until the list `owner` (a panel) fills has
     all its rows: they come a slice per frame, once the calls that load them (on workers) have

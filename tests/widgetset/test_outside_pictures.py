@@ -103,6 +103,15 @@ def test_an_address_outside_the_rule_is_never_fetched(ws, clock, red_png, site, 
     assert len(refusals(caplog)) == 1
 
 
+def test_a_local_file_is_held_to_the_same_pixel_caps(ws, clock, red_png, tmp_path, caplog):
+    path = tmp_path / "picked.png"
+    path.write_bytes(png(5000, 8))
+    image = ws.RobustImage(source=str(path), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == red_png
+    assert ["more than 4096 on a side" in m for m in refusals(caplog)] == [True]
+
+
 def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png, site, elsewhere, caplog):
     serve(elsewhere, "/a.png", png(8, 8))
     first = site.url + "/media/r.png"
@@ -112,6 +121,20 @@ def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png,
     wait_settled(clock, red_png, image)
     assert image.source == red_png and elsewhere.requests == []
     assert ["redirects to an address" in m for m in refusals(caplog)] == [True]
+
+
+def test_a_picture_is_followed_through_five_redirects_and_no_more(ws, clock, red_png, site, caplog):
+    for hop in range(6):
+        site.script("GET", f"/media/hop{hop}.png", status=302, headers={"Location": f"/media/hop{hop + 1}.png"},
+                    repeat=True)
+    serve(site, "/media/hop6.png", png(8, 8))
+    five = ws.RobustImage(source=site.url + "/media/hop1.png", fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, five)
+    six = ws.RobustImage(source=site.url + "/media/hop0.png", fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, six)
+    assert tuple(five.texture.size) == (8, 8) and six.source == red_png
+    assert ["redirects too often" in m for m in refusals(caplog)] == [True]
+    assert len(site.requests) == 6 + 6
 
 
 def test_pictures_on_the_site_and_over_https_anywhere_are_shown(ws, clock, red_png, site, elsewhere_over_tls,

@@ -486,14 +486,19 @@ def run_child(checkout, task, args, home):
                "--rounds", str(args.rounds), "--pace", str(args.pace), "--phase-limit", str(args.phase_limit),
                "--seed", str(args.seed)]
     env["QUORV_BENCH_SPAWNED"] = repr(time.time())
+    return child_result(command, env, out, f"the {task} run of {checkout}")
+
+
+def child_result(command, env, out, run_name):
+    """Runs a measured child process and returns the figures it wrote to `out` (JSON)."""
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=1800)
     if not os.path.exists(out):
-        raise SystemExit(f"the {task} run of {checkout} failed:\n{done.stderr[-3000:]}")
+        raise SystemExit(f"{run_name} failed:\n{done.stderr[-3000:]}")
     with open(out, encoding="utf-8") as stream:
         result = json.load(stream)
     os.unlink(out)
     if "error" in result:
-        raise SystemExit(f"the {task} run of {checkout} failed: {result['error']}")
+        raise SystemExit(f"{run_name} failed: {result['error']}")
     return result
 
 

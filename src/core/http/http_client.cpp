@@ -332,7 +332,9 @@ Response perform(const Request& request) {
         std::string location;
         Response response = perform_hop(request, hop, deadline, location);
         // A redirect to another origin is not followed: it is the answer.
-        if (location.empty() || origin.empty() || origin_of(location) != origin) return response;
+        if (!request.follows_redirects || location.empty() || origin.empty() || origin_of(location) != origin) {
+            return response;
+        }
         if (followed == kMaxRedirects) {
             throw TransferError(FailureKind::Other, "more than " + std::to_string(kMaxRedirects) + " redirects");
         }

@@ -41,6 +41,7 @@ struct Request {
     std::chrono::milliseconds timeout{10000}; // for the whole request, from the call to the last byte
     std::string ca_bundle;                    // the only trusted roots; empty: libcurl's default store
     std::size_t max_body_bytes = 16 << 20;    // of the decoded body
+    bool follows_redirects = true;            // within the origin; otherwise every redirect is the answer
 };
 
 struct Response {

@@ -46,6 +46,7 @@ std::string fetch_picture(const std::string& url, const std::string& site) {
     request.url = url;
     request.ca_bundle = http::ca_bundle_from_environment();
     request.max_body_bytes = kMaxPictureBytes;
+    request.follows_redirects = false;  // each one is counted and checked here
     for (int redirects = 0;; ++redirects) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
         if (left.count() <= 0) throw PictureRefused("its download timed out");

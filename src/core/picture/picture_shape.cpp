@@ -81,7 +81,8 @@ std::optional<std::size_t> past_sub_blocks(const Bytes& b, std::size_t at) {
 }
 
 // The canvas holds the logical screen and every frame placed on it; each frame is decoded
-// to a whole canvas.
+// to a whole canvas. A byte that starts no block is skipped, as the GIF decoder skips it and
+// reads on, so frames after it count too.
 std::optional<PictureShape> gif_shape(const Bytes& b) {
     const auto width = b.le(6, 2);
     const auto height = b.le(8, 2);
@@ -103,8 +104,10 @@ std::optional<PictureShape> gif_shape(const Bytes& b) {
             shape.height = std::max<long>(shape.height, static_cast<long>(*top + *h));
             const std::size_t table = (*frame_flags & 0x80) ? 3u << ((*frame_flags & 7) + 1) : 0;
             next = past_sub_blocks(b, at + 10 + table + 1);  // after the LZW code size
+        } else {
+            next = at + 1;
         }
-        if (!next) break;  // an unknown block or the end of the data: no further frame
+        if (!next) break;  // the data ends: no further frame
         at = *next;
     }
     if (shape.frames == 0) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "core/text/unsafe_characters.hpp"
 
 #include <array>
+#include <string>
 
 namespace quorv::core::text {
 
@@ -64,6 +65,65 @@ bool holds_unsafe_character(std::string_view utf8) {
         const auto [c, length] = decode(utf8, at);
         if (length == 0 || is_unsafe_character(c)) return true;
         at += length;
+    }
+    return false;
+}
+
+namespace {
+
+constexpr char32_t kZeroWidthNonJoiner = 0x200C;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+constexpr char32_t kBlackFlag = 0x1F3F4;
+constexpr char32_t kCancelTag = 0xE007F;
+
+bool is_joiner(char32_t c) { return c == kZeroWidthNonJoiner || c == kZeroWidthJoiner; }
+
+bool is_flag_tag(char32_t c) { return c >= 0xE0020 && c <= 0xE007E; }
+
+bool is_space(char32_t c) {
+    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// A character a joiner may join: shown, and of a script or a symbol that joiners shape (no
+// Latin letter, where a joiner only hides between two).
+bool is_joined(char32_t c) { return c >= 0x0370 && !is_space(c) && !is_unsafe_character(c); }
+
+// Where the run of flag tags that holds `at` (or ends just before it) begins.
+std::size_t tag_run_start(std::u32string_view text, std::size_t at) {
+    while (at > 0 && is_flag_tag(text[at - 1])) --at;
+    return at;
+}
+
+// A tag, or the cancel tag, of a run that follows the black flag and ends with the cancel tag.
+bool is_tag_of_a_flag(std::u32string_view text, std::size_t at) {
+    const std::size_t start = tag_run_start(text, at);
+    if (start == 0 || text[start - 1] != kBlackFlag) return false;
+    if (text[at] == kCancelTag) return start < at;
+    std::size_t end = at;
+    while (end < text.size() && is_flag_tag(text[end])) ++end;
+    return end < text.size() && text[end] == kCancelTag;
+}
+
+}  // namespace
+
+bool name_keeps(std::u32string_view text, std::size_t at) {
+    const char32_t c = text[at];
+    if (!is_unsafe_character(c)) return true;
+    if (is_joiner(c)) return at > 0 && at + 1 < text.size() && is_joined(text[at - 1]) && is_joined(text[at + 1]);
+    if (is_flag_tag(c) || c == kCancelTag) return is_tag_of_a_flag(text, at);
+    return false;
+}
+
+bool holds_unsafe_name_character(std::string_view utf8) {
+    std::u32string text;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto [c, length] = decode(utf8, at);
+        if (length == 0) return true;
+        text.push_back(c);
+        at += length;
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!name_keeps(text, at)) return true;
     }
     return false;
 }

@@ -151,6 +151,13 @@ void signed_in_with_profile(const py::object& token_manager, const py::object& a
         first_recorded_sign_in(token_manager, api_client, with_kept);
         return;
     }
+    // The bonus goes over the server's records once the ones kept here have reached it: their
+    // later send would set the experience back to theirs.
+    if (holds_kept_records(profile)) {
+        toolkit::log_info("The daily bonus waits until the records kept on this device reach the server.");
+        global("update_local_records")(with_kept);
+        return;
+    }
     try {
         keep_streak(api_client, profile, last_login);
     } catch (py::error_already_set& error) {

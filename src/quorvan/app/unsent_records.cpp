@@ -126,4 +126,9 @@ py::dict with_kept_records(const py::object& api_client, const py::dict& profile
     return taken;
 }
 
+bool holds_kept_records(const py::dict& profile) {
+    const py::object account = account_of(profile);
+    return !account.is_none() && load_kept().contains(account);
+}
+
 }  // namespace quorv::quorvan::app

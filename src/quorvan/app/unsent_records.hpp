@@ -27,4 +27,7 @@ void after_upload(const py::dict& sent, bool delivered);
 // send keeps them for the next time); kept records the profile has caught up with are dropped.
 py::dict with_kept_records(const py::object& api_client, const py::dict& profile);
 
+// Whether records are still kept for `profile`'s account.
+bool holds_kept_records(const py::dict& profile);
+
 }  // namespace quorv::quorvan::app

@@ -8,6 +8,7 @@
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/online/round_in_play.hpp"
 #include "quorvan/online/socket_status.hpp"
+#include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/py_logger.hpp"
 
@@ -45,19 +46,11 @@ void join_request(const Message& m) {
 // An approval or a ready notice that counts: the user moves to `table_id`, unless they sit
 // there already. In a round the user is playing elsewhere they are asked, as an invitation asks.
 void enter_approved_table(const py::object& table_id, const py::str& host_name) {
-    py::object table_socket = global("table_ws");
-    if (!table_socket.is_none() && py::str(table_socket.attr("table_id")).equal(py::str(table_id))) {
+    if (sits_at_table(table_id)) {
         toolkit::log_info("The approved join of table %r is not made: the user sits at it.", table_id);
         return;
     }
-    if (round_in_play()) {
-        py::dict keywords;
-        keywords["host_id"] = py::none();
-        keywords["host_name"] = host_name;
-        keywords["table_id"] = table_id;
-        round::post_module("on_table_invite_popup", py::tuple(), 0.0, keywords);
-        return;
-    }
+    if (round_in_play()) return ask_to_enter(table_id, host_name);
     global("on_enter_table")(table_id);
 }
 

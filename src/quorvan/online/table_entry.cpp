@@ -1,8 +1,8 @@
 // Taking a seat at an online table and leaving it, and the presence socket's kick.
 //
 // Entering asks the server for a seat, leaving tells it. The server calls run on the account's
-// worker, in the order they are made; from the UI thread (a button, a popup) the seat is taken
-// there once the answer is in, and a socket's thread waits for them and takes it itself. The
+// worker, in the order they are made, and the seat is taken on the UI thread once the answer is
+// in, whichever thread asked (a button, a popup, the presence socket's answers). The
 // seat the user sits at is left only once the new one is granted. What an entry or a leave
 // leaves is decided when its server calls run, so an entry still waiting for its answer is
 // left by the next one, by Leave or by a sign-out.
@@ -18,6 +18,7 @@
 #include "quorvan/online/online.hpp"
 #include "quorvan/online/online_steps.hpp"
 #include "quorvan/online/online_texts.hpp"
+#include "quorvan/online/round_in_play.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/background_call.hpp"
@@ -30,8 +31,6 @@ namespace quorv::quorvan::online {
 namespace {
 
 constexpr int kTablePingInterval = 70;
-// Past every deadline of the calls before an entry's on the account's lane and of its own.
-constexpr double kLaneWaitSeconds = 300.0;
 
 void open_warning(const Bilingual& title, const Bilingual& message) {
     if (toolkit::on_ui_thread()) {
@@ -86,7 +85,7 @@ void show_table_and_connect(const py::object& table_socket) {
 }
 
 // The seats of this file are the entries: one state per on_enter_table call, holding what was
-// asked for (table_id, is_host, together_list), the server's answer (seated, seat_no) and the
+// asked for (table_id, is_host, together_list) and whether it answers a join request (answers), the server's answer (seated, seat_no) and the
 // socket address of its table (socket_path), its table socket once taken (socket), whether the
 // server heard of its leave (told) or it is never to be taken (dropped: left before it was
 // taken), and the sign-outs before it was made (an entry made before a sign-out is never taken
@@ -190,6 +189,26 @@ void leave_seats(const py::object& given_up) {
     if (!given_up.is_none() && !given_up.attr("socket").is_none()) given_up.attr("socket").attr("disconnect")();
 }
 
+// The table the user sits at, granted again (an invitation to it accepted): the seat stays, as
+// the server holds it, and the visit goes on.
+bool seat_kept(const py::object& entry) {
+    if (py::bool_(entry.attr("is_host")) || !sits_at_table(entry.attr("table_id"))) return false;
+    entry.attr("told") = py::bool_(true);
+    entry.attr("dropped") = py::bool_(true);
+    show_message(py::str(""));
+    return true;
+}
+
+// An entry that answers a join request moves nobody out of a round in play: the seat it got is
+// left and the user asked instead.
+bool kept_in_round(const py::object& entry) {
+    if (!py::bool_(entry.attr("answers")) || !round_in_play()) return false;
+    tell_server(entry);
+    show_message(py::str(""));
+    ask_to_enter(entry.attr("table_id"), py::str(kDefaultHostName));
+    return true;
+}
+
 // The server calls of an entry, away from the UI thread: the seat asked for, and once it is
 // granted the leave of what the user sits at then (the table shown, or the seat an entry
 // before it got). A refused entry leaves nothing. An entry dropped before it runs asks
@@ -212,37 +231,12 @@ py::object ask_server(const py::object& entry) {
         }
         return entry;
     }
+    if (seat_kept(entry) || kept_in_round(entry)) return entry;
     entry.attr("socket_path") = py::str("/ws/gametable/" + *segment + "/");
     py::object given_up = global("table_ws").is_none() ? py::none() : give_up_seat();
     if (!given_up.is_none()) back_to_single_table_on_ui();
     leave_seats(given_up);
     hold_seat(entry);
-    return entry;
-}
-
-// On the account's lane for a socket's thread: the entry's server calls, then the word that
-// they are done, however they ended.
-void ask_server_for(const py::object& entry, const py::object& done) {
-    try {
-        ask_server(entry);
-    } catch (...) {
-        done.attr("set")();
-        throw;
-    }
-    done.attr("set")();
-}
-
-// From a socket's thread the entry's server calls run on the account's lane as well, in turn
-// with a sign-out asked for meanwhile, which then leaves the seat they got while the account's
-// tokens still hold; the thread waits for them. An entry whose calls never ran in that time is
-// dropped: a seat they get later is left at once.
-py::object ask_server_on_lane(const py::object& entry) {
-    py::object done = py::module_::import("threading").attr("Event")();
-    static auto* ask = new py::object(py::cpp_function(&ask_server_for, py::name("ask_server_for")));
-    toolkit::CallScope scope;
-    scope.ends_with_session = false;
-    on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry, done), {}, scope);
-    if (!py::bool_(done.attr("wait")(kLaneWaitSeconds))) entry.attr("dropped") = py::bool_(true);
     return entry;
 }
 
@@ -279,19 +273,20 @@ void take_seat_on_ui(const py::object& entry) {
 }
 
 // Moving to another table leaves the one the user sits at, as Leave does, once the new seat is
-// granted. Called on the UI thread, the server calls run on a worker meanwhile and the table
-// says it is loading.
+// granted. The server calls run on the account's worker meanwhile, the seat is taken on the UI
+// thread and the table says it is loading; the caller waits for none of it, so a socket's thread
+// goes on with its next messages. Called on a socket's thread, the entry answers a join request.
 void on_enter_table(const py::object& table_id, const py::object& is_host, const py::object& together_list) {
     py::kwargs values;
     values["table_id"] = table_id;
     values["is_host"] = py::bool_(is_host);
     values["together_list"] = together_list;
+    values["answers"] = py::bool_(!toolkit::on_ui_thread());
     values["seated"] = py::bool_(false);
     values["seat_no"] = py::none();
     values["socket_path"] = py::none();
     py::object entry = new_seat(values);
     show_message(localized(kLoadingTable));
-    if (!toolkit::on_ui_thread()) return take_seat(ask_server_on_lane(entry));
     static auto* ask = new py::object(py::cpp_function(&ask_server, py::name("ask_server")));
     static auto* take = new py::object(py::cpp_function(&take_seat_on_ui, py::name("take_seat")));
     on_account_lane("Entering the table", toolkit::bind_partial(*ask, entry), {*take});
@@ -325,6 +320,19 @@ void leave_table_at_sign_out() {
         leave_seats(given_up);
         if (!given_up.is_none()) back_to_single_table_on_ui();
     });
+}
+
+bool sits_at_table(const py::object& table_id) {
+    py::object table_socket = global("table_ws");
+    return !table_socket.is_none() && py::str(table_socket.attr("table_id")).equal(py::str(table_id));
+}
+
+void ask_to_enter(const py::object& table_id, const py::object& host_name) {
+    py::dict keywords;
+    keywords["host_id"] = py::none();
+    keywords["host_name"] = host_name;
+    keywords["table_id"] = table_id;
+    round::post_module("on_table_invite_popup", py::tuple(), 0.0, keywords);
 }
 
 void give_up_ended_table() {

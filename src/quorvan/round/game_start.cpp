@@ -4,8 +4,10 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/round/round_reset.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "quorvan/texts.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/threads.hpp"
 
@@ -21,6 +23,8 @@ constexpr Bilingual kNoTableId{"Need Table ID to start a new game.", "需要牌�
 
 // The pulse of shutdown_flag that ends a round still running.
 constexpr double kPulseSeconds = 1.0;
+// The New button's pause before its reset.
+constexpr double kNewGamePause = 0.3;
 
 py::list four_zeros() { return py::list(py::make_tuple(0, 0, 0, 0)); }
 
@@ -70,6 +74,27 @@ void run_new_round() { global("play_game_with_gui")(py::arg("rounds") = 1); }
 
 void set_table_message(const Bilingual& text) { quorvan::show_message(localized(text)); }
 
+// After the New button's reset, on the table it was pressed on; a table shown since (a switch
+// asked for before it) gets no single-player round.
+void start_after_reset(const py::object& pressed_on) {
+    if (!screen_attr("game_app").is(pressed_on)) {
+        toolkit::log_info("No new game: another table is shown.");
+        return;
+    }
+    screen_attr("clear_host_label")();
+    toolkit::log_info("Cleared previous game state.");
+    start_round();
+}
+
+// After the Start button's reset, at the table it was pressed at; a table left since gets nothing.
+void ask_table_after_reset(const py::object& table_ws) {
+    if (!global("table_ws").is(table_ws)) {
+        toolkit::log_info("No round asked for: the table was left.");
+        return;
+    }
+    screen_attr("clear_host_label")(py::arg("is_multi") = true);
+    table_ws.attr("start_game")();
+}
 
 }  // namespace
 
@@ -91,11 +116,8 @@ py::object start_round() { return start_round_thread(py::cpp_function(&run_new_r
 void start_new_game(const py::object&) {
     guarded("Starting a new game", [] {
         toolkit::log_info("==== Starting a new game ... ====");
-        toolkit::sleep_released(0.3);
-        global("clear_game_state")();
-        screen_attr("clear_host_label")();
-        toolkit::log_info("Cleared previous game state.");
-        start_round();
+        static auto* start = new py::object(py::cpp_function(&start_after_reset, py::name("start_after_reset")));
+        reset_round_then("Starting a new game", toolkit::bind_partial(*start, screen_attr("game_app")), kNewGamePause);
     });
 }
 
@@ -105,18 +127,18 @@ void start_new_game_multiplayer(const py::object&) {
         py::object table_ws = global("table_ws");
         if (table_ws.is_none()) return set_table_message(kNoTableConnection);
         if (table_ws.attr("table_id").is_none()) return set_table_message(kNoTableId);
-        global("clear_game_state")();
-        screen_attr("clear_host_label")(py::arg("is_multi") = true);
-        table_ws.attr("start_game")();
+        static auto* ask = new py::object(py::cpp_function(&ask_table_after_reset, py::name("ask_table_after_reset")));
+        reset_round_then("Starting a table's round", toolkit::bind_partial(*ask, table_ws));
     });
 }
 
 void register_game_start(py::module_& m) {
     m.def("clear_game_state", &clear_game_state,
           "Stops the running round and puts every value of the live round back to no round at all.");
-    m.def("start_new_game", &start_new_game, py::arg("instance"), "The New button: a fresh single-player round.");
+    m.def("start_new_game", &start_new_game, py::arg("instance"),
+          "The New button: a fresh single-player round, once the round reset's pulse has passed off the UI thread.");
     m.def("start_new_game_multiplayer", &start_new_game_multiplayer, py::arg("instance"),
-          "The Start button of an online table: asks the table's server for a round.");
+          "The Start button of an online table: asks the table's server for a round after the round reset.");
 }
 
 }  // namespace quorv::quorvan::round

@@ -10,6 +10,7 @@
 
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round.hpp"
+#include "quorvan/round/round_reset.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
@@ -288,6 +289,7 @@ void register_round_control(py::module_& m) {
     sub.def("set_pace", &set_pace, py::arg("factor"));
     sub.def("pace", &pace);
     sub.def("claim_trump_call", &claim_trump_call, py::arg("seat"), py::arg("suit"));
+    sub.def("drop_round_resets", &drop_round_resets);
 }
 
 }  // namespace quorv::quorvan::round

@@ -17,6 +17,7 @@
 #include "quorvan/round/py_values.hpp"
 #include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/round/round_reset.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
@@ -81,6 +82,13 @@ void restore_round(const py::dict& saved, const py::dict& server) {
 }
 
 void start_resumed_round() { start_round(); }
+
+// After the reset: the saved round restored, and resumed a moment later.
+void restore_after_reset(const py::object& load) {
+    toolkit::log_info("Cleared previous game state.");
+    restore_round(load.attr("saved"), load.attr("server"));
+    post(py::cpp_function(&start_resumed_round, py::name("start_resumed_round")), 0.5);
+}
 
 // What the server's record of the saved round holds that no save registers, or nothing.
 std::optional<std::string> server_record_fault(const py::dict& server) {
@@ -158,10 +166,8 @@ void resume_when_counted(const py::object& load, const py::tuple& answer) {
         if (!still_wanted(load, answer)) return;
         // The count must be stored, or the limit would not hold.
         if (answer[1].is_none()) return set_message(localized(kCountNotStored));
-        global("clear_game_state")();
-        toolkit::log_info("Cleared previous game state.");
-        restore_round(load.attr("saved"), load.attr("server"));
-        post(py::cpp_function(&start_resumed_round, py::name("start_resumed_round")), 0.5);
+        static auto* restore = new py::object(py::cpp_function(&restore_after_reset, py::name("restore_after_reset")));
+        reset_round_then("Loading the saved game", toolkit::bind_partial(*restore, load));
     });
 }
 

@@ -3,6 +3,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/round_control.cpp
   ${CMAKE_CURRENT_LIST_DIR}/table_updates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/human_player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/round_reset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_game_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/saved_round_replay.cpp

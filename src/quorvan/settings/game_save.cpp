@@ -1,8 +1,9 @@
 // The save command: the round in progress goes to the saved-game file on the device, then to
 // the server's saved-game slot. One snapshot of the round serves the checks, the file and the
 // server, and the server registers only a round the file holds: a file that cannot be written
-// sends nothing, and a registration the server refuses puts the file back as it was, so the
-// two never name different rounds. The connection check, the file and the registration run on
+// sends nothing, and a registration the server refuses (or whose answer is lost while the
+// server still names the round before) puts the file back as it was, so the two never name
+// different rounds. The connection check, the file and the registration run on
 // the account's worker (account_calls.hpp), one save at a time.
 #include <algorithm>
 #include <filesystem>
@@ -102,6 +103,14 @@ void put_back(const std::optional<std::string>& previous) {
     }
 }
 
+// Whether the server's saved game is `id`: a registration whose answer was lost (timed out,
+// cut) may still have been taken, and the file then stays as the server names it.
+bool server_holds(const py::object& id) {
+    if (id.is_none()) return false;
+    py::object held = global("api_client").attr("get_game_state")();
+    return py::isinstance<py::dict>(held) && held.attr("get")("game_state_id").equal(id);
+}
+
 // On the worker: the connection check, the file, then the round registered with the server.
 py::int_ save_on_worker(const py::object& state) {
     if (!py::bool_(global("is_connected")())) return py::int_(static_cast<int>(Registered::Offline));
@@ -112,7 +121,7 @@ py::int_ save_on_worker(const py::object& state) {
     py::object profile = global("api_client").attr("update_game_state")(
         py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
         py::arg("game_state_total_score") = capped);
-    if (profile.is_none()) {
+    if (profile.is_none() && !server_holds(saved_game_id(state))) {
         toolkit::log_warning("The server did not register the saved game; the saved-game file is put back as it was.");
         put_back(previous);
         return py::int_(static_cast<int>(Registered::Refused));

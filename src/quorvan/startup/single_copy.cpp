@@ -1,6 +1,7 @@
-// One copy of the game per user data folder: the first start holds a lock on a file there for
-// as long as it runs; a second start says the game is already running and ends at once, before
-// it writes anything (the log included), so neither copy's records or settings are lost.
+// One copy of the game per user data folder: the first start holds a lock on the folder itself
+// for as long as it runs (no entry inside it, which a link, a folder or a left-over file could
+// stand in for); a second start says the game is already running and ends at once, before it
+// writes anything (the log included), so neither copy's records or settings are lost.
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -15,14 +16,12 @@ namespace quorv::quorvan::startup {
 
 namespace {
 
-constexpr const char* kLockFileName = "game.lock";
 constexpr const char* kAlreadyRunning = "The game is already running.\n游戏已在运行。\n";
 
-// False only when another process holds the lock. A folder where no lock file can be kept
-// (missing, read-only, a link in the file's place) lets the start go on: nothing can be saved
-// there by either copy.
+// False only when another process holds the lock. A folder that cannot be opened or locked
+// (missing, or on a file system without locks) lets the start go on.
 bool take_lock(const std::filesystem::path& folder) {
-    const int fd = ::open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return true;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // held until the process ends
     const bool held_elsewhere = errno == EWOULDBLOCK;

@@ -28,10 +28,11 @@ std::string jpeg(std::uint32_t w, std::uint32_t h) {
 
 // A GIF of `frames` frames of w x h at (left, 0), on a canvas of cw x ch.
 std::string gif(std::uint32_t cw, std::uint32_t ch, int frames, std::uint32_t left = 0, std::uint32_t w = 1,
-                std::uint32_t h = 1) {
+                std::uint32_t h = 1, const std::string& between = "") {
     std::string data = "GIF89a" + le16(cw) + le16(ch) + std::string("\x80\0\0", 3) + std::string(6, '\0');
     data += std::string("\x21\xF9\x04\0\0\0\0\0", 8);  // a graphic control extension
     for (int i = 0; i < frames; ++i) {
+        if (i > 0) data += between;
         data += '\x2C';
         data += le16(left) + le16(0) + le16(w) + le16(h) + std::string("\0\x02\x02\x4C\x01\0", 6);
     }
@@ -54,6 +55,8 @@ TEST(PictureShape, ReadsTheSizeFromTheHeader) {
         {"png", png(16000, 16000), PictureFormat::Png, 16000, 16000, 1},
         {"jpeg", jpeg(640, 480), PictureFormat::Jpeg, 640, 480, 1},
         {"gif", gif(10, 20, 3), PictureFormat::Gif, 10, 20, 3},
+        {"gif with stray bytes between frames", gif(10, 20, 3, 0, 1, 1, std::string("\0\x07", 2)),
+         PictureFormat::Gif, 10, 20, 3},
         {"gif frame past its screen", gif(10, 10, 1, 60000, 5000, 30), PictureFormat::Gif, 65000, 30, 1},
         {"bmp upside down", bmp(300, static_cast<std::uint32_t>(-200)), PictureFormat::Bmp, 300, 200, 1},
         {"zip", std::string("PK\x03\x04", 4) + std::string(30, '\0'), PictureFormat::Zip, 0, 0, 0},

@@ -47,4 +47,40 @@ TEST(UnsafeText, KeepsPlainTextOfEveryScript) {
     }
 }
 
+struct NameCase {
+    const char* what;
+    std::string utf8;
+    bool unsafe;
+};
+
+class NameText : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NameText, KeepsTheJoinersAndTagsOfEmojiAndScriptsOnly) {
+    EXPECT_EQ(text::holds_unsafe_name_character(GetParam().utf8), GetParam().unsafe) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameText,
+    ::testing::Values(
+        NameCase{"family emoji", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7", false},
+        NameCase{"rainbow flag", "\xf0\x9f\x8f\xb3\xef\xb8\x8f\xe2\x80\x8d\xf0\x9f\x8c\x88", false},
+        NameCase{"Scotland's flag",
+                 "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2\xf3\xa0\x81\xb3\xf3\xa0\x81\xa3"
+                 "\xf3\xa0\x81\xb4\xf3\xa0\x81\xbf",
+                 false},
+        NameCase{"Persian with a non-joiner", "\xd9\x85\xdb\x8c\xe2\x80\x8c\xd8\xae\xd9\x88\xd8\xa7\xd9\x87\xd9\x85", false},
+        NameCase{"Devanagari with a joiner", "\xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7", false},
+        NameCase{"Chinese", "\xe5\xbc\xa0\xe4\xbc\x9f", false},
+        NameCase{"joiner between Latin letters", "Ann\xe2\x80\x8d" "Bee", true},
+        NameCase{"joiner at the end", "\xf0\x9f\x91\xa8\xe2\x80\x8d", true},
+        NameCase{"joiner at the start", "\xe2\x80\x8d\xf0\x9f\x91\xa8", true},
+        NameCase{"two joiners", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xe2\x80\x8d\xf0\x9f\x91\xa9", true},
+        NameCase{"joiner beside a space", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xe3\x80\x80", true},
+        NameCase{"tags after a letter", "A\xf3\xa0\x81\xa7\xf3\xa0\x81\xbf", true},
+        NameCase{"flag tags never cancelled", "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2", true},
+        NameCase{"cancel tag alone after the flag", "\xf0\x9f\x8f\xb4\xf3\xa0\x81\xbf", true},
+        NameCase{"zero-width space between emoji", "\xf0\x9f\x91\xa8\xe2\x80\x8b\xf0\x9f\x91\xa9", true},
+        NameCase{"right-to-left override", "\xe2\x80\xae" "Ann", true},
+        NameCase{"no UTF-8", "a\xff", true}));
+
 }  // namespace

@@ -77,6 +77,20 @@ def test_a_profile_without_a_nickname_gives_the_empty_text(quorvan, saved, profi
     assert quorvan.params["nickname"] == nickname and saved[-1]["nickname"] == nickname
 
 
+# Names players choose: emoji joined into one, a subdivision's flag, and scripts whose words
+# hold a joiner or a non-joiner.
+JOINED_NICKNAMES = ["\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F3F3\ufe0f\u200d\U0001F308",
+                    "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F",
+                    "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645", "\u0915\u094d\u200d\u0937"]
+
+
+@pytest.mark.parametrize("nickname", JOINED_NICKNAMES, ids=["family", "rainbow flag", "Scotland", "Persian",
+                                                            "Devanagari"])
+def test_a_nickname_of_joined_emoji_or_a_joining_script_is_taken(quorvan, saved, nickname):
+    quorvan.update_local_params({"avatar": "avatar_22.zip", "nickname": nickname}, FakeClient([]))
+    assert quorvan.params["nickname"] == nickname and saved[-1]["nickname"] == nickname
+
+
 @pytest.mark.parametrize("profile", [None, {}])
 def test_no_profile_changes_nothing(quorvan, saved, profile):
     records, params = dict(quorvan.player_records), dict(quorvan.params)
@@ -117,7 +131,8 @@ LOCAL_SETTINGS = {"language": "ENG", "avatar_files": ["avatar_48.zip", "avatar_2
     # Characters that break the seat's name and the lines naming the player, or turn or hide it.
     *[("nickname", nickname) for nickname in ("Ann\u2028Bee", "Ann\u2029", "\u202eAnn", "Ann\u200bBee", "\ufeffAnn",
                                               "Ann\x1b[31m", "Ann\x00", "Ann\x7f", "Ann\x85", "Ann\tBee",
-                                              "\u2066Ann\u2069", "An\u00adn", "Ann\u2060")],
+                                              "\u2066Ann\u2069", "An\u00adn", "Ann\u2060", "Ann\u200dBee",
+                                              "\U0001F468\u200d", "\U0001F3F4\U000E0067\U000E0062")],
 ])
 def test_a_wrongly_typed_or_oversized_profile_value_keeps_the_local_one(quorvan, saved, monkeypatch, caplog, field,
                                                                          value):

@@ -2,7 +2,9 @@
 requests: an answer repeated, for the table it sits at, for a table dissolved meanwhile, and
 during a round it plays. Only an answer to a request still waiting moves the user, never off a
 round it plays (it is asked instead), and the seat it sits at is left only once the new one is
-granted. A table id with a character of its own (`t.4`) is entered and left like any other."""
+granted, even when the table sat at deals while the server grants it; an invitation to the
+table sat at, accepted, keeps its seat. A table id with a character of its own (`t.4`) is
+entered and left like any other."""
 import uuid
 
 import pytest
@@ -10,7 +12,7 @@ import pytest
 from support.gameserver.world import Table
 
 from .conftest import deal_started, run, sign_in_as_new_user, until
-from .window_steps import ask_to_join, button_in, press, window_popups
+from .window_steps import ask_to_join, button_in, held, press, window_popups  # noqa: F401
 
 
 @pytest.fixture(params=["ws", "wss"])
@@ -99,3 +101,60 @@ def test_a_table_id_of_its_own_characters_is_entered_and_left(quorvan, applicati
     until(clock, lambda: app_server.requests_to("/table/leave/t.4/"))
     until(clock, lambda: me.user_id not in table.seats)
     assert quorvan.GameScreen.game_app.name == "single_player"
+
+
+def asking():
+    return [p for p in window_popups() if any(getattr(w, "text", None) == "Join Table" for w in p.walk())]
+
+
+def test_a_round_dealt_while_an_approved_join_waits_for_the_server_is_not_left(quorvan, application, app_server,
+                                                                               clock, held):
+    """The approval comes between rounds; the table sat at deals before the server grants the new
+    seat: the user stays in that round, the seat granted is left, and the user is asked."""
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    playing, asked = friends_table(app_server), friends_table(app_server)
+    seated_by_approval(quorvan, app_server, clock, me, playing)
+    ask_to_join(quorvan, clock, asked.table_id)
+    shown = quorvan.table_ws
+    granted = held(f"/table/join/{asked.table_id}/", "POST")
+    approve(app_server, me, asked)
+    until(clock, lambda: app_server.requests_to(f"/table/join/{asked.table_id}/"))
+    deal_started(quorvan, app_server, clock, playing.table_id)
+    granted.set()
+    until(clock, asking)
+    until(clock, lambda: me.user_id not in asked.seats)
+    assert quorvan.table_ws is shown and quorvan.GameScreen.game_app.name == "multi_player"
+    assert app_server.requests_to(f"/table/leave/{playing.table_id}/") == [] and me.user_id in playing.seats
+
+
+def test_an_invitation_to_the_table_sat_at_accepted_keeps_the_seat(quorvan, application, app_server, clock):
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    seated_by_approval(quorvan, app_server, clock, me, table)
+    shown = quorvan.table_ws
+    app_server.notify(me.user_id, "table.invite", table_id=table.table_id, host_name="Cleo", host_id=table.host_id)
+    until(clock, asking)
+    press(button_in(asking()[0], "Join Table"))
+    until(clock, lambda: len(app_server.requests_to(f"/table/join/{table.table_id}/")) == 2)
+    run(clock, 2.0)
+    assert quorvan.table_ws is shown and quorvan.GameScreen.game_app.name == "multi_player"
+    assert app_server.requests_to(f"/table/leave/{table.table_id}/") == [] and me.user_id in table.seats
+    assert quorvan.GameScreen.game_app.root.message_label.text != "Loading table..."
+
+
+def test_the_presence_socket_goes_on_while_an_approved_join_waits_for_the_server(quorvan, application, app_server,
+                                                                                 clock, held, caplog):
+    """The server is slow to grant the approved seat: the presence socket's next messages are
+    handled meanwhile, and the seat is taken once it is granted."""
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    ask_to_join(quorvan, clock, table.table_id)
+    granted = held(f"/table/join/{table.table_id}/", "POST")
+    approve(app_server, me, table)
+    until(clock, lambda: app_server.requests_to(f"/table/join/{table.table_id}/"))
+    app_server.notify(me.user_id, "table.join_request_ready", table_id="t-never-asked")
+    until(clock, lambda: any("t-never-asked" in line for line in caplog.messages), seconds=15)
+    assert not granted.is_set() and quorvan.table_ws is None
+    granted.set()
+    until(clock, lambda: quorvan.table_ws is not None and quorvan.GameScreen.game_app.name == "multi_player")
+    assert quorvan.table_ws.table_id == table.table_id and me.user_id in table.seats

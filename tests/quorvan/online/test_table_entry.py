@@ -32,12 +32,13 @@ class FakeTableManager:
 
 
 class Server:
-    """The server client's table calls, answering from `answers` after `delay` seconds and noting
-    each call with the thread that made it."""
+    """The server client's table calls, answering from `answers` after `delay` seconds (and once
+    `gate`, when one is set, opens) and noting each call with the thread that made it."""
 
     def __init__(self, **answers):
         self.answers, self.calls, self.threads = answers, [], []
         self.delay = 0.0
+        self.gate = None
 
     def __getattr__(self, name):
         if name.startswith("_"):
@@ -47,6 +48,8 @@ class Server:
             self.calls.append((name, args, kwargs))
             self.threads.append(threading.current_thread())
             time.sleep(self.delay)
+            if self.gate is not None:
+                self.gate.wait()
             return self.answers.get(name, {"ok": True})
         return call
 
@@ -155,18 +158,23 @@ class TestEntering:
                                                                           warnings, monkeypatch, clock):
         serve(quorvan, monkeypatch, join_game_table={"ok": False})
         on_thread(quorvan.on_enter_table, "t-9")
+        until_real(lambda: not [t for t in threading.enumerate() if t.name == "background Entering the table"])
         assert warnings.of("open_warning_popup") == []
         clock.step(0)
         assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
 
-    def test_from_the_presence_thread_the_table_is_shown_on_the_ui_thread(self, quorvan, tables, managers,
-                                                                         monkeypatch, clock):
-        serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
-        on_thread(quorvan.on_enter_table, "t-3")
+    def test_from_the_presence_thread_the_entry_waits_for_no_answer_and_the_table_is_shown_on_the_ui_thread(
+            self, quorvan, tables, managers, monkeypatch, clock):
+        server = serve(quorvan, monkeypatch, join_game_table={"ok": True, "seat_no": 1})
+        server.gate = threading.Event()
+        try:
+            on_thread(quorvan.on_enter_table, "t-3")  # the socket's thread goes on with its next messages
+            assert managers.made == [] and quorvan.table_ws is None
+        finally:
+            server.gate.set()
+        answer_taken(clock)
         (manager,) = managers.made
-        assert quorvan.table_ws is manager and quorvan.my_seat_no == 1  # set on the calling thread
-        assert quorvan.GameScreen.game_app is tables.single and managers.log == []
-        clock.step(0)
+        assert quorvan.table_ws is manager and quorvan.my_seat_no == 1
         assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
         assert isinstance(quorvan.GameScreen.human_player, quorvan.HumanPlayer)
 
@@ -191,7 +199,7 @@ class TestEntering:
             enter("t-2")
         else:
             on_thread(quorvan.on_enter_table, "t-2")  # an approved join request on the presence socket
-            clock.step(0)
+            answer_taken(clock)
         # The seat sat at is left once the new one is granted.
         assert [(name, kwargs) for name, _, kwargs in server.calls] == [
             ("join_game_table", {"table_id": "t-1"}), ("join_game_table", {"table_id": "t-2"}),
@@ -212,7 +220,7 @@ class TestEntering:
             enter("t-2")
         else:
             on_thread(quorvan.on_enter_table, "t-2")
-            clock.step(0)
+            answer_taken(clock)
         assert [name for name, _, _ in server.calls] == ["join_game_table", "join_game_table"]
         assert quorvan.table_ws is first and quorvan.GameScreen.game_app is tables.multi
         assert quorvan.GameScreen.human_player is human and managers.log == [("start", first, "multi_player")]

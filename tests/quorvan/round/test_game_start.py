@@ -5,6 +5,8 @@ import time
 import pytest
 
 from quorvan.round.helpers import wait_until
+from support.kivy_env import ui_thread_answers
+from support.threads import finish_background_calls
 
 RESET = [
     ("is_game_over", False), ("trick_history", []), ("GameScreen.is_called", False), ("called_suit", None),
@@ -56,7 +58,7 @@ def test_the_reset_leaves_no_round_with_fresh_containers(quorvan, table, with_hu
     assert all(a is not b for a, b in zip(first, second) if isinstance(a, (list, dict)))
 
 
-def test_start_on_the_multiplayer_screen_needs_a_table(quorvan, table, monkeypatch):
+def test_start_on_the_multiplayer_screen_needs_a_table(quorvan, table, clock, monkeypatch):
     sent = []
     socket = type("Socket", (), {"table_id": None, "start_game": lambda self: sent.append("start")})()
     quorvan.table_ws = None
@@ -70,8 +72,35 @@ def test_start_on_the_multiplayer_screen_needs_a_table(quorvan, table, monkeypat
     assert sent == [] and quorvan.GameScreen.host_player == 2
     socket.table_id = 7
     quorvan.start_new_game_multiplayer(None)
+    finish_background_calls(clock.step)
     assert sent == ["start"] and quorvan.GameScreen.host_player is None
     assert ("clear_host_label", (True,)) in table.calls
+
+
+class Table:
+    """A table socket stand-in with an id: its start_game is recorded."""
+    table_id = 7
+
+    def __init__(self, steps):
+        self.start_game = lambda: steps.append("start_game")
+
+
+@pytest.mark.parametrize("button", ["New", "Start"])
+def test_the_reset_pulses_off_the_ui_thread_before_the_game_starts(quorvan, table, clock, held_pulse, monkeypatch,
+                                                                   button):
+    """New and Start: the reset and its pulse, then the start; the window keeps running its frames meanwhile."""
+    monkeypatch.setattr(quorvan, "play_game_with_gui", lambda rounds=1: held_pulse.steps.append("start_game"))
+    if button == "New":
+        quorvan.start_new_game(None)
+    else:
+        quorvan.table_ws = Table(held_pulse.steps)
+        quorvan.start_new_game_multiplayer(None)
+    assert held_pulse.began.wait(10) and held_pulse.steps == [("reset", False)]
+    assert ui_thread_answers(clock) and held_pulse.steps == [("reset", False)]
+    held_pulse.release()
+    finish_background_calls(clock.step)
+    wait_until(lambda: len(held_pulse.steps) == 2)
+    assert held_pulse.steps == [("reset", False), "start_game"]
 
 
 class StaleRound:
@@ -114,11 +143,13 @@ def test_new_during_a_wait_leaves_one_live_round(quorvan, table, rounds, clock, 
     engine = StaleRound(quorvan, rounds, where)
     monkeypatch.setattr(quorvan, "play_game_with_gui", engine)
     quorvan.start_new_game(None)
+    finish_background_calls(clock.step)
     wait_until(lambda: engine.started == [0])
     time.sleep(0.2)
     stale_update = []
     rounds.post(lambda: stale_update.append("posted before New"), 0.5)
     quorvan.start_new_game(None)
+    finish_background_calls(clock.step)
     wait_until(lambda: engine.started == [0, 1])
     assert engine.ended == [0]
     assert rounds.live_round_threads() == 1
@@ -128,7 +159,7 @@ def test_new_during_a_wait_leaves_one_live_round(quorvan, table, rounds, clock, 
     assert table.count("clear_host_label") == 2
 
 
-def test_new_during_the_last_paces_of_an_old_round_waits_for_it(quorvan, table, rounds, monkeypatch):
+def test_new_during_the_last_paces_of_an_old_round_waits_for_it(quorvan, table, rounds, clock, monkeypatch):
     """An old round busy past the pulse (a server call) ends before the new one starts."""
     order = []
     busy = threading.Event()
@@ -143,8 +174,10 @@ def test_new_during_the_last_paces_of_an_old_round_waits_for_it(quorvan, table, 
 
     monkeypatch.setattr(quorvan, "play_game_with_gui", engine)
     quorvan.start_new_game(None)
+    finish_background_calls(clock.step)
     wait_until(lambda: order == ["old started"])
     threading.Timer(1.5, busy.set).start()
     quorvan.start_new_game(None)
+    finish_background_calls(clock.step)
     wait_until(lambda: len(order) == 3)
     assert order == ["old started", "old ended", "new started"]

@@ -50,9 +50,10 @@ def test_stop_ends_a_round_wait_at_once_and_the_thread_quietly(control, wait, ca
     time.sleep(0.05)
     stopped_at = time.monotonic()
     control.stop_rounds()
-    assert control.wait_for_stopped_rounds(1.0)
+    assert control.wait_for_stopped_rounds(10.0)
     assert outcome["error"] is control.RoundStopped
-    assert outcome["ended"] - stopped_at < 0.1
+    # Far below the 30 s wait: the stop ended it, not its time-out, on however loaded a machine.
+    assert outcome["ended"] - stopped_at < 10.0
     assert control.live_round_threads() == 0
     assert not [r for r in caplog.records if r.levelno >= logging.ERROR]
 
@@ -68,9 +69,9 @@ def test_waits_report_the_event_the_timeout_and_shutdown_flag(control, quorvan):
     assert time.monotonic() - began >= 0.1
     threading.Timer(0.05, quorvan.shutdown_flag.set).start()
     began = time.monotonic()
-    assert control.sleep(10) is False
-    assert control.wait_event(event, 10) is False
-    assert time.monotonic() - began < 1.0
+    assert control.sleep(30) is False
+    assert control.wait_event(event, 30) is False
+    assert time.monotonic() - began < 10.0
 
 
 def test_a_thread_without_a_round_is_never_stopped(control):

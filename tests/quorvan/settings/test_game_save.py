@@ -133,6 +133,24 @@ def test_a_refusal_by_the_server_leaves_the_file_and_says_the_save_failed(
     assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
 
 
+@pytest.mark.parametrize("taken_by_the_server", [True, False])
+def test_a_registration_whose_answer_is_lost_leaves_the_file_naming_the_servers_round(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, taken_by_the_server):
+    """The answer is cut after the server may have stored the round: the file is the one the
+    server names afterwards, so the save the player can load is never a round the file lacks."""
+    round_in_play()
+    if taken_by_the_server:
+        signed_in.game_state.update(game_state_id="game-7", game_state_load_count=0)
+    site_server.script("PATCH", "/profile/gamestate/", drop=True)
+    press_save(quorvan, desk)
+    if taken_by_the_server:
+        assert file_bytes(saved_file) == json.dumps(round_record()).encode("utf-8")
+        assert popup_texts(desk) == []
+    else:
+        assert file_bytes(saved_file) == PREVIOUS
+        assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
+
+
 def test_a_signed_out_save_is_refused_by_the_server_and_writes_nothing(quorvan, desk, saved_file, round_in_play):
     quorvan.language = "CHN"
     round_in_play()

@@ -183,8 +183,11 @@ def test_default_settings_store_the_reset_values_and_stop_the_music(quorvan, tab
     ("N" * 100, "N" * 100, "N" * 19 + "…"),
     ("\x00\x07", "Mei", "Mei"),
     ("\u202eAnn\u200b\ufeff \u2066Bee\u2069\u00ad\u2060\u200f", "Ann Bee", "Ann Bee"),
+    ("Ann\u200dBee\u200d", "AnnBee", "AnnBee"),
+    ("\U0001F468\u200d\U0001F469\u200d\U0001F467", "\U0001F468\u200d\U0001F469\u200d\U0001F467",
+     "\U0001F468\u200d\U0001F469\u200d\U0001F467"),
 ], ids=["control characters", "line breaks and a tab", "a lone surrogate", "the longest", "nothing drawable",
-        "format characters"])
+        "format characters", "joiners that join no emoji", "an emoji of joined emoji"])
 def test_a_typed_nickname_is_stored_sent_and_shown_as_the_start_takes_it_back(quorvan, table, settings, signed_in,
                                                                              typed, kept, seat):
     quorvan.params["nickname"] = "Mei"
