@@ -25,13 +25,12 @@ def test_an_error_of_the_run_ends_main_without_the_exit_banner(quorvan, monkeypa
     assert "==== Tablora has exited. ====" not in [r.getMessage() for r in caplog.records]
 
 
+# The launcher ends the process itself, so its status is the process's.
 LAUNCH = """
 import runpy
 {patch}
-try:
-    runpy.run_module("QuorvCode", run_name="__main__")
-except SystemExit as done:
-    report(exit_code=done.code)
+runpy.run_module("QuorvCode", run_name="__main__")
+report(launcher_returned=True)
 """
 
 
@@ -43,7 +42,7 @@ class App:
 quorvan.TabloraApp = App
 """
     run = run_startup(LAUNCH.format(patch=patch))
-    assert run["exit_code"] == 0
+    assert run.returncode == 0 and "launcher_returned" not in run.reports
     lines = [line.rsplit(" | ", 1)[-1] for line in run.log.splitlines()]
     start = lines.index("==== Starting Tablora... ====")
     assert lines[start:start + 3] == ["==== Starting Tablora... ====", "the application ran",
@@ -57,5 +56,23 @@ def broken():
 quorvan.main = broken
 """
     run = run_startup(LAUNCH.format(patch=patch))
-    assert run["exit_code"] == 1
+    assert run.returncode == 1 and "launcher_returned" not in run.reports
     assert "RuntimeError: no window today" in run.stderr
+
+
+def test_the_launchers_exit_waits_for_the_threads_then_runs_the_exit_functions(run_startup):
+    # The uploads of a quit go on in threads the exit waits for; what they and the exit
+    # functions write must all be out before the process ends.
+    patch = """
+import atexit, threading, time
+class App:
+    def run(self):
+        atexit.register(lambda: report(exit_function=True))
+        threading.Thread(target=lambda: (time.sleep(0.5), report(thread_done=True))).start()
+        threading.Thread(target=lambda: time.sleep(3600), daemon=True).start()
+quorvan.TabloraApp = App
+"""
+    run = run_startup(LAUNCH.format(patch=patch))
+    assert run.returncode == 0
+    assert run.reports.get("thread_done") and run.reports.get("exit_function")
+    assert list(run.reports).index("thread_done") < list(run.reports).index("exit_function")

@@ -30,6 +30,11 @@ void post_look(const py::object& state, double delay) {
 
 void disable_play(const py::object& root) { root.attr("play_button").attr("disabled") = true; }
 
+// After a flush lead's notice: the next turn may have opened meanwhile, and keeps its button.
+void disable_play_unless_a_turn_opened(const py::object& root) {
+    if (!play_turn_open()) disable_play(root);
+}
+
 // What the turn sends: the cards of a failed flush lead, else the selection.
 py::list cards_to_send(const py::object& human) {
     if (py::bool_(human.attr("is_flush_failed"))) {
@@ -58,7 +63,9 @@ bool finish(const py::object& state, const py::object& human) {
     }
     label.attr("text") = flush_message;
     set_screen_attr("flush_msg", py::str(""));
-    round::post(toolkit::bind_partial(py::cpp_function(&disable_play, py::name("disable_play")), root),
+    round::post(toolkit::bind_partial(py::cpp_function(&disable_play_unless_a_turn_opened,
+                                                       py::name("disable_play_unless_a_turn_opened")),
+                                      root),
                 kFlushNoticeTime);
     return true;
 }

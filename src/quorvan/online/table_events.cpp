@@ -86,11 +86,12 @@ void round_ended(const Message& m) {
 void deal_started(const Message& m) {
     note_round_dealt();
     reset_round_for_deal();
-    // The user's events of this deal that came first go to their handlers now.
-    deal_reset_done();
     post_disabled(m.root.attr("leave_button"), true);
     round::post_screen("clear_host_label", py::make_tuple(true), 0.0);
     show_line(m.root, localized(kDealing));
+    // The user's events of this deal that came first go to their handlers now, after the
+    // table's clearing, which would wipe the hand and the bottom turn they show.
+    deal_reset_done();
     // A deal left meanwhile keeps quiet: the pause ends the handler.
     pause(kDealSoundPause);
     start_deal_sound();

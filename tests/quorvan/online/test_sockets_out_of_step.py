@@ -45,11 +45,15 @@ class Lag:
             send(*args, **data)
 
 
-@pytest.mark.parametrize("socket, seconds", [("table", 0.3), ("presence", 1.5)],
-                         ids=["the table socket lags", "the presence socket lags"])
+@pytest.mark.parametrize("socket, seconds, pace", [("table", 0.3, 1.0), ("table", 2.0, 0.2), ("presence", 1.5, 1.0)],
+                         ids=["the table socket lags", "the whole deal comes first, paced short",
+                              "the presence socket lags"])
 def test_a_round_with_one_socket_behind_the_other_plays_to_its_end(quorvan, application, friends, app_server, clock,
-                                                                    monkeypatch, socket, seconds):
+                                                                    monkeypatch, socket, seconds, pace):
+    """At a short pace the hand redraws of a deal that waited for its start come before the
+    table's clearing for that deal unless they are handed on after it."""
     log, me, table_id, token = hosting_three_friends(quorvan, app_server, friends, clock, monkeypatch, TURN_TIME)
+    quorvan._round_control.set_pace(pace)
     told = []
     notify = app_server.notify
     monkeypatch.setattr(app_server, "notify", lambda to, event, **data: (
@@ -66,6 +70,7 @@ def test_a_round_with_one_socket_behind_the_other_plays_to_its_end(quorvan, appl
         until(clock, lambda: progress_updates(app_server, token), seconds=30, act=user.act)
     finally:
         lag.stopped.set()
+        quorvan._round_control.set_pace(1.0)
     seat = app_server.world.tables[table_id].seats[me.user_id]
     ends = [data["reason"] for kind, event, data in log if kind == "announced" and event == "round.ended"]
     announced = [data for kind, event, data in log
