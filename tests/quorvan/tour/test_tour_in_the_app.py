@@ -7,6 +7,7 @@ from kivy.tests.common import UnitTestTouch
 from quorvan.app.conftest import app  # noqa: F401  (the application fixture)
 from quorvan.screens.conftest import drain_image_loader
 from support.kivy_env import step_until
+from support.threads import finish_round_resets
 
 
 def tap_widget(widget):
@@ -84,8 +85,10 @@ def test_the_tour_ends_when_the_single_player_table_is_left(first_run, quorvan, 
     overlay = app.tour_overlay
     clock.run_for(after)
     quorvan.GameScreen.screen_switch(single_to_multiple=True)
+    finish_round_resets(quorvan, clock.step)  # the switch goes on after its round reset
     clock.run_for(2.0)
     assert not overlay.visible and not overlay.intercept_touches and overlay.disabled
     quorvan.GameScreen.screen_switch(single_to_multiple=False)
+    finish_round_resets(quorvan, clock.step)
     clock.run_for(2.0)
     assert not overlay.visible and not overlay.intercept_touches
