@@ -133,6 +133,31 @@ def test_both_sockets_refused_together_renew_the_token_once(game_server, account
     assert tokens.renewal_calls == 1
 
 
+def test_a_socket_refused_while_the_other_renews_takes_the_renewed_token(game_server, account, table,
+                                                                        presence_manager, table_manager, recorder,
+                                                                        tokens, quick_reconnects):
+    # The first renewal is held until the other socket has asked too, or for 1.5 s: a socket
+    # refused meanwhile waits for it and takes its token instead of renewing again.
+    presence, table_socket = presence_manager(ping_interval=0.2), table_manager(ping_interval=0.2)
+    presence.start()
+    table_socket.start()
+    assert recorder.wait(lambda: recorder.statuses() == ["connected", "connected"])
+    game_server.tokens.revoke(tokens.access_token)
+    tokens.renewals = [game_server.sign_in(account)[0], game_server.sign_in(account)[0]]
+    renew = tokens.refresh_access_token
+
+    def held_renewal():
+        tokens.renewal_calls += 1
+        recorder.wait(lambda: tokens.renewal_calls > 1, timeout=1.5)
+        tokens.renewal_calls -= 1
+        return renew()
+    tokens.refresh_access_token = held_renewal
+    game_server.presence[account.user_id][1].drop()
+    game_server.table_peer(table.table_id, account.user_id).drop()
+    assert recorder.wait(lambda: recorder.statuses().count("connected") == 4, timeout=15)
+    assert tokens.renewal_calls == 1
+
+
 @pytest.mark.parametrize("kind, field, value", [
     ("presence", "X-Session-ID", "s1\r\nX-Injected: yes"),
     ("presence", "X-Device-ID", "device-1\0"),
