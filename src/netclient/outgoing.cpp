@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/http/ca_bundle.hpp"
 #include "core/http/header_value.hpp"
 #include "netclient/replies.hpp"
 #include "toolkit/threads.hpp"
+#include "toolkit/token_renewal.hpp"
 
 namespace quorv::netclient {
 
@@ -110,8 +112,15 @@ namespace {
 
 constexpr long kRefusedToken = 401;
 
-bool renewed(const py::object& token_manager) {
-    return py::bool_(token_manager.attr("refresh_access_token")());
+// The access token the request carried, or "" when it carried none.
+std::string bearer_sent(const http::Request& request) {
+    constexpr std::string_view kScheme = "Bearer ";
+    for (const http::Header& field : request.headers) {
+        if (http::same_header_name(field.name, "Authorization") && field.value.starts_with(kScheme)) {
+            return field.value.substr(kScheme.size());
+        }
+    }
+    return {};
 }
 
 void carry_bearer(http::Request& request, const py::object& headers, const py::object& token_manager) {
@@ -126,7 +135,10 @@ void carry_bearer(http::Request& request, const py::object& headers, const py::o
 
 py::object send_renewing_once(const py::object& token_manager, http::Request& request, const py::object& headers) {
     py::object reply = send_released(request);
-    if (reply.attr("status_code").cast<long>() != kRefusedToken || !renewed(token_manager)) return reply;
+    if (reply.attr("status_code").cast<long>() != kRefusedToken ||
+        !toolkit::renew_refused_token(token_manager, bearer_sent(request))) {
+        return reply;
+    }
     carry_bearer(request, headers, token_manager);
     return send_released(request);
 }

@@ -22,7 +22,8 @@ py::object send_released(const core::http::Request& request);
 
 // send_released, and once more on a renewed access token when the server refused the one
 // sent (401), whatever its local expiry says: the device clock may be off, or the token
-// revoked. A renewal that fails leaves the first reply; a second 401 is the caller's.
+// revoked; calls refused together renew it once. A renewal that fails leaves the first reply;
+// a second 401 is the caller's.
 // `headers` is the caller's header record, which takes the renewed token too.
 py::object send_renewing_once(const py::object& token_manager, core::http::Request& request,
                               const py::object& headers);

@@ -2,6 +2,7 @@
 import gzip
 import json
 import socket
+import threading
 import time
 
 import pytest
@@ -127,6 +128,29 @@ def test_a_refused_token_is_renewed_once_and_the_call_sent_again(client, tokens,
         assert (tokens.access_token, tokens.refresh_token) == ("", "")
     else:
         assert bearers[1] == "Bearer " + tokens.access_token != "Bearer " + first_token
+
+
+def test_calls_refused_together_renew_the_token_once(client, tokens, game_server):
+    # The first renewal is held until a second one is asked for, or for 1.5 s: a call refused
+    # meanwhile waits for it and is sent again on its token.
+    for _ in range(2):
+        game_server.script("GET", "/gameparams/", status=401, json={"detail": "token_not_valid"})
+    renewal = game_server.hold("POST", "/token/refresh/")
+    first_token = tokens.access_token
+
+    def release_after_a_second_renewal_or_a_while():
+        deadline = time.monotonic() + 1.5
+        while len(game_server.requests_to("/token/refresh/")) < 2 and time.monotonic() < deadline:
+            time.sleep(0.01)
+        renewal.set()
+    releaser = threading.Thread(target=release_after_a_second_renewal_or_a_while)
+    releaser.start()
+    replies = run_in_threads(lambda _: client.request("GET", "/gameparams/").status_code, 2)
+    releaser.join()
+    assert replies == [200, 200]
+    assert len(game_server.requests_to("/token/refresh/")) == 1
+    bearers = [r.headers["authorization"] for r in game_server.requests_to("/gameparams/")]
+    assert sorted(bearers) == sorted(["Bearer " + first_token] * 2 + ["Bearer " + tokens.access_token] * 2)
 
 
 def test_a_call_made_without_sign_in_is_not_renewed_on_a_401(client, tokens, game_server):

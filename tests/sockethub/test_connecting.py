@@ -133,6 +133,41 @@ def test_both_sockets_refused_together_renew_the_token_once(game_server, account
     assert tokens.renewal_calls == 1
 
 
+@pytest.mark.parametrize("partner", ["the table socket", "a call"])
+def test_a_socket_and_its_partner_refused_together_renew_the_token_once(partner, game_server, account, table,
+                                                                       presence_manager, table_manager, recorder,
+                                                                       tokens, quick_reconnects):
+    # The first renewal is held until a second one is asked for, or for 1.5 s: the partner refused
+    # meanwhile (a socket of its own, or a call from the client module) waits for it and takes its
+    # token instead of renewing again.
+    from QuorvCode.services import netclient
+    presence = presence_manager(ping_interval=0.2)
+    presence.start()
+    if partner == "the table socket":
+        table_manager(ping_interval=0.2).start()
+    connected = 2 if partner == "the table socket" else 1
+    assert recorder.wait(lambda: recorder.statuses() == ["connected"] * connected)
+    game_server.tokens.revoke(tokens.access_token)
+    tokens.renewals = [game_server.sign_in(account)[0], game_server.sign_in(account)[0]]
+    renew = tokens.refresh_access_token
+
+    def held_renewal():
+        tokens.renewal_calls += 1
+        recorder.wait(lambda: tokens.renewal_calls > 1, timeout=1.5)
+        tokens.renewal_calls -= 1
+        return renew()
+    tokens.refresh_access_token = held_renewal
+    game_server.presence[account.user_id][1].drop()
+    if partner == "the table socket":
+        game_server.table_peer(table.table_id, account.user_id).drop()
+    else:
+        game_server.script("GET", "/gameparams/", status=401, json={"detail": "token_not_valid"})
+        client = netclient.NetClient(base_url=game_server.api_url, token_manager=tokens)
+        assert client.request("GET", "/gameparams/").status_code == 200
+    assert recorder.wait(lambda: recorder.statuses().count("connected") == 2 * connected, timeout=15)
+    assert tokens.renewal_calls == 1
+
+
 @pytest.mark.parametrize("kind, field, value", [
     ("presence", "X-Session-ID", "s1\r\nX-Injected: yes"),
     ("presence", "X-Device-ID", "device-1\0"),

@@ -14,6 +14,7 @@
 #include "toolkit/lone_surrogates.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/released_gil.hpp"
+#include "toolkit/token_renewal.hpp"
 
 namespace quorv::sockethub {
 
@@ -92,14 +93,11 @@ std::vector<ws::Header> attempt_headers(const py::object& manager, Channel chann
 }
 
 // After the server refused `refused`, the access token of the last attempt: a new one, whatever
-// its local expiry says, unless the store holds another already (the other socket or a request
-// renewed it meanwhile). A refused renewal (the store has signed out) ends the socket as
+// its local expiry says. A refused renewal (the store has signed out) ends the socket as
 // refused; one that could not be made now is tried again with the next attempt.
 bool renewed_token(const py::object& manager, Run& run, const std::string& refused) {
     py::object tokens = manager.attr("api_client").attr("token_manager");
-    py::object held = tokens.attr("access_token");
-    if (truthy(held) && py::str(held).cast<std::string>() != refused) return true;
-    if (truthy(tokens.attr("refresh_access_token")())) return true;
+    if (toolkit::renew_refused_token(tokens, refused)) return true;
     if (truthy(tokens.attr("get_refresh_token")())) {
         run.engine().skip_attempt({ws::Ending::Kind::Failed, 0, "the access token could not be renewed now"});
     } else {
