@@ -3,6 +3,7 @@
 
 #include "toolkit/image_loader.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/stencil_free_clipping.hpp"
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
 
@@ -39,6 +40,7 @@ void declare_module_head(py::module_& m) {
     take(m, "kivy.uix.behaviors", {"ButtonBehavior"});
     take(m, "kivy.uix.image", {"Image", "AsyncImage"});
     toolkit::keep_image_loader_quiet();  // the AsyncImage widgets' loader
+    toolkit::clip_without_stencil();
     take(m, "kivy.graphics", {"Line", "Color", "Rectangle", "RoundedRectangle", "Ellipse"});
     take(m, "kivy.core.window", {"Window"});
     take(m, "kivy.clock", {"Clock"});

@@ -170,6 +170,36 @@ void check_loaded(py::object self, const py::args&) {
     }
 }
 
+// True when `next` is another frame of the core image's animation with the same pixels as the
+// frame shown: an avatar that holds a pose over two frames is not drawn again for the second.
+bool shows_same_frame(const py::object& shown, const py::object& next, const py::object& core) {
+    if (shown.is_none() || next.is_none() || shown.is(next)) return false;
+    py::object image = core.attr("image");
+    if (image.is_none()) return false;
+    py::list textures = image.attr("textures");
+    py::list frames = image.attr("_data");
+    if (py::len(textures) != py::len(frames)) return false;
+    long shown_at = -1;
+    long next_at = -1;
+    for (std::size_t i = 0; i < py::len(textures); ++i) {
+        py::object texture = textures[i];
+        if (texture.is(shown)) shown_at = static_cast<long>(i);
+        if (texture.is(next)) next_at = static_cast<long>(i);
+    }
+    if (shown_at < 0 || next_at < 0) return false;
+    py::object shown_pixels = frames[shown_at].attr("data");
+    py::object next_pixels = frames[next_at].attr("data");
+    return !shown_pixels.is_none() && py::tuple(shown.attr("size")).equal(py::tuple(next.attr("size"))) &&
+           shown_pixels.equal(next_pixels);
+}
+
+void follow_texture(py::object self, const py::args&) {
+    py::object core = self.attr("_coreimage");
+    if (!py::bool_(core)) return;
+    py::object next = core.attr("texture");
+    if (!shows_same_frame(self.attr("texture"), next, core)) self.attr("texture") = next;
+}
+
 }  // namespace
 
 void declare_robust_image(py::module_& m) {
@@ -189,6 +219,7 @@ void declare_robust_image(py::module_& m) {
         })
         .method("_on_error", [](py::object self, const py::args&) { tk::schedule_once(self.attr("_apply_fallback"), 0.0); })
         .method("_load_source", &load_source)
+        .method("_on_tex_change", &follow_texture)
         .method("_check_loaded", &check_loaded)
         .method("_apply_fallback", &apply_fallback);
     m.attr("RobustImage") = image.build();

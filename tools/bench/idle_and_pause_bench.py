@@ -9,8 +9,9 @@ Side by side with another built checkout (before and after a change), in one run
 Idle: the processor time of the whole process (the UI thread and the software renderer's
 threads) over --seconds with nothing moving, as a share of one core, after the screen has
 settled; and the frames drawn (the window's buffer swaps) meanwhile, with those drawn in a
-frame where no animated picture (the avatars' own animations) changed its picture counted
-apart: those are frames drawn with nothing changed on screen. Cases, each in a fresh process:
+frame where no picture shown in the window (the avatars' own animations) changed its texture
+counted apart: those are frames drawn with nothing changed on screen. A notice open at the start
+(no sound device) is closed first: it would close itself during the span. Cases, each in a fresh process:
   plain     a Kivy App with one Label, 1280x720: the yardstick
   single    the single-player table (the tour done in an earlier start)
   online    the table of an online table at the stand-in server (tests/support/gameserver)
@@ -58,22 +59,24 @@ def process_ticks():
 
 
 class DrawCounter:
-    """Counts the window's buffer swaps, and those in a frame where no animated picture changed."""
+    """Counts the window's buffer swaps, and those in a frame where no picture shown in the window
+    changed its texture (the avatars' own animations): those are frames drawn with nothing changed."""
 
     def __init__(self):
-        import kivy.core.image as core_image
         from kivy.clock import Clock
         self.clock, self.swaps, self.unchanged, self.changed_at = Clock, 0, 0, set()
-        original = core_image.Image._anim
-        counter = self
-
-        def anim(image, *args):
-            counter.changed_at.add(Clock.frames)
-            return original(image, *args)
-        core_image.Image._anim = anim
 
     def attach(self, window):
+        from kivy.uix.image import Image
+        for top in window.children:
+            for widget in top.walk(restrict=True):
+                if isinstance(widget, Image):
+                    widget.fbind("texture", self.changed)
+        window.fbind("children", self.changed)
         window.bind(on_flip=self.swapped)
+
+    def changed(self, *_):
+        self.changed_at.add(self.clock.frames)
 
     def swapped(self, *_):
         self.swaps += 1
@@ -221,6 +224,7 @@ class Driver:
 
     def idle(self):
         from kivy.core.window import Window
+        self.close_popups()  # a notice shown at the start closes itself later, inside the measured span
         draws = DrawCounter()
         draws.attach(Window)
         yield from self.for_seconds(SETTLE_SECONDS)
