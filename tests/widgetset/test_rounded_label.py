@@ -212,11 +212,13 @@ def test_words_measured_once_are_not_measured_again_as_a_layout_resizes_labels(w
             measured.append((text, self.options["font_size"]))
             return super().get_extents(text)
     monkeypatch.setattr(core_text, "Label", Counted)
-    labels = [ws.RoundedLabel(text="Settings of the game", font_size=17, size=(400, 60)) for _ in range(3)]
+    import uuid
+    words = [f"W{uuid.uuid4().hex[:6]}" for _ in range(2)]  # words no earlier test measured
+    labels = [ws.RoundedLabel(text=f"{words[0]} of the {words[1]}", font_size=17, size=(400, 60)) for _ in range(3)]
     clock.step(frames=2)
     for width in (380, 390, 400):
         for label in labels:
             label.width = width
         clock.step(frames=2)
     assert sorted(measured) == sorted({(piece, 17) for piece, _ in measured})  # each piece once in its font
-    assert {piece for piece, _ in measured} >= {"Settings", "game"}
+    assert {piece for piece, _ in measured} >= set(words)
