@@ -178,6 +178,7 @@ py::ssize_t count_layers(const py::object& window) {
 
 // True when the key closed a layer, or was spent on one that stays.
 bool close_top_layer(const py::object& window, const py::object& app) {
+    if (popups::drop_popup_waiting_to_open()) return true;  // asked for last, it would be on top
     const py::object popup = top_popup(window);
     if (!popup.is_none()) {
         close_popup(popup);

@@ -76,6 +76,28 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
     return size_by_device(width, phone_height, width, other_height);
 }
 
+namespace {
+
+// The popups asked for in this frame and not shown yet, the last asked for last.
+py::list& popups_waiting_to_open() {
+    static auto* waiting = new py::list();  // never destroyed: it holds Python objects
+    return *waiting;
+}
+
+void open_waiting(const py::object& popup, const py::args&) {
+    if (!popups_waiting_to_open().contains(popup)) return;
+    popups_waiting_to_open().attr("remove")(popup);
+    popup.attr("open")();
+}
+
+}  // namespace
+
+bool drop_popup_waiting_to_open() {
+    if (popups_waiting_to_open().empty()) return false;
+    popups_waiting_to_open().attr("pop")();
+    return true;
+}
+
 void open_at_next_frame(const py::object& popup) {
     py::object window = global("Window");
     py::object hint = popup.attr("size_hint");
@@ -85,7 +107,9 @@ void open_at_next_frame(const py::object& popup) {
         popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
     }
     popup.attr("center") = window.attr("center");
-    toolkit::schedule_once(toolkit::method_call(popup, "open"), 0.0);
+    static auto* open_later = new py::object(py::cpp_function(&open_waiting, py::name("open_waiting_popup")));
+    popups_waiting_to_open().append(popup);
+    toolkit::schedule_once(toolkit::bind_partial(*open_later, popup), 0.0);
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

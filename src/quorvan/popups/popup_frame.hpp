@@ -40,6 +40,10 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 // two costs never fall in one frame. A popup opened meanwhile by other means stays as it is.
 void open_at_next_frame(const py::object& popup);
 
+// A press of the back key before the popup asked for last is shown: that popup is not shown
+// after all. False when no popup waits to be shown.
+bool drop_popup_waiting_to_open();
+
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.
 void close_on_release(const py::object& button, const py::object& popup);

@@ -351,3 +351,20 @@ def test_a_press_soon_after_the_last_layer_closed_ends_nothing(quorvan, real_war
     run(clock, 10)
     press(kivy_window)
     assert close_requests == [{"source": "keyboard"}]
+
+
+# A large popup asked for is shown from the next frame; a press that comes before it closes
+# it as it would close it shown: the popup never shows, and the press ends nothing.
+@pytest.mark.parametrize("opened", [HELP, SETTINGS], ids=["help", "settings"])
+def test_a_press_before_an_asked_for_popup_is_shown_closes_it(quorvan, rounds, application, kivy_window, clock,
+                                                               close_requests, opened):
+    rounds.stop_rounds()
+    assert rounds.wait_for_stopped_rounds(10.0)
+    t = on_the_table(quorvan, application, None, clock, kivy_window, rounds, None, [], in_a_round=False)
+    opened.open(t)
+    press(kivy_window)
+    run(clock, 0.5)
+    assert close_requests == []
+    assert popups(kivy_window) == []
+    press(kivy_window)
+    assert close_requests == []  # a layer closed a moment ago
