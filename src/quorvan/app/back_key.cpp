@@ -1,9 +1,10 @@
 // Esc and the phone's back key. One handler on the window, bound by build and bound again
 // whenever the window's layers change, takes the key before the popups' and drop-downs' own
 // handlers and a focused text field's keyboard, and closes the layer on top: the
-// topmost popup or drop-down, else the tour, else the friends or leaderboard panel. With nothing
-// open the key goes on to the window (which ends the application on the desktop and sends it to
-// the background on Android), except while a single-player round runs or the player sits at an
+// topmost popup or drop-down (a large popup asked for and not shown yet is the topmost), else
+// the tour, else the friends or leaderboard panel. With nothing open the key goes on to the
+// window (which ends the application on the desktop and sends it to the background on Android),
+// except while a single-player round runs or the player sits at an
 // online table, or within a few seconds of a layer closing: there it does nothing. A held key's
 // repeats are not presses of their own.
 #include <chrono>
