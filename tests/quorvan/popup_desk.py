@@ -14,11 +14,16 @@ sign_in
 closed_dialog_collected
     closed_dialog_collected(open_and_close): True when the popup that open_and_close() opens,
     closes and returns is freed.
+built_popups
+    The Popups the module builds from then on, in order; each notes as sizes_at_opening its
+    own size and its content's when it goes into the window. assert_shown_at_the_next_frame(desk,
+    built_popups) checks that the one built last is drawn only from the frame after its build,
+    laid out at its final size.
 """
 import pytest
 from kivy.uix.popup import Popup
 
-from support.kivy_env import collected, let_go_of_the_last_text_input, tap  # noqa: F401  (tap re-exported)
+from support.kivy_env import collected, let_go_of_the_last_text_input, step_until, tap  # noqa: F401  (tap re-exported)
 from support.threads import background_calls, finish_background_calls, outcomes_waiting
 
 
@@ -134,3 +139,33 @@ def texts_of(widget):
 def buttons_of(widget):
     from QuorvCode.widgetset import RoundedButtonImg
     return [node for node in widget.walk(restrict=True) if isinstance(node, RoundedButtonImg)]
+
+
+@pytest.fixture
+def built_popups(quorvan, monkeypatch):
+    made = []
+
+    class Recorded(Popup):
+        def __init__(self, **kwargs):
+            super().__init__(**kwargs)
+            made.append(self)
+            self.sizes_at_opening = None
+            self.bind(on_pre_open=lambda popup: setattr(popup, "sizes_at_opening",
+                                                        (tuple(popup.size), tuple(popup.content.size))))
+    monkeypatch.setattr(quorvan, "Popup", Recorded)
+    return made
+
+
+def assert_shown_at_the_next_frame(desk, built_popups):
+    """Steps the frames until a popup is built (its calls on workers answered), then checks it is
+    drawn from the next frame only, at the size it was laid out at in the frame of its build."""
+    step_until(desk.clock, lambda: built_popups, seconds=30)
+    popup, window = built_popups[-1], desk.window
+    assert popup not in window.children
+    desk.clock.step()
+    assert popup in window.children
+    desk.settle()
+    width_share, height_share = popup.size_hint
+    assert tuple(popup.size) == (width_share * window.width, height_share * window.height)
+    assert popup.sizes_at_opening == (tuple(popup.size), tuple(popup.content.size))
+    return popup

@@ -200,3 +200,25 @@ def test_a_font_size_given_equal_to_the_fitted_one_is_the_one_kept(ws, clock):
     label.width = 300
     clock.step(frames=2)
     assert label.font_size == fitted
+
+
+def test_words_measured_once_are_not_measured_again_as_a_layout_resizes_labels(ws, clock, monkeypatch):
+    # A layout sets a label's size several times over; the widths of its words in a font stay.
+    import kivy.core.text as core_text
+    measured = []
+
+    class Counted(core_text.Label):
+        def get_extents(self, text):
+            measured.append((text, self.options["font_size"]))
+            return super().get_extents(text)
+    monkeypatch.setattr(core_text, "Label", Counted)
+    import uuid
+    words = [f"W{uuid.uuid4().hex[:6]}" for _ in range(2)]  # words no earlier test measured
+    labels = [ws.RoundedLabel(text=f"{words[0]} of the {words[1]}", font_size=17, size=(400, 60)) for _ in range(3)]
+    clock.step(frames=2)
+    for width in (380, 390, 400):
+        for label in labels:
+            label.width = width
+        clock.step(frames=2)
+    assert sorted(measured) == sorted({(piece, 17) for piece, _ in measured})  # each piece once in its font
+    assert {piece for piece, _ in measured} >= set(words)

@@ -9,6 +9,7 @@
 #include "quorvan/tolerant_save.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/class_builder.hpp"
+#include "toolkit/long_lived_objects.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
 #include "toolkit/threads.hpp"
@@ -126,6 +127,7 @@ void load_gui_single(py::object self) {
         toolkit::log_info("load_gui_single: creating SinglePlayerScreen");
         self.attr("single_player_screen") = global("SinglePlayerScreen")(py::arg("name") = "single_player");
         sm.attr("add_widget")(self.attr("single_player_screen"));
+        toolkit::set_aside_start_up_objects();  // the table stands: what is alive now lives on
     } else {
         toolkit::log_info("load_gui_single: SinglePlayerScreen already exists; just switching");
     }

@@ -76,6 +76,18 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
     return size_by_device(width, phone_height, width, other_height);
 }
 
+void open_at_next_frame(const py::object& popup) {
+    py::object window = global("Window");
+    py::object hint = popup.attr("size_hint");
+    py::object width_share = hint[py::int_(0)];
+    py::object height_share = hint[py::int_(1)];
+    if (!width_share.is_none() && !height_share.is_none()) {
+        popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
+    }
+    popup.attr("center") = window.attr("center");
+    toolkit::schedule_once(toolkit::method_call(popup, "open"), 0.0);
+}
+
 void close_on_release(const py::object& button, const py::object& popup) {
     button.attr("bind")(py::arg("on_release") = toolkit::method_call(popup, "dismiss"));
     keep_closing_button(button, popup);

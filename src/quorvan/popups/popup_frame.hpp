@@ -34,6 +34,12 @@ py::tuple size_by_device(double phone_width, double phone_height, double other_w
 // The same with one width: (w, phone_h) on a phone, else (w, other_h).
 py::tuple size_by_device(double width, double phone_height, double other_height);
 
+// Opens a large popup built in this frame at the next one. The popup takes now the size the
+// window gives it (its size_hint of the window's size) and the window's centre, so its widgets
+// are laid out and their texts measured in this frame, and the next one only draws it: the
+// two costs never fall in one frame. A popup opened meanwhile by other means stays as it is.
+void open_at_next_frame(const py::object& popup);
+
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.
 void close_on_release(const py::object& button, const py::object& popup);

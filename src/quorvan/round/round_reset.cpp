@@ -13,8 +13,9 @@ namespace quorv::quorvan::round {
 namespace {
 
 // The resets asked for and not begun, as (name, then, lead_in; lead_in none: a step that only
-// waits its turn, no reset), whether one runs, and the generation of the resets (a drop begins
-// a new one). Kept on the UI thread only.
+// waits its turn, no reset), whether one runs, the generation of the resets (a drop begins
+// a new one) and the rest of the follow-up running now, when it goes on at the next frame.
+// Kept on the UI thread only.
 py::object& resets() {
     static auto* state = new py::object;  // never destroyed: it holds Python objects
     if (!*state) {
@@ -22,6 +23,7 @@ py::object& resets() {
         fields["waiting"] = py::list();
         fields["running"] = false;
         fields["generation"] = 0;
+        fields["rest"] = py::none();
         *state = toolkit::make_state(fields);
     }
     return *state;
@@ -42,14 +44,24 @@ void end_reset() {
     begin_next();
 }
 
-// On the UI thread, once the reset is done.
+// On the UI thread, once the reset is done; a follow-up that goes on at the next frame keeps
+// the reset running until its rest is done.
 void follow(const py::int_& generation, const py::str& name, const py::object& then, const py::object& /*result*/) {
     if (dropped_since(generation)) return;
+    resets().attr("rest") = py::none();
     try {
         guarded(name.cast<std::string>().c_str(), [&] { then(); });
     } catch (...) {
+        resets().attr("rest") = py::none();
         end_reset();
         throw;
+    }
+    py::object rest = resets().attr("rest");
+    resets().attr("rest") = py::none();
+    if (!rest.is_none() && !dropped_since(generation)) {
+        static auto* again = new py::object(py::cpp_function(&follow, py::name("after_round_reset")));
+        toolkit::schedule_once(toolkit::bind_partial(*again, generation, name, rest), 0.0);
+        return;
     }
     end_reset();
 }
@@ -112,6 +124,8 @@ void post_after_round_resets(const char* name, const py::object& then) {
     static auto* wait = new py::object(py::cpp_function(&after_round_resets_posted, py::name("after_round_resets")));
     toolkit::post_to_ui(toolkit::bind_partial(*wait, py::str(name), then));
 }
+
+void go_on_at_next_frame(const py::object& rest) { resets().attr("rest") = rest; }
 
 bool round_resets_pending() {
     return py::bool_(resets().attr("running")) || py::len(py::list(resets().attr("waiting"))) > 0;

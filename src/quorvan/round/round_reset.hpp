@@ -28,6 +28,11 @@ void after_round_resets(const char* name, const py::object& then);
 // switch posted before it.
 void post_after_round_resets(const char* name, const py::object& then);
 
+// Called from what follows a reset: `rest()` runs at the next frame as the end of that
+// follow-up (a frame that only builds a screen, then one that shows it). The reset counts as
+// running until then, so the steps waiting behind it wait for the rest too.
+void go_on_at_next_frame(const py::object& rest);
+
 // Whether a reset is asked for and not yet followed (a test waits for it to be done).
 bool round_resets_pending();
 

@@ -32,14 +32,21 @@ void slide_to(const py::object& manager, const char* direction, const char* scre
     manager.attr("current") = screen_name;
 }
 
-void to_multi_player(const py::object& app) {
+// The tour ends; the multiplayer screen is made the first time, at the manager's size, so its
+// widgets are laid out in this frame and the switch draws it from the next. True if made now.
+bool make_multi_player_screen(const py::object& app) {
     tour::end_tour(py::getattr(app, "tour_overlay", py::none()));
+    if (py::hasattr(app, "multi_player_screen") && !app.attr("multi_player_screen").is_none()) return false;
     py::object manager = app.attr("sm");
-    if (!py::hasattr(app, "multi_player_screen") || app.attr("multi_player_screen").is_none()) {
-        py::object screen = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
-        app.attr("multi_player_screen") = screen;
-        manager.attr("add_widget")(screen);
-    }
+    py::object screen = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
+    screen.attr("size") = manager.attr("size");
+    app.attr("multi_player_screen") = screen;
+    manager.attr("add_widget")(screen);
+    return true;
+}
+
+void to_multi_player(const py::object& app) {
+    py::object manager = app.attr("sm");
     slide_to(manager, "up", "multi_player");
     set_screen_attr("game_app", app.attr("multi_player_screen"));
     py::object root = table_root();
@@ -58,11 +65,10 @@ void to_single_player(const py::object& app) {
     show_message(localized(kBackToSinglePlayer));
 }
 
-// After the round reset; `then()` follows the switch.
-void finish_switch(bool single_to_multiple, const py::object& then) {
+// The switch itself; `then()` follows it.
+void complete_switch(bool single_to_multiple, const py::object& then) {
     guarded("screen_switch", [&] {
         py::object app = global("App").attr("get_running_app")();
-        table_operation("clear_trick_display")();
         if (single_to_multiple) {
             to_multi_player(app);
         } else {
@@ -72,6 +78,19 @@ void finish_switch(bool single_to_multiple, const py::object& then) {
         set_screen_attr("is_showing_bottom", py::int_(0));
         post_table_call(kSettleDelay, py::cpp_function(&refresh_sizes));
         if (!then.is_none()) then();
+    });
+}
+
+// After the round reset. A multiplayer screen made now is switched to at the next frame.
+void finish_switch(bool single_to_multiple, const py::object& then) {
+    guarded("screen_switch", [&] {
+        table_operation("clear_trick_display")();
+        if (single_to_multiple && make_multi_player_screen(global("App").attr("get_running_app")())) {
+            static auto* complete = new py::object(py::cpp_function(&complete_switch, py::name("complete_switch")));
+            round::go_on_at_next_frame(toolkit::bind_partial(*complete, true, then));
+            return;
+        }
+        complete_switch(single_to_multiple, then);
     });
 }
 

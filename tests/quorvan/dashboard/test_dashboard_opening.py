@@ -4,7 +4,7 @@ import pytest
 from kivy.uix.label import Label
 
 from quorvan.dashboard.helpers import button, dashboard_of, press
-from quorvan.popup_desk import texts_of
+from quorvan.popup_desk import assert_shown_at_the_next_frame, built_popups, texts_of  # noqa: F401
 
 
 def no_network(quorvan, server, account):
@@ -122,6 +122,12 @@ def test_chinese_texts_follow_the_opening_not_the_later_language(quorvan, player
 def test_popup_size_by_device(quorvan, player, desk, device, size):
     quorvan.DEVICE_TYPE = device
     assert tuple(player.open_dashboard().size_hint) == size
+
+
+def test_the_dashboard_is_laid_out_in_the_frame_of_the_answer_and_shown_at_the_next(quorvan, player, desk,
+                                                                                     built_popups):
+    quorvan.initialize_dashboard(None)
+    assert assert_shown_at_the_next_frame(desk, built_popups) is dashboard_of(desk)
 
 
 @pytest.mark.parametrize("ios, text", [(True, "Delete Account"), (False, "Delete")])

@@ -7,7 +7,7 @@ import types
 import pytest
 
 from support.kivy_env import step_until
-from support.threads import finish_background_calls, wait_for_background_calls
+from support.threads import finish_background_calls, finish_round_resets, wait_for_background_calls
 
 from .conftest import on_thread, run_clock, until_real
 
@@ -73,15 +73,16 @@ def enter(quorvan, clock):
     on a worker; the answer is taken on the UI thread at the first frame after they are done."""
     def call(*args, **kwargs):
         quorvan.on_enter_table(*args, **kwargs)
-        answer_taken(clock)
+        answer_taken(quorvan, clock)
     return call
 
 
-def answer_taken(clock):
+def answer_taken(quorvan, clock):
     """Waits for the entries' workers to end, then runs the frames that take their answers and
     switch the table (after the switch's round reset, on a worker of its own)."""
     until_real(lambda: not [t for t in threading.enumerate() if t.name == "background Entering the table"])
     finish_background_calls(clock.step)
+    finish_round_resets(quorvan, clock.step)
 
 
 def serve(quorvan, monkeypatch, **answers):
@@ -174,7 +175,7 @@ class TestEntering:
             assert managers.made == [] and quorvan.table_ws is None
         finally:
             server.gate.set()
-        answer_taken(clock)
+        answer_taken(quorvan, clock)
         (manager,) = managers.made
         assert quorvan.table_ws is manager and quorvan.my_seat_no == 1
         assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
@@ -201,7 +202,7 @@ class TestEntering:
             enter("t-2")
         else:
             on_thread(quorvan.on_enter_table, "t-2")  # an approved join request on the presence socket
-            answer_taken(clock)
+            answer_taken(quorvan, clock)
         # The seat sat at is left once the new one is granted.
         assert [(name, kwargs) for name, _, kwargs in server.calls] == [
             ("join_game_table", {"table_id": "t-1"}), ("join_game_table", {"table_id": "t-2"}),
@@ -222,7 +223,7 @@ class TestEntering:
             enter("t-2")
         else:
             on_thread(quorvan.on_enter_table, "t-2")
-            answer_taken(clock)
+            answer_taken(quorvan, clock)
         assert [name for name, _, _ in server.calls] == ["join_game_table", "join_game_table"]
         assert quorvan.table_ws is first and quorvan.GameScreen.game_app is tables.multi
         assert quorvan.GameScreen.human_player is human and managers.log == [("start", first, "multi_player")]
@@ -271,7 +272,7 @@ class TestEnteringFromTheUIThread:
         assert managers.made == [] and quorvan.GameScreen.game_app is tables.single
         until_real(lambda: server.calls)
         assert server.threads[0] is not threading.main_thread()
-        answer_taken(clock)
+        answer_taken(quorvan, clock)
         (manager,) = managers.made
         assert quorvan.GameScreen.game_app is tables.multi and managers.log == [("start", manager, "multi_player")]
         assert (quorvan.my_seat_no, quorvan.table_ws) == (3, manager)

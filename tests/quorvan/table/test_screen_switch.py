@@ -93,6 +93,18 @@ def test_back_to_the_single_player_table(quorvan, table, app, clock, monkeypatch
     assert refreshed == [1, 1]
 
 
+def test_the_first_switch_lays_the_new_screen_out_in_one_frame_and_slides_to_it_at_the_next(quorvan, app, clock):
+    app.sm.size = (1280, 720)
+    quorvan.GameScreen.screen_switch(True)
+    step_until(clock, lambda: app.created)
+    [screen] = app.created
+    assert app.sm.current == "single_player" and tuple(screen.size) == (1280, 720)
+    assert quorvan._round_control.round_resets_pending()  # what waits behind the switch waits for it
+    clock.step()
+    assert app.sm.current == "multi_player" and quorvan.GameScreen.game_app is screen
+    assert not quorvan._round_control.round_resets_pending()
+
+
 def test_the_round_reset_pulses_off_the_ui_thread_before_the_switch_goes_on(quorvan, app, clock, held_pulse,
                                                                           monkeypatch):
     """The reset and its pulse, then the switch: the window keeps running its frames meanwhile."""
