@@ -134,9 +134,9 @@ void carry_bearer(http::Request& request, const py::object& headers, const py::o
 }  // namespace
 
 py::object send_renewing_once(const py::object& token_manager, http::Request& request, const py::object& headers) {
+    const toolkit::SentToken sent = toolkit::token_sent(bearer_sent(request));
     py::object reply = send_released(request);
-    if (reply.attr("status_code").cast<long>() != kRefusedToken ||
-        !toolkit::renew_refused_token(token_manager, bearer_sent(request))) {
+    if (reply.attr("status_code").cast<long>() != kRefusedToken || !toolkit::renew_refused_token(token_manager, sent)) {
         return reply;
     }
     carry_bearer(request, headers, token_manager);

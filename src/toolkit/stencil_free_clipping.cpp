@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -13,9 +14,12 @@ namespace {
 
 constexpr const char* kCoordsName = "quorv_image_tex_coords";
 
-// The rules replace Kivy's own for these classes and their subclasses (the '-').
+// The classes whose rules these take the place of, as Kivy's selectors name them. Kivy's own
+// rules of them are taken out first, so that those of their subclasses stay.
+constexpr std::array<const char*, 3> kReplacedRules{"image", "asyncimage", "screenmanager"};
+
 constexpr const char* kRules = R"(
-<-Image>:
+<Image,AsyncImage>:
     canvas:
         Color:
             rgba: self.color
@@ -25,7 +29,7 @@ constexpr const char* kRules = R"(
             pos: self.pos if self.fit_mode == 'cover' else (self.center_x - self.norm_image_size[0] / 2., self.center_y - self.norm_image_size[1] / 2.)
             tex_coords: quorv_image_tex_coords(self.texture, self.fit_mode, self.size, self.norm_image_size)
 
-<-ScreenManager>:
+<ScreenManager>:
     canvas.before:
         ScissorPush:
             x: int(round(self.to_window(*self.pos)[0]))
@@ -71,6 +75,21 @@ py::list image_tex_coords(const py::object& texture, const py::str& fit_mode, co
     return coords;
 }
 
+bool replaced(const py::handle& selector) {
+    const py::object key = py::getattr(selector, "key", py::none());
+    if (!py::isinstance<py::str>(key)) return false;
+    const std::string name = key.cast<std::string>();
+    return std::ranges::find(kReplacedRules, name) != kReplacedRules.end();
+}
+
+void drop_replaced_rules(const py::object& builder) {
+    py::list kept;
+    for (const py::handle entry : builder.attr("rules")) {
+        if (!replaced(entry.cast<py::tuple>()[0])) kept.append(entry);
+    }
+    builder.attr("rules") = kept;
+}
+
 }  // namespace
 
 void clip_without_stencil() {
@@ -78,8 +97,9 @@ void clip_without_stencil() {
     if (names.contains(kCoordsName)) return;
     names[kCoordsName] = py::cpp_function(&image_tex_coords, py::name(kCoordsName), py::arg("texture"),
                                           py::arg("fit_mode"), py::arg("size"), py::arg("drawn_size"));
-    py::module_::import("kivy.lang").attr("Builder").attr("load_string")(
-        kRules, py::arg("filename") = "quorv-stencil-free-clipping");
+    const py::object builder = py::module_::import("kivy.lang").attr("Builder");
+    drop_replaced_rules(builder);
+    builder.attr("load_string")(kRules, py::arg("filename") = "quorv-stencil-free-clipping");
 }
 
 }  // namespace quorv::toolkit

@@ -174,10 +174,14 @@ void check_loaded(py::object self, const py::args&) {
 // frame shown: an avatar that holds a pose over two frames is not drawn again for the second.
 bool shows_same_frame(const py::object& shown, const py::object& next, const py::object& core) {
     if (shown.is_none() || next.is_none() || shown.is(next)) return false;
-    py::object image = core.attr("image");
-    if (image.is_none()) return false;
-    py::list textures = image.attr("textures");
-    py::list frames = image.attr("_data");
+    // The picture animated may be one made from a texture alone, with no frame data (the
+    // loader's broken-image picture, handed over when a download fails).
+    const py::object image = core.attr("image");
+    const py::object texture_list = py::getattr(image, "textures", py::none());
+    const py::object frame_list = py::getattr(image, "_data", py::none());
+    if (!py::isinstance<py::list>(texture_list) || !py::isinstance<py::list>(frame_list)) return false;
+    const auto textures = py::reinterpret_borrow<py::list>(texture_list);
+    const auto frames = py::reinterpret_borrow<py::list>(frame_list);
     if (py::len(textures) != py::len(frames)) return false;
     long shown_at = -1;
     long next_at = -1;
@@ -187,8 +191,8 @@ bool shows_same_frame(const py::object& shown, const py::object& next, const py:
         if (texture.is(next)) next_at = static_cast<long>(i);
     }
     if (shown_at < 0 || next_at < 0) return false;
-    py::object shown_pixels = frames[shown_at].attr("data");
-    py::object next_pixels = frames[next_at].attr("data");
+    py::object shown_pixels = py::getattr(frames[shown_at], "data", py::none());
+    py::object next_pixels = py::getattr(frames[next_at], "data", py::none());
     return !shown_pixels.is_none() && py::tuple(shown.attr("size")).equal(py::tuple(next.attr("size"))) &&
            shown_pixels.equal(next_pixels);
 }

@@ -1,4 +1,7 @@
 """The client over the real token store, against the stand-in game server."""
+import threading
+import time
+
 import pytest
 
 from support.gameserver.tokens import TokenIssuer
@@ -57,3 +60,61 @@ def test_an_access_token_the_server_refuses_before_its_local_expiry_is_renewed(r
     assert call(real_client)
     assert len(game_server.requests_to(path)) == 2 and len(game_server.requests_to("/token/refresh/")) == 1
     assert game_server.tokens.user_of(store.access_token, "access") == account.user_id
+
+
+CALLERS = 12
+
+
+@pytest.fixture(params=["http", "tls"])
+def any_server(request, tmp_path_factory, monkeypatch):
+    """The stand-in over plain HTTP, or over TLS with its certificate trusted."""
+    from support.certificates import self_signed_certificate, tls_server_context
+    from support.gameserver import GameServer
+    context = None
+    if request.param == "tls":
+        certificate = self_signed_certificate(tmp_path_factory.mktemp("tls"))
+        context = tls_server_context(certificate)
+        monkeypatch.setenv("REQUESTS_CA_BUNDLE", str(certificate[0]))
+    server = GameServer(ssl_context=context)
+    yield server
+    server.close()
+
+
+def refused_together(server, store, netclient, renewal_answer):
+    """CALLERS threads whose first call is refused (401) on the token stored; the renewal is held
+    until every one has been refused, then answered by `renewal_answer` (None: as the server would).
+    Returns the status codes the calls ended with."""
+    from support.threads import run_in_threads
+    account = server.add_account("ada@example.com", "correct horse", nickname="Ada")
+    store.save_tokens(*server.sign_in(account))
+    client = netclient.NetClient(base_url=server.api_url, token_manager=store, language="en")
+    for _ in range(CALLERS):
+        server.script("GET", "/gameparams/", status=401, json={"detail": "token_not_valid"})
+    if renewal_answer is not None:
+        server.script("POST", "/token/refresh/", repeat=True, **renewal_answer)
+    renewal = server.hold("POST", "/token/refresh/")
+
+    def release_once_all_are_refused():
+        while len(server.requests_to("/gameparams/")) < CALLERS:
+            time.sleep(0.01)
+        renewal.set()
+    releaser = threading.Thread(target=release_once_all_are_refused, daemon=True)
+    releaser.start()
+    replies = run_in_threads(lambda _: client.request("GET", "/gameparams/").status_code, CALLERS)
+    releaser.join()
+    return replies
+
+
+@pytest.mark.parametrize("renewal_answer, status, signed_in", [
+    (None, 200, True),
+    ({"status": 401, "json": {"detail": "Token is invalid or expired"}}, 401, False),
+    ({"status": 503, "json": {"detail": "busy"}}, 401, True),
+])
+def test_many_calls_refused_together_share_one_renewal(any_server, user_home, netclient, renewal_answer, status,
+                                                       signed_in):
+    from QuorvCode.services.tokenstore import TokenStore
+    store = TokenStore(any_server.api_url)
+    replies = refused_together(any_server, store, netclient, renewal_answer)
+    assert replies == [status] * CALLERS
+    assert len(any_server.requests_to("/token/refresh/")) == 1
+    assert bool(store.refresh_token) == signed_in

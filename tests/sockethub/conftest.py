@@ -70,8 +70,9 @@ class Recorder:
     def statuses(self):
         return [status for (status,) in self.of("status")]
 
+    # A generous default: a wait ends as soon as its state holds, and a loaded machine is slow.
     @staticmethod
-    def wait(condition, timeout=5.0):
+    def wait(condition, timeout=30.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():

@@ -80,3 +80,27 @@ def test_a_frame_with_the_pixels_shown_is_not_drawn_again(ws, clock, tmp_path):
         core._anim()
     assert shown == [2, 0, 2, 0]
     assert image.texture is textures[0]
+
+
+def test_the_rules_of_kivys_own_image_kinds_still_apply(ws, clock):
+    # The text input's selection handles, as touch screens show them: tinted and kept whole.
+    from kivy.uix.textinput import Selector, TextInput
+    handle = Selector(target=TextInput())
+    assert (handle.fit_mode, list(handle.color)) == ("contain", pytest.approx([148 / 255, 208 / 255, 230 / 255, 1]))
+    assert not instruction_names(handle.canvas) & STENCILS
+
+
+def test_an_animation_whose_picture_is_swapped_for_the_broken_image_shows_it(ws, clock, tmp_path):
+    # A failed download hands the loader's broken-image picture (no frame data kept) to an image
+    # whose "loading" animation is still running.
+    from kivy.loader import Loader
+    archive = tmp_path / "avatar.zip"
+    with zipfile.ZipFile(archive, "w") as stored:
+        for number, colour in enumerate([(255, 0, 0, 255), (0, 0, 255, 255)]):
+            stored.write(write_png(tmp_path / f"frame_{number}.png", 4, 4, colour), f"frame_{number:04d}.png")
+    image = ws.RobustImage(source=str(archive), anim_delay=1000, nocache=True)
+    step_until(clock, lambda: image._coreimage.image is not None and len(image._coreimage.image.textures) == 2)
+    core = image._coreimage
+    core.image = Loader.error_image
+    core._anim()
+    assert image.texture is Loader.error_image.texture

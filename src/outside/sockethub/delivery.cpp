@@ -76,13 +76,13 @@ std::string socket_address(const py::object& manager, Channel channel) {
 
 // The fields of one attempt, read now: the token after the store's refresh (also kept in
 // `token_sent`), and for presence the session and device ids.
-std::vector<ws::Header> attempt_headers(const py::object& manager, Channel channel, std::string& token_sent) {
+std::vector<ws::Header> attempt_headers(const py::object& manager, Channel channel, toolkit::SentToken& token_sent) {
     std::vector<ws::Header> headers;
     py::object tokens = manager.attr("api_client").attr("token_manager");
     tokens.attr("refresh_if_needed")();
     py::object token = tokens.attr("access_token");
-    token_sent = truthy(token) ? header_value(token, "Authorization") : std::string();
-    if (!token_sent.empty()) headers.push_back({"Authorization", "Bearer " + token_sent});
+    token_sent = toolkit::token_sent(truthy(token) ? header_value(token, "Authorization") : std::string());
+    if (!token_sent.token.empty()) headers.push_back({"Authorization", "Bearer " + token_sent.token});
     if (channel == Channel::Presence) {
         py::object session = manager.attr("_session_id");
         if (truthy(session)) headers.push_back({"X-Session-ID", header_value(session, "X-Session-ID")});
@@ -94,10 +94,12 @@ std::vector<ws::Header> attempt_headers(const py::object& manager, Channel chann
 
 // After the server refused `refused`, the access token of the last attempt: a new one, whatever
 // its local expiry says. A refused renewal (the store has signed out) ends the socket as
-// refused; one that could not be made now is tried again with the next attempt.
-bool renewed_token(const py::object& manager, Run& run, const std::string& refused) {
+// refused; one that could not be made now is tried again with the next attempt, which
+// asks again (renewals asked for until then do not answer for it).
+bool renewed_token(const py::object& manager, Run& run, toolkit::SentToken& refused) {
     py::object tokens = manager.attr("api_client").attr("token_manager");
     if (toolkit::renew_refused_token(tokens, refused)) return true;
+    refused = toolkit::token_sent(refused.token);
     if (truthy(tokens.attr("get_refresh_token")())) {
         run.engine().skip_attempt({ws::Ending::Kind::Failed, 0, "the access token could not be renewed now"});
     } else {
@@ -108,7 +110,7 @@ bool renewed_token(const py::object& manager, Run& run, const std::string& refus
 
 // An attempt whose address or fields cannot be made ends the engine, which reports that
 // end as "closed"; start() may begin again.
-void open_attempt(const py::object& manager, Channel channel, Run& run, bool renew, std::string& token_sent) {
+void open_attempt(const py::object& manager, Channel channel, Run& run, bool renew, toolkit::SentToken& token_sent) {
     const bool asked = guarded(channel, "cannot connect", [&] {
         if (renew && !renewed_token(manager, run, token_sent)) return;
         std::string url = socket_address(manager, channel);
@@ -177,7 +179,7 @@ void report_end(const py::object& manager, Channel channel, const Happening& hap
 }
 
 void handle(const py::object& manager, Channel channel, Run& run, const Happening& happening,
-            std::string& token_sent) {
+            toolkit::SentToken& token_sent) {
     switch (happening.kind) {
         case Happening::Kind::CredentialsNeeded:
             open_attempt(manager, channel, run, happening.renew, token_sent);
@@ -207,7 +209,7 @@ py::object delivering_manager() {
 }
 
 void deliver(py::object manager, Channel channel, std::shared_ptr<Run> run) {
-    std::string token_sent;  // the access token of the run's last attempt
+    toolkit::SentToken token_sent;  // the access token of the run's last attempt
     delivering_now = manager.ptr();
     for (;;) {
         std::optional<Happening> happening;
