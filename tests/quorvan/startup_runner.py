@@ -53,6 +53,15 @@ class StartupRun:
         return self.reports[name]
 
 
+# Each run starts as the game does from a desktop or a terminal: with the stop signals at their
+# defaults, whatever this test process inherited (run under nohup, or as a background job of a
+# script, it ignores SIGHUP or SIGINT, and an ignored signal stays ignored across exec).
+_STOP_SIGNALS_AT_DEFAULT = [sys.executable, "-c", "import os, signal, sys\n"
+                            "for number in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):\n"
+                            "    signal.signal(number, signal.SIG_DFL)\n"
+                            "os.execvp(sys.argv[1], sys.argv[1:])"]
+
+
 class StartupRunner:
     """runner(code) imports the module in a new interpreter, then runs `code`, which can call
     report(name=value, ...) to hand JSON values back (anything else comes back as its repr).
@@ -93,7 +102,7 @@ class StartupRunner:
     def _command(self, code, before_import, env, web_base, wrapper):
         script = _SCRIPT.format(marker=_REPORT, before_import=textwrap.dedent(before_import),
                                 code=textwrap.dedent(code))
-        return [*wrapper, sys.executable, "-c", script], self.environment(env, web_base)
+        return [*_STOP_SIGNALS_AT_DEFAULT, *wrapper, sys.executable, "-c", script], self.environment(env, web_base)
 
     def environment(self, env=None, web_base=...):
         """The environment of a run: this runner's HOME, the site address, then `env`."""
