@@ -15,7 +15,8 @@ sys.path.insert(0, os.path.join(_ROOT, "build", "pytest_modules"))
 from support.bridges import on_android, on_ios  # noqa: E402,F401
 from support.gameserver import game_server  # noqa: E402,F401
 from support.http_standin import http_standin  # noqa: E402,F401
-from support.kivy_env import clock, kivy_window, on_window, package_fonts  # noqa: E402,F401
+from support.kivy_env import (  # noqa: E402,F401
+    clock, kivy_window, no_popup_outlives_its_test, on_window, package_fonts)
 from support.signed_in import client_for  # noqa: E402,F401
 from support.userdata import user_home  # noqa: E402,F401
 

@@ -88,6 +88,27 @@ def kivy_window():
     return EventLoop.window
 
 
+def close_popups(window):
+    """Closes every popup and drop-down left open on the window."""
+    from kivy.uix.dropdown import DropDown
+    from kivy.uix.modalview import ModalView
+    for child in list(window.children):
+        if isinstance(child, ModalView):
+            child.dismiss(animation=False)
+        elif isinstance(child, DropDown):
+            window.remove_widget(child)
+
+
+@pytest.fixture(autouse=True)
+def no_popup_outlives_its_test():
+    """The window is shared by every test of a worker: a drop-down one test leaves open would
+    take the next test's presses, and be found among its popups."""
+    yield
+    base = sys.modules.get("kivy.base")
+    if base is not None and base.EventLoop.window is not None:
+        close_popups(base.EventLoop.window)
+
+
 @pytest.fixture
 def on_window(kivy_window):
     """on_window(widget) lays a widget on the window until the test ends, and returns it."""

@@ -57,6 +57,7 @@ import pytest
 from support.certificates import self_signed_certificate, tls_server_context
 from support.gameserver import GameServer
 from support.gameserver.players import invited_friends
+from support.kivy_env import close_popups
 from support.threads import finish_round_resets
 
 DRAWING = ("update_hand_display", "update_bottom_display", "update_trick_display", "clear_trick_display",
@@ -318,15 +319,8 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
         vars(settings).update(saved)
         quorvan.token_manager.clear_tokens()
         kivy_window.remove_widget(root)
-        # No popup or drop-down of this application stays on the window for the next test: an
-        # open drop-down would take the next test's Esc itself.
-        from kivy.uix.dropdown import DropDown
-        from kivy.uix.modalview import ModalView
-        for child in list(kivy_window.children):
-            if isinstance(child, ModalView):
-                child.dismiss(animation=False)
-            elif isinstance(child, DropDown):
-                kivy_window.remove_widget(child)
+        # Closed while this application is still the running one.
+        close_popups(kivy_window)
         App._running_app = None
         kivy_window.size, kivy_window.clearcolor = size, colour
 
