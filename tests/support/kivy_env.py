@@ -191,13 +191,6 @@ def collected(make):
     return ref() is None
 
 
-def let_go_of_the_last_text_input():
-    """Kivy's TextInput keeps the arguments of the last call of its viewport trigger in the class,
-    so the input that called it last stays referenced; a fresh input takes its place."""
-    from kivy.uix.textinput import TextInput
-    TextInput()._adjust_viewport(0, 0)
-
-
 def when(condition, then):
     """In a running application: then() once condition() holds, checked every frame."""
     from kivy.clock import Clock

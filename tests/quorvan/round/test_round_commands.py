@@ -61,7 +61,7 @@ class RoundWatch:
             human = screen.human_player
             if human is not None and screen.is_called and not q.shutdown_flag.is_set():
                 press_assign_when_asked(q)
-            if human is not None and not screen.is_called and q.shutdown_flag.is_set():
+            if human is not None and human.hand and not screen.is_called and q.shutdown_flag.is_set():
                 pytest.skip("nobody could be made host in this deal")
             if self.starting > 3:
                 seen.setdefault("start", self.buttons())
