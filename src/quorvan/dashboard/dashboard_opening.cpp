@@ -121,7 +121,7 @@ void open_dashboard_popup(const py::object& language) {
                                 toolkit::bind_partial(open, state), failure_reporter("open_dashboard_popup", language),
                                 account_lane()};
         request.opens_a_layer = true;
-        request.on_cancelled = line_setter(py::str(""));
+        request.on_cancelled = line_clearer();
         popups::request_once(table.is_none() ? toolkit::make_state() : table, request, "_dashboard_opening");
     });
 }
@@ -132,7 +132,7 @@ void initialize_dashboard(const py::object& /*instance*/) {
     guarded_action("initialize_dashboard", global("language"), [] {
         show_message(localized(text::kLoading));
         popups::open_after(kOpeningDelay, py::cpp_function(&open_dashboard_later, py::name("open_dashboard_later")),
-                           line_setter(py::str("")));
+                           line_clearer());
     });
 }
 

@@ -69,7 +69,7 @@ void open_leaderboard_panel(const py::object& state, const py::object& /*instanc
                                 toolkit::bind_partial(show, state, leaderboard_panel_class, num_to_show),
                                 py::cpp_function(&report_leaderboard_failure, py::name("report_leaderboard_failure"))};
         request.opens_a_layer = true;
-        request.on_cancelled = line_setter(py::str(""));
+        request.on_cancelled = line_clearer();
         popups::request_once(toolkit::make_state(), request);  // each press its own: none waits for another
         show_message(in_language(text::kLeaderboardLoading, state.attr("language")));
         state.attr("dashboard_popup").attr("dismiss")();
