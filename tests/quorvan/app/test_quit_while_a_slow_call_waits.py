@@ -9,6 +9,7 @@ import time
 
 import pytest
 
+from quorvan.app.test_stop_signal_while_the_server_is_slow import IN_A_ROUND
 from quorvan.table_opening import open_table_code
 
 EXIT_LINE = "==== Tablora has exited. ===="
@@ -89,20 +90,6 @@ def press(app, root):
     [button] = [w for w in _dashboard().walk(restrict=True)
                 if type(w).__name__ == "RoundedButtonImg" and w.text == "Leaderboard"]
     button.dispatch("on_release")
-"""
-IN_A_ROUND = """
-import random
-
-
-def ready(app, root):
-    human = quorvan.GameScreen.human_player
-    if not getattr(app, "new_pressed", False) and not root.new_button.disabled:
-        app.new_pressed = True
-        random.seed(7)  # a deal in which a bot calls: the round goes on to its tricks on auto play
-        root.new_button.dispatch("on_release")
-    quorvan.is_auto_play = True
-    return (quorvan.IS_LOGGED_IN and quorvan.GameScreen.game_state is not None and human is not None
-            and len(human.hand) > 12 and bool(quorvan.trick_history))
 """
 SAVE = IN_A_ROUND + """
 def press(app, root):

@@ -80,13 +80,20 @@ def test_esc_while_a_new_round_is_on_its_way_ends_nothing(at_the_idle_table, kiv
     assert close_requests == []
 
 
-def test_esc_while_the_dashboard_waits_for_a_slow_server_cancels_it(at_the_idle_table, held, kivy_window, clock,
-                                                                    close_requests):
-    t = at_the_idle_table(True)
+def ask_for_a_held_dashboard(t, held, clock):
+    """Dashboard pressed with the server holding its profile: returns once the call has reached it,
+    with the event that lets the server answer."""
     profile = held("/dataprofile/")
     asked = len(t.server.requests_to("/dataprofile/"))
     t.root.dashboard_button.dispatch("on_release")
     until(clock, lambda: len(t.server.requests_to("/dataprofile/")) > asked)
+    return profile
+
+
+def test_esc_while_the_dashboard_waits_for_a_slow_server_cancels_it(at_the_idle_table, held, kivy_window, clock,
+                                                                    close_requests):
+    t = at_the_idle_table(True)
+    profile = ask_for_a_held_dashboard(t, held, clock)
     assert t.root.message_label.text == "Loading dashboard..."
     press(kivy_window)
     assert t.root.message_label.text == ""
@@ -118,10 +125,7 @@ def test_esc_while_the_leaderboard_waits_for_a_slow_server_cancels_it(at_the_idl
 def test_a_layer_shown_over_one_still_on_its_way_closes_first(at_the_idle_table, held, kivy_window, clock,
                                                              close_requests):
     t = at_the_idle_table(True)
-    profile = held("/dataprofile/")
-    asked = len(t.server.requests_to("/dataprofile/"))
-    t.root.dashboard_button.dispatch("on_release")
-    until(clock, lambda: len(t.server.requests_to("/dataprofile/")) > asked)
+    profile = ask_for_a_held_dashboard(t, held, clock)
     t.root.help_button.dispatch("on_release")
     until(clock, lambda: len(popups(kivy_window)) == 1)
     press(kivy_window)  # Help, shown after the dashboard was asked for, is on top
