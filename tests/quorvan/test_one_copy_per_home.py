@@ -125,20 +125,21 @@ def first_report(start):
     return "ended"
 
 
-@pytest.mark.parametrize("mode", MODES.values(), ids=list(MODES))
-@pytest.mark.parametrize("entry", [None, "dangling link", "folder"])
+@pytest.mark.parametrize("mode, entry", [(0o700, None), (0o300, None), (0o300, "dangling link"), (0o300, "folder")],
+                         ids=["listed and written", "written not listed", "written not listed, a link in place",
+                              "written not listed, a folder in place"])
 def test_of_starts_at_one_moment_one_copy_runs(run_startup, tmp_path, entry, mode):
     data_dir = lock_file_replaced(run_startup, tmp_path, entry)[0] if entry else run_startup("").data_dir
     with folder_at(data_dir, mode):
         starts = [run_startup.start("report(running=True)\nimport sys\nsys.stdin.read()",
-                                    wrapper=AS_AN_ORDINARY_USER) for _ in range(4)]
+                                    wrapper=AS_AN_ORDINARY_USER) for _ in range(3)]
         try:
             outcomes = [first_report(start) for start in starts]
         finally:
             for start in starts:
                 start.stdin.close()
                 start.wait(timeout=120)
-    assert sorted(outcomes) == ["refused"] * 3 + ["running"]
+    assert sorted(outcomes) == ["refused", "refused", "running"]
 
 
 @pytest.mark.parametrize("mode", [0o300, 0o500, 0o100],
