@@ -2,6 +2,7 @@
 
 #include <pybind11/gil_safe_call_once.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/avatar/frame_size.hpp"

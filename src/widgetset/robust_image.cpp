@@ -105,7 +105,8 @@ void start_fetch(const py::object& self, const py::object& source, const py::obj
 }
 
 // A picture the image loader holds already (loaded, or being loaded for another image) is
-// neither fetched nor decoded again.
+// neither fetched nor decoded again: the loader hands it over without a load of its own, so the
+// outcome given here is never used.
 void load_found(const py::object& self, const py::object& found, const py::object& site) {
     if (!kivy_cache.get().attr("Cache").attr("get")("kv.loader", found).is_none()) {
         return ask_loader(self, found, py::make_tuple(py::list(), py::str("it was not fetched")));
@@ -113,7 +114,7 @@ void load_found(const py::object& self, const py::object& found, const py::objec
     start_fetch(self, found, site);
 }
 
-// A new source supersedes the download the image waited for: its outcome no longer comes here.
+// A new source supersedes the fetch the image waited for: its outcome no longer comes here.
 void stop_waiting(const py::object& self) {
     py::object awaited = self.attr("_awaited_download");
     if (awaited.is_none()) return;
@@ -143,8 +144,8 @@ void load_source(py::object self, const py::args&) {
     load_found(self, source, site);
 }
 
-// The loader hands the outcome of a load over on the UI thread: a failed one (see
-// load_picture) is shown as AsyncImage shows a load error.
+// The loader hands the outcome of a load over on the UI thread: a failed one (see picture_of)
+// is shown as AsyncImage shows a load error.
 void source_loaded(py::object self, const py::args& args) {
     py::object core = self.attr("_coreimage");
     if (core.is_none()) return;
