@@ -9,6 +9,7 @@
 #include "toolkit/module_imports.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/still_layers_plan.hpp"
+#include "toolkit/window_drawn_picture.hpp"
 
 namespace quorv::toolkit {
 
@@ -28,6 +29,7 @@ constexpr const char* kCovered = "covered";
 constexpr const char* kLive = "live";
 
 constexpr const char* kWatched[] = {"opacity", "pos", "size"};
+
 
 py::dict held(const py::object& self) { return self.attr("_held"); }
 py::int_ key_of(const py::handle& widget) { return py::int_(reinterpret_cast<std::uintptr_t>(widget.ptr())); }
@@ -171,13 +173,24 @@ void apply(const py::object& self, const LayerPlan& plan) {
     order_live(self, wrappers);
 }
 
-py::list clear_colour_of(const py::object& win) {
-    const py::object colour = win.attr("clearcolor");
-    if (colour.is_none()) return py::list(py::make_tuple(0, 0, 0, 1));
-    return py::list(colour);
-}
-
 bool installed(const py::object& self) { return !self.attr("_fbo").is_none(); }
+
+// Brackets the Fbo's content so that the window's framebuffer draws it and keeps a copy, in
+// place of the brackets it had; the window's size is `size`.
+void draw_through_the_window(const py::object& self, const py::object& fbo, const py::sequence& size) {
+    const py::object old = self.attr("_brackets");
+    if (!old.is_none()) {
+        fbo.attr("remove")(old[py::int_(0)]);
+        fbo.attr("remove")(old[py::int_(1)]);
+        self.attr("_group").attr("remove")(old[py::int_(2)]);
+        free_window_copy(old);
+    }
+    py::list brackets = window_copy_brackets(size[0].cast<int>(), size[1].cast<int>());
+    fbo.attr("insert")(0, brackets[0]);
+    fbo.attr("add")(brackets[1]);
+    self.attr("_group").attr("insert")(1, brackets[2]);
+    self.attr("_brackets") = brackets;
+}
 
 // Moves the root's canvas from the window's canvas into the Fbo, and puts the Fbo, its
 // picture and the live group in its place.
@@ -188,27 +201,21 @@ bool install(const py::object& self) {
     const int at = window_canvas.attr("indexof")(root_canvas).cast<int>();
     if (at < 0) return false;
     const py::object size = win.attr("size");
-    py::object fbo = graphics("Fbo")(py::arg("size") = size, py::arg("with_stencilbuffer") = true);
-    for (const char* filter : {"mag_filter", "min_filter"}) fbo.attr("texture").attr(filter) = "nearest";
-    py::object clear = graphics("ClearColor")(*clear_colour_of(win));
-    fbo.attr("add")(clear);
-    fbo.attr("add")(graphics("ClearBuffers")(py::arg("clear_color") = true, py::arg("clear_stencil") = true));
+    // The Fbo's picture is never shown: it is the gate that applies its content only when
+    // something in it changed, with the projection of a window-sized picture.
+    py::object fbo = graphics("Fbo")(py::arg("size") = size, py::arg("push_viewport") = false);
     window_canvas.attr("remove")(root_canvas);
     fbo.attr("add")(root_canvas);
     py::object group = graphics("InstructionGroup")();
     group.attr("add")(fbo);
-    group.attr("add")(graphics("Color")(1, 1, 1, 1));
-    py::object picture = graphics("Rectangle")(py::arg("texture") = fbo.attr("texture"),
-                                               py::arg("pos") = py::make_tuple(0, 0), py::arg("size") = size);
-    group.attr("add")(picture);
     py::object live = graphics("InstructionGroup")();
     group.attr("add")(live);
-    window_canvas.attr("insert")(at, group);
     self.attr("_fbo") = fbo;
-    self.attr("_clear") = clear;
-    self.attr("_picture") = picture;
     self.attr("_group") = group;
     self.attr("_live") = live;
+    self.attr("_brackets") = py::none();
+    draw_through_the_window(self, fbo, size);
+    window_canvas.attr("insert")(at, group);
     self.attr("_dirty") = true;
     return true;
 }
@@ -228,7 +235,8 @@ void uninstall(const py::object& self) {
     if (at >= 0) window_canvas.attr("remove")(group);
     self.attr("_fbo").attr("remove")(root.attr("canvas"));
     if (at >= 0 && py::object(root.attr("parent")).is(win)) window_canvas.attr("insert")(at, root.attr("canvas"));
-    for (const char* name : {"_fbo", "_clear", "_picture", "_group", "_live"}) self.attr(name) = py::none();
+    free_window_copy(self.attr("_brackets"));
+    for (const char* name : {"_fbo", "_group", "_live", "_brackets"}) self.attr(name) = py::none();
 }
 
 void follow_window(const py::object& self, bool on) {
@@ -293,14 +301,13 @@ void window_resized(py::object self, const py::object&, const py::object& size) 
     if (!installed(self)) return;
     const py::object fbo = self.attr("_fbo");
     fbo.attr("size") = size;
-    for (const char* filter : {"mag_filter", "min_filter"}) fbo.attr("texture").attr(filter) = "nearest";
-    self.attr("_picture").attr("texture") = fbo.attr("texture");
-    self.attr("_picture").attr("size") = size;
+    draw_through_the_window(self, fbo, size);
     ask_redraw(self);
 }
 
-void clear_colour_changed(py::object self, const py::object& win, const py::object&) {
-    if (installed(self)) self.attr("_clear").attr("rgba") = clear_colour_of(win);
+// The window's clear colour shows wherever the root draws nothing: the picture is drawn anew.
+void clear_colour_changed(py::object self, const py::args&) {
+    if (installed(self)) self.attr("_fbo").attr("ask_update")();
 }
 
 py::object still_layers_class() {
@@ -327,7 +334,7 @@ void keep_still_layers(const py::object& root) {
     self.attr("_held") = py::dict();
     self.attr("_following") = false;
     self.attr("_dirty") = true;
-    for (const char* name : {"_fbo", "_clear", "_picture", "_group", "_live"}) self.attr(name) = py::none();
+    for (const char* name : {"_fbo", "_group", "_live", "_brackets"}) self.attr(name) = py::none();
     root.attr("_still_layers") = self;
     root.attr("fbind")("parent", self.attr("_root_moved"));
     root_moved(self, root, root.attr("parent"));

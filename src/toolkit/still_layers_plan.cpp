@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "toolkit/metrics.hpp"
@@ -86,7 +87,7 @@ py::object group_or_none(const py::object& canvas, const char* has, const char* 
 }
 
 // What one widget draws itself, in paint order: `extent` holds it; an opaque cover is a layer
-// whose whole drawing is one untextured rectangle of full alpha, which nothing below shows through.
+// whose whole drawing is one opaque rectangle of full alpha, which nothing below shows through.
 struct Drawn {
     int order;
     Box extent;
@@ -290,7 +291,14 @@ private:
         return own;
     }
 
-    // The window box of a widget whose own drawing is one opaque untextured rectangle under
+    // A rectangle's texture leaves it opaque: none, or one without alpha (Kivy's plain white one).
+    static bool without_alpha(const py::object& texture) {
+        if (texture.is_none()) return true;
+        const std::string format = py::str(texture.attr("colorfmt"));
+        return format == "rgb" || format == "bgr";
+    }
+
+    // The window box of a widget whose own drawing is one opaque rectangle under
     // its children and nothing else.
     std::optional<Box> cover_of(const py::handle& widget, const py::list& children, const Space& space) const {
         const py::object canvas = widget.attr("canvas");
@@ -307,7 +315,7 @@ private:
                 alpha = instruction.attr("a").cast<double>();
             } else if (py::isinstance(instruction, vertex_)) {
                 if (rectangle || !py::type::of(instruction).is(rectangle_) || alpha < 1 ||
-                    !instruction.attr("texture").is_none()) {
+                    !without_alpha(instruction.attr("texture"))) {
                     return std::nullopt;
                 }
                 const py::tuple pos = instruction.attr("pos");
@@ -323,7 +331,9 @@ private:
     }
 
     LivePicture decide(const Candidate& candidate) const {
-        LivePicture picture{candidate.widget, LiveDrawing::live, candidate.clip, {candidate.dx, candidate.dy}};
+        // The picture draws inside its own box: the clip need reach no further.
+        LivePicture picture{candidate.widget, LiveDrawing::live, common(candidate.clip, pixels_of(candidate.box)),
+                            {candidate.dx, candidate.dy}};
         for (const Drawn& drawn : drawn_) {
             if (drawn.order < candidate.order) continue;
             if (picture.scissor.empty()) break;
