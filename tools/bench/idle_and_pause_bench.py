@@ -399,8 +399,9 @@ class Driver:
 
 
 def write_scene(folder):
-    """What the game's window shows, for its plain copy: the still layers' picture, the live
-    avatars (their files, frame durations, rectangles and clips) and the window's own pixels."""
+    """What the game's window shows, for its plain copy: the still layers' picture (a frame drawn
+    with the live avatars left out), the avatars (their files, frame durations, rectangles and
+    clips) and the window's own pixels."""
     from kivy.core.window import Window
     from kivy.graphics import Color, Rectangle
     from kivy.graphics.opengl import GL_RGB, GL_UNSIGNED_BYTE, glReadPixels
@@ -408,19 +409,25 @@ def write_scene(folder):
     root = next(widget for widget in Window.children if type(widget).__name__ == "AppBackground")
     layers = root._still_layers
     records = {id(record[3]): record for record in layers._held.values() if record[1] == "live"}
+    live = [records[id(wrapper)] for wrapper in layers._live.children]  # in paint order
     pictures = []
-    for wrapper in layers._live.children:  # in paint order
-        widget, scissor, translate = records[id(wrapper)][0], records[id(wrapper)][4], records[id(wrapper)][5]
+    for widget, _kind, _home, _wrapper, scissor, translate in live:
         drawn = [i for i in widget.canvas.children if isinstance(i, (Color, Rectangle))]
         color, rect = next(i for i in drawn if isinstance(i, Color)), next(i for i in drawn if isinstance(i, Rectangle))
         pictures.append({"source": resource_find(widget._found_source or widget.source),
                          "anim_delay": widget.anim_delay, "rgba": list(color.rgba), "pos": list(rect.pos),
                          "size": list(rect.size), "tex_coords": list(rect.tex_coords),
                          "offset": list(translate.xy), "scissor": [*scissor.pos, *scissor.size]})
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "still.rgba"), "wb") as stream:
-        stream.write(layers._fbo.pixels)
     width, height = Window.size
+    os.makedirs(folder, exist_ok=True)
+    for record in live:
+        record[0].canvas.opacity = 0
+    Window.dispatch("on_draw")
+    with open(os.path.join(folder, "still.rgb"), "wb") as stream:
+        stream.write(glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE))
+    for record in live:
+        record[0].canvas.opacity = 1
+    Window.dispatch("on_draw")
     with open(os.path.join(folder, "window.rgb"), "wb") as stream:
         stream.write(glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE))
     with open(os.path.join(folder, "scene.json"), "w", encoding="utf-8") as stream:

@@ -1,13 +1,13 @@
 """A plain Kivy copy of a picture the game showed, as a Kivy developer would draw it: the parts
 that stay still drawn once into an Fbo, and each frame that picture and the animated avatars
 over it. It imports no module of the project: it reads a scene folder that the idle bench wrote
-from the game's window (scene.json, still.rgba and the avatar files it names).
+from the game's window (scene.json, still.rgb and the avatar files it names).
 
     scene.json  {"size": [w, h], "clearcolor": [r, g, b, a],
                  "pictures": [{"source": path, "anim_delay": s, "rgba": [...], "pos": [x, y],
                                "size": [w, h], "tex_coords": [8 numbers], "offset": [dx, dy],
                                "scissor": [x, y, w, h]}, ...]}
-    still.rgba  the still layers as the game rendered them, RGBA rows from the bottom
+    still.rgb   the still layers as the game's window drew them, RGB rows from the bottom
 
 The still picture is drawn once, so what it holds does not enter the idle figures: each frame
 costs the window's clear, one window-sized picture and the avatars, as in the game. An avatar
@@ -30,9 +30,9 @@ def build_scene(folder):
         scene = json.load(stream)
     size = tuple(scene["size"])
     Window.clearcolor = scene["clearcolor"]
-    still = Texture.create(size=size, colorfmt="rgba")
-    with open(os.path.join(folder, "still.rgba"), "rb") as stream:
-        still.blit_buffer(stream.read(), colorfmt="rgba", bufferfmt="ubyte")
+    still = Texture.create(size=size, colorfmt="rgb")
+    with open(os.path.join(folder, "still.rgb"), "rb") as stream:
+        still.blit_buffer(stream.read(), colorfmt="rgb", bufferfmt="ubyte")
     fbo = Fbo(size=size)
     with fbo:
         ClearColor(*scene["clearcolor"])
@@ -53,21 +53,23 @@ def build_scene(folder):
             rect = Rectangle(pos=picture["pos"], size=picture["size"], tex_coords=picture["tex_coords"])
             PopMatrix()
             ScissorPop()
-            core = CoreImage(picture["source"], keep_data=True)
+            core = CoreImage(picture["source"])
             core.anim_delay = picture["anim_delay"]
             rect.texture = core.texture
-            core.bind(on_texture=lambda image, rect=rect: show_frame(image, rect))
+            frames = [texture.pixels for texture in core.image.textures]
+            core.bind(on_texture=lambda image, rect=rect, frames=frames: show_frame(image, rect, frames))
+            core.anim_reset(True)
             held.append(core)
     return held
 
 
-def show_frame(image, rect):
-    """The image's new frame on its rectangle, unless its pixels are those already shown."""
-    frames, textures = image.image._data, image.image.textures
+def show_frame(image, rect, frames):
+    """The image's new frame on its rectangle, unless its pixels (`frames`, one per texture of
+    the image) are those already shown."""
+    textures = image.image.textures
     shown, new = rect.texture, image.texture
-    if shown in textures and new in textures and shown.size == new.size:
-        if frames[textures.index(shown)].data == frames[textures.index(new)].data:
-            return
+    if shown in textures and new in textures and frames[textures.index(shown)] == frames[textures.index(new)]:
+        return
     rect.texture = new
 
 
