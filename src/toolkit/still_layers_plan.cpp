@@ -134,6 +134,10 @@ public:
           push_matrix_(kivy_graphics.get().attr("PushMatrix")),
           pop_matrix_(kivy_graphics.get().attr("PopMatrix")),
           matrix_(kivy_graphics.get().attr("MatrixInstruction")),
+          stencil_push_(kivy_graphics.get().attr("StencilPush")),
+          stencil_use_(kivy_graphics.get().attr("StencilUse")),
+          stencil_unuse_(kivy_graphics.get().attr("StencilUnUse")),
+          stencil_pop_(kivy_graphics.get().attr("StencilPop")),
           image_(kivy_image.get().attr("Image")),
           stencil_view_(kivy_stencil_view.get().attr("StencilView")),
           screen_manager_(kivy_screen_manager.get().attr("ScreenManager")),
@@ -174,10 +178,11 @@ private:
         }
         if (own.under_children) {
             const std::optional<Box> cover = space.opaque && opacity >= 1 ? cover_of(widget, children, space) : std::nullopt;
-            drawn_.push_back({order_++, cover ? *cover : *own.under_children, cover.has_value()});
+            // What a clip around it cuts off covers nothing (a scrolled row past its list's edge).
+            drawn_.push_back({order_++, clipped(cover ? *cover : *own.under_children, space.clip), cover.has_value()});
         }
         walk(widget, inner_space(widget, box, opacity, space));
-        if (own.over_children) drawn_.push_back({order_++, *own.over_children, false});
+        if (own.over_children) drawn_.push_back({order_++, clipped(*own.over_children, space.clip), false});
     }
 
     Box box_in_window(const py::handle& widget, const Space& space) const {
@@ -249,10 +254,16 @@ private:
               const Box& widget_box, const Space& space, std::optional<Box>& extent) const {
         int depth = 0;
         int transformed_at = -1;  // the matrix level a transformation was made at
+        bool masking = false;     // drawing a stencil's mask, which shows nothing
         for (const py::handle instruction : instructions) {
             if (child_canvases.contains(instruction.ptr())) continue;
-            if (py::isinstance(instruction, vertex_)) {
-                add_to(extent, extent_of(instruction, widget_box, space, transformed_at >= 0));
+            const py::handle type = py::type::of(instruction);
+            if (type.is(stencil_push_) || type.is(stencil_unuse_)) {
+                masking = true;
+            } else if (type.is(stencil_use_) || type.is(stencil_pop_)) {
+                masking = false;
+            } else if (py::isinstance(instruction, vertex_)) {
+                if (!masking) add_to(extent, extent_of(instruction, widget_box, space, transformed_at >= 0));
             } else if (py::isinstance(instruction, group_)) {
                 scan(instruction.attr("children"), child_canvases, widget_box, space, extent);
             } else if (py::isinstance(instruction, push_matrix_)) {
@@ -359,6 +370,7 @@ private:
     PixelBox window_;
     py::object vertex_, group_, color_, rectangle_, rounded_rectangle_, ellipse_, border_image_, line_;
     py::object push_matrix_, pop_matrix_, matrix_;
+    py::object stencil_push_, stencil_use_, stencil_unuse_, stencil_pop_;
     py::object image_, stencil_view_, screen_manager_, scatter_;
     py::object plain_to_parent_;
     double margin_;

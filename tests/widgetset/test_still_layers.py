@@ -9,6 +9,7 @@ from kivy.graphics.opengl import GL_RGB, GL_UNSIGNED_BYTE, glReadPixels
 from kivy.uix.floatlayout import FloatLayout
 from kivy.uix.image import Image
 from kivy.uix.label import Label
+from kivy.uix.stencilview import StencilView
 from kivy.uix.widget import Widget
 
 import QuorvCode
@@ -106,6 +107,24 @@ def test_the_window_shows_what_plain_kivy_draws(ws, kivy_window, clock, package_
             expected.add("Image:" + picture_drawn)
         assert held_kinds(root) == expected
         assert tuple(hidden.pos) == (320, 500) and hidden.collide_point(330, 510)  # where it was
+    finally:
+        kivy_window.remove_widget(root)
+
+
+def clipped_panel():
+    """An opaque panel over all of the picture, in a clip that ends above the picture's bottom
+    (a list's row scrolled past the list's edge): the picture's bottom stays in sight."""
+    clip = StencilView(pos=(200, 250), size=(500, 250), size_hint=(None, None))
+    clip.add_widget(Panel((200, 150, 500, 350), 1))
+    return clip
+
+
+def test_a_panel_cut_off_by_its_clip_covers_only_what_is_seen_of_it(ws, kivy_window, clock, package_fonts):
+    root, _, _ = table(ws, clipped_panel())
+    try:
+        plain, cached = plain_then_cached(kivy_window, clock, root)
+        assert cached == plain
+        assert "Image:live" in held_kinds(root)
     finally:
         kivy_window.remove_widget(root)
 
