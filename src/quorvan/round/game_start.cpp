@@ -21,7 +21,7 @@ constexpr Bilingual kNoTableConnection{"Need Table's server connection to start 
                                        "需要牌桌的服务器链接才能开始游戏。"};
 constexpr Bilingual kNoTableId{"Need Table ID to start a new game.", "需要牌桌号才能开始游戏。"};
 
-// The pulse of shutdown_flag that ends a round still running.
+// The pulse of shutdown_flag that ends a round still running, at the rounds' pace.
 constexpr double kPulseSeconds = 1.0;
 // The New button's pause before its reset.
 constexpr double kNewGamePause = 0.3;
@@ -103,7 +103,7 @@ void clear_game_state() {
     stop_rounds();
     py::object flag = global("shutdown_flag");
     flag.attr("set")();
-    const auto pulse_end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPulseSeconds);
+    const auto pulse_end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPulseSeconds * pace());
     wait_for_stopped_rounds(kPulseSeconds);
     reset_round_values();
     const double rest = std::chrono::duration<double>(pulse_end - std::chrono::steady_clock::now()).count();

@@ -34,8 +34,12 @@ def join_from_the_tables_list(quorvan, app_server, clock, monkeypatch):
                              for c in table(quorvan).children))
     [panel] = [c for c in table(quorvan).children if isinstance(c, FriendsPanel)]
     press(button_in(panel, "Select Table"))
-    run(clock, 0.5)
-    [row] = [r for r in panel.grid.children if type(r).__name__ == "TableRow" and r.table_id == hosted.table_id]
+
+    def rows():
+        return [r for r in panel.grid.children if type(r).__name__ == "TableRow" and r.table_id == hosted.table_id]
+
+    until(clock, rows)  # the list comes from the server
+    [row] = rows()
     return types.SimpleNamespace(method="POST", path=f"/table/request-join/{hosted.table_id}/",
                                  press=lambda: press(button_in(row, "Join Table")))
 

@@ -23,7 +23,7 @@ import types
 
 import pytest
 
-from quorvan.round.helpers import MODULE_OPERATIONS, SCREEN_OPERATIONS, Table, Widget, play_round
+from quorvan.round.helpers import MODULE_OPERATIONS, SCREEN_OPERATIONS, Table, Widget, play_round, records_taken
 
 
 @pytest.fixture
@@ -110,22 +110,14 @@ _real_save = {}
 
 
 def _take_real_save(quorvan):
-    taken = {}
+    def at_the_seventh_trick(record):
+        if len(record["trick_history"]) == 6:
+            quorvan.shutdown_flag.set()  # the rest of the round is not needed
 
-    def watch():
-        while "record" not in taken:
-            state = quorvan.GameScreen.game_state
-            if state is not None and len(state["trick_history"]) == 6:
-                taken["record"] = json.loads(json.dumps(state))
-                quorvan.shutdown_flag.set()  # the rest of the round is not needed
-            threading.Event().wait(0.001)
-
-    watcher = threading.Thread(target=watch, daemon=True)
-    watcher.start()
-    play_round(quorvan, REAL_SAVE_SEED)
-    watcher.join(5)
+    with records_taken(quorvan, at_the_seventh_trick) as taken:
+        play_round(quorvan, REAL_SAVE_SEED)
     quorvan.shutdown_flag.clear()
-    return taken["record"]
+    return next(record for record in taken if len(record["trick_history"]) == 6)
 
 
 @pytest.fixture

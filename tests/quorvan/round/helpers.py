@@ -1,4 +1,5 @@
 """Stand-ins and helpers of the round tests."""
+import contextlib
 import json
 import random
 import threading
@@ -131,6 +132,28 @@ def play_round(quorvan, seed):
     random.seed(seed)
     quorvan.clear_game_state()
     quorvan.play_game_with_gui()
+
+
+@contextlib.contextmanager
+def records_taken(quorvan, on_record=lambda record: None):
+    """Every record the round takes (GameScreen.game_state), copied as JSON the moment it is
+    set, on the round's own thread: none is missed however slow the machine."""
+    screen = quorvan.GameScreen
+    plain = type(screen)
+    taken = []
+
+    class Watched(plain):
+        def __setattr__(cls, name, value):
+            super().__setattr__(name, value)
+            if name == "game_state" and value is not None:
+                taken.append(json.loads(json.dumps(value)))
+                on_record(taken[-1])
+
+    screen.__class__ = Watched
+    try:
+        yield taken
+    finally:
+        screen.__class__ = plain
 
 
 def loader_refusals(quorvan, record, clock, monkeypatch, caplog):

@@ -7,7 +7,7 @@ import types
 
 import pytest
 
-from quorvan.round.helpers import Widget, loader_refusals, play_round, wait_until
+from quorvan.round.helpers import Widget, loader_refusals, play_round, records_taken, wait_until
 from support.threads import finish_background_calls
 
 HUMAN_HOST_SEED = 2  # a deal in which the person becomes the host
@@ -51,22 +51,11 @@ def _winners(quorvan, history):
 def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, monkeypatch):
     """A round saved between two tricks and loaded again plays on exactly as it would have."""
     seed = 3
-    taken = {}
-
-    def watch_tricks():
-        while "state" not in taken:
-            if len(quorvan.trick_history) == 6:
-                taken["state"] = json.loads(json.dumps(quorvan.GameScreen.game_state))
-            threading.Event().wait(0.001)
-
-    watcher = threading.Thread(target=watch_tricks, daemon=True)
-    watcher.start()
-    play_round(quorvan, seed)
-    watcher.join(5)
+    with records_taken(quorvan) as taken:
+        play_round(quorvan, seed)
     full_history = json.loads(json.dumps(quorvan.trick_history))
     total = quorvan.GameScreen.total_attack_score
-    saved = taken["state"]
-    assert len(saved["trick_history"]) in (5, 6)
+    saved = next(record for record in taken if len(record["trick_history"]) == 6)
 
     quorvan.save_game_state(saved)
     quorvan.IS_LOGGED_IN = True
@@ -127,12 +116,22 @@ def test_a_round_stopped_as_its_result_shows_still_counts_and_is_sent(quorvan, e
     assert records_sent == ([quorvan.player_records] if signed_in else [])
 
 
+class ReadsCounted(list):
+    """The person's selection, counting the reads of the round's polls."""
+    reads = 0
+
+    def __iter__(self):
+        self.reads += 1
+        return super().__iter__()
+
+
 def test_a_refused_bottom_stays_until_the_selection_changes_then_the_count_follows(quorvan, engine, clock,
                                                                                    monkeypatch):
     """A refused Assign's reason stays on the message line while the selection is as it was;
     once the selection changes, the live count comes back."""
     screen = quorvan.GameScreen
     sort_key = quorvan.card_sort_key
+    count = "You've selected {} cards, click the 'Assign' button to put them to the bottom."
     pressed = []
 
     def call_at_the_first_card(card, trump_suit, trump_rank):
@@ -146,13 +145,17 @@ def test_a_refused_bottom_stays_until_the_selection_changes_then_the_count_follo
 
         def refuse_then_choose():
             human = screen.human_player
+            selection = human.selected_cards = ReadsCounted(human.selected_cards)
+            polled = lambda times, since: wait_until(lambda: selection.reads >= since + times)
+            polled(1, since=0)  # the count is on the message line
             screen.confirm_assign(None)  # nothing selected
-            threading.Event().wait(0.05)  # many polls of the wait at this pace
+            polled(4, since=selection.reads)  # the reason stays poll after poll
+            buttons = []
             for card in [c for c in human.hand if c != ("7", "♠")][-8:]:
-                button = Widget("card")
-                button.card = card
-                human.selected_cards.append(button)
-            threading.Event().wait(0.05)
+                buttons.append(Widget("card"))
+                buttons[-1].card = card
+            selection.extend(buttons)  # one change of the selection
+            polled(2, since=selection.reads)
             pressed.append(True)
             screen.confirm_assign(None)
 
@@ -166,29 +169,14 @@ def test_a_refused_bottom_stays_until_the_selection_changes_then_the_count_follo
     shown = engine.table.messages
     assert shown.count(quorvan.assign_message) > 3  # still there poll after poll
     changes = [text for i, text in enumerate(shown) if i == 0 or text != shown[i - 1]]
-    count = "You've selected {} cards, click the 'Assign' button to put them to the bottom."
     waited = changes.index(count.format(0))
     assert changes[waited:waited + 3] == [count.format(0), quorvan.assign_message, count.format(8)]
 
 
 def _snapshots_of_a_round(quorvan, seed):
     """Every record the round takes at the start of a trick, as the save would write it."""
-    taken, seen = [], {"last": None}
-    done = threading.Event()
-
-    def watch():
-        while not done.is_set():
-            state = quorvan.GameScreen.game_state
-            if state is not None and state is not seen["last"]:
-                seen["last"] = state
-                taken.append(json.loads(json.dumps(state)))
-            threading.Event().wait(0.0005)
-
-    watcher = threading.Thread(target=watch, daemon=True)
-    watcher.start()
-    play_round(quorvan, seed)
-    done.set()
-    watcher.join(5)
+    with records_taken(quorvan) as taken:
+        play_round(quorvan, seed)
     return taken
 
 
