@@ -28,6 +28,11 @@ bool leaves_its_segment(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> path_id(const py::handle& id) {
+    // A missing id (an event without one, or null) names no table or request: never "None".
+    if (id.is_none()) {
+        toolkit::log_error("No identifier for a request path");
+        return std::nullopt;
+    }
     // As UTF-8 bytes; a lone surrogate that UTF-8 cannot hold is escaped as Python would.
     py::object bytes = py::str(id).attr("encode")("utf-8", "surrogatepass");
     std::string text = py::cast<std::string>(bytes);

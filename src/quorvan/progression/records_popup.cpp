@@ -53,13 +53,18 @@ py::tuple share(double width, double height) { return py::make_tuple(width, heig
 
 py::object records_entry(const char* key) { return global("player_records")[key]; }
 
-py::object caption_label(const Bilingual& text, const py::object& language, double width, bool padded) {
+// The label takes its side padding off its text box twice (once as the text's room, once as the
+// text's padding): a counter's caption keeps a small one, so that in a narrow popup (a phone held
+// upright) its words still fit at the popup's font size instead of shrinking to a few pixels.
+py::tuple counter_caption_padding() { return py::make_tuple(toolkit::dp(4), toolkit::dp(10)); }
+
+py::object caption_label(const Bilingual& text, const py::object& language, double width, const py::tuple& padding) {
     py::kwargs options;
     options["text"] = in_language(text, language);
     options["font_size"] = font_size();
     options["size_hint"] = share(width, 1);
     options["color"] = global("bn_text_color");
-    if (padded) options["padding"] = py::make_tuple(0, 0);
+    options["padding"] = padding;
     py::object label = global("RoundedLabel")(**options);
     label.attr("set_bg_color")(global("button_color"));
     return label;
@@ -89,7 +94,7 @@ py::object title_name(const py::object& title_level) {
 py::object level_bar(const py::object& root, const py::object& language) {
     const double spacing = pf::frame_spacing();
     py::object bar = grid(4, 1, 0.16, spacing, spacing, 0.735);
-    bar.attr("add_widget")(caption_label(kLevel, language, 0.2, true));
+    bar.attr("add_widget")(caption_label(kLevel, language, 0.2, py::make_tuple(0, 0)));
     py::object star = root.attr("level_star");
     star.attr("size_hint") = share(0.1, 1);
     star.attr("pos_hint") = pf::centred();
@@ -109,7 +114,7 @@ py::object level_bar(const py::object& root, const py::object& language) {
 py::object title_bar(const py::object& root, const py::object& language) {
     const double spacing = pf::frame_spacing();
     py::object bar = grid(3, 1, 0.16, spacing, spacing, 0.6);
-    py::object caption = caption_label(kTitle, language, 0.2, true);
+    py::object caption = caption_label(kTitle, language, 0.2, py::make_tuple(0, 0));
     caption.attr("pos_hint") = hint("left", 0, "center_y", 0.5);
     bar.attr("add_widget")(caption);
     py::object belt = root.attr("title_belt");
@@ -125,7 +130,7 @@ py::object records_box(const py::object& root, const py::object& language) {
                                                   screen_attr("scale").cast<double>()),
                           toolkit::dp(0), 0.1);
     for (const CounterRow& row : kCounterRows) {
-        py::object caption = caption_label(*row.caption, language, 0.6, false);
+        py::object caption = caption_label(*row.caption, language, 0.6, counter_caption_padding());
         caption.attr("pos_hint") = hint("left", 0, "center_y", 0.5);
         box.attr("add_widget")(caption);
         box.attr("add_widget")(value_label(root, row.value_label, py::str(records_entry(row.entry)), 0.4));

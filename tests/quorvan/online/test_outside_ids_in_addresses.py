@@ -87,3 +87,27 @@ def test_an_id_a_decode_would_move_elsewhere_is_never_sent(quorvan, application,
     join_request_accepted(quorvan, app_server, clock, me, outside_id)
     assert table(quorvan).message_label.text == "Failed to approve join request."
     assert sent_since(app_server, before) == []
+
+
+def missing(table_id):
+    """The payload fields of an invitation whose table id is null, or absent."""
+    return {"table_id": None} if table_id == "null" else {}
+
+
+@pytest.mark.parametrize("table_id", ["null", "absent"])
+def test_an_invitation_without_a_table_id_joins_no_table(quorvan, application, app_server, clock, warnings,
+                                                         table_id):
+    """Join Table fails as a refused join does and Next Time tells nobody: no call goes out for
+    a table "None"."""
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    made = friends_table(app_server)
+    before = len(app_server.http.requests)
+    for answer in ("Join Table", "Next Time"):
+        app_server.notify(me.user_id, "table.invite", host_name="Cleo", host_id=made.host_id, **missing(table_id))
+        until(clock, lambda: popups_offering(answer))
+        press(button_in(popups_offering(answer)[0], answer))
+        until(clock, lambda: not popups_offering(answer))
+    wait_for_background_calls()
+    assert warnings == [("Join Table", "Unable to join table.")]
+    assert quorvan.table_ws is None and quorvan.GameScreen.game_app.name == "single_player"
+    assert sent_since(app_server, before) == []

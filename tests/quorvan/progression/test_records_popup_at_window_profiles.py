@@ -1,0 +1,51 @@
+"""The records popup at each window profile, in both languages, each in a fresh interpreter: the
+counters' captions ("Total Won Rounds: " ...) are drawn at the popup's font size with their words
+whole, also in the narrow popup of a phone held upright."""
+import pytest
+
+from support.window_profiles import PROFILES
+
+BEFORE_IMPORT = """
+import sys
+sys.path.insert(0, "tests")
+from support.window_profiles import before_kivy
+before_kivy({profile!r})
+"""
+
+RECORDS = """
+from kivy.base import EventLoop
+from support.window_profiles import apply_profile
+apply_profile(quorvan, {profile!r})
+EventLoop.ensure_window()
+quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)  # as the app's build sets it
+screen = quorvan.SinglePlayerScreen(name="single")
+quorvan.Window.add_widget(screen)
+quorvan.GameScreen.game_app = screen
+for _ in range(6):
+    EventLoop.idle()
+quorvan.open_records_popup(True, {language!r})
+for _ in range(12):
+    EventLoop.idle()
+captions = []
+for label in list(quorvan.records_popup.records_box.children)[::-1][::2]:
+    label.texture_update()
+    lines = ["".join(word.text for word in line.words) for line in label._label._cached_lines]
+    captions.append([label.text, label.font_size, label._asked_font_size, lines])
+report(captions=captions)
+"""
+
+
+@pytest.mark.parametrize("language", ["ENG", "CHN"])
+@pytest.mark.parametrize("profile", list(PROFILES))
+def test_the_counters_captions_keep_the_popups_font_size_and_their_words(run_startup, profile, language):
+    run = run_startup(RECORDS.format(profile=profile, language=language),
+                      before_import=BEFORE_IMPORT.format(profile=profile))
+    assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+    captions = run["captions"]
+    assert len(captions) == 4
+    for text, font_size, asked, lines in captions:
+        assert font_size == asked, (text, lines)
+        assert "".join(lines).replace(" ", "") == text.replace(" ", "")
+        words = text.split()
+        assert all(any(word in line for line in lines) for word in words), (text, lines)  # none cut
+        assert len(lines) <= len(words), (text, lines)
