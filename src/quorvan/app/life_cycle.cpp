@@ -6,6 +6,7 @@
 #include "core/http/ca_bundle.hpp"
 #include "core/http/http_client.hpp"
 #include "quorvan/app/app_members.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/redirect_values.hpp"
 #include "toolkit/background_call.hpp"
@@ -132,10 +133,12 @@ bool on_resume(py::object) {
 }
 
 // The calls not begun are dropped, so the exit waits only for those on their way and a sign-in
-// or sign-out still queued.
+// or sign-out still queued. The records uploads among them have their records on the device
+// already; records the device could not take are written out if it takes them now.
 void on_stop(py::object self) {
     global("shutdown_flag").attr("set")();
     toolkit::end_session_calls();
+    keep_held_records_at_the_quit();
     global("ws_mgr").attr("stop")();
     py::object table_ws = global("table_ws");
     if (!table_ws.is_none()) {

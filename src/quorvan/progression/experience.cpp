@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/local_records.hpp"
 #include "quorvan/message_line.hpp"
@@ -166,7 +167,10 @@ py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object
     if (!human.is_none()) human.attr("player_records") = records;
 
     show_message(framed(kGained, py::int_(update.award), kGainedEnd));
+    // The account's counted round is in the outbox before the records popup shows it counted,
+    // whatever stops the game before its upload; a notice that it is not follows the gain's line.
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
+    if (signed_in) app::keep_player_records();
     if (p.level <= whole(global("LOGIN_REMINDER_LEVEL"))) {
         // The guest's own records file: a signed-in account's records never go there, where the
         // next account's first sign-in on this device would take them up as its own.
