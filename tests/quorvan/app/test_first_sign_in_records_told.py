@@ -5,7 +5,7 @@ disk, not saved here and sent while the game runs. Real starts on a stand-in tha
 upload; the full disk is a small tmpfs home, in a mount namespace of the game's own."""
 import pytest
 
-from quorvan.app.test_full_disk import can_mount_a_tmpfs
+from quorvan.app.test_full_disk import can_mount_a_tmpfs, tmpfs_home_wrapper
 from quorvan.app.test_records_at_a_quit import GUEST, PROGRESS
 from quorvan.table_opening import open_table_code
 
@@ -26,13 +26,6 @@ if done:
 """
 
 
-def full_home_wrapper(home, saved):
-    """The home moved onto a 4 MB tmpfs, then the tmpfs filled, before the game starts."""
-    return ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-            'cp -a "$0/." "$1" && mount -t tmpfs -o size=4m tmpfs "$0" && cp -a "$1/." "$0" && '
-            '{ cat /dev/zero > "$0/filler"; shift; exec "$@"; }', str(home), str(saved)]
-
-
 @pytest.mark.parametrize("disk", ["with room", "full"])
 def test_the_first_sign_in_tells_on_the_table_what_became_of_the_records_the_server_refused(
         run_startup, site_server, account, tmp_path, disk):
@@ -46,7 +39,7 @@ def test_the_first_sign_in_tells_on_the_table_what_became_of_the_records_the_ser
     site_server.script("PATCH", PROGRESS, status=503, json={"detail": "down for a moment"})
     saved = tmp_path / "home-before"
     saved.mkdir()
-    wrapper = full_home_wrapper(run_startup.home, saved) if disk == "full" else ()
+    wrapper = tmpfs_home_wrapper(run_startup.home, saved, full=True) if disk == "full" else ()
     run = run_startup(open_table_code(before_run="import os", at_table=TOLD), wrapper=wrapper, timeout=150)
     assert run.returncode == 0, run.import_error or run.stderr[-2000:]
     assert run["table_open"] and run["logged_in"]

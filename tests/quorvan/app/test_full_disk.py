@@ -106,6 +106,17 @@ _TMPFS_WRAPPER = ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
 # The same tmpfs, full before the game starts.
 _FULL_TMPFS_WRAPPER = ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
                        'mount -t tmpfs -o size=2m tmpfs "$0" && { cat /dev/zero > "$0/filler"; exec "$@"; }']
+
+
+def tmpfs_home_wrapper(home, saved, full=False):
+    """The wrapper that moves what `home` holds onto a 4 MB tmpfs mounted there (copied through
+    the folder `saved`), filled when `full`, before the game starts."""
+    fill = 'cat /dev/zero > "$0/filler"; ' if full else ""
+    return ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+            'cp -a "$0/." "$1" && mount -t tmpfs -o size=4m tmpfs "$0" && cp -a "$1/." "$0" && '
+            '{ ' + fill + 'shift; exec "$@"; }', str(home), str(saved)]
+
+
 # No file may grow at all; a write past the limit fails instead of ending the process.
 _NO_FILE_SIZE_WRAPPER = ["sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh"]
 
