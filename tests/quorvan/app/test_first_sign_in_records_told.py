@@ -7,6 +7,7 @@ import pytest
 
 from quorvan.app.test_full_disk import can_mount_a_tmpfs, tmpfs_home_wrapper
 from quorvan.app.test_records_at_a_quit import GUEST, PROGRESS
+from quorvan.startup_runner import signed_in_at_the_next_start
 from quorvan.table_opening import open_table_code
 
 SENT_LATER = "Your progress could not reach the server; it will be sent later."
@@ -31,11 +32,7 @@ def test_the_first_sign_in_tells_on_the_table_what_became_of_the_records_the_ser
         run_startup, site_server, account, tmp_path, disk):
     if disk == "full" and not can_mount_a_tmpfs(tmp_path):
         pytest.skip("no tmpfs can be mounted here")
-    access, refresh = site_server.sign_in(account)
-    prepared = run_startup(f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})\n"
-                           f"quorvan.token_manager.save_encrypted_local_json({GUEST!r}, quorvan.PLAYER_RECORD_PATH)\n"
-                           "quorvan.params['first_time_run'] = False\nquorvan.save_params(quorvan.params)")
-    assert prepared.returncode == 0, prepared.import_error or prepared.stderr[-2000:]
+    signed_in_at_the_next_start(run_startup, site_server, account, guest_records=GUEST)
     site_server.script("PATCH", PROGRESS, status=503, json={"detail": "down for a moment"})
     saved = tmp_path / "home-before"
     saved.mkdir()

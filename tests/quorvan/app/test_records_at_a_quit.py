@@ -11,7 +11,7 @@ import time
 
 import pytest
 
-from quorvan.startup_runner import REPO
+from quorvan.startup_runner import REPO, signed_in_at_the_next_start
 from quorvan.table_opening import open_table_code
 
 GUEST = {"current_level": 2, "current_exp": 50, "next_level_exp": 600, "current_title_level": 0,
@@ -43,11 +43,7 @@ def until(condition, seconds=90.0):
 ], ids=["quit", "kill", "crash"])
 def test_the_first_sign_ins_guest_records_reach_the_server_after_a_stop_during_their_upload(
         run_startup, site_server, account, stop, server):
-    access, refresh = site_server.sign_in(account)
-    prepared = run_startup(f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})\n"
-                           f"quorvan.token_manager.save_encrypted_local_json({GUEST!r}, quorvan.PLAYER_RECORD_PATH)\n"
-                           "quorvan.params['first_time_run'] = False\nquorvan.save_params(quorvan.params)")
-    assert prepared.returncode == 0, prepared.import_error or prepared.stderr[-2000:]
+    signed_in_at_the_next_start(run_startup, site_server, account, guest_records=GUEST)
     if server == "answers late, refusing":
         site_server.script("PATCH", PROGRESS, delay=20, status=503, json={"detail": "overloaded"})
         gate = None

@@ -1,13 +1,14 @@
 """A Save that the server refuses while the disk has filled keeps the round saved before: its file
 stood aside until the new one was registered and comes back without needing room, so the file
 and the server still name the same round and Load resumes it. A real start signed in at the
-stand-in, its home on a small tmpfs in a mount namespace of the game's own (a file size limit
-where none can be mounted)."""
+stand-in, its home on a small tmpfs in a mount namespace of the game's own, and under a file size
+limit."""
 import threading
 
 import pytest
 
-from quorvan.app.test_full_disk import can_mount_a_tmpfs, tmpfs_home_wrapper
+from quorvan.app.test_full_disk import FULL_DISK, can_mount_a_tmpfs, tmpfs_home_wrapper
+from quorvan.startup_runner import signed_in_at_the_next_start
 from quorvan.table_opening import open_table_code
 
 SAVE = "/profile/gamestate/"
@@ -16,37 +17,13 @@ SAVE = "/profile/gamestate/"
 # exists it is saved again later in the round, the disk filled while its registration is on
 # its way. After the refusal the space comes back and Load is pressed.
 DRIVER = """
-import os, random, resource, signal, time
+import os, random
 from kivy.core.window import Window
 
 way, go_file, filler = {way!r}, {go_file!r}, os.path.join(os.environ["HOME"], "filler")
-signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the file size limit fails instead
 quorvan._round_control.set_pace(0.1)
 _st = {{"step": "new"}}
-
-
-def fill_the_disk():
-    if way == "tmpfs":
-        fd = os.open(filler, os.O_WRONLY | os.O_CREAT)
-        try:
-            for size in (65536, 1):
-                while True:
-                    os.write(fd, b"\\0" * size)
-        except OSError:
-            pass
-        finally:
-            os.close(fd)
-    else:
-        resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
-
-
-def free_the_disk():
-    if way == "tmpfs":
-        os.remove(filler)
-    else:
-        hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
-        resource.setrlimit(resource.RLIMIT_FSIZE, (hard, hard))
-
+""" + FULL_DISK + """
 
 def saved_id():
     return (quorvan.load_game_state() or {{}}).get("game_state_id")
@@ -59,7 +36,7 @@ def registered(fill):
     def register(**fields):
         quorvan.api_client.update_game_state = _register
         if fill:
-            fill_the_disk()
+            fill_the_disk(filler, 0)
         answer = _register(**fields)
         _st["answered"] = True
         return answer
@@ -113,10 +90,7 @@ def test_a_save_refused_on_a_full_disk_keeps_the_round_saved_before_and_load_res
         run_startup, site_server, account, tmp_path, way):
     if way == "tmpfs" and not can_mount_a_tmpfs(tmp_path):
         pytest.skip("no tmpfs can be mounted here; the file size limit stands in for it")
-    access, refresh = site_server.sign_in(account)
-    prepared = run_startup(f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})\n"
-                           "quorvan.params['first_time_run'] = False\nquorvan.save_params(quorvan.params)")
-    assert prepared.returncode == 0, prepared.import_error or prepared.stderr[-2000:]
+    signed_in_at_the_next_start(run_startup, site_server, account)
     go_file = tmp_path / "go"
 
     def refuse_the_second_save():  # once the server holds the first save
