@@ -36,8 +36,7 @@ def test_records_the_device_cannot_take_are_said_so_and_sent_again_while_the_gam
     message = quorvan.GameScreen.game_app.root.message_label
     uploads = len(site_server.requests_to("/profile/progress/"))
     result(site_server, me, table)
-    until(clock, lambda: "sent again while the game runs" in caplog.text)
-    assert message.text == NOT_KEPT
+    until(clock, lambda: "sent again while the game runs" in caplog.text and message.text == NOT_KEPT)
     assert KEPT_LINE not in caplog.text and me.progress["total_losing_rounds"] == 0
     run(clock, 31)  # the server is back before the next try
     until(clock, lambda: me.progress["total_losing_rounds"] == 1)
@@ -59,7 +58,7 @@ def test_held_records_go_to_the_device_once_it_takes_them_and_reach_the_next_sig
     until(clock, lambda: KEPT_LINE in caplog.text)
     assert "The records held in memory are kept on this device now." in caplog.text
     assert kept_for(quorvan, me)["total_losing_rounds"] == 1
-    assert quorvan.GameScreen.game_app.root.message_label.text == SENT_LATER
+    until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == SENT_LATER)
     quorvan.on_logout_success()
     run(clock, 0.5)
     assert me.progress["total_losing_rounds"] == 0
@@ -100,3 +99,18 @@ def test_kept_guest_records_go_over_a_profile_with_more_rounds_and_less_progress
     sign_in_as(quorvan, site_server, clock, me)
     until(clock, lambda: me.progress["current_level"] == 2)
     assert me.progress["total_winning_rounds"] == 3 and kept_for(quorvan, me) is None
+
+
+def test_records_held_in_memory_reach_the_device_at_the_quit_when_it_takes_them(
+        quorvan, application, at_a_friends_table, site_server, clock, monkeypatch, tmp_path, caplog):
+    blocker = device_full(quorvan, tmp_path, monkeypatch)
+    me, _, table = at_a_friends_table
+    deal_started(quorvan, site_server, clock, table.table_id)
+    site_server.script("PATCH", "/profile/progress/", status=503, json={"detail": "down"})
+    result(site_server, me, table)
+    until(clock, lambda: "sent again while the game runs" in caplog.text)
+    blocker.unlink()  # room again, before the next try
+    monkeypatch.setattr(quorvan, "shutdown_flag", threading.Event())
+    application.on_stop()
+    wait_for_background_calls()
+    assert kept_for(quorvan, me)["total_losing_rounds"] == 1
