@@ -235,6 +235,23 @@ bool caught_up(const py::dict& entry, const py::dict& profile) {
     return !progress || !server || !(*progress > *server);
 }
 
+// The account's entry unless `profile` has caught up with it (the entry then goes).
+std::optional<py::dict> entry_ahead_of(const py::object& account, const py::dict& profile) {
+    OutboxTurn turn;
+    std::optional<py::dict> entry = entry_of(account);
+    if (entry && caught_up(*entry, profile)) {
+        forget_entry(account);
+        entry.reset();
+    }
+    return entry;
+}
+
+py::dict over(const py::dict& profile, const py::dict& entry) {
+    py::dict taken(profile.attr("copy")());
+    taken.attr("update")(entry);
+    return taken;
+}
+
 }  // namespace
 
 void define_records_outbox(py::module_& m) {
@@ -272,7 +289,8 @@ void send_kept_records(const py::object& api_client) {
     const py::object account = global(kAccountGlobal);
     if (!account.is_none()) return send_entry_of(api_client, account);
     // A profile that names no account: its records are sent as they are, with nothing to keep
-    // them for.
+    // them for. Signed out, there are none to send.
+    if (!py::bool_(global("IS_LOGGED_IN"))) return;
     const py::dict records = usable_fields(records_to_send());
     if (py::len(records) == 0) return;
     if (api_client.attr("update_game_progress")(records).is_none()) {
@@ -288,21 +306,18 @@ void send_records(const py::object& api_client) {
 py::dict with_kept_records(const py::object& api_client, const py::dict& profile) {
     const py::object account = account_of(profile);
     if (account.is_none()) return profile;
-    std::optional<py::dict> entry;
-    {
-        OutboxTurn turn;
-        entry = entry_of(account);
-        if (entry && caught_up(*entry, profile)) {
-            forget_entry(account);
-            entry.reset();
-        }
-    }
+    const std::optional<py::dict> entry = entry_ahead_of(account, profile);
     if (!entry) return profile;
     toolkit::log_info("Sending the records kept on this device for this account.");
-    py::dict taken(profile.attr("copy")());
-    taken.attr("update")(*entry);
     send_entry_of(api_client, account);
-    return taken;
+    return over(profile, *entry);
+}
+
+py::dict kept_records_over(const py::dict& profile) {
+    const py::object account = global(kAccountGlobal);
+    if (account.is_none()) return profile;
+    const std::optional<py::dict> entry = entry_ahead_of(account, profile);
+    return entry ? over(profile, *entry) : profile;
 }
 
 bool holds_kept_records(const py::dict& profile) {

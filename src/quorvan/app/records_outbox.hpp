@@ -48,6 +48,11 @@ void send_records(const py::object& api_client);
 // with is removed.
 py::dict with_kept_records(const py::object& api_client, const py::dict& profile);
 
+// `profile`, the server's, as the session's account's records stand: its entry over it, unless
+// the profile has caught up with it (the entry then goes). Sends nothing: the next upload
+// carries them.
+py::dict kept_records_over(const py::dict& profile);
+
 // Whether an entry is still kept for `profile`'s account.
 bool holds_kept_records(const py::dict& profile);
 

@@ -93,9 +93,10 @@ std::optional<py::int_> round_figure(const py::dict& record, const RoundFigure& 
 }
 
 // The round total from the server's copy of the profile, which also replaces the local
-// records; the table's own total when there is no profile, or its round figures are missing
-// or beyond what the game reports. A guest has no session: the server is not asked for a
-// profile it can only refuse.
+// records (with the account's records still in the outbox over it: the server may not hold an
+// earlier round yet); the table's own total when there is no profile, or its round figures are
+// missing or beyond what the game reports. A guest has no session: the server is not asked for
+// a profile it can only refuse.
 py::object round_total_from_server() {
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
     py::object profile = signed_in ? global("api_client").attr("get_data_profile")() : py::none();
@@ -103,8 +104,8 @@ py::object round_total_from_server() {
         toolkit::log_info("Failed to load profile. Cannot update player records to server.");
         return screen_attr("total_attack_score");
     }
-    global("update_local_records")(profile);
     const py::dict record = profile.cast<py::dict>();
+    global("update_local_records")(app::kept_records_over(record));
     py::list figures;
     for (const RoundFigure& figure : kRoundFigures) {
         const std::optional<py::int_> value = round_figure(record, figure);

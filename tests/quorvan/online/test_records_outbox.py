@@ -114,3 +114,20 @@ def test_records_held_in_memory_reach_the_device_at_the_quit_when_it_takes_them(
     application.on_stop()
     wait_for_background_calls()
     assert kept_for(quorvan, me)["total_losing_rounds"] == 1
+
+
+def test_a_round_counted_over_the_servers_profile_keeps_the_earlier_round_it_lacks(
+        quorvan, application, site_server, clock):
+    """A single-player round takes the server's profile before it counts; a round before it whose
+    upload did not arrive is in the outbox, not in that profile, and still counts."""
+    me = sign_in_as(quorvan, site_server, clock, new_account(site_server))
+    quorvan.GameScreen.total_attack_score = 100
+    quorvan.update_player_records(True, False)  # its upload does not arrive: it stays in the outbox
+    assert kept_for(quorvan, me)["total_winning_rounds"] == 1 and me.progress["total_winning_rounds"] == 0
+    quorvan.update_player_records(False, False)
+    records = quorvan.player_records
+    assert (records["total_winning_rounds"], records["total_losing_rounds"]) == (1, 1)
+    assert kept_for(quorvan, me)["total_losing_rounds"] == 1 and kept_for(quorvan, me)["total_winning_rounds"] == 1
+    quorvan.on_logout_success()
+    run(clock, 0.5)
+    assert (me.progress["total_winning_rounds"], me.progress["total_losing_rounds"]) == (1, 1)
