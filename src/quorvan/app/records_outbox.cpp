@@ -289,8 +289,7 @@ void send_kept_records(const py::object& api_client) {
     const py::object account = global(kAccountGlobal);
     if (!account.is_none()) return send_entry_of(api_client, account);
     // A profile that names no account: its records are sent as they are, with nothing to keep
-    // them for. Signed out, there are none to send.
-    if (!py::bool_(global("IS_LOGGED_IN"))) return;
+    // them for.
     const py::dict records = usable_fields(records_to_send());
     if (py::len(records) == 0) return;
     if (api_client.attr("update_game_progress")(records).is_none()) {

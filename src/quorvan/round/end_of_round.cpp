@@ -74,9 +74,10 @@ void pause_before_counting() {
 }
 
 // On the account lane, after the calls before it. A quit or a sign-out before it leaves the
-// records in the outbox for the account's next start or sign-in.
+// records in the outbox for the account's next start or sign-in: signed out, the records are
+// the guest's, with no account to send them to.
 void upload_when_connected() {
-    if (!py::bool_(global("is_connected")())) return;
+    if (!py::bool_(global("IS_LOGGED_IN")) || !py::bool_(global("is_connected")())) return;
     toolkit::log_info("Updating player records on server...");
     app::send_kept_records(global("api_client"));
 }
