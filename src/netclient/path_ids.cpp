@@ -1,17 +1,11 @@
 #include "netclient/path_ids.hpp"
 
-#include <cstdio>
-
+#include "core/mailto/percent_encoding.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::netclient {
 
 namespace {
-
-bool unreserved(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~';
-}
 
 // A control character among UTF-8 bytes: C0 and DEL as one byte, C1 (U+0080 to U+009F) as
 // 0xC2 and its second byte.
@@ -31,20 +25,6 @@ bool leaves_its_segment(const std::string& text) {
            holds_control(text);
 }
 
-std::string percent_encoded(const std::string& text) {
-    std::string segment;
-    for (char c : text) {
-        if (unreserved(c)) {
-            segment += c;
-            continue;
-        }
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-        segment += escaped;
-    }
-    return segment;
-}
-
 }  // namespace
 
 std::optional<std::string> path_id(const py::handle& id) {
@@ -55,7 +35,7 @@ std::optional<std::string> path_id(const py::handle& id) {
         toolkit::log_error("Refused identifier for a request path: %r", id);
         return std::nullopt;
     }
-    return percent_encoded(text);
+    return core::mailto::percent_encode(text, {});
 }
 
 }  // namespace quorv::netclient

@@ -7,8 +7,11 @@ from urllib.parse import unquote
 # Ids the game must not send at all: a server that decodes once would route them elsewhere.
 ESCAPING_IDS = ["..", ".", "a/../../x", "7/../../account/cancel", "../gameparams", "/", "a\\..\\..\\x", "\\",
                 "t\x00", "t1\r\nX: y", "t\x7f", "t\x85"]
-# Ids that reach their endpoint as themselves, the last one 10 KB long.
-KEPT_IDS = ["t.4", "a b", "é", "v1.2", "%2e%2e", "..%2F..%2Fx", "...", "t1?x=1#f", "桌1", "t.4 é" * 1706]
+# Ids that reach their endpoint as themselves, the last one 10 KB long: among them escapes as
+# text, a lone "%", ";" (which some servers take for a segment's parameters), a blank, and the
+# look-alikes of "/" and "." (division slash, fullwidth solidus, fullwidth full stops).
+KEPT_IDS = ["t.4", "a b", "é", "v1.2", "%2e%2e", "..%2F..%2Fx", "...", "t1?x=1#f", "桌1", "%2F", "%", "..;", " ",
+            "\u2215", "a\uff0f..\uff0fx", "\uff0e\uff0e", "t.4 é" * 1706]
 
 
 def without_dot_segments(path):

@@ -19,10 +19,13 @@ namespace quorv::quorvan::startup {
 
 namespace {
 
-constexpr const char* kLockFileName = "game.lock";
+// The lock file's name, and the one taken where an entry that can never be one (a link, a
+// FIFO, a socket, a folder) holds that name. No start removes or replaces an entry, so starts
+// at the same moment all find the same names taken and lock the same file.
+constexpr const char* kLockFileNames[] = {"game.lock", "game.lock.1"};
 constexpr const char* kAlreadyRunning = "The game is already running.\n游戏已在运行。\n";
 
-enum class Lock { Taken, HeldElsewhere, Unavailable };
+enum class Lock { Taken, HeldElsewhere, Unavailable, NotAFile };
 
 // Kept open until the process ends: the lock goes with the descriptor.
 Lock lock_descriptor(int fd) {
@@ -37,18 +40,34 @@ Lock lock_folder(const std::filesystem::path& folder) {
     return fd < 0 ? Lock::Unavailable : lock_descriptor(fd);
 }
 
-// Only a regular file of that name is locked: a link in its place is not followed, and a
-// FIFO neither holds the start (opened without waiting for a reader) nor counts.
-Lock lock_file_in(const std::filesystem::path& folder) {
-    const int fd = ::open((folder / kLockFileName).c_str(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return Lock::Unavailable;
+// A lock file opened without following a link or waiting on a FIFO: for writing, or for reading
+// where its owner may only read it (a lock needs neither).
+int open_lock_file(const std::filesystem::path& file) {
+    constexpr int kNoLinkNoWait = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | kNoLinkNoWait, 0600);
+    return fd < 0 && errno == EACCES ? ::open(file.c_str(), O_RDONLY | kNoLinkNoWait) : fd;
+}
+
+bool is_regular_file(int fd) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return Lock::Unavailable;
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Only a regular file of that name is locked; NotAFile where another kind of entry has it.
+Lock lock_file(const std::filesystem::path& file) {
+    const int fd = open_lock_file(file);
+    if (fd >= 0 && is_regular_file(fd)) return lock_descriptor(fd);
+    if (fd >= 0) ::close(fd);
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode) ? Lock::NotAFile : Lock::Unavailable;
+}
+
+Lock lock_file_in(const std::filesystem::path& folder) {
+    for (const char* name : kLockFileNames) {
+        const Lock result = lock_file(folder / name);
+        if (result != Lock::NotAFile) return result;
     }
-    return lock_descriptor(fd);
+    return Lock::Unavailable;
 }
 
 // False only when another process holds either lock. A folder where neither can be taken

@@ -2,7 +2,7 @@
 id (Join Table, Next Time) and a join request's id (Accept). At a server that decodes the path
 once, each call and the table socket's address reach their own endpoint with the id as itself;
 an id that such a server would route elsewhere is never sent, and the player is told as when
-the call fails."""
+the call fails. Over ws and wss."""
 import pytest
 
 from support.request_targets import ESCAPING_IDS, KEPT_IDS, routed_paths
@@ -11,9 +11,14 @@ from support.threads import finish_round_resets, wait_for_background_calls
 from .conftest import friends_table, run, sign_in_as_new_user, until
 from .window_steps import button_in, popups_offering, press, table
 
-KEPT = ["t.4", "a b", "é", "%2e%2e", "..%2F..%2Fx", KEPT_IDS[-1]]  # the last one 10 KB long
+KEPT = ["t.4", "a b", "é", "%2e%2e", "..%2F..%2Fx", "..;", "\uff0e\uff0e", KEPT_IDS[-1]]  # the last one 10 KB long
 ESCAPING = ["..", ".", "a/../../x", "a\\..\\..\\x", "t\x00"]
 assert set(KEPT) <= set(KEPT_IDS) and set(ESCAPING) <= set(ESCAPING_IDS)
+
+
+@pytest.fixture(params=["ws", "wss"])
+def app_server(request, site_server):
+    return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
 
 
 def sent_since(server, count):
