@@ -86,6 +86,18 @@ def test_show_step_and_hide_round_trip(stage):
     assert hidden_state(overlay) == HIDDEN
 
 
+def test_the_panel_goes_off_screen_with_the_hidden_overlay(stage):
+    overlay = stage.overlay
+    overlay.show_step([10, 20, 30, 40], "First")
+    stage.run(0.1)
+    assert overlay.panel.collide_point(*overlay.panel.center)
+    overlay.hide()
+    stage.run(0.1)
+    assert tuple(overlay.panel.pos) == (-10000, -10000)
+    shown = [widget for widget in overlay.panel.walk() if widget.width and widget.height]
+    assert shown and all(widget.right <= 0 and widget.top <= 0 for widget in shown)
+
+
 def test_show_step_takes_its_flags_by_name_only(stage):
     with pytest.raises(TypeError):
         stage.overlay.show_step((1, 2, 3, 4), "text", True)
