@@ -4,8 +4,9 @@
 // Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
 // go on drawing meanwhile. The records update (which may read the server's profile) and the
 // upload run on the account lane, after the account calls made before them. The update puts
-// the counted round in the outbox (records_outbox.hpp) and the upload follows it: a quit or a
-// sign-out before it leaves the round there for the account's next start or sign-in.
+// the counted round in the outbox (records_outbox.hpp) and the upload follows it at once:
+// neither a quit nor a sign-out drops it once the round is counted, and where the server's
+// answer does not come the round waits in the outbox for the account's next start or sign-in.
 #include <cmath>
 #include <string>
 
@@ -150,7 +151,8 @@ void on_round_results(const py::object& is_in_winning_team, const py::object& is
                                               is_in_winning_team, is_1v3, total, num_user),
                         {toolkit::bind_partial(py::cpp_function(&after_the_update, py::name("round_records_updated")),
                                                state)});
-        on_account_lane("The records upload", py::cpp_function(&send_records_now, py::name("send_records_now")));
+        on_account_lane("The records upload", py::cpp_function(&send_records_now, py::name("send_records_now")), {},
+                        {.ends_with_session = false});
     });
 }
 

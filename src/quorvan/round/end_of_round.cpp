@@ -73,9 +73,9 @@ void pause_before_counting() {
     }
 }
 
-// On the account lane, after the calls before it. A quit or a sign-out before it leaves the
-// records in the outbox for the account's next start or sign-in: signed out, the records are
-// the guest's, with no account to send them to.
+// On the account lane, after the calls before it; a quit does not drop it. Where the server's
+// answer does not come, the records wait in the outbox for the account's next start or
+// sign-in. Signed out, the records are the guest's, with no account to send them to.
 void upload_when_connected() {
     if (!py::bool_(global("IS_LOGGED_IN")) || !py::bool_(global("is_connected")())) return;
     toolkit::log_info("Updating player records on server...");
@@ -105,7 +105,8 @@ void end_round(RoundContext& round) {
     pause_before_counting();
     py::tuple ups = global("update_player_records")(won, round.is_1v3);
     if (py::bool_(global("IS_LOGGED_IN"))) {
-        on_account_lane("The records upload", py::cpp_function(&upload_when_connected, py::name("upload_when_connected")));
+        on_account_lane("The records upload", py::cpp_function(&upload_when_connected, py::name("upload_when_connected")),
+                        {}, {.ends_with_session = false});
     }
     check_round();
     const bool level_up = py::bool_(ups[0]), title_up = py::bool_(ups[1]);

@@ -1,7 +1,7 @@
 """A round the table showed as counted reaches the server exactly once, whatever the moment of the
 quit after it: before the account's worker takes its upload, or while the upload waits for the
-server's answer. Once the application stops, no frame runs again; the round is on the device,
-and the next start's session check sends what the server does not hold yet."""
+server's answer. Once the application stops, no frame runs again: the upload still goes out at
+the quit, and the next start's session check sends nothing the server holds already."""
 import threading
 
 import pytest
@@ -48,6 +48,9 @@ def test_a_quit_after_the_round_is_counted_leaves_it_for_the_server_exactly_once
         application.on_stop()
         answer.set()
     wait_for_background_calls()
+    # At the quit itself, with no later start on this device.
+    assert len(site_server.requests_to("/profile/progress/")) == uploads + 1
+    assert me.progress["total_losing_rounds"] == 1
 
     # The next start, with the server back: its session check sends what was left on the device.
     monkeypatch.setattr(quorvan, "IS_LOGGED_IN", False)
@@ -55,3 +58,4 @@ def test_a_quit_after_the_round_is_counted_leaves_it_for_the_server_exactly_once
     assert quorvan.IS_LOGGED_IN
     assert (me.progress["total_losing_rounds"], me.progress["total_winning_rounds"]) == (1, 0)
     assert quorvan.player_records["total_losing_rounds"] == 1
+    assert len(site_server.requests_to("/profile/progress/")) == uploads + 1
