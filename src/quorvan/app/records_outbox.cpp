@@ -174,10 +174,20 @@ void tell_once(const Bilingual& notice, const py::object& account) {
     show_message(localized(notice));
 }
 
+// Signed out meanwhile, the records held in memory wait for their account's next sign-in: they
+// go to the device once it takes them, and nothing is sent without a session.
+void send_held_again() {
+    if (global(kAccountGlobal).is_none()) {
+        OutboxTurn turn;
+        write_held_out();
+        return;
+    }
+    send_kept_records(global("api_client"));
+}
+
 void send_again_on_the_lane(const py::args&) {
     set_global(kRetryGlobal, py::bool_(false));
-    on_account_lane("The records upload", py::cpp_function([] { send_kept_records(global("api_client")); },
-                                                           py::name("send_held_records_again")));
+    on_account_lane("The records upload", py::cpp_function(&send_held_again, py::name("send_held_records_again")));
 }
 
 void send_again_later() {

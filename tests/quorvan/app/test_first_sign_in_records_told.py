@@ -23,7 +23,7 @@ line = root.message_label.text
 done = "progress" in line or time.monotonic() > _told_by
 if done:
     report(line=line, outbox=os.path.exists(quorvan._UNSENT_RECORDS_PATH),
-           held=dict(quorvan._records_held_in_memory))
+           held=dict(getattr(quorvan, "_records_held_in_memory", {})))
 """
 
 

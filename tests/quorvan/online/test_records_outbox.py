@@ -131,3 +131,23 @@ def test_a_round_counted_over_the_servers_profile_keeps_the_earlier_round_it_lac
     quorvan.on_logout_success()
     run(clock, 0.5)
     assert (me.progress["total_winning_rounds"], me.progress["total_losing_rounds"]) == (1, 1)
+
+
+def test_records_a_sign_out_could_not_keep_reach_the_device_once_it_takes_them_and_nothing_else_is_sent(
+        quorvan, application, site_server, clock, monkeypatch, tmp_path, caplog):
+    blocker = device_full(quorvan, tmp_path, monkeypatch)
+    me = sign_in_as(quorvan, site_server, clock, new_account(site_server))
+    quorvan.GameScreen.total_attack_score = 100
+    quorvan.update_player_records(True, False)  # held in memory, its upload not made yet
+    site_server.script("PATCH", "/profile/progress/", status=503, json={"detail": "down"})  # the sign-out's
+    quorvan.on_logout_success()
+    until(clock, lambda: "sent again while the game runs" in caplog.text and not quorvan.IS_LOGGED_IN)
+    uploads = len(site_server.requests_to("/profile/progress/"))
+    blocker.unlink()  # room again
+    run(clock, 31)
+    until(clock, lambda: kept_for(quorvan, me) is not None)
+    assert kept_for(quorvan, me)["total_winning_rounds"] == 1
+    assert len(site_server.requests_to("/profile/progress/")) == uploads  # signed out: nothing goes
+    sign_in_as(quorvan, site_server, clock, me)
+    until(clock, lambda: me.progress["total_winning_rounds"] == 1)
+    assert kept_for(quorvan, me) is None
