@@ -72,9 +72,25 @@ void end_notice(const py::object& label, const py::args&) {
     if (!line.is_none()) show_round_line_alone(label, line);
 }
 
+// The notices given before the first table screen, in their order.
+constexpr const char* kHeldForTable = "_notices_held_for_the_table";
+
+py::list notices_held_for_the_table() {
+    if (!has_global(kHeldForTable)) set_global(kHeldForTable, py::list());
+    return global(kHeldForTable);
+}
+
 void set_notice(const py::object& text, const py::args&) {
     py::object root = table_widget();
-    if (root.is_none()) return;
+    if (root.is_none()) {
+        py::list held = notices_held_for_the_table();
+        if (py::bool_(text)) {
+            held.append(text);
+        } else {
+            held.attr("clear")();
+        }
+        return;
+    }
     py::object label = root.attr("message_label");
     if (!py::bool_(text) || at_online_table()) {
         label.attr("text") = text;
@@ -107,6 +123,17 @@ void show_message(const py::object& text) {
     }
     // The table is looked up when the post runs: the screen shown then gets the line.
     toolkit::post_to_ui(toolkit::bind_partial(py::cpp_function(&set_notice, py::name("show_message")), text));
+}
+
+void show_notices_held_for_the_table() {
+    py::list held = notices_held_for_the_table();
+    py::object root = table_widget();
+    if (py::len(held) == 0 || root.is_none()) return;
+    py::object opened_with = root.attr("message_label").attr("text");
+    if (py::bool_(opened_with)) held.append(opened_with);
+    py::object notice = py::str("\n").attr("join")(held);
+    held.attr("clear")();
+    set_notice(notice, py::args());
 }
 
 void show_round_line(const py::object& label, const py::object& text) {

@@ -16,10 +16,15 @@ namespace py = pybind11;
 // The table widget of the screen shown now, or None before the first table screen exists.
 py::object table_widget();
 
-// Shows the notice `text` on the table shown when it runs; nothing while no table screen
-// exists. From another thread the change is posted to the UI thread, so posts keep their
-// order. An empty text is no notice: it clears the line and ends the hold.
+// Shows the notice `text` on the table shown when it runs; one given before the first table
+// screen exists (by the start-up's checks) waits for it. From another thread the change is
+// posted to the UI thread, so posts keep their order. An empty text is no notice: it clears
+// the line and ends the hold.
 void show_message(const py::object& text);
+
+// The notices that came before the table, over the line the table opened with; UI thread, once
+// the first table screen is shown.
+void show_notices_held_for_the_table();
 
 // As long as the round leaves its own notices to be read (its pauses after one).
 inline constexpr double kNoticeSeconds = 2.0;

@@ -4,8 +4,8 @@
 
 #include "quorvan/accounts/accounts.hpp"
 #include "quorvan/app/app.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/app/stop_signals.hpp"
-#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/online.hpp"
@@ -61,7 +61,7 @@ PYBIND11_MODULE(quorvan, m) {
     step::set_table_state(m);               // 21. table seats, seat mapping, table flags
     step::set_player_records(m);            // 22. player_records
     qv::app::define_session_check(m);       // 22. check_user_info
-    qv::app::define_unsent_records(m);      // 22. the records an upload did not deliver
+    qv::app::define_records_outbox(m);      // 22. the outbox of the records uploads
     step::define_gui_language(m);           // 22. set_gui_language
     step::apply_start_language(m);          // 22. the interface texts of `language`
     step::create_shutdown_flag(m);          // 23. shutdown_flag

@@ -128,10 +128,11 @@ def _drop_unrun_posts():
 
 
 @pytest.fixture
-def quorvan(_imported_quorvan):
+def quorvan(_imported_quorvan, tmp_path):
     module = _imported_quorvan
     screen = module.GameScreen
     module_state, screen_state = _snapshot(module), _snapshot(screen)
+    module._UNSENT_RECORDS_PATH = str(tmp_path / ".unsent_records.dat")  # no test's outbox reaches the next
     client, client_language = module.api_client, module.api_client.language
     yield module
     abandon_background_calls()  # a call still on a worker would answer into the next test

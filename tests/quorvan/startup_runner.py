@@ -120,3 +120,15 @@ class StartupRunner:
             else:
                 environ[name] = value
         return environ
+
+
+def signed_in_at_the_next_start(runner, server, account, guest_records=None):
+    """Leaves `runner`'s home as a start signed in as `account` at `server` leaves it, its first
+    run over: the next start resumes the sign-in. With `guest_records`, the guest's records file
+    holds them, as rounds played before any sign-in on this device leave it."""
+    access, refresh = server.sign_in(account)
+    code = f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})\n"
+    if guest_records is not None:
+        code += f"quorvan.token_manager.save_encrypted_local_json({guest_records!r}, quorvan.PLAYER_RECORD_PATH)\n"
+    run = runner(code + "quorvan.params['first_time_run'] = False\nquorvan.save_params(quorvan.params)")
+    assert run.returncode == 0, run.import_error or run.stderr[-2000:]

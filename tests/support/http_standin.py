@@ -76,6 +76,7 @@ class StandinServer:
         self._fallback = Reply(status=404, json={"detail": "not scripted"})
         self._lock = threading.Lock()
         self._holds = {}  # (method, path) -> the event that lets its requests go
+        self._lost_answers = {}  # (method, path) -> the replies sent in place of the answers of the next requests
         self._ssl_context = ssl_context
         self._connections = set()  # the sockets of the connections being served
         self.stall_upgrades = threading.Event()  # set: upgrade requests are read and never answered
@@ -133,6 +134,13 @@ class StandinServer:
         with self._lock:
             self._holds[(method.upper(), path)] = (gate, when)
         return gate
+
+    def lose_answer(self, method, path, reply=None, **reply_fields):
+        """The next `method path` request is handled as usual, and `reply` (a 504 without one)
+        goes out in place of its answer: the server took it, and the client never learns so."""
+        reply = reply or (Reply(**reply_fields) if reply_fields else Reply(status=504, json={"detail": "time-out"}))
+        with self._lock:
+            self._lost_answers.setdefault((method.upper(), path), []).append(reply)
 
     def _let_held_requests_go(self):
         with self._lock:
@@ -201,9 +209,12 @@ class StandinServer:
                 return reply
             handler = self._routes.get(key) or self._pattern_handler(request)
             fallback = self._fallback
-        if handler is not None:
-            return handler(request)
-        return fallback
+        answer = handler(request) if handler is not None else fallback
+        with self._lock:
+            lost = self._lost_answers.get(key)
+            if lost:
+                return lost.pop(0)
+        return answer
 
 
     def _pattern_handler(self, request):

@@ -1,4 +1,5 @@
-"""The records popup before and after a round, and the skip-counter-call popup."""
+"""The records popup before and after a round, the notices of records not kept, and the
+skip-counter-call popup."""
 import os
 import tempfile
 import types
@@ -63,6 +64,26 @@ def records_kept_again(quorvan):
     del quorvan._scene_records_path, quorvan._records_not_kept_told
 
 
+def outbox_not_kept(quorvan):
+    """A signed-in round's end with a file in the outbox folder's place: the message line says the
+    records are not saved on this device."""
+    records_before_round(quorvan)
+    quorvan.records_popup.dismiss(animation=False)
+    blocker = os.path.join(tempfile.mkdtemp(), "full")
+    open(blocker, "wb").close()
+    quorvan._scene_outbox_path = quorvan._UNSENT_RECORDS_PATH
+    quorvan._UNSENT_RECORDS_PATH = os.path.join(blocker, ".unsent_records.dat")
+    quorvan.IS_LOGGED_IN, quorvan._uploads_account = True, "7"
+    quorvan.update_player_records(True, total_score=120)
+
+
+def outbox_kept_again(quorvan):
+    quorvan._UNSENT_RECORDS_PATH = quorvan._scene_outbox_path
+    quorvan.IS_LOGGED_IN, quorvan._uploads_account = False, None
+    quorvan._records_held_in_memory.clear()
+    del quorvan._scene_outbox_path
+
+
 def skip_counter_call(quorvan):
     quorvan.GameScreen.human_player = types.SimpleNamespace(has_anti_called=False, skip_anti_call=False)
     quorvan.open_anticall_popup()
@@ -75,5 +96,6 @@ SCENES = [
     Scene("records_popup_hostile_values_refused", records_hostile_values_refused),
     Scene("records_popup_largest_round_total", records_largest_round_total),
     Scene("records_not_kept", records_not_kept, after=records_kept_again),
+    Scene("outbox_not_kept", outbox_not_kept, after=outbox_kept_again),
     Scene("anticall_popup", skip_counter_call),
 ]

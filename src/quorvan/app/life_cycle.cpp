@@ -7,6 +7,7 @@
 #include "core/http/http_client.hpp"
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/app_members.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/redirect_values.hpp"
 #include "toolkit/background_call.hpp"
@@ -144,10 +145,12 @@ void leave_the_table(const py::object& table_ws) {
 
 // The calls not begun are dropped. The table is left on the account's worker, after the calls
 // that change the session, so the window never waits for the server: the end of the run gives it
-// a moment (end_of_run.hpp).
+// a moment (end_of_run.hpp). The records uploads among the calls have their records on the
+// device already; records the device could not take are written out if it takes them now.
 void on_stop(py::object self) {
     global("shutdown_flag").attr("set")();
     toolkit::end_session_calls();
+    keep_held_records_at_the_quit();
     global("ws_mgr").attr("stop")();
     py::object table_ws = global("table_ws");
     if (!table_ws.is_none()) {

@@ -1,10 +1,8 @@
 #include "quorvan/app/refused_profile_fields.hpp"
 
 #include "quorvan/app/records_intake.hpp"
-#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
-#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::app {
 
@@ -51,13 +49,6 @@ void send_profile_fields(const py::object& api_client, const py::dict& fields) {
     api_client.attr("update_profile_settings")(**sendable);
 }
 
-void send_records(const py::object& api_client) {
-    const py::dict sendable = without_refused_fields(records_fields_of(global("player_records")));
-    if (py::len(sendable) == 0) {
-        toolkit::log_info("No records field holds the account's own value; none is sent.");
-        return;
-    }
-    after_upload(sendable, !api_client.attr("update_game_progress")(sendable).is_none());
-}
+py::dict records_to_send() { return without_refused_fields(records_fields_of(global("player_records"))); }
 
 }  // namespace quorv::quorvan::app

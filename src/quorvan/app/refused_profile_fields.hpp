@@ -34,9 +34,8 @@ py::object own_nickname();
 // is left. The call waits for the server; its result is not used.
 void send_profile_fields(const py::object& api_client, const py::dict& fields);
 
-// api_client.update_game_progress with the fields of player_records that are not refused (and
-// no other key the record holds); no call when none is left. The call waits for the server;
-// records it did not deliver are kept on the device (unsent_records.hpp).
-void send_records(const py::object& api_client);
+// The fields of player_records that are not refused, and no other key the record holds: what
+// an upload of the records sends (records_outbox.hpp).
+py::dict records_to_send();
 
 }  // namespace quorv::quorvan::app

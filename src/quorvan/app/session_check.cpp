@@ -6,7 +6,7 @@
 // LOGIN_REMINDER_LEVEL) replace the server's only when they are higher, by level and then by
 // experience within the level; otherwise the server's records become player_records. So
 // no upload ever lowers the records the server holds. Records an upload could not deliver for
-// the account go ahead of the server's (unsent_records.hpp).
+// the account go ahead of the server's (records_outbox.hpp).
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -14,8 +14,8 @@
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/guest_records.hpp"
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
-#include "quorvan/app/unsent_records.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/texts.hpp"
@@ -102,7 +102,11 @@ void keep_streak(const py::object& api_client, const py::object& profile, const 
         py::object count = login_streak(profile) + py::int_(1);
         api_client.attr("update_profile_settings")(py::arg("last_login_date") = now.attr("isoformat")(),
                                                    py::arg("consecutive_login_days") = count);
-        api_client.attr("update_game_progress")(py::arg("bonus_exp") = "login");
+        // The bonus is announced only once the server has granted it.
+        if (api_client.attr("update_game_progress")(py::arg("bonus_exp") = "login").is_none()) {
+            toolkit::log_warning("The server did not grant the daily bonus; none is announced.");
+            return;
+        }
         const long bonus = std::min<long>(kBonusPerDay * count.cast<long>(), kBonusCap);
         const std::string days_text = py::str(count);
         const std::string bonus_text = std::to_string(bonus);
@@ -116,18 +120,24 @@ void keep_streak(const py::object& api_client, const py::object& profile, const 
 
 // The guest's records are carried up only over a profile whose level and experience are known:
 // over one without them the check could not tell that it never lowers the server's records.
+// Records carried up are in the outbox before the sign-in date is sent: once it is, no start
+// is a first sign-in any more, and only the outbox still holds them.
 void first_recorded_sign_in(const py::object& token_manager, const py::object& api_client, const py::dict& profile) {
-    api_client.attr("update_profile_settings")(py::arg("app_name") = global("APP_NAME"),
-                                               py::arg("last_login_date") = today().attr("isoformat")(),
-                                               py::arg("consecutive_login_days") = 0);
     py::object guest = guest_records(token_manager);
     if (!guest.is_none() && guest.attr("get")("current_level", 1) > global("LOGIN_REMINDER_LEVEL")) {
         guest = deep_copy(global("player_records_default"));
     }
     const std::optional<py::tuple> server = level_and_exp(profile);
-    if (!guest.is_none() && server && *level_and_exp(guest.cast<py::dict>()) > *server) {
+    const bool carried_up = !guest.is_none() && server && *level_and_exp(guest.cast<py::dict>()) > *server;
+    if (carried_up) {
         set_global("player_records", guest);
-        send_records(api_client);
+        keep_player_records();
+    }
+    api_client.attr("update_profile_settings")(py::arg("app_name") = global("APP_NAME"),
+                                               py::arg("last_login_date") = today().attr("isoformat")(),
+                                               py::arg("consecutive_login_days") = 0);
+    if (carried_up) {
+        send_kept_records(api_client);
     } else {
         global("update_local_records")(profile);
     }

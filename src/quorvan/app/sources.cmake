@@ -2,7 +2,7 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/records_intake.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guest_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/refused_profile_fields.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/unsent_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/records_outbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profile_sync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/web_pages.cpp

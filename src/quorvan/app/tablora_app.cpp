@@ -3,6 +3,7 @@
 // screen on the UI thread.
 #include "quorvan/app/app.hpp"
 #include "quorvan/app/app_members.hpp"
+#include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/texts.hpp"
@@ -133,6 +134,7 @@ void load_gui_single(py::object self) {
     }
     sm.attr("current") = "single_player";
     set_screen_attr("game_app", self.attr("single_player_screen"));
+    show_notices_held_for_the_table();
     global("on_theme_selected")(py::none(), global("background_theme"));
     global("hideshow_assign_button")(true);
     if (py::bool_(global("IS_FIRST_TIME_RUN"))) {

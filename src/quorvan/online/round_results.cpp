@@ -3,15 +3,17 @@
 //
 // Runs on the UI thread; its pause of 1 s is a clock callback, so the popup and the table
 // go on drawing meanwhile. The records update (which may read the server's profile) and the
-// upload run on the account lane, after the account calls made before them. The upload follows
-// the update at once, and neither a quit nor a sign-out drops it once the round is counted.
+// upload run on the account lane, after the account calls made before them. The update puts
+// the counted round in the outbox (records_outbox.hpp) and the upload follows it at once:
+// neither a quit nor a sign-out drops it once the round is counted, and where the server's
+// answer does not come the round waits in the outbox for the account's next start or sign-in.
 #include <cmath>
 #include <string>
 
 #include "core/progression/experience.hpp"
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/records_intake.hpp"
-#include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
@@ -59,7 +61,7 @@ void send_records_now() {
         toolkit::log_info("Not signed in: the round's records stay on this device.");
         return;
     }
-    app::send_records(global("api_client"));
+    app::send_kept_records(global("api_client"));
 }
 
 void show_updated_records(const py::object& state) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quorvan/app/records_intake.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/checked_values.hpp"
 #include "quorvan/local_records.hpp"
 #include "quorvan/message_line.hpp"
@@ -92,9 +93,10 @@ std::optional<py::int_> round_figure(const py::dict& record, const RoundFigure& 
 }
 
 // The round total from the server's copy of the profile, which also replaces the local
-// records; the table's own total when there is no profile, or its round figures are missing
-// or beyond what the game reports. A guest has no session: the server is not asked for a
-// profile it can only refuse.
+// records (with the account's records still in the outbox over it: the server may not hold an
+// earlier round yet); the table's own total when there is no profile, or its round figures are
+// missing or beyond what the game reports. A guest has no session: the server is not asked for
+// a profile it can only refuse.
 py::object round_total_from_server() {
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
     py::object profile = signed_in ? global("api_client").attr("get_data_profile")() : py::none();
@@ -102,8 +104,8 @@ py::object round_total_from_server() {
         toolkit::log_info("Failed to load profile. Cannot update player records to server.");
         return screen_attr("total_attack_score");
     }
-    global("update_local_records")(profile);
     const py::dict record = profile.cast<py::dict>();
+    global("update_local_records")(app::kept_records_over(record));
     py::list figures;
     for (const RoundFigure& figure : kRoundFigures) {
         const std::optional<py::int_> value = round_figure(record, figure);
@@ -166,7 +168,10 @@ py::tuple update_player_records(bool is_in_winning_team, bool is_1v3, py::object
     if (!human.is_none()) human.attr("player_records") = records;
 
     show_message(framed(kGained, py::int_(update.award), kGainedEnd));
+    // The account's counted round is in the outbox before the records popup shows it counted,
+    // whatever stops the game before its upload; a notice that it is not follows the gain's line.
     const bool signed_in = py::bool_(global("IS_LOGGED_IN"));
+    if (signed_in) app::keep_player_records();
     if (p.level <= whole(global("LOGIN_REMINDER_LEVEL"))) {
         // The guest's own records file: a signed-in account's records never go there, where the
         // next account's first sign-in on this device would take them up as its own.

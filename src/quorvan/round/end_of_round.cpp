@@ -1,8 +1,9 @@
 // The end of the round: who won, the result sounds, the records and their popup, the records
 // upload, and the reminder to sign in for a person who is not signed in. Once its result is
-// shown, the round counts and its upload is on its way, whatever stops the round after that.
+// shown, the round counts, whatever stops the round after that: the records update puts it in
+// the outbox (records_outbox.hpp), and the upload goes from there.
 #include "quorvan/account_calls.hpp"
-#include "quorvan/app/refused_profile_fields.hpp"
+#include "quorvan/app/records_outbox.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/round/round_buttons.hpp"
 #include "quorvan/round/round_control.hpp"
@@ -72,11 +73,13 @@ void pause_before_counting() {
     }
 }
 
-// On the account lane, after the calls before it; neither a quit nor a sign-out drops it.
+// On the account lane, after the calls before it; a quit does not drop it. Where the server's
+// answer does not come, the records wait in the outbox for the account's next start or
+// sign-in. Signed out, the records are the guest's, with no account to send them to.
 void upload_when_connected() {
-    if (!py::bool_(global("is_connected")())) return;
+    if (!py::bool_(global("IS_LOGGED_IN")) || !py::bool_(global("is_connected")())) return;
     toolkit::log_info("Updating player records on server...");
-    app::send_records(global("api_client"));
+    app::send_kept_records(global("api_client"));
 }
 
 }  // namespace

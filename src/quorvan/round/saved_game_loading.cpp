@@ -20,6 +20,7 @@
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/round/round_reset.hpp"
 #include "quorvan/round/table_updates.hpp"
+#include "quorvan/saved_game_file.hpp"
 #include "quorvan/texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
@@ -179,10 +180,16 @@ void check_server_record(const py::object& load, const py::tuple& answer) {
         if (!still_wanted(load, answer)) return;
         const py::object server_state = answer[1];
         if (server_state.is_none()) return set_message(localized(kCannotRetrieve));
-        const py::dict saved = load.attr("saved");
         py::dict server = server_state.cast<py::dict>();
-        py::object local_id = field(saved, "game_state_id", py::none());
         py::object server_id = field(server, "game_state_id", py::none());
+        // A save cut short left the file before it aside, and it is the round the server names.
+        if (saved_game::settle_with(server_id)) {
+            py::object put_back = global("load_game_state")();
+            if (auto fault = saved_game_fault(put_back)) return refuse_as_damaged(*fault);
+            load.attr("saved") = put_back;
+        }
+        const py::dict saved = load.attr("saved");
+        py::object local_id = field(saved, "game_state_id", py::none());
         // A record without an id was never registered: it matches nothing.
         if (local_id.is_none() || !same_value(local_id, server_id)) return set_message(localized(kMismatch));
         if (auto fault = server_record_fault(server)) return refuse_as_damaged(*fault);

@@ -2,17 +2,11 @@
 // the server's saved-game slot. One snapshot of the round serves the checks, the file and the
 // server, and the server registers only a round the file holds: a file that cannot be written
 // sends nothing, and a registration the server refuses (or whose answer is lost while the
-// server still names the round before) puts the file back as it was, so the two never name
-// different rounds. The connection check, the file and the registration run on
-// the account's worker (account_calls.hpp), one save at a time.
+// server still names the round before) puts the file of before back, kept aside until then
+// (saved_game_file.hpp), so the two never name different rounds. The connection check, the
+// file and the registration run on the account's worker (account_calls.hpp), one save at a
+// time.
 #include <algorithm>
-#include <filesystem>
-#include <optional>
-#include <string>
-
-#include "core/localfile/atomic_write.hpp"
-#include "core/localfile/file_error.hpp"
-#include "core/localfile/read_file.hpp"
 
 #include "quorvan/account_calls.hpp"
 #include "quorvan/handler_guard.hpp"
@@ -20,12 +14,12 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/server_request.hpp"
+#include "quorvan/saved_game_file.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/settings/settings_texts.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/python_errors.hpp"
-#include "toolkit/python_paths.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::settings {
@@ -63,21 +57,6 @@ long recorded_attack_points(const py::object& state) {
 // What the worker's part of a save came to.
 enum class Registered { Offline, Unwritten, Refused, Taken };
 
-namespace localfile = core::localfile;
-
-std::filesystem::path saved_game_path() {
-    return toolkit::fs_path(import_name("QuorvCode.savedata", "game_state_path")());
-}
-
-// The saved-game file's bytes before this save, none when there is no usable file.
-std::optional<std::string> saved_game_bytes() {
-    try {
-        return localfile::read_whole_file(saved_game_path());
-    } catch (const localfile::FileError&) {
-        return std::nullopt;
-    }
-}
-
 // False (logged) when the file could not be written.
 bool write_locally(const py::object& state) {
     try {
@@ -90,19 +69,16 @@ bool write_locally(const py::object& state) {
     }
 }
 
-// The file as it was before a save the server did not register; without a usable file before,
-// none.
-void put_back(const std::optional<std::string>& previous) {
-    const std::filesystem::path path = saved_game_path();
-    try {
-        if (previous) {
-            localfile::write_file_atomically(path, *previous);
-        } else {
-            std::filesystem::remove(path);
-        }
-    } catch (const std::exception& error) {
-        toolkit::log_error("The saved game could not be put back: %s", error.what());
+// The file a save cut short left aside, settled with the saved game the server names; false
+// (logged) when the server does not say, and this save then writes nothing.
+bool settle_left_aside() {
+    py::object held = global("api_client").attr("get_game_state")();
+    if (!py::isinstance<py::dict>(held)) {
+        toolkit::log_warning("A save was cut short, and the server does not say which saved game it holds.");
+        return false;
     }
+    saved_game::settle_with(held.attr("get")("game_state_id"));
+    return true;
 }
 
 // Whether the server's saved game is `id`: a registration whose answer was lost (timed out,
@@ -117,17 +93,24 @@ bool server_holds(const py::object& id) {
 py::int_ save_on_worker(const py::object& state) {
     if (!py::bool_(global("is_connected")())) return py::int_(static_cast<int>(Registered::Offline));
     toolkit::log_info("Saving game state locally");
-    const std::optional<std::string> previous = saved_game_bytes();
-    if (!write_locally(state)) return py::int_(static_cast<int>(Registered::Unwritten));
+    const auto unwritten = py::int_(static_cast<int>(Registered::Unwritten));
+    if (saved_game::aside_left() && !settle_left_aside()) return unwritten;
+    const saved_game::Previous previous = saved_game::keep_previous();
+    if (previous == saved_game::Previous::NotKept) return unwritten;
+    if (!write_locally(state)) {
+        saved_game::put_previous_back(previous);
+        return unwritten;
+    }
     const long capped = std::min(recorded_attack_points(state), kScoreCap);
     py::object profile = global("api_client").attr("update_game_state")(
         py::arg("game_state_id") = saved_game_id(state), py::arg("load_count") = 0,
         py::arg("game_state_total_score") = capped);
     if (profile.is_none() && !server_holds(saved_game_id(state))) {
         toolkit::log_warning("The server did not register the saved game; the saved-game file is put back as it was.");
-        put_back(previous);
+        saved_game::put_previous_back(previous);
         return py::int_(static_cast<int>(Registered::Refused));
     }
+    saved_game::drop_previous();
     return py::int_(static_cast<int>(Registered::Taken));
 }
 

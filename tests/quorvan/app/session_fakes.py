@@ -38,6 +38,7 @@ class FakeClient:
         self.calls = []
         self.session_id = None
         self.language = "en"
+        self.progress_answer = {}
 
     def activate_session(self, device_id=None):
         self.calls.append(("activate_session", {"device_id": device_id}))
@@ -56,7 +57,9 @@ class FakeClient:
         self.calls.append(("update_profile_settings", fields))
 
     def update_game_progress(self, records_data=None, bonus_exp=False):
+        """The server's profile once it took the upload, as the client answers; None refuses it."""
         self.calls.append(("update_game_progress", {"records_data": records_data, "bonus_exp": bonus_exp}))
+        return self.progress_answer
 
     def sent(self, name):
         return [fields for call, fields in self.calls if call == name]

@@ -10,22 +10,13 @@ import pytest
 
 from quorvan.table_opening import ROUND_SETTLED
 
-# Runs inside the application's own interpreter, started on a fresh home. Once the table is up
-# the disk is filled, the log's own last block included, so that its next line cannot be
-# written; then New is pressed with auto play on (again after a deal in which nobody called).
-# Once the round's end is shown (its thread ended, the updates it posted run) the space comes
-# back, one more line is logged and the application is stopped.
-DRIVER = ROUND_SETTLED + """
-import os, random, resource, signal, time
-from kivy.app import App
-from kivy.clock import Clock
+# For the code a run hands to the application, with `way` ("tmpfs" or "file size limit") and
+# `filler` (a file on the home) bound: fill_the_disk(last, limit) fills the tmpfs, `last`'s own
+# last block too, or lets no file grow past `limit` bytes; free_the_disk() gives the room back.
+FULL_DISK = """
+import os, resource, signal
 
-quorvan._round_control.set_pace(0.05)
-way = {way!r}
-log_file = str(quorvan.LOG_FILE)
-filler = os.path.join(os.environ["HOME"], "filler")
-seen = {{"full": False, "pressed": False, "over": False}}
-deadline = time.monotonic() + 150
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the file size limit fails instead
 
 
 def write_until_full(path, chunk):
@@ -39,14 +30,12 @@ def write_until_full(path, chunk):
         os.close(fd)
 
 
-def fill_the_disk():
+def fill_the_disk(last, limit):
     if way == "tmpfs":
         write_until_full(filler, b"\\0" * 4096)
-        write_until_full(log_file, b".")
+        write_until_full(last, b".")
     else:
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails instead
-        hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
-        resource.setrlimit(resource.RLIMIT_FSIZE, (os.path.getsize(log_file), hard))
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
 
 def free_the_disk():
@@ -55,6 +44,25 @@ def free_the_disk():
     else:
         hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
         resource.setrlimit(resource.RLIMIT_FSIZE, (hard, hard))
+"""
+
+# Runs inside the application's own interpreter, started on a fresh home. Once the table is up
+# the disk is filled, the log's own last block included, so that its next line cannot be
+# written; then New is pressed with auto play on (again after a deal in which nobody called).
+# Once the round's end is shown (its thread ended, the updates it posted run) the space comes
+# back, one more line is logged and the application is stopped.
+DRIVER = ROUND_SETTLED + """
+import os, random, time
+from kivy.app import App
+from kivy.clock import Clock
+
+quorvan._round_control.set_pace(0.05)
+way = {way!r}
+log_file = str(quorvan.LOG_FILE)
+filler = os.path.join(os.environ["HOME"], "filler")
+seen = {{"full": False, "pressed": False, "over": False}}
+deadline = time.monotonic() + 150
+""" + FULL_DISK + """
 
 
 def drive(dt):
@@ -70,7 +78,7 @@ def drive(dt):
     if not seen["full"]:
         seen["full"] = True
         report(params_before=open(quorvan.params_path(), encoding="ascii").read())
-        fill_the_disk()
+        fill_the_disk(log_file, os.path.getsize(log_file))
     nobody_called = (quorvan.shutdown_flag.is_set() and not quorvan.GameScreen.is_called
                      and not quorvan._round_control.live_round_threads())
     if not seen["pressed"] or nobody_called:
@@ -106,6 +114,17 @@ _TMPFS_WRAPPER = ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
 # The same tmpfs, full before the game starts.
 _FULL_TMPFS_WRAPPER = ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
                        'mount -t tmpfs -o size=2m tmpfs "$0" && { cat /dev/zero > "$0/filler"; exec "$@"; }']
+
+
+def tmpfs_home_wrapper(home, saved, full=False):
+    """The wrapper that moves what `home` holds onto a 4 MB tmpfs mounted there (copied through
+    the folder `saved`), filled when `full`, before the game starts."""
+    fill = 'cat /dev/zero > "$0/filler"; ' if full else ""
+    return ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+            'cp -a "$0/." "$1" && mount -t tmpfs -o size=4m tmpfs "$0" && cp -a "$1/." "$0" && '
+            '{ ' + fill + 'shift; exec "$@"; }', str(home), str(saved)]
+
+
 # No file may grow at all; a write past the limit fails instead of ending the process.
 _NO_FILE_SIZE_WRAPPER = ["sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$@\"", "sh"]
 

@@ -117,6 +117,15 @@ def test_the_daily_login_streak(quorvan, world, last_login, streak, sent, bonus_
     assert quorvan.player_records["current_level"] == 6  # reloaded from the server after the streak
 
 
+def test_a_bonus_the_server_does_not_grant_is_not_announced(quorvan, world, caplog):
+    client = FakeClient([profile(last_login_date=days_ago(1), consecutive_login_days=4), {}])
+    client.progress_answer = None  # the bonus upload is refused, or its answer lost
+    quorvan.check_user_info(FakeTokenStore(), client)
+    assert client.sent("update_game_progress") == [{"records_data": None, "bonus_exp": "login"}]
+    assert quorvan.exp_award_msg == ""
+    assert "The server did not grant the daily bonus; none is announced." in caplog.text
+
+
 @pytest.mark.parametrize("again", [None, {}, ["current_level"]])
 def test_without_the_second_profile_the_first_ones_records_stand(quorvan, world, again, caplog):
     records = {**GUEST, "current_level": 6}

@@ -46,7 +46,10 @@ until, run
 deal_started
     deal_started(quorvan, server, clock, table_id): the stand-in starts round 1's deal at the
     user's table, until the application shows it.
+kept_for
+    kept_for(quorvan, account): the records the outbox keeps on the device for the account.
 """
+import os
 import threading
 import time
 import types
@@ -400,6 +403,15 @@ def deal_started(quorvan, server, clock, table_id):
     table socket may still be connecting): the user's private events of that round count there."""
     until(clock, lambda: quorvan.GameScreen.game_app.root.message_label.text == "Dealing cards...", seconds=10,
           act=lambda: server.announce(table_id, "deal.started"))
+
+
+def kept_for(quorvan, account):
+    """The records the outbox keeps on the device for `account`, read as the game reads them;
+    None when none are."""
+    path = quorvan._UNSENT_RECORDS_PATH
+    if not os.path.exists(path):
+        return None
+    return (quorvan.token_manager.load_encrypted_local_json(path) or {}).get(str(account.user_id))
 
 
 def run(clock, seconds):

@@ -1,21 +1,12 @@
 """Records an upload could not deliver stay on the device, encrypted, for their account alone,
 and reach the server at that account's next sign-in; the player is told once."""
 import datetime
-import os
 
 from support.gameserver.profile import LOGIN_BONUS_EXP
 
-from .conftest import deal_started, new_account, run, sign_in_as, until
+from .conftest import deal_started, kept_for, new_account, run, sign_in_as, until
 
 SENT_LATER = "Your progress could not reach the server; it will be sent later."
-
-
-def kept_for(quorvan, account):
-    """The records kept for `account`, read as the game reads them; None when none are."""
-    path = quorvan._UNSENT_RECORDS_PATH
-    if not os.path.exists(path):
-        return None
-    return (quorvan.token_manager.load_encrypted_local_json(path) or {}).get(str(account.user_id))
 
 
 def test_an_upload_the_server_does_not_take_is_kept_for_its_account_and_sent_at_its_next_sign_in(

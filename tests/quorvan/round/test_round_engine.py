@@ -75,6 +75,7 @@ def test_save_then_load_resumes_the_same_round(quorvan, engine, rounds, clock, m
 
         def update_game_progress(self, records_data=None, bonus_exp=False):
             progress.append(records_data)
+            return {}
 
     quorvan.api_client = Server()
     quorvan.load_game(None)

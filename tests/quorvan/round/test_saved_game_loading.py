@@ -190,6 +190,22 @@ def test_a_second_press_while_the_server_is_asked_loads_nothing_more(quorvan, lo
     assert message(loading.table) == "The saved game state has been loaded 1 times."
 
 
+@pytest.mark.parametrize("server_names", ["the file before", "the file"])
+def test_a_load_after_a_save_cut_short_resumes_the_round_the_server_names(quorvan, loading, server_names):
+    """A save cut short (a quit, a crash) wrote its file and left the one before it aside."""
+    path = savedata.game_state_path()
+    aside = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".before")
+    os.replace(path, aside)
+    cut_short = dict(loading.record, game_state_id="Quorv-Player-cut-short")
+    quorvan.save_game_state(cut_short)
+    resumed = loading.record if server_names == "the file before" else cut_short
+    loading.server.record["game_state_id"] = resumed["game_state_id"]
+    loading.press()
+    wait_until(lambda: loading.started)
+    assert loading.server.updates == [1]
+    assert quorvan.load_game_state() == resumed and not os.path.exists(aside)
+
+
 def test_a_record_without_the_total_resumes_with_no_points(quorvan, loading):
     del loading.server.record["game_state_total_score"]
     loading.press()

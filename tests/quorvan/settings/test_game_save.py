@@ -133,6 +133,55 @@ def test_a_refusal_by_the_server_leaves_the_file_and_says_the_save_failed(
     assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
 
 
+def aside_of(path):
+    """Where a save keeps the file of before it until the new one is registered."""
+    return os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".before")
+
+
+@pytest.mark.parametrize("refused", [True, False])
+def test_the_file_before_a_save_stands_aside_until_the_server_answers(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, refused):
+    round_in_play()
+    gate = site_server.hold("PATCH", "/profile/gamestate/")
+    if refused:
+        site_server.script("PATCH", "/profile/gamestate/", status=400, json={"detail": "refused"})
+    sent_before = len(sent_bodies(site_server))
+    quorvan.save_game_state_local(None)
+    step_until(desk.clock, lambda: len(sent_bodies(site_server)) > sent_before)
+    assert file_bytes(aside_of(saved_file)) == PREVIOUS
+    assert json.loads(file_bytes(saved_file)) == round_record()
+    gate.set()
+    desk.settle()
+    assert file_bytes(saved_file) == (PREVIOUS if refused else json.dumps(round_record()).encode())
+    assert not os.path.exists(aside_of(saved_file))
+
+
+@pytest.mark.parametrize("server_names, file_after", [
+    ("the round saved before", PREVIOUS),  # the aside
+    ("cut short", b'{"game_state_id": "cut short"}'),  # the file
+    (None, b'{"game_state_id": "cut short"}'),  # the server does not say: nothing is written
+])
+def test_a_save_after_one_cut_short_keeps_the_file_the_server_names(
+        quorvan, desk, site_server, signed_in, saved_file, round_in_play, server_names, file_after):
+    """A save cut short (a quit, a crash) after writing its file left the one before it aside;
+    the next save, refused, leaves the file the server names."""
+    os.replace(saved_file, aside_of(saved_file))
+    with open(saved_file, "wb") as file:
+        file.write(b'{"game_state_id": "cut short"}')
+    if server_names is None:
+        site_server.script("GET", "/profile/gamestate/", status=503, json={"detail": "down"})
+    else:
+        signed_in.game_state.update(game_state_id=server_names)
+        site_server.script("PATCH", "/profile/gamestate/", status=400, json={"detail": "refused"})
+    round_in_play()
+    sent_before = len(sent_bodies(site_server))
+    press_save(quorvan, desk)
+    assert file_bytes(saved_file) == file_after
+    assert popup_texts(desk) == [("Save Game", "Unable to save game state, please try again later.")]
+    assert os.path.exists(aside_of(saved_file)) == (server_names is None)
+    assert len(sent_bodies(site_server)) == sent_before + (server_names is not None)
+
+
 @pytest.mark.parametrize("taken_by_the_server", [True, False])
 def test_a_registration_whose_answer_is_lost_leaves_the_file_naming_the_servers_round(
         quorvan, desk, site_server, signed_in, saved_file, round_in_play, taken_by_the_server):

@@ -30,7 +30,9 @@ def multipart_parts(request):
 
 
 def apply_progress(account, body):
-    """Takes the player records given as whole numbers, a round report, and the daily bonus."""
+    """Takes the player records given as whole numbers (the values to hold, so a repeat changes
+    nothing), a round report (the figures the profile then carries; the round itself counts
+    through the records the game sends after it), and the daily bonus."""
     progress = account.progress
     for key, value in body.items():
         if key in progress and isinstance(value, int) and not isinstance(value, bool):
@@ -38,10 +40,6 @@ def apply_progress(account, body):
     for key in ROUND_FIELDS:
         if key in body:
             account.last_round[key] = body[key]
-    if "table_score" in body:
-        won = int(body.get("table_score") or 0) > 0
-        progress["total_winning_rounds" if won else "total_losing_rounds"] += 1
-        progress["current_exp"] += 10 if won else 2
     if body.get("bonus_exp") == "login":
         today = datetime.date.today().isoformat()
         if account.last_bonus_date == today:

@@ -62,6 +62,10 @@ class GameServer:
         """Scripts the next reply to `method path` (a path under the API base)."""
         self.http.script(method, API + path, reply, **fields)
 
+    def lose_answer(self, method, path, reply=None, **fields):
+        """The next `method path` request (under the API base) is taken, and its answer lost."""
+        self.http.lose_answer(method, API + path, reply, **fields)
+
     def hold(self, method, path, when=None):
         """Holds the requests to `method path` (under the API base) until the returned event is
         set; with `when`, those that come while when() holds."""
