@@ -98,7 +98,8 @@ py::bytes texture_to_png_bytes(const py::object& cls, const py::object& texture,
 py::object load_core_image_from_bytes(const py::object&, const py::object& data, const py::object& /*ext*/) {
     const auto bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromObject(data.ptr()));
     if (!bytes) throw py::error_already_set();
-    return core_image(entrance_frames([&] { return single_picture_frames(bytes, kInline, {}); }), kInline);
+    return core_image(entrance_frames([&] { return single_picture_frames(bytes, kInline, kLocalPictureRule); }),
+                      kInline);
 }
 
 // The frames of a decoded animation: the image's own list, else its loader's, else its one texture.
@@ -285,7 +286,8 @@ py::tuple decode_avatar_file(const py::object& cls, const py::object& file_path)
     py::object max_size = cls.attr("MAX_AVATAR_SIZE");
     if (suffix == ".zip") return py::make_tuple("zip", decoded_archive(cls, path, max_size));
     const bool gif = suffix == ".gif";
-    const FrameRule rule{gif ? cls.attr("MAX_GIF_FRAMES").cast<long>() : 1, max_size.cast<long>()};
+    const FrameRule rule{gif ? cls.attr("MAX_GIF_FRAMES").cast<long>() : 1, max_size.cast<long>(),
+                         pic::kMaxScaledFramePixels};
     py::bytes bytes = image_file_bytes(path);
     const py::str source(path);
     py::object img = core_image(entrance_frames([&] { return single_picture_frames(bytes, source, rule); }), source);

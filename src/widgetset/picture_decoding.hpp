@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/picture/picture_budget.hpp"
+#include "core/picture/picture_limits.hpp"
 
 namespace quorv::widgetset {
 
@@ -18,7 +19,12 @@ namespace py = pybind11;
 struct FrameRule {
     long keep = 0;        // the first frames; 0 keeps every frame, within the limits
     long fit_within = 0;  // each frame scaled down to at most this on its longer side (the upload's rule); 0 keeps its size
+    long long frame_pixels = core::picture::kMaxFramePixels;  // of a frame as its decoder makes it
 };
+
+// A picture on this device (one the player picked, or the game's own): a frame as large as a
+// photo is decoded and shown scaled down to what a texture may be.
+inline constexpr FrameRule kLocalPictureRule{0, core::picture::kMaxShownSide, core::picture::kMaxScaledFramePixels};
 
 // The picture `bytes` holds, its header read by the one format it begins with, nothing
 // decoded yet; nullopt when no format the game takes reads it.

@@ -176,10 +176,10 @@ def test_an_address_outside_the_rule_is_never_fetched(ws, clock, red_png, site, 
 
 
 @pytest.mark.parametrize("body, reason", [
-    (lambda: png(5000, 8), "more than 4096 on a side"),
+    (lambda: png(4000, 3000), "more than 4194304 each"),
     # A stored member past what one may unpack to: no download is this long.
     (lambda: lying_archive("stored", 5 << 20), "unpacks to too many bytes"),
-], ids=["long side", "lying stored member"])
+], ids=["frame of many pixels", "lying stored member"])
 def test_a_local_file_is_held_to_the_same_limits(ws, clock, red_png, tmp_path, caplog, body, reason):
     path = tmp_path / "picked.png"
     path.write_bytes(body())
@@ -187,6 +187,16 @@ def test_a_local_file_is_held_to_the_same_limits(ws, clock, red_png, tmp_path, c
     wait_settled(clock, red_png, image)
     assert image.source == red_png
     assert [reason in m for m in refusals(caplog)] == [True]
+
+
+def test_a_large_picture_picked_on_this_device_is_shown_scaled_down(ws, clock, red_png, tmp_path, caplog):
+    from PIL import Image
+    path = tmp_path / "screenshot.png"
+    Image.new("RGB", (1920, 1080), (10, 200, 30)).save(path)
+    image = ws.RobustImage(source=str(path), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == str(path) and tuple(image.texture.size) == (1024, 576)
+    assert refusals(caplog) == []
 
 
 def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png, site, elsewhere, caplog):
