@@ -225,11 +225,25 @@ py::list decoded_members(const py::object& cls, const py::object& archive, const
     return decoded;
 }
 
+bool file_lists_too_many(const py::object& file_path) {
+    py::object file = module_global("io").attr("open")(file_path, "rb");
+    bool too_many = false;
+    try {
+        too_many = lists_too_many(file, av::kMaxArchiveMembers);
+    } catch (...) {
+        tk::unless_python_error([&] { return file.attr("close")(); });
+        throw;
+    }
+    file.attr("close")();
+    return too_many;
+}
+
 py::list decoded_archive(const py::object& cls, const py::object& file_path, const py::object& max_size) {
     py::object zipfile = module_global("zipfile");
     if (!py::bool_(zipfile.attr("is_zipfile")(file_path))) {
         raise_avatar_error("Uploaded zip file is not a valid zip archive.");
     }
+    if (file_lists_too_many(file_path)) raise_avatar_error("Uploaded zip file has more than 200 entries.");
     py::object archive = zipfile.attr("ZipFile")(file_path, "r");
     py::list decoded;
     try {

@@ -134,7 +134,9 @@ std::string_view view_of(const py::bytes& bytes) {
 py::list archive_frames(const py::bytes& archive, const py::str& source, const FrameRule& rule) {
     py::object zip;
     try {
-        zip = zipfile_module.get().attr("ZipFile")(io_module.get().attr("BytesIO")(archive));
+        py::object file = io_module.get().attr("BytesIO")(archive);
+        if (lists_too_many(file, pic::kMaxFrames)) throw PictureRefused("its archive holds too many files");
+        zip = zipfile_module.get().attr("ZipFile")(file);
     } catch (py::error_already_set& error) {
         if (!tk::is_ordinary_error(error)) throw;
         throw PictureRefused("its archive cannot be read");

@@ -122,3 +122,17 @@ def lying_archive(method, unpacked_size, name="frame_0000.png", claimed=1000, be
     body.write(listing + b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(central), len(central), len(listing),
                                                      directory, 0))
     return body.getvalue()
+
+
+def listed_archive(entries, claimed=None):
+    """A ZIP whose directory lists `entries` empty stored files (46 bytes and a short name each),
+    its end record claiming `claimed` entries (the true count when None)."""
+    body = io.BytesIO()
+    with zipfile.ZipFile(body, "w", zipfile.ZIP_STORED) as zip_file:
+        for number in range(entries):
+            zip_file.writestr(zipfile.ZipInfo(f"{number}.png"), b"")
+    data = bytearray(body.getvalue())
+    if claimed is not None:
+        end = data.rindex(b"PK\x05\x06")
+        data[end + 8:end + 12] = struct.pack("<HH", claimed, claimed)
+    return bytes(data)

@@ -193,6 +193,15 @@ def test_zip_refusals_name_the_problem_before_decoding(ws, upload, tmp_path, mem
     assert converter.decoded == []
 
 
+@pytest.mark.parametrize("entries, claimed", [(100000, None), (20000, 1)], ids=["many entries", "count that lies"])
+def test_a_long_directory_is_refused_before_it_is_listed(ws, upload, tmp_path, monkeypatch, entries, claimed):
+    path = tmp_path / "upload.zip"
+    path.write_bytes(pictures.listed_archive(entries, claimed))
+    monkeypatch.setattr(zipfile, "ZipFile", lambda *_: pytest.fail("the directory was listed"))
+    with pytest.raises(ws.AvatarImageError, match="^Uploaded zip file has more than 200 entries.$"):
+        upload.avatar_to_image_bytes(file_path=path)
+
+
 def test_undecodable_frame_is_named_with_the_decoder_error_as_cause(ws, upload, tmp_path):
     members = [("good.png", png_bytes((8, 8))), ("dir/x.png", b"this is text, not a picture")]
     with pytest.raises(ws.AvatarImageError) as refused:

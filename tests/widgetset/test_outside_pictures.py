@@ -105,6 +105,21 @@ def test_a_picture_past_a_limit_shows_the_fallback(ws, clock, red_png, site, cap
     assert [reason in m and address in m for m in refusals(caplog)] == [True]
 
 
+@pytest.mark.parametrize("entries, claimed", [(40000, None), (20000, 1)], ids=["many entries", "count that lies"])
+def test_a_long_archive_directory_is_refused_before_it_is_listed(ws, clock, red_png, site, caplog, monkeypatch,
+                                                                 entries, claimed):
+    import zipfile
+
+    from support.pictures import listed_archive
+    address = serve(site, "/media/a.zip", listed_archive(entries, claimed))
+    listed = []
+    monkeypatch.setattr(zipfile, "ZipFile", lambda *_: listed.append(True))
+    image = ws.RobustImage(source=address, fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == red_png and listed == []
+    assert ["holds too many files" in m for m in refusals(caplog)] == [True]
+
+
 def test_what_the_header_says_is_what_is_decoded(ws, clock, red_png, site, caplog):
     # A BMP header of 16x16 over a PNG of 16000x16000: decoded as the BMP it says it is.
     image = ws.RobustImage(source=serve(site, "/media/b.png", bmp_over(png(16000, 16000))), fallback_source=red_png,

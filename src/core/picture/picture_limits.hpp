@@ -9,6 +9,8 @@ namespace quorv::core::picture {
 inline constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;  // the download, and each archive member unpacked
 inline constexpr std::size_t kMaxArchiveBytes = 16 * 1024 * 1024;  // an archive's members together, unpacked
 inline constexpr std::size_t kMaxFrames = 200;                     // of an animation or an archive
+// Of one entry of an archive's directory: its fixed fields, name, extra fields and comment.
+inline constexpr std::size_t kMaxListedEntryBytes = 1024;
 inline constexpr long kMaxSide = 4096;                              // pixels of a frame's width or height
 // Of one frame as a texture: it is made on the UI thread within one paint. A frame from the
 // site is decoded at no more than this; one larger is refused.
