@@ -136,3 +136,28 @@ def listed_archive(entries, claimed=None):
         end = data.rindex(b"PK\x05\x06")
         data[end + 8:end + 12] = struct.pack("<HH", claimed, claimed)
     return bytes(data)
+
+
+def gif_screen(width, height):
+    """A GIF whose screen is width x height, holding one frame of 1x1: its frames are the screen's size."""
+    frame = b"\x2c" + struct.pack("<HHHH", 0, 0, 1, 1) + b"\x00\x02\x02\x4c\x01\x00"
+    return b"GIF89a" + struct.pack("<HH", width, height) + b"\x80\x00\x00" + b"\x00" * 6 + frame + b"\x3b"
+
+
+def bmp_rle(width, height):
+    """An RLE8 BMP of width x height whose data ends at once: a kilobyte for any size."""
+    body = b"\x00\x01"
+    palette = b"\0\0\0\0" * 256
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(body), 2835, 2835, 256, 0)
+    offset = 14 + len(info) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(body), 0, 0, offset) + info + palette + body
+
+
+def jpeg_claiming(width, height):
+    """A JPEG of 8x8 whose frame header says width x height."""
+    from PIL import Image
+    out = io.BytesIO()
+    Image.new("L", (8, 8)).save(out, "JPEG")
+    data = out.getvalue()
+    at = data.find(b"\xff\xc0")
+    return data[:at + 5] + struct.pack(">HH", height, width) + data[at + 9:]
