@@ -156,7 +156,7 @@ py::list archive_frames(const py::bytes& archive, const py::str& source, const F
         unpacked += content.data.size();
         const auto picture = opened_picture(py::bytes(content.data));
         if (!picture) continue;  // not a frame, as the loaders skip it
-        for (py::handle frame : decoded_frames(*picture, source, budget, {1, rule.fit_within, rule.frame_pixels})) frames.append(frame);
+        for (py::handle frame : decoded_frames(*picture, source, budget, {1, rule.fit_within, rule.frame_pixels, false})) frames.append(frame);
     }
     if (frames.empty()) throw PictureRefused("its archive holds no picture");
     return frames;
@@ -203,7 +203,10 @@ py::list decoded_frames(py::object picture, const py::str& source, pic::PixelBud
             }
             const auto kept = rule.fit_within > 0 ? core::avatar::scaled_size(width, height, rule.fit_within)
                                                   : core::avatar::PixelSize{width, height};
-            if (auto refusal = budget.keep(kept.width, kept.height)) throw PictureRefused(*refusal);
+            if (auto refusal = budget.keep(kept.width, kept.height)) {
+                if (rule.first_frames_within && !frames.empty()) break;
+                throw PictureRefused(*refusal);
+            }
             frames.append(image_data(kept.width, kept.height, "rgba", decoded_frame(picture, width, height, kept),
                                      py::arg("source") = source));
             if (rule.keep > 0 && static_cast<long>(py::len(frames)) == rule.keep) break;

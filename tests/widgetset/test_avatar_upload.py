@@ -353,6 +353,15 @@ def test_large_animation_and_archive_frames_are_scaled_down(upload, tmp_path):
         assert name == "avatar.zip" and [image.size for _, _, image in frames_of(stream)] == [(256, 144)] * count
 
 
+def test_a_long_gif_member_gives_its_first_frame(upload, tmp_path):
+    # 35 frames of 640x480 hold more pixels than a decode may make: the frames past them are left out.
+    clip = save_gif(tmp_path / "clip.gif", 35, size=(640, 480))
+    name, _, stream = upload.avatar_to_image_bytes(file_path=save_zip(tmp_path / "frames.zip", [("a.gif", clip.read_bytes())]))
+    [(member, _, frame)] = frames_of(stream)
+    assert (name, member, frame.size, frame.convert("RGBA").getpixel((0, 0))) == (
+        "avatar.zip", "frame_0000.png", (256, 192), (0, 255, 0, 255))
+
+
 def test_a_picture_past_what_one_frame_may_decode_to_is_refused(ws, upload, tmp_path):
     path = large_picture(tmp_path / "huge.png", "PNG", (4000, 3000))
     with pytest.raises(ValueError, match="^its frames are 4000x3000 pixels, more than 4194304 each$") as refused:

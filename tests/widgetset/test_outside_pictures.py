@@ -214,6 +214,17 @@ def test_a_large_picture_picked_on_this_device_is_shown_scaled_down(ws, clock, r
     assert refusals(caplog) == []
 
 
+def test_a_long_animation_picked_on_this_device_shows_the_frames_the_limits_hold(ws, clock, red_png, tmp_path, caplog):
+    from PIL import Image
+    path = tmp_path / "clip.gif"
+    frames = [Image.new("RGB", (640, 480), (i * 7, 0, 0)) for i in range(35)]
+    frames[0].save(path, save_all=True, append_images=frames[1:], duration=50)
+    image = ws.RobustImage(source=str(path), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == str(path) and len(image._coreimage.image.textures) == 13  # 4194304 // (640 * 480)
+    assert refusals(caplog) == []
+
+
 def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png, site, elsewhere, caplog):
     serve(elsewhere, "/a.png", png(8, 8))
     first = site.url + "/media/r.png"
