@@ -55,6 +55,8 @@ std::pair<long, long> size_of(const py::handle& sized) {
 // the most that keeps it as large as it is scaled to, any other at the least that brings it
 // within the limit of a frame. The decoder makes no more.
 void reduce_jpeg(const py::object& picture, const FrameRule& rule) {
+    // Pillow keeps the reduction of the frame before (an MPO's) and takes no other: each frame has its own.
+    picture.attr("decoderconfig") = py::tuple();
     const auto [width, height] = size_of(picture);
     if (rule.fit_within > 0) {
         const auto kept = core::avatar::scaled_size(width, height, rule.fit_within);

@@ -129,16 +129,19 @@ def test_what_the_header_says_is_what_is_decoded(ws, clock, red_png, site, caplo
     assert refusals(caplog) == []
 
 
-def test_a_jpeg_larger_than_a_frame_is_decoded_reduced(ws, clock, red_png, site):
+@pytest.mark.parametrize("fmt, frames", [("JPEG", 1), ("MPO", 2)], ids=["jpeg", "mpo of two"])
+def test_a_jpeg_larger_than_a_frame_is_decoded_reduced(ws, clock, red_png, site, fmt, frames):
     from io import BytesIO
 
     from PIL import Image
     photo = BytesIO()
-    Image.new("RGB", (3000, 2000), (200, 10, 10)).save(photo, "JPEG")
+    frame = Image.new("RGB", (3000, 2000), (200, 10, 10))
+    frame.save(photo, fmt, **({"save_all": True, "append_images": [frame] * (frames - 1)} if frames > 1 else {}))
     image = ws.RobustImage(source=serve(site, "/media/photo.jpg", photo.getvalue()), fallback_source=red_png,
                            nocache=True)
     wait_settled(clock, red_png, image)
-    assert tuple(image.texture.size) == (750, 500)  # a quarter of each side: the least that fits a frame
+    # a quarter of each side: the least that fits a frame
+    assert [tuple(texture.size) for texture in image._coreimage.image.textures] == [(750, 500)] * frames
 
 
 def test_a_gif_is_shown_with_its_frames(ws, clock, red_png, site):
