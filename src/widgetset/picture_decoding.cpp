@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/avatar/frame_size.hpp"
+#include "core/picture/jpeg_scans.hpp"
 #include "core/picture/picture_fetch.hpp"
 #include "core/picture/picture_limits.hpp"
 #include "toolkit/class_builder.hpp"
@@ -175,6 +176,9 @@ std::optional<py::object> opened_picture(const py::bytes& bytes) {
         if (!plugin[1].is_none()) {
             py::object accepted = plugin[1](prefix);
             if (PyUnicode_Check(accepted.ptr()) || !py::bool_(accepted)) continue;  // a text: accepted with a warning
+        }
+        if (std::string_view(format) == "JPEG" && pic::jpeg_scans(view_of(bytes)) > pic::kMaxJpegScans) {
+            throw PictureRefused("it has more than " + std::to_string(pic::kMaxJpegScans) + " scans");
         }
         try {
             return plugin[0](io_module.get().attr("BytesIO")(bytes));

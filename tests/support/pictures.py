@@ -161,3 +161,15 @@ def jpeg_claiming(width, height):
     data = out.getvalue()
     at = data.find(b"\xff\xc0")
     return data[:at + 5] + struct.pack(">HH", height, width) + data[at + 9:]
+
+
+def jpeg_of_scans(scans):
+    """A progressive JPEG of 64x64 whose last scan is repeated until it holds `scans`: each one
+    more pass of its decoder over every pixel, for a dozen bytes."""
+    from PIL import Image
+    out = io.BytesIO()
+    Image.new("RGB", (64, 64), (200, 30, 30)).save(out, "JPEG", progressive=True)
+    data = out.getvalue()
+    last = data.rindex(b"\xff\xda")
+    held = data.count(b"\xff\xda")
+    return data[:-2] + data[last:-2] * (scans - held) + b"\xff\xd9"

@@ -15,7 +15,7 @@ import pytest
 from support.certificates import self_signed_certificate, tls_server_context
 from support.http_standin import Reply, StandinServer
 from support.kivy_env import step_until
-from support.pictures import archive, bmp_over, gif, lying_archive, png, svg_inside, tga_over
+from support.pictures import archive, bmp_over, gif, jpeg_of_scans, lying_archive, png, svg_inside, tga_over
 
 REFUSED = "is not shown"
 
@@ -93,10 +93,11 @@ BOMB = 32 << 20  # zero bytes a lying member unpacks to: past what one member an
     (lambda: lying_archive("deflate", BOMB), "unpacks to too many bytes"),
     (lambda: lying_archive("bzip2", BOMB), "unpacks to too many bytes"),
     (lambda: lying_archive("lzma", BOMB), "unpacks to too many bytes"),
+    (lambda: jpeg_of_scans(501), "more than 500 scans"),
 ], ids=["pixel bomb", "frame of many pixels", "long body", "svg", "cut header", "cut data", "many frames", "archive bomb",
         "archive of many pixels", "archive of many bytes", "svg in a jpeg", "svg in a webp", "svg in a png",
         "svg in a gif", "tga over a png", "lying deflate member", "lying bzip2 member",
-        "lying lzma member"])
+        "lying lzma member", "jpeg of many scans"])
 def test_a_picture_past_a_limit_shows_the_fallback(ws, clock, red_png, site, caplog, body, reason):
     address = serve(site, "/media/p.png", body())
     image = ws.RobustImage(source=address, fallback_source=red_png, nocache=True)
@@ -127,6 +128,13 @@ def test_what_the_header_says_is_what_is_decoded(ws, clock, red_png, site, caplo
     wait_settled(clock, red_png, image)
     assert image.source != red_png and tuple(image.texture.size) == (16, 16)
     assert refusals(caplog) == []
+
+
+def test_a_progressive_jpeg_of_as_many_scans_as_the_limit_is_shown(ws, clock, red_png, site):
+    image = ws.RobustImage(source=serve(site, "/media/p.jpg", jpeg_of_scans(500)), fallback_source=red_png,
+                           nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source != red_png and tuple(image.texture.size) == (64, 64)
 
 
 @pytest.mark.parametrize("fmt, frames", [("JPEG", 1), ("MPO", 2)], ids=["jpeg", "mpo of two"])

@@ -9,6 +9,8 @@ namespace quorv::core::picture {
 inline constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;  // the download, and each archive member unpacked
 inline constexpr std::size_t kMaxArchiveBytes = 16 * 1024 * 1024;  // an archive's members together, unpacked
 inline constexpr std::size_t kMaxFrames = 200;                     // of an animation or an archive
+// Of a JPEG (all frames of an MPO): a progressive one has about ten, each a pass over its pixels.
+inline constexpr std::size_t kMaxJpegScans = 500;
 // Of one entry of an archive's directory: its fixed fields, name, extra fields and comment.
 inline constexpr std::size_t kMaxListedEntryBytes = 1024;
 inline constexpr long kMaxSide = 4096;                              // pixels of a frame's width or height
