@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/avatar/frame_size.hpp"
-#include "core/picture/jpeg_scans.hpp"
+#include "core/picture/picture_segments.hpp"
 #include "core/picture/picture_fetch.hpp"
 #include "core/picture/picture_limits.hpp"
 #include "toolkit/class_builder.hpp"
@@ -165,6 +165,16 @@ py::list archive_frames(const py::bytes& archive, const py::str& source, const F
     return frames;
 }
 
+// A picture of more segments than its decoder is given time for is refused before it is read.
+void refuse_long_walks(std::string_view format, std::string_view bytes) {
+    if (format == "JPEG" && pic::jpeg_scans(bytes) > pic::kMaxJpegScans) {
+        throw PictureRefused("it has more than " + std::to_string(pic::kMaxJpegScans) + " scans");
+    }
+    if (format == "PNG" && pic::png_chunks(bytes) > pic::kMaxPngChunks) {
+        throw PictureRefused("it has more than " + std::to_string(pic::kMaxPngChunks) + " chunks");
+    }
+}
+
 }  // namespace
 
 std::optional<py::object> opened_picture(const py::bytes& bytes) {
@@ -177,9 +187,7 @@ std::optional<py::object> opened_picture(const py::bytes& bytes) {
             py::object accepted = plugin[1](prefix);
             if (PyUnicode_Check(accepted.ptr()) || !py::bool_(accepted)) continue;  // a text: accepted with a warning
         }
-        if (std::string_view(format) == "JPEG" && pic::jpeg_scans(view_of(bytes)) > pic::kMaxJpegScans) {
-            throw PictureRefused("it has more than " + std::to_string(pic::kMaxJpegScans) + " scans");
-        }
+        refuse_long_walks(format, view_of(bytes));
         try {
             return plugin[0](io_module.get().attr("BytesIO")(bytes));
         } catch (py::error_already_set& error) {

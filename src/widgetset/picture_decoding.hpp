@@ -33,7 +33,8 @@ inline constexpr FrameRule kLocalPictureRule{0, core::picture::kMaxShownSide, co
 
 // The picture `bytes` holds, its header read by the one format it begins with, nothing
 // decoded yet; nullopt when no format the game takes reads it. Throws
-// core::picture::PictureRefused for a JPEG of more scans than a decoder is given time for.
+// core::picture::PictureRefused for a JPEG or PNG of more segments than a decoder is given
+// time for.
 std::optional<py::object> opened_picture(const py::bytes& bytes);
 
 // The frames of an opened picture under `rule`, counted in `budget`, each as Kivy's image data

@@ -173,3 +173,10 @@ def jpeg_of_scans(scans):
     last = data.rindex(b"\xff\xda")
     held = data.count(b"\xff\xda")
     return data[:-2] + data[last:-2] * (scans - held) + b"\xff\xd9"
+
+
+def png_of_chunks(count):
+    """A PNG of 8x8 whose header is followed by empty chunks, of a kind no reader knows, until it
+    holds `count` chunks."""
+    small = png(8, 8)
+    return small[:33] + chunk(b"zzZz", b"") * (count - 3) + small[33:]

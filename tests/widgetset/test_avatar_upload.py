@@ -311,7 +311,9 @@ BOMB = 32 << 20  # zero bytes a lying member unpacks to: past what one member ma
     ("clip.gif", lambda: pictures.svg_inside("gif", 300, 300), "it is not a picture the game reads"),
     ("picture.tga", lambda: pictures.tga_over(pictures.png(64, 64)), "it is not a picture the game reads"),
     ("photo.jpg", lambda: pictures.jpeg_of_scans(501), "it has more than 500 scans"),
-], ids=["pixel bomb", "svg in a jpeg", "svg in a webp", "svg in a gif", "tga header", "jpeg of many scans"])
+    ("picture.png", lambda: pictures.png_of_chunks(10001), "it has more than 10000 chunks"),
+], ids=["pixel bomb", "svg in a jpeg", "svg in a webp", "svg in a gif", "tga header", "jpeg of many scans",
+        "png of many chunks"])
 def test_a_still_image_is_held_to_the_picture_limits_and_formats(ws, upload, tmp_path, file_name, content, message):
     path = tmp_path / file_name
     path.write_bytes(content())

@@ -15,7 +15,8 @@ import pytest
 from support.certificates import self_signed_certificate, tls_server_context
 from support.http_standin import Reply, StandinServer
 from support.kivy_env import step_until
-from support.pictures import archive, bmp_over, gif, jpeg_of_scans, lying_archive, png, svg_inside, tga_over
+from support.pictures import (archive, bmp_over, gif, jpeg_of_scans, lying_archive, png, png_of_chunks, svg_inside,
+                              tga_over)
 
 REFUSED = "is not shown"
 
@@ -94,10 +95,11 @@ BOMB = 32 << 20  # zero bytes a lying member unpacks to: past what one member an
     (lambda: lying_archive("bzip2", BOMB), "unpacks to too many bytes"),
     (lambda: lying_archive("lzma", BOMB), "unpacks to too many bytes"),
     (lambda: jpeg_of_scans(501), "more than 500 scans"),
+    (lambda: png_of_chunks(10001), "more than 10000 chunks"),
 ], ids=["pixel bomb", "frame of many pixels", "long body", "svg", "cut header", "cut data", "many frames", "archive bomb",
         "archive of many pixels", "archive of many bytes", "svg in a jpeg", "svg in a webp", "svg in a png",
         "svg in a gif", "tga over a png", "lying deflate member", "lying bzip2 member",
-        "lying lzma member", "jpeg of many scans"])
+        "lying lzma member", "jpeg of many scans", "png of many chunks"])
 def test_a_picture_past_a_limit_shows_the_fallback(ws, clock, red_png, site, caplog, body, reason):
     address = serve(site, "/media/p.png", body())
     image = ws.RobustImage(source=address, fallback_source=red_png, nocache=True)
@@ -130,11 +132,12 @@ def test_what_the_header_says_is_what_is_decoded(ws, clock, red_png, site, caplo
     assert refusals(caplog) == []
 
 
-def test_a_progressive_jpeg_of_as_many_scans_as_the_limit_is_shown(ws, clock, red_png, site):
-    image = ws.RobustImage(source=serve(site, "/media/p.jpg", jpeg_of_scans(500)), fallback_source=red_png,
-                           nocache=True)
+@pytest.mark.parametrize("body", [lambda: jpeg_of_scans(500), lambda: png_of_chunks(10000)],
+                         ids=["jpeg of 500 scans", "png of 10000 chunks"])
+def test_a_picture_of_as_many_segments_as_the_limit_is_shown(ws, clock, red_png, site, body):
+    image = ws.RobustImage(source=serve(site, "/media/p.jpg", body()), fallback_source=red_png, nocache=True)
     wait_settled(clock, red_png, image)
-    assert image.source != red_png and tuple(image.texture.size) == (64, 64)
+    assert image.source != red_png and tuple(image.texture.size) in ((64, 64), (8, 8))
 
 
 @pytest.mark.parametrize("fmt, frames", [("JPEG", 1), ("MPO", 2)], ids=["jpeg", "mpo of two"])

@@ -11,8 +11,8 @@ unpacks to 600 MB by DEFLATE, bzip2 and LZMA (3.9 MB stored, so that it is downl
 the PNG of 16000x16000 (1 bit a pixel, a few hundred kilobytes); a GIF whose screen is
 65535x65535, one of 100000 frames, an RLE BMP of 16000x16000, a JPEG whose header says
 65000x65000, the big PNG behind a GIF signature, a ZIP listing 40000 entries, a ZIP inside a
-ZIP; and, for comparison, one of the game's own animated avatars, a 1920x1080 screenshot and a
-4000x3000 photo.
+ZIP, a progressive JPEG of 300000 scans, a PNG of 300000 empty chunks; and, for comparison, one
+of the game's own animated avatars, a 1920x1080 screenshot and a 4000x3000 photo.
 Ways in, in one signed-in game: seats (three seats of the table switch to the file's address on
 the site), dashboard (the account's avatar on the server is the address; the dashboard opens and
 shows it; the pause is counted from its avatar's creation, after the dashboard's own build)
@@ -72,7 +72,9 @@ def hostile_files():
               ("jpeg saying 65000²", ".jpg", pictures.jpeg_claiming(65000, 65000)),
               ("png inside a gif", ".gif", b"GIF89a" + big),
               ("zip listing 40000", ".zip", pictures.listed_archive(40000)),
-              ("zip inside a zip", ".zip", pictures.archive([("frame_0.png", pictures.archive([("a.png", big)]))]))]
+              ("zip inside a zip", ".zip", pictures.archive([("frame_0.png", pictures.archive([("a.png", big)]))])),
+              ("jpeg of 300000 scans", ".jpg", pictures.jpeg_of_scans(300000)),
+              ("png of 300000 chunks", ".png", pictures.png_of_chunks(300000))]
     files += [("control: screenshot", ".png", screenshot("PNG", (1920, 1080))),
               ("control: photo", ".jpg", screenshot("JPEG", (4000, 3000)))]
     with open(os.path.join(CHECKOUT, "QuorvCode", "avatars", "avatar_12.zip"), "rb") as built_in:

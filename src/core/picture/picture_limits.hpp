@@ -11,6 +11,8 @@ inline constexpr std::size_t kMaxArchiveBytes = 16 * 1024 * 1024;  // an archive
 inline constexpr std::size_t kMaxFrames = 200;                     // of an animation or an archive
 // Of a JPEG (all frames of an MPO): a progressive one has about ten, each a pass over its pixels.
 inline constexpr std::size_t kMaxJpegScans = 500;
+// Of a PNG: an encoder writes its data in chunks of 8 KB or more, an animation two a frame.
+inline constexpr std::size_t kMaxPngChunks = 10000;
 // Of one entry of an archive's directory: its fixed fields, name, extra fields and comment.
 inline constexpr std::size_t kMaxListedEntryBytes = 1024;
 inline constexpr long kMaxSide = 4096;                              // pixels of a frame's width or height

@@ -1,6 +1,7 @@
 #pragma once
-// A progressive JPEG's decoder passes over every pixel once for each of its scans, and each
-// scan takes a dozen bytes: a few megabytes of scans keep a decoder busy for many seconds.
+// The segments a picture's decoder walks one at a time, a few bytes each: a progressive JPEG's
+// scans (each one more pass over every pixel) and a PNG's chunks (each read by Pillow's own
+// code, with the GIL held). A few megabytes of them keep a decoder busy for seconds.
 #include <cstddef>
 #include <string_view>
 
@@ -10,5 +11,8 @@ namespace quorv::core::picture {
 // 0xFF within scan data is always followed by 0 or a restart marker, so none is miscounted
 // there; a thumbnail's own scans are counted too.
 std::size_t jpeg_scans(std::string_view bytes);
+
+// The chunks of the PNG `bytes`, up to its IEND or its end, by their length fields.
+std::size_t png_chunks(std::string_view bytes);
 
 }  // namespace quorv::core::picture
