@@ -8,6 +8,7 @@ import zipfile
 import pytest
 
 from support import pictures
+from support.kivy_env import step_until
 
 ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "images", "level_star.png")
 
@@ -73,8 +74,9 @@ def test_a_screenshot_is_uploaded_scaled_down_and_shown_on_the_seat(quorvan, des
     choose(quorvan, desk, seat, path)
     assert desk.message == "Dashboard open"
     assert Image.open(io.BytesIO(player.avatar_upload["data"])).size == (256, 144)
-    desk.settle()
-    assert seat.source == str(path) and tuple(seat.texture.size) == (1024, 576)
+    # The image loader hands the seat its picture at a frame after the fetch.
+    step_until(desk.clock, lambda: seat.texture is not None and tuple(seat.texture.size) == (1024, 576), seconds=60)
+    assert seat.source == str(path)
 
 
 def test_a_refused_upload_is_shown_and_the_seat_goes_back(quorvan, desk, player, seat, game_server):
