@@ -123,7 +123,12 @@ def render_variant(profile, language, out_dir, names):
 def main(argv):
     if argv[:1] == ["--variant"]:
         profile, language, out_dir, *names = argv[1:]
-        render_variant(profile, language, out_dir, names)
+        try:
+            render_variant(profile, language, out_dir, names)
+        except Exception:  # the game's logging keeps it off the console: the caller shows it
+            import traceback
+            traceback.print_exc(file=sys.__stderr__)
+            return 1
         return 0
     out_dir = argv.pop(0) if argv and not argv[0].isidentifier() else os.path.join(ROOT, "build", "render", "screens")
     out_dir = os.path.abspath(out_dir)

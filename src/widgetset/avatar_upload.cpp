@@ -98,7 +98,8 @@ py::bytes texture_to_png_bytes(const py::object& cls, const py::object& texture,
 py::object load_core_image_from_bytes(const py::object&, const py::object& data, const py::object& /*ext*/) {
     const auto bytes = py::reinterpret_steal<py::bytes>(PyBytes_FromObject(data.ptr()));
     if (!bytes) throw py::error_already_set();
-    return core_image(entrance_frames([&] { return single_picture_frames(bytes, kInline, {}); }), kInline);
+    return core_image(entrance_frames([&] { return single_picture_frames(bytes, kInline, kLocalPictureRule); }),
+                      kInline);
 }
 
 // The frames of a decoded animation: the image's own list, else its loader's, else its one texture.
@@ -224,11 +225,25 @@ py::list decoded_members(const py::object& cls, const py::object& archive, const
     return decoded;
 }
 
+bool file_lists_too_many(const py::object& file_path) {
+    py::object file = module_global("io").attr("open")(file_path, "rb");
+    bool too_many = false;
+    try {
+        too_many = lists_too_many(file, av::kMaxArchiveMembers);
+    } catch (...) {
+        tk::unless_python_error([&] { return file.attr("close")(); });
+        throw;
+    }
+    file.attr("close")();
+    return too_many;
+}
+
 py::list decoded_archive(const py::object& cls, const py::object& file_path, const py::object& max_size) {
     py::object zipfile = module_global("zipfile");
     if (!py::bool_(zipfile.attr("is_zipfile")(file_path))) {
         raise_avatar_error("Uploaded zip file is not a valid zip archive.");
     }
+    if (file_lists_too_many(file_path)) raise_avatar_error("Uploaded zip file has more than 200 entries.");
     py::object archive = zipfile.attr("ZipFile")(file_path, "r");
     py::list decoded;
     try {
@@ -285,7 +300,8 @@ py::tuple decode_avatar_file(const py::object& cls, const py::object& file_path)
     py::object max_size = cls.attr("MAX_AVATAR_SIZE");
     if (suffix == ".zip") return py::make_tuple("zip", decoded_archive(cls, path, max_size));
     const bool gif = suffix == ".gif";
-    const FrameRule rule{gif ? cls.attr("MAX_GIF_FRAMES").cast<long>() : 1, max_size.cast<long>()};
+    const FrameRule rule{gif ? cls.attr("MAX_GIF_FRAMES").cast<long>() : 1, max_size.cast<long>(),
+                         pic::kMaxScaledFramePixels};
     py::bytes bytes = image_file_bytes(path);
     const py::str source(path);
     py::object img = core_image(entrance_frames([&] { return single_picture_frames(bytes, source, rule); }), source);

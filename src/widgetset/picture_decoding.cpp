@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/avatar/frame_size.hpp"
+#include "core/picture/picture_segments.hpp"
 #include "core/picture/picture_fetch.hpp"
 #include "core/picture/picture_limits.hpp"
 #include "toolkit/class_builder.hpp"
@@ -51,13 +52,26 @@ std::pair<long, long> size_of(const py::handle& sized) {
     return {size[0].cast<long>(), size[1].cast<long>()};
 }
 
-// A JPEG whose frames pass the limits is decoded at the least reduction its decoder offers
-// (1/2, 1/4, 1/8) that brings them within: the decoder makes no more.
-void reduce_jpeg(const py::object& picture) {
+// A JPEG is decoded at a reduction its decoder offers (1/2, 1/4, 1/8): one to be scaled down at
+// the most that keeps it as large as it is scaled to, any other at the least that brings it
+// within the limit of a frame. The decoder makes no more.
+void reduce_jpeg(const py::object& picture, const FrameRule& rule) {
+    // Pillow keeps the reduction of the frame before (an MPO's) and takes no other: each frame has its own.
+    picture.attr("decoderconfig") = py::tuple();
     const auto [width, height] = size_of(picture);
-    if (!pic::PixelBudget::refuse_frame(width, height)) return;
+    if (rule.fit_within > 0) {
+        const auto kept = core::avatar::scaled_size(width, height, rule.fit_within);
+        if (kept.width != width || kept.height != height) {
+            picture.attr("draft")(picture.attr("mode"), py::make_tuple(kept.width, kept.height));
+        }
+        return;
+    }
+    if (!pic::PixelBudget::refuse_frame(width, height, rule.frame_pixels)) return;
     for (long scale : {2L, 4L, 8L}) {
-        if (pic::PixelBudget::refuse_frame((width + scale - 1) / scale, (height + scale - 1) / scale)) continue;
+        if (pic::PixelBudget::refuse_frame((width + scale - 1) / scale, (height + scale - 1) / scale,
+                                           rule.frame_pixels)) {
+            continue;
+        }
         picture.attr("draft")(picture.attr("mode"),
                               py::make_tuple(std::max(1L, width / scale), std::max(1L, height / scale)));
         return;
@@ -69,12 +83,22 @@ bool is_jpeg(const py::object& picture) {
     return format == "JPEG" || format == "MPO";
 }
 
-// An RGBA picture of Pillow at the size `kept`.
-py::object resized(const py::object& rgba, const core::avatar::PixelSize& kept) {
-    const auto [width, height] = size_of(rgba);
-    if (kept.width == width && kept.height == height) return rgba;
-    return rgba.attr("resize")(py::make_tuple(kept.width, kept.height),
+// A picture of Pillow at the size `kept`.
+py::object resized(const py::object& picture, const core::avatar::PixelSize& kept) {
+    const auto [width, height] = size_of(picture);
+    if (kept.width == width && kept.height == height) return picture;
+    return picture.attr("resize")(py::make_tuple(kept.width, kept.height),
                                py::arg("resample") = pillow().attr("Resampling").attr("BILINEAR"));
+}
+
+// Modes that scale as they are, so a large frame is made RGBA only once it is small; a palette
+// or bit frame is made RGBA first.
+bool scales_in_its_mode(const py::object& picture) {
+    const std::string mode = py::str(picture.attr("mode"));
+    for (const char* scaled : {"L", "LA", "RGB", "RGBA", "CMYK", "I", "F", "I;16"}) {
+        if (mode == scaled) return true;
+    }
+    return false;
 }
 
 // The frame `picture` is at, decoded, as RGBA bytes of `kept` pixels. The decoder must make the
@@ -82,7 +106,9 @@ py::object resized(const py::object& rgba, const core::avatar::PixelSize& kept) 
 py::bytes decoded_frame(const py::object& picture, long width, long height, const core::avatar::PixelSize& kept) {
     picture.attr("load")();
     if (size_of(picture.attr("im")) != std::pair{width, height}) throw PictureRefused("its decoder made another size");
-    py::bytes pixels = resized(picture.attr("convert")("RGBA"), kept).attr("tobytes")();
+    py::object rgba = scales_in_its_mode(picture) ? resized(picture, kept).attr("convert")("RGBA")
+                                                  : resized(picture.attr("convert")("RGBA"), kept);
+    py::bytes pixels = rgba.attr("tobytes")();
     if (static_cast<long long>(py::len(pixels)) != 4LL * kept.width * kept.height) {
         throw PictureRefused("its decoder made another size");
     }
@@ -108,10 +134,12 @@ std::string_view view_of(const py::bytes& bytes) {
     return {PyBytes_AS_STRING(bytes.ptr()), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes.ptr()))};
 }
 
-py::list archive_frames(const py::bytes& archive, const py::str& source) {
+py::list archive_frames(const py::bytes& archive, const py::str& source, const FrameRule& rule) {
     py::object zip;
     try {
-        zip = zipfile_module.get().attr("ZipFile")(io_module.get().attr("BytesIO")(archive));
+        py::object file = io_module.get().attr("BytesIO")(archive);
+        if (lists_too_many(file, pic::kMaxFrames)) throw PictureRefused("its archive holds too many files");
+        zip = zipfile_module.get().attr("ZipFile")(file);
     } catch (py::error_already_set& error) {
         if (!tk::is_ordinary_error(error)) throw;
         throw PictureRefused("its archive cannot be read");
@@ -131,10 +159,20 @@ py::list archive_frames(const py::bytes& archive, const py::str& source) {
         unpacked += content.data.size();
         const auto picture = opened_picture(py::bytes(content.data));
         if (!picture) continue;  // not a frame, as the loaders skip it
-        for (py::handle frame : decoded_frames(*picture, source, budget, {1, 0})) frames.append(frame);
+        for (py::handle frame : decoded_frames(*picture, source, budget, {1, rule.fit_within, rule.frame_pixels, false})) frames.append(frame);
     }
     if (frames.empty()) throw PictureRefused("its archive holds no picture");
     return frames;
+}
+
+// A picture of more segments than its decoder is given time for is refused before it is read.
+void refuse_long_walks(std::string_view format, std::string_view bytes) {
+    if (format == "JPEG" && pic::jpeg_scans(bytes) > pic::kMaxJpegScans) {
+        throw PictureRefused("it has more than " + std::to_string(pic::kMaxJpegScans) + " scans");
+    }
+    if (format == "PNG" && pic::png_chunks(bytes) > pic::kMaxPngChunks) {
+        throw PictureRefused("it has more than " + std::to_string(pic::kMaxPngChunks) + " chunks");
+    }
 }
 
 }  // namespace
@@ -149,6 +187,7 @@ std::optional<py::object> opened_picture(const py::bytes& bytes) {
             py::object accepted = plugin[1](prefix);
             if (PyUnicode_Check(accepted.ptr()) || !py::bool_(accepted)) continue;  // a text: accepted with a warning
         }
+        refuse_long_walks(format, view_of(bytes));
         try {
             return plugin[0](io_module.get().attr("BytesIO")(bytes));
         } catch (py::error_already_set& error) {
@@ -171,12 +210,17 @@ py::list decoded_frames(py::object picture, const py::str& source, pic::PixelBud
     try {
         const bool jpeg = is_jpeg(picture);
         for (long index = 0;; ++index) {
-            if (jpeg) reduce_jpeg(picture);
+            if (jpeg) reduce_jpeg(picture, rule);
             const auto [width, height] = size_of(picture);
-            if (auto refusal = pic::PixelBudget::refuse_frame(width, height)) throw PictureRefused(*refusal);
+            if (auto refusal = pic::PixelBudget::refuse_frame(width, height, rule.frame_pixels)) {
+                throw PictureRefused(*refusal);
+            }
             const auto kept = rule.fit_within > 0 ? core::avatar::scaled_size(width, height, rule.fit_within)
                                                   : core::avatar::PixelSize{width, height};
-            if (auto refusal = budget.keep(kept.width, kept.height)) throw PictureRefused(*refusal);
+            if (auto refusal = budget.keep(kept.width, kept.height)) {
+                if (rule.first_frames_within && !frames.empty()) break;
+                throw PictureRefused(*refusal);
+            }
             frames.append(image_data(kept.width, kept.height, "rgba", decoded_frame(picture, width, height, kept),
                                      py::arg("source") = source));
             if (rule.keep > 0 && static_cast<long>(py::len(frames)) == rule.keep) break;
@@ -207,7 +251,7 @@ py::object fitted_frame(const py::object& frame, long max_size) {
 }
 
 py::list picture_frames(const py::bytes& bytes, const py::str& source, const FrameRule& rule) {
-    return is_archive(view_of(bytes)) ? archive_frames(bytes, source) : single_picture_frames(bytes, source, rule);
+    return is_archive(view_of(bytes)) ? archive_frames(bytes, source, rule) : single_picture_frames(bytes, source, rule);
 }
 
 py::object frames_image(const py::list& frames, const py::str& source, const py::kwargs& options) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/picture/picture_budget.hpp"
+#include "core/picture/picture_limits.hpp"
 
 namespace quorv::widgetset {
 
@@ -18,10 +19,22 @@ namespace py = pybind11;
 struct FrameRule {
     long keep = 0;        // the first frames; 0 keeps every frame, within the limits
     long fit_within = 0;  // each frame scaled down to at most this on its longer side (the upload's rule); 0 keeps its size
+    long long frame_pixels = core::picture::kMaxFramePixels;  // of a frame as its decoder makes it
+    // An animation longer than the limits of all frames hold keeps the frames within them,
+    // instead of being refused.
+    bool first_frames_within = false;
 };
 
+// A picture on this device (one the player picked, or the game's own): a frame as large as a
+// photo is decoded and shown scaled down to what a texture may be; of a long animation, the
+// frames the limits hold.
+inline constexpr FrameRule kLocalPictureRule{0, core::picture::kMaxShownSide, core::picture::kMaxScaledFramePixels,
+                                             true};
+
 // The picture `bytes` holds, its header read by the one format it begins with, nothing
-// decoded yet; nullopt when no format the game takes reads it.
+// decoded yet; nullopt when no format the game takes reads it. Throws
+// core::picture::PictureRefused for a JPEG or PNG of more segments than a decoder is given
+// time for.
 std::optional<py::object> opened_picture(const py::bytes& bytes);
 
 // The frames of an opened picture under `rule`, counted in `budget`, each as Kivy's image data

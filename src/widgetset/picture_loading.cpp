@@ -54,13 +54,13 @@ py::bytes local_bytes(const std::string& path) {
 // limits, so the memory of one decode is all they take at once.
 std::mutex decode_turn;
 
-py::list decoded(const py::bytes& bytes, const py::str& source) {
+py::list decoded(const py::bytes& bytes, const py::str& source, const FrameRule& rule) {
     std::unique_lock<std::mutex> turn(decode_turn, std::defer_lock);
     {
         tk::ReleasedGil release;
         turn.lock();
     }
-    return picture_frames(bytes, source, {});
+    return picture_frames(bytes, source, rule);
 }
 
 py::tuple refused(const py::str& source, const py::str& reason) {
@@ -87,15 +87,10 @@ py::tuple download(const std::string& address, const std::string& site) {
 
 py::tuple fetch_picture(const py::str& source, const py::object& site) {
     try {
-        py::bytes bytes;
-        if (site.is_none()) {
-            bytes = local_bytes(source);
-        } else {
-            const py::tuple downloaded = download(source, py::str(site));
-            if (!downloaded[1].is_none()) return refused(source, downloaded[1]);
-            bytes = downloaded[0];
-        }
-        return py::make_tuple(decoded(bytes, source), py::none());
+        if (site.is_none()) return py::make_tuple(decoded(local_bytes(source), source, kLocalPictureRule), py::none());
+        const py::tuple downloaded = download(source, py::str(site));
+        if (!downloaded[1].is_none()) return refused(source, downloaded[1]);
+        return py::make_tuple(decoded(downloaded[0], source, {}), py::none());
     } catch (const PictureRefused& refusal) {
         return refused(source, py::str(refusal.what()));
     } catch (py::error_already_set& error) {

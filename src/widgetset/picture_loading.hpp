@@ -12,7 +12,7 @@ namespace py = pybind11;
 // a time, as (frames, None), or (None, reason) when it is refused (logged once). `site` is the
 // site's web address for an address `source`, under whose rule it is downloaded with the GIL
 // released while it waits; None for a local file, which is read when it is regular and of a
-// sane size.
+// sane size, and decoded by kLocalPictureRule.
 py::tuple fetch_picture(const py::str& source, const py::object& site);
 
 // The image loader's load callback for `source`: the picture made of the frames of `fetched`

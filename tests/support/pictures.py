@@ -122,3 +122,61 @@ def lying_archive(method, unpacked_size, name="frame_0000.png", claimed=1000, be
     body.write(listing + b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(central), len(central), len(listing),
                                                      directory, 0))
     return body.getvalue()
+
+
+def listed_archive(entries, claimed=None):
+    """A ZIP whose directory lists `entries` empty stored files (46 bytes and a short name each),
+    its end record claiming `claimed` entries (the true count when None)."""
+    body = io.BytesIO()
+    with zipfile.ZipFile(body, "w", zipfile.ZIP_STORED) as zip_file:
+        for number in range(entries):
+            zip_file.writestr(zipfile.ZipInfo(f"{number}.png"), b"")
+    data = bytearray(body.getvalue())
+    if claimed is not None:
+        end = data.rindex(b"PK\x05\x06")
+        data[end + 8:end + 12] = struct.pack("<HH", claimed, claimed)
+    return bytes(data)
+
+
+def gif_screen(width, height):
+    """A GIF whose screen is width x height, holding one frame of 1x1: its frames are the screen's size."""
+    frame = b"\x2c" + struct.pack("<HHHH", 0, 0, 1, 1) + b"\x00\x02\x02\x4c\x01\x00"
+    return b"GIF89a" + struct.pack("<HH", width, height) + b"\x80\x00\x00" + b"\x00" * 6 + frame + b"\x3b"
+
+
+def bmp_rle(width, height):
+    """An RLE8 BMP of width x height whose data ends at once: a kilobyte for any size."""
+    body = b"\x00\x01"
+    palette = b"\0\0\0\0" * 256
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1, len(body), 2835, 2835, 256, 0)
+    offset = 14 + len(info) + len(palette)
+    return b"BM" + struct.pack("<IHHI", offset + len(body), 0, 0, offset) + info + palette + body
+
+
+def jpeg_claiming(width, height):
+    """A JPEG of 8x8 whose frame header says width x height."""
+    from PIL import Image
+    out = io.BytesIO()
+    Image.new("L", (8, 8)).save(out, "JPEG")
+    data = out.getvalue()
+    at = data.find(b"\xff\xc0")
+    return data[:at + 5] + struct.pack(">HH", height, width) + data[at + 9:]
+
+
+def jpeg_of_scans(scans):
+    """A progressive JPEG of 64x64 whose last scan is repeated until it holds `scans`: each one
+    more pass of its decoder over every pixel, for a dozen bytes."""
+    from PIL import Image
+    out = io.BytesIO()
+    Image.new("RGB", (64, 64), (200, 30, 30)).save(out, "JPEG", progressive=True)
+    data = out.getvalue()
+    last = data.rindex(b"\xff\xda")
+    held = data.count(b"\xff\xda")
+    return data[:-2] + data[last:-2] * (scans - held) + b"\xff\xd9"
+
+
+def png_of_chunks(count):
+    """A PNG of 8x8 whose header is followed by empty chunks, of a kind no reader knows, until it
+    holds `count` chunks."""
+    small = png(8, 8)
+    return small[:33] + chunk(b"zzZz", b"") * (count - 3) + small[33:]

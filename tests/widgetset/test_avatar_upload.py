@@ -193,6 +193,15 @@ def test_zip_refusals_name_the_problem_before_decoding(ws, upload, tmp_path, mem
     assert converter.decoded == []
 
 
+@pytest.mark.parametrize("entries, claimed", [(100000, None), (20000, 1)], ids=["many entries", "count that lies"])
+def test_a_long_directory_is_refused_before_it_is_listed(ws, upload, tmp_path, monkeypatch, entries, claimed):
+    path = tmp_path / "upload.zip"
+    path.write_bytes(pictures.listed_archive(entries, claimed))
+    monkeypatch.setattr(zipfile, "ZipFile", lambda *_: pytest.fail("the directory was listed"))
+    with pytest.raises(ws.AvatarImageError, match="^Uploaded zip file has more than 200 entries.$"):
+        upload.avatar_to_image_bytes(file_path=path)
+
+
 def test_undecodable_frame_is_named_with_the_decoder_error_as_cause(ws, upload, tmp_path):
     members = [("good.png", png_bytes((8, 8))), ("dir/x.png", b"this is text, not a picture")]
     with pytest.raises(ws.AvatarImageError) as refused:
@@ -296,12 +305,15 @@ BOMB = 32 << 20  # zero bytes a lying member unpacks to: past what one member ma
 
 
 @pytest.mark.parametrize("file_name, content, message", [
-    ("huge.png", lambda: pictures.png(16000, 16000), "its frames are 16000x16000 pixels, more than 1048576 each"),
+    ("huge.png", lambda: pictures.png(16000, 16000), "its frames are 16000x16000 pixels, more than 4194304 each"),
     ("photo.jpg", lambda: pictures.svg_inside("jpeg", 300, 300), "it cannot be decoded"),
     ("photo.webp", lambda: pictures.svg_inside("webp", 300, 300), "it is not a picture the game reads"),
     ("clip.gif", lambda: pictures.svg_inside("gif", 300, 300), "it is not a picture the game reads"),
     ("picture.tga", lambda: pictures.tga_over(pictures.png(64, 64)), "it is not a picture the game reads"),
-], ids=["pixel bomb", "svg in a jpeg", "svg in a webp", "svg in a gif", "tga header"])
+    ("photo.jpg", lambda: pictures.jpeg_of_scans(501), "it has more than 500 scans"),
+    ("picture.png", lambda: pictures.png_of_chunks(10001), "it has more than 10000 chunks"),
+], ids=["pixel bomb", "svg in a jpeg", "svg in a webp", "svg in a gif", "tga header", "jpeg of many scans",
+        "png of many chunks"])
 def test_a_still_image_is_held_to_the_picture_limits_and_formats(ws, upload, tmp_path, file_name, content, message):
     path = tmp_path / file_name
     path.write_bytes(content())
@@ -310,9 +322,54 @@ def test_a_still_image_is_held_to_the_picture_limits_and_formats(ws, upload, tmp
     assert str(refused.value) == message and not isinstance(refused.value, ws.AvatarImageError)
 
 
-def test_a_large_photo_is_decoded_reduced_and_uploaded(upload, tmp_path):
-    path = save_image(tmp_path / "photo.jpg", (4000, 3000), fmt="JPEG")
-    assert Image.open(upload.avatar_to_image_bytes(file_path=path)[2]).size == (256, 192)
+def large_picture(path, fmt, size, mode="RGB"):
+    """A picture as a camera or a screen capture makes it: a gradient, so no codec shrinks it away."""
+    gradient = Image.linear_gradient("L").resize(size)
+    Image.merge("RGB", (gradient, gradient.transpose(Image.Transpose.FLIP_LEFT_RIGHT), gradient)).convert(mode).save(
+        path, fmt)
+    return path
+
+
+@pytest.mark.parametrize("file_name, fmt, size, mode, expected", [
+    ("photo.jpg", "JPEG", (4000, 3000), "RGB", (256, 192)),
+    ("screenshot.png", "PNG", (1920, 1080), "RGBA", (256, 144)),
+    ("screenshot.png", "PNG", (2560, 1440), "P", (256, 144)),
+    ("phone.png", "PNG", (1290, 2796), "RGB", (118, 256)),
+    ("screenshot.webp", "WEBP", (1920, 1080), "RGB", (256, 144)),
+    ("screenshot.bmp", "BMP", (1920, 1080), "RGB", (256, 144)),
+    ("scan.tiff", "TIFF", (2048, 2048), "L", (256, 256)),
+], ids=["camera jpeg", "png", "palette png", "tall png", "webp", "bmp", "grey tiff"])
+def test_a_large_still_picture_is_decoded_and_scaled_down(upload, tmp_path, file_name, fmt, size, mode, expected):
+    path = large_picture(tmp_path / file_name, fmt, size, mode)
+    name, media_type, stream = upload.avatar_to_image_bytes(file_path=path)
+    png = Image.open(stream)
+    assert (name, media_type, png.size, png.mode) == ("avatar.png", "image/png", expected, "RGBA")
+
+
+def test_large_animation_and_archive_frames_are_scaled_down(upload, tmp_path):
+    frames = [Image.new("RGB", (1920, 1080), (i * 40, 0, 0)) for i in range(3)]
+    frames[0].save(tmp_path / "clip.gif", save_all=True, append_images=frames[1:], duration=50)
+    shot = large_picture(tmp_path / "shot.png", "PNG", (1920, 1080))
+    archive = save_zip(tmp_path / "frames.zip", [("a.png", shot.read_bytes()), ("b.gif", (tmp_path / "clip.gif").read_bytes())])
+    for path, count in ((tmp_path / "clip.gif", 3), (archive, 2)):
+        name, _, stream = upload.avatar_to_image_bytes(file_path=path)
+        assert name == "avatar.zip" and [image.size for _, _, image in frames_of(stream)] == [(256, 144)] * count
+
+
+def test_a_long_gif_member_gives_its_first_frame(upload, tmp_path):
+    # 35 frames of 640x480 hold more pixels than a decode may make: the frames past them are left out.
+    clip = save_gif(tmp_path / "clip.gif", 35, size=(640, 480))
+    name, _, stream = upload.avatar_to_image_bytes(file_path=save_zip(tmp_path / "frames.zip", [("a.gif", clip.read_bytes())]))
+    [(member, _, frame)] = frames_of(stream)
+    assert (name, member, frame.size, frame.convert("RGBA").getpixel((0, 0))) == (
+        "avatar.zip", "frame_0000.png", (256, 192), (0, 255, 0, 255))
+
+
+def test_a_picture_past_what_one_frame_may_decode_to_is_refused(ws, upload, tmp_path):
+    path = large_picture(tmp_path / "huge.png", "PNG", (4000, 3000))
+    with pytest.raises(ValueError, match="^its frames are 4000x3000 pixels, more than 4194304 each$") as refused:
+        upload.avatar_to_image_bytes(file_path=path)
+    assert not isinstance(refused.value, ws.AvatarImageError)
 
 
 @pytest.mark.parametrize("method", ["stored", "deflate", "bzip2", "lzma"])

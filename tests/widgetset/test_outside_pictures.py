@@ -15,7 +15,8 @@ import pytest
 from support.certificates import self_signed_certificate, tls_server_context
 from support.http_standin import Reply, StandinServer
 from support.kivy_env import step_until
-from support.pictures import archive, bmp_over, gif, lying_archive, png, svg_inside, tga_over
+from support.pictures import (archive, bmp_over, gif, jpeg_of_scans, lying_archive, png, png_of_chunks, svg_inside,
+                              tga_over)
 
 REFUSED = "is not shown"
 
@@ -93,16 +94,33 @@ BOMB = 32 << 20  # zero bytes a lying member unpacks to: past what one member an
     (lambda: lying_archive("deflate", BOMB), "unpacks to too many bytes"),
     (lambda: lying_archive("bzip2", BOMB), "unpacks to too many bytes"),
     (lambda: lying_archive("lzma", BOMB), "unpacks to too many bytes"),
+    (lambda: jpeg_of_scans(501), "more than 500 scans"),
+    (lambda: png_of_chunks(10001), "more than 10000 chunks"),
 ], ids=["pixel bomb", "frame of many pixels", "long body", "svg", "cut header", "cut data", "many frames", "archive bomb",
         "archive of many pixels", "archive of many bytes", "svg in a jpeg", "svg in a webp", "svg in a png",
         "svg in a gif", "tga over a png", "lying deflate member", "lying bzip2 member",
-        "lying lzma member"])
+        "lying lzma member", "jpeg of many scans", "png of many chunks"])
 def test_a_picture_past_a_limit_shows_the_fallback(ws, clock, red_png, site, caplog, body, reason):
     address = serve(site, "/media/p.png", body())
     image = ws.RobustImage(source=address, fallback_source=red_png, nocache=True)
     wait_settled(clock, red_png, image)
     assert image.source == red_png
     assert [reason in m and address in m for m in refusals(caplog)] == [True]
+
+
+@pytest.mark.parametrize("entries, claimed", [(40000, None), (20000, 1)], ids=["many entries", "count that lies"])
+def test_a_long_archive_directory_is_refused_before_it_is_listed(ws, clock, red_png, site, caplog, monkeypatch,
+                                                                 entries, claimed):
+    import zipfile
+
+    from support.pictures import listed_archive
+    address = serve(site, "/media/a.zip", listed_archive(entries, claimed))
+    listed = []
+    monkeypatch.setattr(zipfile, "ZipFile", lambda *_: listed.append(True))
+    image = ws.RobustImage(source=address, fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == red_png and listed == []
+    assert ["holds too many files" in m for m in refusals(caplog)] == [True]
 
 
 def test_what_the_header_says_is_what_is_decoded(ws, clock, red_png, site, caplog):
@@ -114,16 +132,27 @@ def test_what_the_header_says_is_what_is_decoded(ws, clock, red_png, site, caplo
     assert refusals(caplog) == []
 
 
-def test_a_jpeg_larger_than_a_frame_is_decoded_reduced(ws, clock, red_png, site):
+@pytest.mark.parametrize("body", [lambda: jpeg_of_scans(500), lambda: png_of_chunks(10000)],
+                         ids=["jpeg of 500 scans", "png of 10000 chunks"])
+def test_a_picture_of_as_many_segments_as_the_limit_is_shown(ws, clock, red_png, site, body):
+    image = ws.RobustImage(source=serve(site, "/media/p.jpg", body()), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source != red_png and tuple(image.texture.size) in ((64, 64), (8, 8))
+
+
+@pytest.mark.parametrize("fmt, frames", [("JPEG", 1), ("MPO", 2)], ids=["jpeg", "mpo of two"])
+def test_a_jpeg_larger_than_a_frame_is_decoded_reduced(ws, clock, red_png, site, fmt, frames):
     from io import BytesIO
 
     from PIL import Image
     photo = BytesIO()
-    Image.new("RGB", (3000, 2000), (200, 10, 10)).save(photo, "JPEG")
+    frame = Image.new("RGB", (3000, 2000), (200, 10, 10))
+    frame.save(photo, fmt, **({"save_all": True, "append_images": [frame] * (frames - 1)} if frames > 1 else {}))
     image = ws.RobustImage(source=serve(site, "/media/photo.jpg", photo.getvalue()), fallback_source=red_png,
                            nocache=True)
     wait_settled(clock, red_png, image)
-    assert tuple(image.texture.size) == (750, 500)  # a quarter of each side: the least that fits a frame
+    # a quarter of each side: the least that fits a frame
+    assert [tuple(texture.size) for texture in image._coreimage.image.textures] == [(750, 500)] * frames
 
 
 def test_a_gif_is_shown_with_its_frames(ws, clock, red_png, site):
@@ -176,10 +205,10 @@ def test_an_address_outside_the_rule_is_never_fetched(ws, clock, red_png, site, 
 
 
 @pytest.mark.parametrize("body, reason", [
-    (lambda: png(5000, 8), "more than 4096 on a side"),
+    (lambda: png(4000, 3000), "more than 4194304 each"),
     # A stored member past what one may unpack to: no download is this long.
     (lambda: lying_archive("stored", 5 << 20), "unpacks to too many bytes"),
-], ids=["long side", "lying stored member"])
+], ids=["frame of many pixels", "lying stored member"])
 def test_a_local_file_is_held_to_the_same_limits(ws, clock, red_png, tmp_path, caplog, body, reason):
     path = tmp_path / "picked.png"
     path.write_bytes(body())
@@ -187,6 +216,27 @@ def test_a_local_file_is_held_to_the_same_limits(ws, clock, red_png, tmp_path, c
     wait_settled(clock, red_png, image)
     assert image.source == red_png
     assert [reason in m for m in refusals(caplog)] == [True]
+
+
+def test_a_large_picture_picked_on_this_device_is_shown_scaled_down(ws, clock, red_png, tmp_path, caplog):
+    from PIL import Image
+    path = tmp_path / "screenshot.png"
+    Image.new("RGB", (1920, 1080), (10, 200, 30)).save(path)
+    image = ws.RobustImage(source=str(path), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == str(path) and tuple(image.texture.size) == (1024, 576)
+    assert refusals(caplog) == []
+
+
+def test_a_long_animation_picked_on_this_device_shows_the_frames_the_limits_hold(ws, clock, red_png, tmp_path, caplog):
+    from PIL import Image
+    path = tmp_path / "clip.gif"
+    frames = [Image.new("RGB", (640, 480), (i * 7, 0, 0)) for i in range(35)]
+    frames[0].save(path, save_all=True, append_images=frames[1:], duration=50)
+    image = ws.RobustImage(source=str(path), fallback_source=red_png, nocache=True)
+    wait_settled(clock, red_png, image)
+    assert image.source == str(path) and len(image._coreimage.image.textures) == 13  # 4194304 // (640 * 480)
+    assert refusals(caplog) == []
 
 
 def test_a_redirect_is_held_to_the_rule_of_the_first_address(ws, clock, red_png, site, elsewhere, caplog):

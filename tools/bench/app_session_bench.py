@@ -494,7 +494,7 @@ def child_result(command, env, out, run_name, exit_zero=False):
     `exit_zero`, a run that wrote them and then did not exit with status 0 fails too."""
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=1800)
     if not os.path.exists(out):
-        raise SystemExit(f"{run_name} failed:\n{done.stderr[-3000:]}")
+        raise SystemExit(f"{run_name} failed (exit status {done.returncode}):\n{done.stderr[-3000:]}")
     with open(out, encoding="utf-8") as stream:
         result = json.load(stream)
     os.unlink(out)

@@ -8,8 +8,11 @@ Run from the checkout after `make build`:
 Files: an SVG of 12000x12000 inside a JPEG, WebP, PNG and GIF opening (each header says 257x257);
 a BMP and a TGA header over a PNG of 16000x16000; ZIP archives whose member claims 1000 bytes and
 unpacks to 600 MB by DEFLATE, bzip2 and LZMA (3.9 MB stored, so that it is downloaded at all);
-the PNG of 16000x16000 (1 bit a pixel, a few hundred kilobytes); and, for comparison, one of
-the game's own animated avatars.
+the PNG of 16000x16000 (1 bit a pixel, a few hundred kilobytes); a GIF whose screen is
+65535x65535, one of 100000 frames, an RLE BMP of 16000x16000, a JPEG whose header says
+65000x65000, the big PNG behind a GIF signature, a ZIP listing 40000 entries, a ZIP inside a
+ZIP, a progressive JPEG of 300000 scans, a PNG of 300000 empty chunks; and, for comparison, one
+of the game's own animated avatars, a 1920x1080 screenshot and a 4000x3000 photo.
 Ways in, in one signed-in game: seats (three seats of the table switch to the file's address on
 the site), dashboard (the account's avatar on the server is the address; the dashboard opens and
 shows it; the pause is counted from its avatar's creation, after the dashboard's own build)
@@ -42,6 +45,16 @@ BOMB = 600 << 20
 
 # ---- the files, made in the bench's own process ---------------------------------------------------
 
+def screenshot(fmt, size):
+    """A large picture as a player has them, a gradient that no codec shrinks away."""
+    import io
+
+    from PIL import Image
+    out = io.BytesIO()
+    Image.linear_gradient("L").resize(size).convert("RGB").save(out, fmt)
+    return out.getvalue()
+
+
 def hostile_files():
     """(name, suffix of the picked file, bytes) of each file."""
     from support import pictures
@@ -52,7 +65,18 @@ def hostile_files():
     files += [(f"lying {method} member", ".zip", pictures.lying_archive(method, BOMB))
               for method in ("deflate", "bzip2", "lzma")]
     files += [("lying stored member", ".zip", pictures.lying_archive("stored", 3900 << 10)),
-              ("png of 16000x16000", ".png", big)]
+              ("png of 16000x16000", ".png", big),
+              ("gif screen of 65535²", ".gif", pictures.gif_screen(65535, 65535)),
+              ("gif of 100000 frames", ".gif", pictures.gif(100000)),
+              ("rle bmp of 16000²", ".bmp", pictures.bmp_rle(16000, 16000)),
+              ("jpeg saying 65000²", ".jpg", pictures.jpeg_claiming(65000, 65000)),
+              ("png inside a gif", ".gif", b"GIF89a" + big),
+              ("zip listing 40000", ".zip", pictures.listed_archive(40000)),
+              ("zip inside a zip", ".zip", pictures.archive([("frame_0.png", pictures.archive([("a.png", big)]))])),
+              ("jpeg of 300000 scans", ".jpg", pictures.jpeg_of_scans(300000)),
+              ("png of 300000 chunks", ".png", pictures.png_of_chunks(300000))]
+    files += [("control: screenshot", ".png", screenshot("PNG", (1920, 1080))),
+              ("control: photo", ".jpg", screenshot("JPEG", (4000, 3000)))]
     with open(os.path.join(CHECKOUT, "QuorvCode", "avatars", "avatar_12.zip"), "rb") as built_in:
         files.append(("control: an avatar", ".zip", built_in.read()))  # what a real one costs, beside them
     return files

@@ -10,9 +10,16 @@ def settings_popup(quorvan):
 
 
 def _open_settings_popup(quorvan):
+    """The settings popup, once it is open: it is built at once and opens at the next frame."""
+    from kivy.clock import Clock
     from kivy.core.window import Window
+    from kivy.uix.popup import Popup
     quorvan.open_settings_popup(None)
-    return Window.children[0]
+    for _ in range(100):
+        if isinstance(Window.children[0], Popup):
+            return Window.children[0]
+        Clock.tick()
+    raise RuntimeError("the settings popup did not open")
 
 
 def avatar_popup(quorvan):

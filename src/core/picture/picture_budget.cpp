@@ -8,10 +8,10 @@ namespace {
 std::string pixels(long width, long height) { return std::to_string(width) + "x" + std::to_string(height); }
 }  // namespace
 
-std::optional<std::string> PixelBudget::refuse_frame(long width, long height) {
+std::optional<std::string> PixelBudget::refuse_frame(long width, long height, long long max_pixels) {
     if (width <= 0 || height <= 0) return "it has no pixels";
-    if (static_cast<long long>(width) * height > kMaxFramePixels) {
-        return "its frames are " + pixels(width, height) + " pixels, more than " + std::to_string(kMaxFramePixels) +
+    if (static_cast<long long>(width) * height > max_pixels) {
+        return "its frames are " + pixels(width, height) + " pixels, more than " + std::to_string(max_pixels) +
                " each";
     }
     return std::nullopt;

@@ -4,12 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "core/picture/picture_limits.hpp"
+
 namespace quorv::core::picture {
 
 class PixelBudget {
 public:
-    // The reason a frame of width x height pixels may not be decoded, or nullopt.
-    [[nodiscard]] static std::optional<std::string> refuse_frame(long width, long height);
+    // The reason a frame of width x height pixels may not be decoded when a frame may hold
+    // `max_pixels`, or nullopt.
+    [[nodiscard]] static std::optional<std::string> refuse_frame(long width, long height,
+                                                                 long long max_pixels = kMaxFramePixels);
 
     // Counts a frame of width x height kept, to become a texture; the reason when it is too long
     // on a side for one, or when the frames kept pass a limit.

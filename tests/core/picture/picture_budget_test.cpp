@@ -14,6 +14,10 @@ TEST(PixelBudget, RefusesAFrameTooLargeBeforeItIsDecoded) {
     EXPECT_EQ(PixelBudget::refuse_frame(16000, 16000), "its frames are 16000x16000 pixels, more than 1048576 each");
     EXPECT_FALSE(PixelBudget::refuse_frame(5000, 2));  // decoded, then scaled down before it is a texture
     EXPECT_EQ(PixelBudget::refuse_frame(0, 10), "it has no pixels");
+    // A picked screenshot, decoded only to be scaled down.
+    EXPECT_FALSE(PixelBudget::refuse_frame(1920, 1080, kMaxScaledFramePixels));
+    EXPECT_EQ(PixelBudget::refuse_frame(4000, 3000, kMaxScaledFramePixels),
+              "its frames are 4000x3000 pixels, more than 4194304 each");
 }
 
 TEST(PixelBudget, HoldsTheFramesKeptTogether) {

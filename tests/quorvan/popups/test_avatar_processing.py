@@ -1,5 +1,6 @@
 """Avatar processing: the encoded file goes to the server; a failure is shown and the seat
 keeps the picture it had."""
+import io
 import os
 import threading
 import zipfile
@@ -7,6 +8,7 @@ import zipfile
 import pytest
 
 from support import pictures
+from support.kivy_env import step_until
 
 ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "images", "level_star.png")
 
@@ -64,6 +66,19 @@ def test_the_upload_waits_for_the_clock(quorvan, desk, player, seat, game_server
     assert len(game_server.requests_to("/me/avatar/")) == 1
 
 
+def test_a_screenshot_is_uploaded_scaled_down_and_shown_on_the_seat(quorvan, desk, player, seat, tmp_path):
+    from PIL import Image
+    path = tmp_path / "screenshot.png"
+    Image.linear_gradient("L").resize((1920, 1080)).convert("RGB").save(path)
+    desk.table.message_label.text = "Dashboard open"
+    choose(quorvan, desk, seat, path)
+    assert desk.message == "Dashboard open"
+    assert Image.open(io.BytesIO(player.avatar_upload["data"])).size == (256, 144)
+    # The image loader hands the seat its picture at a frame after the fetch.
+    step_until(desk.clock, lambda: seat.texture is not None and tuple(seat.texture.size) == (1024, 576), seconds=60)
+    assert seat.source == str(path)
+
+
 def test_a_refused_upload_is_shown_and_the_seat_goes_back(quorvan, desk, player, seat, game_server):
     game_server.script("POST", "/me/avatar/", status=413, json={"error": "The avatar file is too large."})
     choose(quorvan, desk, seat, ICON)
@@ -117,7 +132,7 @@ def test_an_encoding_error_comes_before_the_missing_client(quorvan, desk, seat, 
 
 @pytest.mark.parametrize("file_name, content, message", [
     ("huge.png", lambda: pictures.png(16000, 16000),
-     "Failed to process avatar: its frames are 16000x16000 pixels, more than 1048576 each"),
+     "Failed to process avatar: its frames are 16000x16000 pixels, more than 4194304 each"),
     ("photo.jpg", lambda: pictures.svg_inside("jpeg"), "Failed to process avatar: it cannot be decoded"),
     ("frames.zip", lambda: pictures.lying_archive("bzip2", 64 << 20),
      "Zip file contains a file larger than 20 MB: frame_0000.png"),
