@@ -313,7 +313,7 @@ class TestCounterCalls:
         assert quorvan.GameScreen.trump_suit is None and seated.human.has_anti_called is False
 
 
-@pytest.mark.usefixtures("dealt")
+@pytest.mark.usefixtures("tricks_begun")
 class TestTurnAndResult:
     def test_a_turn_stores_every_seats_hand_by_player_and_the_trick(self, quorvan, seated, clock):
         quorvan.GameScreen.trump_suit = H
