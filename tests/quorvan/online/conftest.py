@@ -309,6 +309,8 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
     monkeypatch.setenv("QUORVAN_WEB_BASE", app_server.url)
     # Records stored here after a round would be carried into the next test's new account.
     monkeypatch.setattr(quorvan, "PLAYER_RECORD_PATH", str(tmp_path / ".player_records.dat"))
+    # So would the join requests kept for an account.
+    monkeypatch.setattr(quorvan, "_JOIN_REQUESTS_PATH", tmp_path / ".join_requests.json")
     monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)  # presses are debounced on the stepped clock
     monkeypatch.setattr(quorvan, "IS_FIRST_TIME_RUN", False)
     monkeypatch.setattr(quorvan, "NO_AUDIO_DRIVER", True)
