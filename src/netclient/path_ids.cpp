@@ -1,30 +1,28 @@
 #include "netclient/path_ids.hpp"
 
-#include <cstdio>
-
+#include "core/mailto/percent_encoding.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::netclient {
 
 namespace {
 
-bool unreserved(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == '~';
+// A control character among UTF-8 bytes: C0 and DEL as one byte, C1 (U+0080 to U+009F) as
+// 0xC2 and its second byte.
+bool holds_control(const std::string& text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7F) return true;
+        if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) <= 0x9F) return true;
+    }
+    return false;
 }
 
-std::string percent_encoded(const std::string& text) {
-    std::string segment;
-    for (char c : text) {
-        if (unreserved(c)) {
-            segment += c;
-            continue;
-        }
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-        segment += escaped;
-    }
-    return segment;
+// Text that a server reading the path once (percent-decoded, dot segments removed, "\" taken
+// for "/" by some) would not keep as one segment of its own.
+bool leaves_its_segment(const std::string& text) {
+    return text.empty() || text == "." || text == ".." || text.find_first_of("/\\") != std::string::npos ||
+           holds_control(text);
 }
 
 }  // namespace
@@ -33,13 +31,11 @@ std::optional<std::string> path_id(const py::handle& id) {
     // As UTF-8 bytes; a lone surrogate that UTF-8 cannot hold is escaped as Python would.
     py::object bytes = py::str(id).attr("encode")("utf-8", "surrogatepass");
     std::string text = py::cast<std::string>(bytes);
-    if (text.empty()) {
+    if (leaves_its_segment(text)) {
         toolkit::log_error("Refused identifier for a request path: %r", id);
         return std::nullopt;
     }
-    // "." and ".." would not stay a segment of their own: addresses drop them.
-    if (text == "." || text == "..") return std::string(text.size() == 1 ? "%2E" : "%2E%2E");
-    return percent_encoded(text);
+    return core::mailto::percent_encode(text, {});
 }
 
 }  // namespace quorv::netclient

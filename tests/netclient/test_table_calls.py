@@ -1,4 +1,4 @@
-"""Leaderboard and table calls: paths, bodies, error records, and the ids in the paths."""
+"""Leaderboard and table calls: paths, bodies and error records."""
 import pytest
 
 HTML = {"body": b"<html>oops</html>", "headers": {"Content-Type": "text/html"}}
@@ -102,49 +102,6 @@ def test_decode_first_failures(client, game_server, errors, call, args, path, lo
 def test_mute_signed_out_carries_the_offline_text(netclient, signed_out):
     client = netclient.NetClient(base_url=signed_out.api_url, token_manager=signed_out, language="zh-hans")
     assert client.mute_table_player("t1", 3, "Bo") == {"ok": False, "muted": False, "error": "需要身份验证。"}
-
-
-# Ids pass through as text: each stands in its path as one segment, its bytes percent-encoded
-# but for the unreserved characters; "." and ".." are encoded whole, since addresses drop them.
-ENCODED_IDS = [("t.4", "t.4"), ("t~1", "t~1"), (1.5, "1.5"), ("../../account/cancel", "..%2F..%2Faccount%2Fcancel"),
-               ("t1/../../logout", "t1%2F..%2F..%2Flogout"), ("1?x=2", "1%3Fx%3D2"), ("t1#frag", "t1%23frag"),
-               ("a b", "a%20b"), ("桌1", "%E6%A1%8C1"), ("t1\r\nX: y", "t1%0D%0AX%3A%20y"), ("%2e%2e", "%252e%252e"),
-               ("..", "%2E%2E"), (".", "%2E")]
-
-
-@pytest.mark.parametrize("table_id, segment", ENCODED_IDS)
-@pytest.mark.parametrize("call, args, start, end", [
-    ("join_game_table", (), "/table/join/", "/"),
-    ("request_join_game_table", (), "/table/request-join/", "/"),
-    ("send_table_message", ("Ada", "hi"), "/table/chat/", "/"),
-    ("get_table_human_players", (), "/table/", "/human_players/"),
-    ("mute_table_player", (3, "Bo"), "/table/", "/mute_player/"),
-])
-def test_an_id_is_sent_as_one_path_segment(client, game_server, errors, table_id, segment, call, args, start, end):
-    getattr(client, call)(table_id, *args)
-    (sent,) = game_server.requests
-    assert sent.path == f"/api{start}{segment}{end}"
-    assert not [line for line in errors() if line.startswith("Refused identifier")]
-
-
-@pytest.mark.parametrize("call, args, result", [
-    ("join_game_table", (), {"ok": False, "message": "", "error": "Failed to join game table."}),
-    ("leave_game_table", (), {"ok": False, "message": "", "error": "Failed to leave game table."}),
-    ("send_table_message", ("Ada", "hi"), {"ok": False, "message": "", "error": "An unexpected error occurred."}),
-])
-def test_an_empty_id_names_no_segment_and_is_never_sent(client, game_server, errors, call, args, result):
-    assert getattr(client, call)("", *args) == result
-    assert game_server.requests == []
-    assert errors()[0] == "Refused identifier for a request path: ''"
-
-
-def test_request_ids_and_platform_names_are_encoded_too(client, game_server):
-    client.respond_join_request("../cancel", "approve")
-    client.get_google_client_id("../../account")
-    client.get_apple_client_id("ios/x")
-    assert [sent.path for sent in game_server.requests] == [
-        "/api/table/respond-join/..%2Fcancel/", "/api/auth/gclientid/..%2F..%2Faccount/",
-        "/api/auth/aclientid/ios%2Fx/"]
 
 
 def test_a_table_round_trip(client, client_for, game_server, account):

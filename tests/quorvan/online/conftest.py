@@ -60,6 +60,7 @@ import pytest
 from support.certificates import self_signed_certificate, tls_server_context
 from support.gameserver import GameServer
 from support.gameserver.players import invited_friends
+from support.gameserver.world import Table
 from support.kivy_env import close_popups
 from support.threads import finish_round_resets
 
@@ -367,9 +368,17 @@ def sign_in_as_new_user(quorvan, server, clock):
     return sign_in_as(quorvan, server, clock, new_account(server))
 
 
+def friends_table(server, table_id=None):
+    """A table a new friend "Cleo" made and sits at."""
+    cleo = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Cleo")
+    with server.world.lock:
+        made = Table(table_id or f"t{server.world.next_id()}", cleo.user_id, seats={cleo.user_id: 0})
+        server.world.tables[made.table_id] = made
+    return made
+
+
 def seat_at_a_friends_table(quorvan, server, clock, me):
     """The signed-in user `me` seated at a new friend's table, its socket open: (host, table)."""
-    from support.gameserver.world import Table
     host = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Host")
     with server.world.lock:
         table = Table(f"t{server.world.next_id()}", host.user_id, seats={host.user_id: 0})

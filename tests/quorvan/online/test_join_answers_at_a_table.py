@@ -5,29 +5,17 @@ round it plays (it is asked instead), and the seat it sits at is left only once 
 granted, even when the table sat at deals while the server grants it; an invitation to the
 table sat at, accepted, keeps its seat. A table id with a character of its own (`t.4`) is
 entered and left like any other."""
-import uuid
-
 import pytest
 
-from support.gameserver.world import Table
 from support.threads import finish_round_resets
 
-from .conftest import deal_started, run, sign_in_as_new_user, until
+from .conftest import deal_started, friends_table, run, sign_in_as_new_user, until
 from .window_steps import ask_to_join, button_in, held, press, window_popups  # noqa: F401
 
 
 @pytest.fixture(params=["ws", "wss"])
 def app_server(request, site_server):
     return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
-
-
-def friends_table(server, table_id=None):
-    """A table a new friend "Cleo" made and sits at."""
-    cleo = server.add_account(f"{uuid.uuid4().hex[:8]}@example.com", "correct horse", nickname="Cleo")
-    with server.world.lock:
-        made = Table(table_id or f"t{server.world.next_id()}", cleo.user_id, seats={cleo.user_id: 0})
-        server.world.tables[made.table_id] = made
-    return made
 
 
 def approve(server, me, table, status="approved"):

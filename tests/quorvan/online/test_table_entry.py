@@ -230,8 +230,8 @@ class TestEntering:
         assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
 
     @pytest.mark.parametrize("table_id, path", [
-        ("t.4", "t.4"), (17, "17"), ("a/b", "a%2Fb"), ("..", "%2E%2E"), (".", "%2E"), ("t1?x=1#f", "t1%3Fx%3D1%23f"),
-        ("t\x001", "t%001"), ("t 1", "t%201"), ("tè", "t%C3%A8"), ("%2e", "%252e"),
+        ("t.4", "t.4"), (17, "17"), ("%2e%2e", "%252e%252e"), ("..%2F..%2Fx", "..%252F..%252Fx"),
+        ("t1?x=1#f", "t1%3Fx%3D1%23f"), ("t 1", "t%201"), ("tè", "t%C3%A8"), ("...", "..."),
     ])
     def test_a_table_id_stands_in_the_socket_address_as_one_segment(self, quorvan, tables, managers, enter,
                                                                      monkeypatch, table_id, path):
@@ -241,17 +241,20 @@ class TestEntering:
         assert manager.keywords["ws_path_tpl"] == f"/ws/gametable/{path}/" and manager.table_id == table_id
         assert quorvan.table_ws is manager and quorvan.GameScreen.game_app is tables.multi
 
+    # Ids that would not stay one segment of the socket's address once a server decodes it.
+    @pytest.mark.parametrize("table_id", ["", "..", ".", "a/b", "../../ws/presence", "a\\b", "t\x001", "t\r\n"])
     def test_a_created_table_without_an_id_to_address_is_left_and_the_user_told(self, quorvan, tables, managers,
                                                                                 enter, warnings, monkeypatch,
-                                                                                caplog):
-        server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": "", "seat_no": 0})
+                                                                                caplog, table_id):
+        server = serve(quorvan, monkeypatch, create_game_table={"ok": True, "table_id": table_id, "seat_no": 0})
         enter(is_host=True, together_list={"u7": "Bo"})
         assert managers.made == [] and quorvan.table_ws is None
-        assert [(name, kwargs) for name, _, kwargs in server.calls][1:] == [("leave_game_table", {"table_id": ""})]
+        assert [(name, kwargs) for name, _, kwargs in server.calls][1:] == [
+            ("leave_game_table", {"table_id": table_id})]
         assert (quorvan.my_seat_no, quorvan.is_table_host) == (None, False)
         assert quorvan.GameScreen.game_app is tables.single and tables.single.root.message_label.text == ""
         assert warnings.of("open_warning_popup") == [("Join Table", "Unable to join table.")]
-        assert "Refused identifier for a request path: ''" in caplog.messages
+        assert f"Refused identifier for a request path: {table_id!r}" in caplog.messages
 
 
 class TestEnteringFromTheUIThread:

@@ -27,6 +27,11 @@ def window_popups():
     return [child for child in Window.children if isinstance(child, Popup)]
 
 
+def popups_offering(text):
+    """The popups on the window with a button reading `text`."""
+    return [p for p in window_popups() if any(getattr(w, "text", None) == text for w in p.walk())]
+
+
 def button_in(popup, text):
     [button] = [w for w in popup.walk(restrict=True) if type(w).__name__ == "RoundedButtonImg" and w.text == text]
     return button

@@ -190,14 +190,13 @@ def test_a_refused_answer_is_shown_after_the_popup_closed(quorvan, desk, online,
     assert request.decision == ""
 
 
-def test_a_request_id_stays_in_its_path_segment(quorvan, desk, online):
+def test_a_request_id_that_would_leave_its_path_segment_is_never_sent(quorvan, desk, online):
     online.sign_in(online.ada)
     quorvan.on_join_request_popup(request_id="../../table/leave/t1", requester_nickname="Cy")
     tap(buttons_of(only_popup(desk))[0])
     desk.settle()
-    assert desk.message == "Failed to approve join request."  # the server knows no such request
-    assert [r.path for r in online.server.requests if "/table/" in r.path] == [
-        "/api/table/respond-join/..%2F..%2Ftable%2Fleave%2Ft1/"]
+    assert desk.message == "Failed to approve join request."
+    assert [r.path for r in online.server.requests if "/table/" in r.path] == []
 
 
 def test_offline_the_answer_fails(quorvan, desk, online):
