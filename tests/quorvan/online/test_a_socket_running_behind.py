@@ -66,7 +66,7 @@ def play_rounds(quorvan, app_server, clock, path, rounds, turn_time, lags, every
 def progress_count(server, account):
     """The records uploads the server took from `account`."""
     return sum(1 for r in server.requests_to("/profile/progress/") if r.method == "PATCH" and
-               server.tokens.user_of(r.headers.get("authorization", "")[len("Bearer "):], "access") == account.user_id)
+               server.tokens.user_named(r.headers.get("authorization", "")[len("Bearer "):]) == account.user_id)
 
 
 def run_acting(clock, seconds, user):
