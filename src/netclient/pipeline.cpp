@@ -85,6 +85,8 @@ py::object send_guarded(const py::object& self, const py::handle& method, const 
             case http::FailureKind::Timeout:
                 toolkit::log_error("Request timed out.");
                 return localized_offline_answer(self, "timeout_error");
+            case http::FailureKind::Abandoned:  // the game ends: nobody reads the answer
+                return localized_offline_answer(self, "connection_error");
             case http::FailureKind::Other:
                 break;
         }

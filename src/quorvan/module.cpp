@@ -18,6 +18,7 @@
 #include "quorvan/startup/steps.hpp"
 #include "quorvan/table/table.hpp"
 #include "quorvan/tour/tour.hpp"
+#include "toolkit/shared_transfers.hpp"
 
 namespace qv = quorv::quorvan;
 namespace step = quorv::quorvan::startup;
@@ -25,6 +26,7 @@ namespace step = quorv::quorvan::startup;
 PYBIND11_MODULE(quorvan, m) {
     m.doc() = "Quorvan: the application, its screens and the state of the game in play.";
     qv::hold_module(m);
+    quorv::toolkit::share_transfer_abandonment();
     qv::app::take_over_stop_signals();  // the stop signals, from the first step on
 
     step::bind_standard_facilities(m);      // 1. standard facilities

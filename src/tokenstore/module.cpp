@@ -5,6 +5,7 @@
 #include "tokenstore/bindings.hpp"
 #include "tokenstore/module_names.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/shared_transfers.hpp"
 
 namespace py = pybind11;
 namespace ts = quorv::tokenstore;
@@ -12,6 +13,7 @@ using namespace pybind11::literals;
 
 PYBIND11_MODULE(tokenstore, m) {
     m.doc() = "Sign-in tokens, expiry and refresh, the device key and encrypted local JSON.";
+    quorv::toolkit::share_transfer_abandonment();
     m.attr("platform") = py::module_::import("kivy.utils").attr("platform");
     m.attr("logger") = quorv::toolkit::python_logger();
     const std::string platform = py::str(m.attr("platform"));

@@ -1,5 +1,6 @@
 #include "toolkit/background_call.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -16,6 +17,9 @@ namespace {
 // (and the calls it owns) must carry to run and deliver (dropping the calls starts a new one).
 // Every change of it, and of the session's record, happens with the GIL held.
 constexpr const char* kLaneAttribute = "_background_lane";
+
+// Of every worker's thread name.
+constexpr const char* kWorkerPrefix = "background ";
 
 py::object lane_queue(const py::object& lane) {
     py::object queue = py::getattr(lane, kLaneAttribute, py::none());
@@ -153,7 +157,7 @@ void call_in_background(const char* name, const py::object& call, const Delivery
     queue.attr("serving") = true;
     try {
         start_thread(py::cpp_function(&serve_lane, py::name("serve_background_lane")), false, py::make_tuple(queue),
-                     std::string("background ") + name);
+                     std::string(kWorkerPrefix) + name);
     } catch (...) {
         queue.attr("serving") = false;
         py::list(queue.attr("calls")).attr("clear")();
@@ -174,5 +178,17 @@ void drop_background_calls(const py::object& lane) {
 }
 
 void end_session_calls() { drop_calls_of(session_record()); }
+
+bool wait_for_background_calls(double seconds) {
+    const py::object clock = py::module_::import("time").attr("monotonic");
+    const double deadline = clock().cast<double>() + seconds;
+    const py::object current = py::module_::import("threading").attr("current_thread")();
+    for (py::handle thread : py::module_::import("threading").attr("enumerate")()) {
+        if (thread.is(current) || !py::str(thread.attr("name")).attr("startswith")(kWorkerPrefix).cast<bool>()) continue;
+        thread.attr("join")(std::max(0.0, deadline - clock().cast<double>()));
+        if (py::bool_(thread.attr("is_alive")())) return false;
+    }
+    return true;
+}
 
 }  // namespace quorv::toolkit

@@ -56,4 +56,8 @@ void drop_background_calls(const py::object& lane);
 // The same for every call of the session made so far, on every lane.
 void end_session_calls();
 
+// Waits, with the GIL released, until no worker of any module serves a lane or `seconds` have
+// passed; true when none does.
+bool wait_for_background_calls(double seconds);
+
 }  // namespace quorv::toolkit

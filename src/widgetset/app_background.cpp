@@ -5,6 +5,7 @@
 #include <string>
 
 #include "toolkit/class_builder.hpp"
+#include "toolkit/still_layers.hpp"
 #include "widgetset/colour_functions.hpp"
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
@@ -119,6 +120,7 @@ void init_background(py::object self, py::dict kwargs, const tk::SuperInit& supe
     bind_each(self, {{"pos", self.attr("_refresh")}, {"size", self.attr("_refresh")}});
     apply_theme(self, theme);
     schedule_method(self, "_refresh");
+    tk::keep_still_layers(self);
 }
 
 }  // namespace

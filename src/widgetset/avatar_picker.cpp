@@ -215,7 +215,8 @@ py::object build_preview_side(const py::object& self) {
                                                   py::arg("radius") = numbers({12})));
     self.attr("preview_container") = container;
     bind_each(container, {{"pos", self.attr("_update_preview_bg")}, {"size", self.attr("_update_preview_bg")}});
-    py::object img = module_global("AsyncImage")(py::arg("fit_mode") = "contain", py::arg("mipmap") = true,
+    // A picked file is a picture from outside: it comes in as every avatar does, without a fallback.
+    py::object img = module_global("RobustImage")(py::arg("fit_mode") = "contain", py::arg("mipmap") = true,
                                                  py::arg("opacity") = 0.25, py::arg("size_hint") = py::make_tuple(1, 1),
                                                  py::arg("anim_delay") = 1);
     self.attr("preview_img") = img;

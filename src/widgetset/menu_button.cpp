@@ -1,7 +1,10 @@
 // KivyMenu: a rounded button that opens a drop-down with one row per registered button,
-// a new panel at every opening, one frame after the release.
+// a new panel at every opening, one frame after the release. From the release on, the menu is
+// a layer asked for (toolkit/openings.hpp): the back key meanwhile cancels it.
 #include "toolkit/class_builder.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/openings.hpp"
 #include "toolkit/ui_thread.hpp"
 #include "widgetset/class_declaration.hpp"
 #include "widgetset/colour_functions.hpp"
@@ -26,6 +29,7 @@ void init_menu(py::object self, py::dict kwargs, const tk::SuperInit& super_init
     self.attr("_dropdown") = py::none();
     self.attr("_is_open") = false;
     self.attr("_open_ev") = py::none();
+    self.attr("_asked_opening") = py::none();
     self.attr("_pending_dropdown_bg") = py::none();
     self.attr("_pending_dropdown_border") = py::none();
 }
@@ -42,10 +46,28 @@ void unregister_button(py::object self, const py::object& button) {
     if (registered.contains(button)) registered.attr("remove")(button);
 }
 
-void on_release(py::object self) {
-    show_menu_rest(self);
+void cancel_pending_open(const py::object& self) {
     py::object pending = self.attr("_open_ev");
     if (!pending.is_none()) pending.attr("cancel")();
+    self.attr("_open_ev") = py::none();
+}
+
+// The opening a release asked for: false when the back key cancelled it; ended now otherwise.
+bool take_asked_opening(const py::object& self) {
+    const py::object asked = self.attr("_asked_opening");
+    self.attr("_asked_opening") = py::none();
+    if (asked.is_none()) return true;
+    if (!tk::opening_wanted(asked)) return false;
+    tk::end_opening(asked);
+    return true;
+}
+
+void on_release(py::object self) {
+    show_menu_rest(self);
+    cancel_pending_open(self);
+    take_asked_opening(self);
+    static auto* cancel = new py::object(py::cpp_function(&cancel_pending_open, py::name("cancel_menu_opening")));
+    self.attr("_asked_opening") = tk::begin_opening(tk::bind_partial(*cancel, self));
     self.attr("_open_ev") = tk::schedule_once(self.attr("open_menu"), 0.0);
 }
 
@@ -66,6 +88,7 @@ void build_dropdown(py::object self) {
 
 void open_menu(py::object self, const py::args&) {
     if (py::bool_(self.attr("_is_open"))) {
+        take_asked_opening(self);
         self.attr("_close_menu")();
         return;
     }
@@ -75,6 +98,7 @@ void open_menu(py::object self, const py::args&) {
 }
 
 void do_open_menu(py::object self, const py::args&) {
+    if (!take_asked_opening(self)) return;
     py::object panel = self.attr("_dropdown");
     if (panel.is_none()) return;
     // The button may have left the screen since its release; the toolkit refuses to open there.

@@ -3,11 +3,13 @@
 
 #include "widgetset/declarations.hpp"
 #include "widgetset/widget_support.hpp"
+#include "toolkit/shared_transfers.hpp"
 
 namespace ws = quorv::widgetset;
 
 PYBIND11_MODULE(widgetset, m) {
     m.doc() = "Themed background, palettes, rounded buttons and labels, and the widget classes built on them.";
+    quorv::toolkit::share_transfer_abandonment();  // the avatar pictures' downloads
     ws::set_module(m);
     ws::declare_module_head(m);
     ws::declare_colour_functions(m);

@@ -1,6 +1,7 @@
 // The picker, code-entry and avatar stretch of the module, in the order it loads.
 #include "widgetset/declarations.hpp"
 #include "widgetset/picker_code_avatar.hpp"
+#include "widgetset/picture_decoding.hpp"
 
 namespace quorv::widgetset {
 
@@ -10,6 +11,7 @@ void declare_picker_code_avatar(py::module_& m) {
     declare_avatar_picker(m);
     declare_password_field(m);
     declare_check_box(m);
+    declare_picture_frames(m);
     declare_robust_image(m);
     declare_digit_box(m);
     declare_code_input(m);

@@ -3,6 +3,7 @@
 #include "widgetset/class_declaration.hpp"
 #include "widgetset/input_menu_selectors.hpp"
 #include "widgetset/widget_support.hpp"
+#include "widgetset/word_fitting.hpp"
 
 namespace quorv::widgetset {
 
@@ -62,7 +63,9 @@ void update(py::object self, const py::args&) {
     label.attr("color") = self.attr("label_color");
     py::object text = self.attr("text");
     label.attr("text") = py::bool_(text) ? text : numbers_text(self);
-    label.attr("font_size") = 0.4 * h;
+    // On a bar narrow for its height (a phone's records popup) the numbers are drawn smaller
+    // rather than wrapped and cut.
+    label.attr("font_size") = word_fitting_font_size(label, 0.4 * h, wrapping_width(label, w));
     label.attr("size") = self.attr("size");
     label.attr("pos") = self.attr("pos");
 }

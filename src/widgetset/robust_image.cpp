@@ -1,7 +1,7 @@
 // RobustImage: an asynchronous image that switches once to its fallback source whenever a load
 // fails (a local source that names no file, an address that failed before included), or
-// blanks out when it has none. Every picture it shows comes in through download_picture and
-// load_picture.
+// blanks out when it has none. Every picture it shows comes in through fetch_picture and
+// picture_of.
 #include "core/picture/picture_address.hpp"
 #include "core/picture/picture_limits.hpp"
 #include "toolkit/background_call.hpp"
@@ -29,12 +29,14 @@ PYBIND11_CONSTINIT tk::HeldModule kivy_cache("kivy.cache");
 
 void base_load_source(const py::object& self) { kivy_image_widgets.get().attr("AsyncImage").attr("_load_source")(self); }
 
-// AsyncImage's load of `found`, with the image loader's work done by load_picture on its
-// worker: the decode of `download`, or of the local file `found` names when that is None.
-void ask_loader(const py::object& self, const py::object& found, const py::object& download) {
+// AsyncImage's load of `found`, with the image loader's work done by picture_of on its worker:
+// the picture made of `fetched`, the outcome of fetch_picture. The loader's broken-image
+// picture, which a failed load shows, is made here on the UI thread.
+void ask_loader(const py::object& self, const py::object& found, const py::object& fetched) {
+    kivy_loader.get().attr("Loader").attr("error_image");
     self.attr("_found_source") = found;
     py::object callback = tk::bind_partial(
-        py::cpp_function(&load_picture, py::arg("source"), py::arg("download")), py::arg("download") = download,
+        py::cpp_function(&picture_of, py::arg("source"), py::arg("fetched")), py::arg("fetched") = fetched,
         py::arg("nocache") = self.attr("nocache"), py::arg("mipmap") = self.attr("mipmap"));
     py::object image = kivy_loader.get().attr("Loader").attr("image")(
         found, py::arg("load_callback") = callback, py::arg("nocache") = self.attr("nocache"),
@@ -46,40 +48,41 @@ void ask_loader(const py::object& self, const py::object& found, const py::objec
     self.attr("texture") = image.attr("texture");
 }
 
-// The image loader's two workers take pictures in turn, so a download there would hold back
-// every later picture: each address is downloaded once on a thread of its own (ending by its
-// deadline) for all images that wait for it, and only its outcome goes to the loader. The
-// loading picture shows meanwhile. `pending` maps each address being downloaded or queued to
-// its images; `queued` holds (address, site) of those beyond the downloads allowed at once.
-void show_download(py::dict pending, py::list queued, py::object source, py::object download);
+// Each picture is fetched and decoded once, on a worker of its own (a download ends by its
+// deadline), for all images that wait for it, and only its outcome goes to the image loader,
+// whose two workers would otherwise hold every later picture back behind it. The loading
+// picture shows meanwhile. `pending` maps each source being fetched or queued to its images;
+// `queued` holds (source, site) of those beyond the fetches allowed at once. The site is None
+// for a local file.
+void show_fetched(py::dict pending, py::list queued, py::object source, py::object fetched);
 
-void begin_download(const py::dict& pending, const py::list& queued, const py::object& source, const py::object& site) {
-    tk::call_in_background("Downloading a picture", tk::bind_partial(py::cpp_function(&download_picture), source, site),
-                           {tk::bind_partial(py::cpp_function(&show_download), pending, queued, source)}, py::none(),
+void begin_fetch(const py::dict& pending, const py::list& queued, const py::object& source, const py::object& site) {
+    tk::call_in_background("Fetching a picture", tk::bind_partial(py::cpp_function(&fetch_picture), source, site),
+                           {tk::bind_partial(py::cpp_function(&show_fetched), pending, queued, source)}, py::none(),
                            {py::none(), /*ends_with_session=*/false});
 }
 
-long downloads_running(const py::dict& pending, const py::list& queued) {
+long fetches_running(const py::dict& pending, const py::list& queued) {
     return static_cast<long>(py::len(pending)) - static_cast<long>(py::len(queued));
 }
 
-void show_download(py::dict pending, py::list queued, py::object source, py::object download) {
+void show_fetched(py::dict pending, py::list queued, py::object source, py::object fetched) {
     py::list waiting = pending.attr("pop")(source);
-    while (py::len(queued) > 0 && downloads_running(pending, queued) < core::picture::kMaxDownloads) {
+    while (py::len(queued) > 0 && fetches_running(pending, queued) < core::picture::kMaxDownloads) {
         py::tuple next = queued.attr("pop")(0);
         if (py::len(pending[next[0]]) == 0) {
             pending.attr("pop")(next[0]);  // no image waits for it any more
             continue;
         }
-        begin_download(pending, queued, next[0], next[1]);
+        begin_fetch(pending, queued, next[0], next[1]);
     }
     for (py::handle image : waiting) {
         image.attr("_awaited_download") = py::none();
-        ask_loader(py::reinterpret_borrow<py::object>(image), source, download);
+        ask_loader(py::reinterpret_borrow<py::object>(image), source, fetched);
     }
 }
 
-void start_download(const py::object& self, const py::object& source, const py::str& site) {
+void start_fetch(const py::object& self, const py::object& source, const py::object& site) {
     self.attr("_clear_core_image")();
     self.attr("_found_source") = source;
     self.attr("texture") = kivy_loader.get().attr("Loader").attr("loading_image").attr("texture");
@@ -90,18 +93,28 @@ void start_download(const py::object& self, const py::object& source, const py::
         py::list(pending[source]).append(self);
         return;
     }
-    const bool at_limit = downloads_running(pending, queued) >= core::picture::kMaxDownloads;
+    const bool at_limit = fetches_running(pending, queued) >= core::picture::kMaxDownloads;
     py::list waiting;
     waiting.append(self);
     pending[source] = waiting;
     if (at_limit) {
         queued.append(py::make_tuple(source, site));
     } else {
-        begin_download(pending, queued, source, site);
+        begin_fetch(pending, queued, source, site);
     }
 }
 
-// A new source supersedes the download the image waited for: its outcome no longer comes here.
+// A picture the image loader holds already (loaded, or being loaded for another image) is
+// neither fetched nor decoded again: the loader hands it over without a load of its own, so the
+// outcome given here is never used.
+void load_found(const py::object& self, const py::object& found, const py::object& site) {
+    if (!kivy_cache.get().attr("Cache").attr("get")("kv.loader", found).is_none()) {
+        return ask_loader(self, found, py::make_tuple(py::list(), py::str("it was not fetched")));
+    }
+    start_fetch(self, found, site);
+}
+
+// A new source supersedes the fetch the image waited for: its outcome no longer comes here.
 void stop_waiting(const py::object& self) {
     py::object awaited = self.attr("_awaited_download");
     if (awaited.is_none()) return;
@@ -111,8 +124,7 @@ void stop_waiting(const py::object& self) {
 }
 
 // An address that no picture is taken from is not fetched at all: it fails at once, as a
-// local source that names no file does. One the image loader holds already (loaded, or being
-// loaded for another image) is not fetched again.
+// local source that names no file does.
 void load_source(py::object self, const py::args&) {
     stop_waiting(self);
     py::object source = self.attr("source");
@@ -121,7 +133,7 @@ void load_source(py::object self, const py::args&) {
     if (!core::picture::has_scheme(text)) {
         py::object found = kivy_resources.get().attr("resource_find")(source);
         if (found.is_none()) return base_load_source(self);
-        return ask_loader(self, found, py::none());
+        return load_found(self, found, py::none());
     }
     const py::str site(self.attr("site_address"));
     if (!core::picture::is_picture_address(text, site.cast<std::string>())) {
@@ -129,10 +141,22 @@ void load_source(py::object self, const py::args&) {
         self.attr("_clear_core_image")();
         return;
     }
-    if (!kivy_cache.get().attr("Cache").attr("get")("kv.loader", source).is_none()) {
-        return ask_loader(self, source, py::none());  // the loader decodes nothing for it
+    load_found(self, source, site);
+}
+
+// The loader hands the outcome of a load over on the UI thread: a failed one (see picture_of)
+// is shown as AsyncImage shows a load error.
+void source_loaded(py::object self, const py::args& args) {
+    py::object core = self.attr("_coreimage");
+    if (core.is_none()) return;
+    py::object picture = core.attr("image");
+    py::object error = py::getattr(picture, "_load_error", py::none());
+    if (error.is_none()) {
+        kivy_image_widgets.get().attr("AsyncImage").attr("_on_source_load")(self, *args);
+        return;
     }
-    start_download(self, source, site);
+    self.attr("texture") = picture.attr("texture");
+    self.attr("dispatch")("on_error", error);
 }
 
 void apply_fallback(py::object self, const py::args&) {
@@ -211,7 +235,7 @@ void declare_robust_image(py::module_& m) {
     image.attribute("fallback_source", text_property(""))
         .attribute("_in_fallback", flag_property(false))
         .attribute("site_address", py::str(""))  // the site's web address: pictures on its origin are taken
-        .attribute("_downloads", py::dict())       // of every image: the address being downloaded -> its images
+        .attribute("_downloads", py::dict())       // of every image: the source being fetched -> its images
         .attribute("_queued_downloads", py::list())
         .attribute("_awaited_download", py::none())
         .init([](py::object self, py::dict kwargs, const tk::SuperInit& super_init) {
@@ -223,6 +247,7 @@ void declare_robust_image(py::module_& m) {
         })
         .method("_on_error", [](py::object self, const py::args&) { tk::schedule_once(self.attr("_apply_fallback"), 0.0); })
         .method("_load_source", &load_source)
+        .method("_on_source_load", &source_loaded)
         .method("_on_tex_change", &follow_texture)
         .method("_check_loaded", &check_loaded)
         .method("_apply_fallback", &apply_fallback);

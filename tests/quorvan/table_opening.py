@@ -2,8 +2,9 @@
 single-player table is up, then stopped.
 
 open_table_code(before_run="", at_table="") gives the code to hand to run_startup: it runs
-`before_run` after the import, starts the application with quorvan.main(), and once the table
-is up runs `at_table` on the UI thread (`app` and `root`, the table widget, are at hand there).
+`before_run` after the import, starts the application with quorvan.main() (with launcher=True
+as the launcher starts it, its exit included), and once the table is up runs `at_table` on the
+UI thread (`app` and `root`, the table widget, are at hand there).
 `at_table` may set done = False to be run again on the next frame, until it is done. The
 start-up's own pause runs at a twentieth of its length; the round pace (which before_run may
 set) is back once the table is up. The run reports table_open (false when the table did not
@@ -52,13 +53,16 @@ def _drive(dt):
 
 
 Clock.schedule_interval(_drive, 0.05)
-quorvan.main()
+{start}
 """
+# The game started as the launcher starts it, its exit included.
+_LAUNCHED = "import QuorvCode.__main__ as _launcher\n_launcher.leave(_launcher.main())"
 
 
-def open_table_code(before_run="", at_table="", limit=60):
+def open_table_code(before_run="", at_table="", limit=60, launcher=False):
     body = textwrap.indent(textwrap.dedent(at_table), "    ") if at_table.strip() else "    pass"
-    return _DRIVER.format(before_run=textwrap.dedent(before_run), at_table=body, limit=limit)
+    return _DRIVER.format(before_run=textwrap.dedent(before_run), at_table=body, limit=limit,
+                          start=_LAUNCHED if launcher else "quorvan.main()")
 
 
 # For the code a run hands to the application: round_settled() holds once no round thread runs and

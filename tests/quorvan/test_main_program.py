@@ -4,7 +4,17 @@ import logging
 import pytest
 
 
-def test_main_logs_the_banners_around_the_run(quorvan, monkeypatch, caplog):
+@pytest.fixture(autouse=True)
+def ends_nothing(quorvan, monkeypatch):
+    """The end of the run closes the window, gives up every transfer and ends logging: the
+    process's own, which the tests in this interpreter still need."""
+    ended = []
+    monkeypatch.setattr(quorvan._end_of_run, "end_the_run", lambda: ended.append("end_the_run"))
+    monkeypatch.setattr(quorvan._end_of_run, "log_nothing_more", lambda: ended.append("log_nothing_more"))
+    return ended
+
+
+def test_main_logs_the_banners_around_the_run(quorvan, monkeypatch, caplog, ends_nothing):
     class App:
         def run(self):
             logging.getLogger("quorvan").info("the application ran")
@@ -13,6 +23,7 @@ def test_main_logs_the_banners_around_the_run(quorvan, monkeypatch, caplog):
         quorvan.main()
     assert [r.getMessage() for r in caplog.records if r.name == "quorvan"] == [
         "==== Starting Tablora... ====", "the application ran", "==== Tablora has exited. ===="]
+    assert ends_nothing == ["end_the_run", "log_nothing_more"]
 
 
 def test_an_error_of_the_run_ends_main_without_the_exit_banner(quorvan, monkeypatch, caplog):

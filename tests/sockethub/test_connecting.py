@@ -128,7 +128,8 @@ def test_both_sockets_refused_together_renew_the_token_once(game_server, account
     tokens.renewals = [game_server.sign_in(account)[0]]
     game_server.presence[account.user_id][1].drop()
     game_server.table_peer(table.table_id, account.user_id).drop()
-    assert recorder.wait(lambda: recorder.statuses()[-2:] == ["connected", "connected"]
+    # Either socket may come back first, and its partner's refusal may be reported after it.
+    assert recorder.wait(lambda: recorder.statuses()[-1] == "connected"
                          and recorder.statuses().count("connected") == 4)
     assert tokens.renewal_calls == 1
 

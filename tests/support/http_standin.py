@@ -123,19 +123,20 @@ class StandinServer:
         with self._lock:
             self._scripted.setdefault((method.upper(), path), []).append((reply, repeat))
 
-    def hold(self, method, path):
+    def hold(self, method, path, when=None):
         """Holds every `method path` request from now on, once recorded, until the returned
         threading.Event is set; each is then answered as it would have been at that moment (a
         script or route). Set the event later from a timer for a server that answers slowly.
-        close() and go_away() let every held request go."""
+        With `when`, only the requests that come while when() holds are held. close() and
+        go_away() let every held request go."""
         gate = threading.Event()
         with self._lock:
-            self._holds[(method.upper(), path)] = gate
+            self._holds[(method.upper(), path)] = (gate, when)
         return gate
 
     def _let_held_requests_go(self):
         with self._lock:
-            gates = list(self._holds.values())
+            gates = [gate for gate, _ in self._holds.values()]
             self._holds.clear()
         for gate in gates:
             gate.set()
@@ -188,8 +189,8 @@ class StandinServer:
         key = (request.method, request.path)
         with self._lock:
             self.requests.append(request)
-            gate = self._holds.get(key)
-        if gate is not None:
+            gate, when = self._holds.get(key, (None, None))
+        if gate is not None and (when is None or when()):
             gate.wait()
         with self._lock:
             queue = self._scripted.get(key)

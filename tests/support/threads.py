@@ -58,12 +58,17 @@ def run_in_threads(work, count, timeout=60.0):
     return results
 
 
+# How long the waits below give the workers in real time: each ends as soon as its state holds,
+# and a machine loaded three times over can take this long for a reset's pulse and its calls.
+_WORKERS_DEADLINE = 30.0
+
+
 def background_calls():
     """The workers of the toolkit's background calls (src/toolkit/background_call.hpp) still running."""
     return [thread for thread in threading.enumerate() if thread.name.startswith("background ")]
 
 
-def finish_background_calls(frame, seconds=10.0):
+def finish_background_calls(frame, seconds=_WORKERS_DEADLINE):
     """Runs frame() (one frame of the UI thread) until no background call runs and what the
     calls posted has been shown there; a call that a delivery starts is waited for too. Fails
     after `seconds` of real time."""
@@ -79,7 +84,7 @@ def finish_background_calls(frame, seconds=10.0):
             return
 
 
-def wait_for_background_calls(seconds=10.0):
+def wait_for_background_calls(seconds=_WORKERS_DEADLINE):
     """Waits, running no frame, until no background call runs: their outcomes wait for the next
     frame of the UI thread."""
     deadline = time.monotonic() + seconds
@@ -103,7 +108,7 @@ def outcomes_waiting():
     return waiting
 
 
-def abandon_background_calls(seconds=10.0):
+def abandon_background_calls(seconds=_WORKERS_DEADLINE):
     """At a test's end: waits for the background calls to end, then drops the outcomes they
     posted that no frame has shown yet, so none reaches the next test's widgets."""
     wait_for_background_calls(seconds)
@@ -111,7 +116,7 @@ def abandon_background_calls(seconds=10.0):
         event.cancel()
 
 
-def finish_round_resets(quorvan, frame, seconds=10.0):
+def finish_round_resets(quorvan, frame, seconds=_WORKERS_DEADLINE):
     """Runs frame() until no round reset is pending (asked for, or what follows it not yet run:
     a table switch, a New) and what the workers posted has been shown. Fails after `seconds`."""
     deadline = time.monotonic() + seconds

@@ -1,9 +1,12 @@
 """AvatarImageUpload: still images, animated GIFs and ZIPs of frames become the upload payload."""
 import io
+import json
 import zipfile
 
 import pytest
 from PIL import Image
+
+from support import pictures
 
 
 def save_image(path, size, colour=(200, 30, 30, 255), fmt=None):
@@ -251,3 +254,83 @@ def test_texture_rendering_and_decoding_from_memory(upload):
     rendered = Image.open(io.BytesIO(upload.texture_to_png_bytes(image.texture, 100)))
     assert rendered.size == (100, 25) and rendered.getpixel((50, 12)) == (1, 2, 3, 255)
     assert Image.open(io.BytesIO(upload.texture_to_png_bytes(image.texture))).size == (256, 64)
+
+
+# As the game runs the kit: Kivy's own image loaders limited to SDL2's, which reads no GIF.
+IN_THE_GAMES_LOADERS = """
+import io, json, zipfile
+from kivy.base import EventLoop
+EventLoop.ensure_window()
+from kivy.clock import Clock
+from kivy.core.image import ImageLoader
+from PIL import Image
+
+from support import pictures
+from QuorvCode import widgetset as ws
+frames = [Image.new("RGBA", (300, 200), (i * 7, 255 - i * 7, 0, 255)) for i in range(35)]
+frames[0].save({path!r}, save_all=True, append_images=frames[1:], duration=50, loop=0, disposal=2)
+name, media_type, stream = ws.AvatarImageUpload.avatar_to_image_bytes(file_path={path!r})
+with zipfile.ZipFile(stream) as archive:
+    members = [(n, Image.open(io.BytesIO(archive.read(n))).size) for n in archive.namelist()]
+shown = ws.RobustImage(source={path!r}, anim_delay=1000, nocache=True)
+for _ in range(2000):
+    Clock.tick()
+    if shown._coreimage is not None and shown._coreimage.loaded:
+        break
+print(json.dumps({{"loaders": [loader.__name__ for loader in ImageLoader.loaders], "payload": [name, media_type],
+                  "members": members, "shown": len(shown._coreimage.image.textures)}}))
+"""
+
+
+def test_a_gif_becomes_twenty_frames_and_is_shown_with_the_games_image_loaders(tmp_path):
+    from support.fresh_python import run_fresh_python
+    printed = run_fresh_python(IN_THE_GAMES_LOADERS.format(path=str(tmp_path / "clip.gif")), KIVY_IMAGE="sdl2")
+    outcome = json.loads(printed.splitlines()[-1])
+    assert outcome["loaders"] == ["ImageLoaderSDL2"]
+    assert outcome["payload"] == ["avatar.zip", "application/zip"]
+    assert outcome["members"] == [[f"frame_{i:04d}.png", [256, 170]] for i in range(20)]
+    assert outcome["shown"] == 35
+
+
+BOMB = 32 << 20  # zero bytes a lying member unpacks to: past what one member may
+
+
+@pytest.mark.parametrize("file_name, content, message", [
+    ("huge.png", lambda: pictures.png(16000, 16000), "its frames are 16000x16000 pixels, more than 1048576 each"),
+    ("photo.jpg", lambda: pictures.svg_inside("jpeg", 300, 300), "it cannot be decoded"),
+    ("photo.webp", lambda: pictures.svg_inside("webp", 300, 300), "it is not a picture the game reads"),
+    ("clip.gif", lambda: pictures.svg_inside("gif", 300, 300), "it is not a picture the game reads"),
+    ("picture.tga", lambda: pictures.tga_over(pictures.png(64, 64)), "it is not a picture the game reads"),
+], ids=["pixel bomb", "svg in a jpeg", "svg in a webp", "svg in a gif", "tga header"])
+def test_a_still_image_is_held_to_the_picture_limits_and_formats(ws, upload, tmp_path, file_name, content, message):
+    path = tmp_path / file_name
+    path.write_bytes(content())
+    with pytest.raises(ValueError) as refused:
+        upload.avatar_to_image_bytes(file_path=path)
+    assert str(refused.value) == message and not isinstance(refused.value, ws.AvatarImageError)
+
+
+def test_a_large_photo_is_decoded_reduced_and_uploaded(upload, tmp_path):
+    path = save_image(tmp_path / "photo.jpg", (4000, 3000), fmt="JPEG")
+    assert Image.open(upload.avatar_to_image_bytes(file_path=path)[2]).size == (256, 192)
+
+
+@pytest.mark.parametrize("method", ["stored", "deflate", "bzip2", "lzma"])
+def test_a_member_is_held_to_what_it_unpacks_to_not_what_it_claims(ws, upload, tmp_path, method):
+    path = tmp_path / "frames.zip"
+    unpacked = 21 << 20 if method == "stored" else BOMB
+    path.write_bytes(pictures.lying_archive(method, unpacked, before=[("a.png", png_bytes((8, 8)))]))
+    with pytest.raises(ws.AvatarImageError, match="^Zip file contains a file larger than 20 MB: frame_0000.png$"):
+        upload.avatar_to_image_bytes(file_path=path)
+
+
+def test_the_decode_runs_off_the_ui_thread_and_the_rendering_on_it(upload, tmp_path):
+    import threading
+    path = save_gif(tmp_path / "clip.gif", 3)
+    decoded = []
+    worker = threading.Thread(target=lambda: decoded.append(upload._decode_avatar_file(path)))
+    worker.start()
+    worker.join(60)
+    name, media_type, stream = upload._encode_decoded_avatar(decoded[0])
+    assert (name, media_type) == ("avatar.zip", "application/zip")
+    assert [image.size for _, _, image in frames_of(stream)] == [(40, 30)] * 3

@@ -26,6 +26,19 @@ def test_fill_and_numbers(ws, clock, value, maximum, fill, text):
     assert tuple(bar.label.text_size) == (400, 40) and (bar.label.halign, bar.label.valign) == ("right", "middle")
 
 
+@pytest.mark.parametrize("size", [(95, 165), (60, 300), (40, 40)])
+def test_numbers_on_a_bar_narrow_for_its_height_stay_on_one_line(ws, clock, size):
+    # The records popup on a phone gives the bar a tall, narrow box: 0.4 of its height would
+    # wrap "30/2200" over two lines, each cut by the box.
+    bar = ws.LabeledProgressBar(value=30, max=2200, size=size)
+    clock.step()
+    assert bar.label.text == "30/2200" and 0 < bar.label.font_size <= 0.4 * size[1]
+    bar.label.text_size = (None, None)  # the text on one line, at the size the bar gave it
+    bar.label.texture_update()
+    width, height = bar.label.texture_size
+    assert width <= size[0] and height <= size[1]
+
+
 def test_new_bar_is_empty_white_on_dark_grey(ws, clock):
     bar = ws.LabeledProgressBar()
     clock.step()

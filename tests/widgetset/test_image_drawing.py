@@ -68,7 +68,7 @@ def test_a_frame_with_the_pixels_shown_is_not_drawn_again(ws, clock, tmp_path):
         for number, colour in enumerate(frames):
             stored.write(write_png(tmp_path / f"frame_{number}.png", 4, 4, colour), f"frame_{number:04d}.png")
     image = ws.RobustImage(source=str(archive), anim_delay=1000, nocache=True)  # the test moves the frames
-    step_until(clock, lambda: image._coreimage.image is not None and len(image._coreimage.image.textures) == 3)
+    step_until(clock, lambda: image._coreimage is not None and image._coreimage.image is not None and len(image._coreimage.image.textures) == 3)
     core = image._coreimage
     textures = core.image.textures
     core._anim_index = 0
@@ -99,7 +99,7 @@ def test_an_animation_whose_picture_is_swapped_for_the_broken_image_shows_it(ws,
         for number, colour in enumerate([(255, 0, 0, 255), (0, 0, 255, 255)]):
             stored.write(write_png(tmp_path / f"frame_{number}.png", 4, 4, colour), f"frame_{number:04d}.png")
     image = ws.RobustImage(source=str(archive), anim_delay=1000, nocache=True)
-    step_until(clock, lambda: image._coreimage.image is not None and len(image._coreimage.image.textures) == 2)
+    step_until(clock, lambda: image._coreimage is not None and image._coreimage.image is not None and len(image._coreimage.image.textures) == 2)
     core = image._coreimage
     core.image = Loader.error_image
     core._anim()

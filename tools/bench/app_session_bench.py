@@ -489,8 +489,9 @@ def run_child(checkout, task, args, home):
     return child_result(command, env, out, f"the {task} run of {checkout}")
 
 
-def child_result(command, env, out, run_name):
-    """Runs a measured child process and returns the figures it wrote to `out` (JSON)."""
+def child_result(command, env, out, run_name, exit_zero=False):
+    """Runs a measured child process and returns the figures it wrote to `out` (JSON); with
+    `exit_zero`, a run that wrote them and then did not exit with status 0 fails too."""
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=1800)
     if not os.path.exists(out):
         raise SystemExit(f"{run_name} failed:\n{done.stderr[-3000:]}")
@@ -499,6 +500,8 @@ def child_result(command, env, out, run_name):
     os.unlink(out)
     if "error" in result:
         raise SystemExit(f"{run_name} failed: {result['error']}")
+    if exit_zero and done.returncode != 0:
+        raise SystemExit(f"{run_name} ended with exit status {done.returncode}:\n{done.stderr[-3000:]}")
     return result
 
 

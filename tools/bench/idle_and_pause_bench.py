@@ -1,10 +1,11 @@
 """The game's cost while nothing moves, and the longest pauses of its UI thread, under Xvfb
-(software GL), beside a plain Kivy window measured in the same run.
+(software GL), beside plain Kivy copies of the same pictures measured in the same run.
 
 Run from the checkout after `make build` (every case starts its own Xvfb of 1280x720):
-    .venv/bin/python tools/bench/idle_and_pause_bench.py [--seconds 20]
+    .venv/bin/python tools/bench/idle_and_pause_bench.py [--seconds 20] [--runs 3]
 Side by side with another built checkout (before and after a change), in one run:
     .venv/bin/python tools/bench/idle_and_pause_bench.py --against /path/to/other/checkout
+With one renderer thread, which the machine's load disturbs less: LP_NUM_THREADS=1 in front.
 
 Idle: the processor time of the whole process (the UI thread and the software renderer's
 threads) over --seconds with nothing moving, as a share of one core, after the screen has
@@ -12,24 +13,34 @@ settled; and the frames drawn (the window's buffer swaps) meanwhile, with those 
 frame where no picture shown in the window (the avatars' own animations) changed its texture
 counted apart: those are frames drawn with nothing changed on screen. A notice open at the start
 (no sound device) is closed first: it would close itself during the span. Cases, each in a fresh process:
-  plain     a Kivy App with one Label, 1280x720: the yardstick
+  plain     a Kivy App with one Label, 1280x720: the floor of any window
   single    the single-player table (the tour done in an earlier start)
   online    the table of an online table at the stand-in server (tests/support/gameserver)
   friends   the single-player table with the friends panel open (signed in at the stand-in)
-The ratio is the case's share over the plain window's, measured just before the build's cases.
+After each case of this build the game writes what its window shows (the still layers as one
+picture, the avatars with their files, frame durations, places and clips), and a plain Kivy
+copy of it (plain_table_copy.py, no project module) is measured right after: the reference, as
+a Kivy developer would draw that picture. The ratio is the game's share over its copy's, in the
+same run; each figure is given as min / median / max of --runs runs.
 
 Pauses: a thread posts a call to the UI thread every 50 ms; a call's pause is how long after its
-posting it ran. The longest pause is reported for each flow, signed in at the stand-in: New,
-a whole round on auto play (its waits scaled by --pace), Save during it, Load after it, entering
-and leaving an online table, and opening and closing each panel.
+posting it ran. For each flow, signed in at the stand-in, the longest pause is reported, and
+the longest processor time the UI thread itself spent between two frames (which the machine's
+load inflates far less): New, a whole round on auto play (its waits scaled by --pace), Save
+during it, Load after it, entering and leaving an online table, opening and closing each
+panel, and a full garbage collection. The longest collector pass on the UI thread is given too.
 
-Targets: every idle ratio at most 2, no frame drawn with nothing changed, and no pause over
-100 ms, on a quiet 8-core machine. On a shared machine the figures wander: compare builds
-side by side in one run, and say how loaded the machine was (the load average is printed).
+Targets: every idle ratio to the copy at most 1.2 (medians), no frame drawn with nothing
+changed, no pause and no UI-thread processor time between two frames over 100 ms, on a quiet
+8-core machine. On a shared machine the figures wander: compare side by side in one run, and
+say how loaded the machine was (the load average is printed).
 """
 import argparse
+import gc
 import json
 import os
+import shutil
+import statistics
 import sys
 import tempfile
 import threading
@@ -37,11 +48,13 @@ import time
 import uuid
 
 import app_session_bench
+import plain_table_copy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.normpath(os.path.join(HERE, "..", ".."))
-IDLE_RATIO_TARGET = 2.0
+IDLE_RATIO_TARGET = 1.2
 PAUSE_TARGET_MS = 100.0
+UI_WORK_TARGET_MS = 100.0
 PROBE_SECONDS = 0.05
 DRIVER_STEP = 0.1  # the bench's own steps: not at every frame, so that an idle frame stays idle
 SETTLE_SECONDS = 8.0
@@ -106,6 +119,42 @@ class PauseProbe(threading.Thread):
     def longest(self, start, end):
         inside = [pause for posted, pause in list(self.pauses) if start <= posted <= end]
         return max(inside) * 1000 if inside else float("nan")
+
+
+class UiWork:
+    """The UI thread's processor time between consecutive frames (a clock callback at every
+    frame), and that of its garbage-collector passes."""
+
+    def __init__(self):
+        from kivy.clock import Clock
+        self.frames, self.passes, self.collecting = [], [], None
+        self.event = Clock.schedule_interval(self.frame, 0)
+        gc.callbacks.append(self.collection)
+        self.ui_thread = threading.get_ident()
+
+    def frame(self, _dt):
+        self.frames.append((time.perf_counter(), time.thread_time()))
+
+    def collection(self, stage, _info):
+        if threading.get_ident() != self.ui_thread:
+            return
+        if stage == "start":
+            self.collecting = (time.perf_counter(), time.thread_time())
+        elif self.collecting is not None:
+            self.passes.append((self.collecting[0], time.thread_time() - self.collecting[1]))
+            self.collecting = None
+
+    def longest(self, start, end):
+        frames = [frame for frame in self.frames if start <= frame[0] <= end]
+        steps = [(later[1] - earlier[1]) * 1000 for earlier, later in zip(frames, frames[1:])]
+        return max(steps, default=float("nan"))
+
+    def longest_collection(self, start, end):
+        return max((seconds * 1000 for began, seconds in self.passes if start <= began <= end), default=0.0)
+
+    def stop(self):
+        self.event.cancel()
+        gc.callbacks.remove(self.collection)
 
 
 class Driver:
@@ -205,6 +254,12 @@ class Driver:
         yield from self.until(lambda: App.get_running_app() is not None, "the plain window")
         yield from self.idle()
 
+    def run_copy(self):
+        from kivy.app import App
+        yield from self.until(lambda: App.get_running_app() is not None, "the plain copy")
+        yield from self.idle()
+        self.result["pixels_unlike_the_game"] = pixels_unlike(self.args.scene)
+
     def run_single(self):
         yield from self.table_shown()
         yield from self.idle()
@@ -236,6 +291,8 @@ class Driver:
                            drawn_unchanged=unchanged_after - unchanged, window=list(Window.size),
                            interval_0_events=[repr(event.get_callback()) for event in self.clock_events()
                                               if event.loop and event.timeout == 0])
+        if self.args.scene and self.quorvan is not None:
+            write_scene(self.args.scene)
 
     def clock_events(self):
         from kivy.clock import Clock
@@ -248,6 +305,7 @@ class Driver:
         yield from self.sign_in()
         probe = PauseProbe()
         probe.start()
+        work = UiWork()
         yield from self.for_seconds(1)
         flows = self.result.setdefault("flows", [])
 
@@ -255,10 +313,12 @@ class Driver:
             start = time.perf_counter()
             yield from steps
             yield from self.for_seconds(0.3)  # what the flow posted for later has run
-            flows.append((name, probe.longest(start, time.perf_counter())))
+            end = time.perf_counter()
+            flows.append((name, probe.longest(start, end), work.longest(start, end),
+                          work.longest_collection(start, end)))
 
         yield from measured("New", self.new_game())
-        yield from measured("a whole round (Save during it)", self.whole_round(flows, probe))
+        yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
         yield from measured("Load", self.load_game())
         q.start_new_game(None)  # the loaded round ends here, unmeasured
         yield from self.until(self.nothing_on_its_way, "the reset after the load")
@@ -266,7 +326,13 @@ class Driver:
         yield from measured("leaving it", self.leave_table())
         for name, opening in self.panels():
             yield from measured(f"opening and closing {name}", self.open_and_close(opening))
+        yield from measured("a full garbage collection", self.collect_garbage())
         probe.running = False
+        work.stop()
+
+    def collect_garbage(self):
+        gc.collect()
+        yield
 
     def new_game(self):
         q = self.quorvan
@@ -277,7 +343,7 @@ class Driver:
         yield from self.until(lambda: q._round_control.live_round_threads() and q.GameScreen.human_player is not None
                               and q.GameScreen.human_player.hand, "the new round's deal")
 
-    def whole_round(self, flows, probe):
+    def whole_round(self, flows, probe, work):
         q = self.quorvan
         saved = False
         deadline = time.monotonic() + 900
@@ -294,7 +360,9 @@ class Driver:
                 q.save_game_state_local(None)
                 yield from self.until(self.nothing_on_its_way, "the save")
                 yield from self.for_seconds(0.3)
-                flows.append(("Save", probe.longest(start, time.perf_counter())))
+                end = time.perf_counter()
+                flows.append(("Save", probe.longest(start, end), work.longest(start, end),
+                              work.longest_collection(start, end)))
             yield
 
     def load_game(self):
@@ -330,6 +398,59 @@ class Driver:
         return self.shown_friends_panel() is not None
 
 
+def write_scene(folder):
+    """What the game's window shows, for its plain copy: the still layers' picture (a frame drawn
+    with the live avatars left out), the avatars (their files, frame durations, rectangles and
+    clips) and the window's own pixels."""
+    from kivy.core.window import Window
+    from kivy.graphics import Color, Rectangle
+    from kivy.graphics.opengl import GL_RGB, GL_UNSIGNED_BYTE, glReadPixels
+    from kivy.resources import resource_find
+    root = next(widget for widget in Window.children if type(widget).__name__ == "AppBackground")
+    layers = root._still_layers
+    records = {id(record[3]): record for record in layers._held.values() if record[1] == "live"}
+    live = [records[id(wrapper)] for wrapper in layers._live.children]  # in paint order
+    pictures = []
+    for widget, _kind, _home, _wrapper, scissor, translate in live:
+        drawn = [i for i in widget.canvas.children if isinstance(i, (Color, Rectangle))]
+        color, rect = next(i for i in drawn if isinstance(i, Color)), next(i for i in drawn if isinstance(i, Rectangle))
+        pictures.append({"source": resource_find(widget._found_source or widget.source),
+                         "anim_delay": widget.anim_delay, "rgba": list(color.rgba), "pos": list(rect.pos),
+                         "size": list(rect.size), "tex_coords": list(rect.tex_coords),
+                         "offset": list(translate.xy), "scissor": [*scissor.pos, *scissor.size]})
+    width, height = Window.size
+    os.makedirs(folder, exist_ok=True)
+    for record in live:
+        record[0].canvas.opacity = 0
+    Window.dispatch("on_draw")
+    with open(os.path.join(folder, "still.rgb"), "wb") as stream:
+        stream.write(glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE))
+    for record in live:
+        record[0].canvas.opacity = 1
+    Window.dispatch("on_draw")
+    with open(os.path.join(folder, "window.rgb"), "wb") as stream:
+        stream.write(glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE))
+    with open(os.path.join(folder, "scene.json"), "w", encoding="utf-8") as stream:
+        json.dump({"size": [width, height], "clearcolor": list(Window.clearcolor), "pictures": pictures}, stream)
+
+
+def pixels_unlike(folder):
+    """Pixels of this window unlike the game's, outside the avatars' clips (their frames differ)."""
+    from kivy.core.window import Window
+    from kivy.graphics.opengl import GL_RGB, GL_UNSIGNED_BYTE, glReadPixels
+    width, height = Window.size
+    mine = glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE)
+    with open(os.path.join(folder, "window.rgb"), "rb") as stream:
+        game = stream.read()
+    with open(os.path.join(folder, "scene.json"), encoding="utf-8") as stream:
+        clips = [picture["scissor"] for picture in json.load(stream)["pictures"]]
+
+    def in_a_clip(x, y):
+        return any(cx <= x < cx + cw and cy <= y < cy + ch for cx, cy, cw, ch in clips)
+    return sum(1 for i in range(0, min(len(mine), len(game)), 3)
+               if mine[i:i + 3] != game[i:i + 3] and not in_a_clip((i // 3) % width, (i // 3) // width))
+
+
 def child(args):
     sys.path.insert(0, os.path.join(args.checkout, "tests"))
     from support.display import headless_environment, stop_display
@@ -346,6 +467,10 @@ def run_case(args):
     Config.set("graphics", "height", str(WINDOW_SIZE[1]))
     sys.path.insert(0, args.checkout)
     from kivy.clock import Clock
+    if args.task == "copy":
+        driver = Driver(None, args)  # the clock holds its method weakly
+        plain_table_copy.run(args.scene, driver.tick)
+        return
     if args.task == "plain":
         from kivy.app import App
         from kivy.uix.label import Label
@@ -389,40 +514,80 @@ def seated_player(server):
     return me.email, table.table_id
 
 
-def measure_build(checkout, args, server):
-    home = tempfile.mkdtemp(prefix="quorv-idle-bench-home-")
-    run_child(checkout, "first", args, home, server)  # the first start's tour is not measured
-    figures = {"plain": run_child(checkout, "plain", args, home, server)}
-    for case in IDLE_CASES + ("pauses",):
-        email, table = seated_player(server)
-        figures[case] = run_child(checkout, case, args, home, server, ("--email", email, "--table", table))
+def measure_run(builds, args, server, homes):
+    """One run: each build's cases, each idle case of this build followed by its plain copy."""
+    figures = {}
+    for label, checkout in builds:
+        home = homes.setdefault(label, tempfile.mkdtemp(prefix="quorv-idle-bench-home-"))
+        if not os.path.exists(os.path.join(home, ".started")):
+            run_child(checkout, "first", args, home, server)  # the first start's tour is not measured
+            open(os.path.join(home, ".started"), "w").close()
+        build = figures[label] = {"plain": run_child(checkout, "plain", args, home, server)}
+        for case in IDLE_CASES * (args.only != "pauses") + ("pauses",) * (args.only != "idle"):
+            email, table = seated_player(server)
+            scene = tempfile.mkdtemp(prefix="quorv-idle-bench-scene-") if checkout == CHECKOUT and case != "pauses" else ""
+            build[case] = run_child(checkout, case, args, home, server,
+                                    ("--email", email, "--table", table, "--scene", scene))
+            if scene:
+                build[case + " copy"] = run_child(checkout, "copy", args, home, server, ("--scene", scene))
+                shutil.rmtree(scene, ignore_errors=True)
     return figures
 
 
-def print_figures(builds, figures):
-    first = figures[builds[0][0]]["plain"]
-    print(f"idle over {first['seconds']:.0f} s at {first['window'][0]}x{first['window'][1]} (share of one core; "
-          f"ratio to the plain window measured beside the build, target at most {IDLE_RATIO_TARGET:g}):")
-    for label, _ in builds:
-        plain = figures[label]["plain"]
-        print(f"  {'plain Kivy window, beside ' + label:34}{plain['share']:7.1%}  frames drawn {plain['frames_drawn']}")
+def spread(values, form):
+    """min / median / max of the values, each in `form`."""
+    values = sorted(values)
+    return " / ".join(form.format(value) for value in (values[0], statistics.median(values), values[-1]))
+
+
+def print_figures(builds, runs):
+    first = runs[0][builds[0][0]]["plain"]
+    if "single" in runs[0][builds[0][0]]:
+        print_idle(builds, runs, first)
+    if "pauses" in runs[0][builds[0][0]]:
+        print_pauses(builds, runs)
+
+
+def print_idle(builds, runs, first):
+    print(f"idle over {first['seconds']:.0f} s at {first['window'][0]}x{first['window'][1]}, share of one core, "
+          f"min / median / max of {len(runs)} run(s); ratio = the game over its plain copy in the same run "
+          f"(target: median at most {IDLE_RATIO_TARGET:g}):")
+    print(f"  {'':30}{'game':>24}{'plain copy':>24}{'ratio':>22}  frames drawn game, copy; with nothing changed")
     for case in IDLE_CASES:
         for label, _ in builds:
-            plain, result = figures[label]["plain"], figures[label][case]
-            print(f"  {case + ', ' + label:34}{result['share']:7.1%}  ratio {result['share'] / plain['share']:5.1f}"
-                  f"  frames drawn {result['frames_drawn']:4d}, with nothing changed {result['drawn_unchanged']:4d}"
-                  f"  interval-0 clock events {len(result['interval_0_events'])}")
-    print(f"longest UI-thread pause, ms (a call posted every {PROBE_SECONDS * 1000:.0f} ms; "
-          f"target at most {PAUSE_TARGET_MS:.0f} ms):")
-    names = [name for name, _ in figures[builds[0][0]]["pauses"]["flows"]]
-    print(f"  {'':40}" + "".join(f"{label:>14}" for label, _ in builds))
-    for name in names:
-        cells = [dict(figures[label]["pauses"]["flows"]).get(name, float("nan")) for label, _ in builds]
-        print(f"  {name:40}" + "".join(f"{ms:14.0f}" for ms in cells))
+            games = [run[label][case] for run in runs]
+            copies = [run[builds[-1][0]][case + " copy"] for run in runs]
+            ratios = [game["share"] / copy["share"] for game, copy in zip(games, copies)]
+            frames = "/".join(str(game["frames_drawn"]) for game in games)
+            copy_frames = "/".join(str(copy["frames_drawn"]) for copy in copies)
+            unchanged = "/".join(str(game["drawn_unchanged"]) for game in games)
+            print(f"  {case + ', ' + label:30}{spread([100 * g['share'] for g in games], '{:.1f}'):>22} %"
+                  f"{spread([100 * c['share'] for c in copies], '{:.1f}'):>22} %{spread(ratios, '{:.2f}'):>22}"
+                  f"  {frames}; {copy_frames}; {unchanged}")
     for label, _ in builds:
-        events = {event for case in IDLE_CASES for event in figures[label][case]["interval_0_events"]}
+        plains = [run[label]["plain"]["share"] * 100 for run in runs]
+        print(f"  {'a Kivy window with one label':30}{spread(plains, '{:.1f}'):>22} %   (beside {label})")
+    unlike = {case: max(run[builds[-1][0]][case + " copy"]["pixels_unlike_the_game"] for run in runs)
+              for case in IDLE_CASES}
+    print(f"  the copies' pixels unlike the game's outside the avatars (most of the runs): {unlike}")
+    for label, _ in builds:
+        events = {event for run in runs for case in IDLE_CASES for event in run[label][case]["interval_0_events"]}
         if events:
             print(f"  {label}: interval-0 clock events at idle: {sorted(events)}")
+
+
+def print_pauses(builds, runs):
+    print(f"UI thread per flow, ms, min / median / max of {len(runs)} run(s): the longest pause (a call posted "
+          f"every {PROBE_SECONDS * 1000:.0f} ms; target at most {PAUSE_TARGET_MS:.0f}), the longest processor time "
+          f"between two frames (target at most {UI_WORK_TARGET_MS:.0f}), the longest collector pass (processor time):")
+    names = [flow[0] for flow in runs[0][builds[0][0]]["pauses"]["flows"]]
+    print(f"  {'':40}{'':16}{'pause':>20}{'processor time':>20}{'collector pass':>20}")
+    for name in names:
+        for label, _ in builds:
+            flows = [next((flow for flow in run[label]["pauses"]["flows"] if flow[0] == name), None) for run in runs]
+            flows = [flow for flow in flows if flow is not None]
+            cells = [spread([flow[column] for flow in flows], "{:.0f}") for column in (1, 2, 3)]
+            print(f"  {name:40}{label:>16}" + "".join(f"{cell:>20}" for cell in cells))
 
 
 def main():
@@ -431,7 +596,10 @@ def main():
     parser.add_argument("--seconds", type=float, default=20.0, help="the idle span measured in each case")
     parser.add_argument("--pace", type=float, default=0.2, help="the whole round's waits scaled by this factor")
     parser.add_argument("--seed", type=int, default=7, help="the seed of the round's deal")
-    parser.add_argument("--child", choices=("first", "plain", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
+    parser.add_argument("--runs", type=int, default=3, help="runs of every case, one after another")
+    parser.add_argument("--only", choices=("idle", "pauses"), help="the idle cases or the pauses alone")
+    parser.add_argument("--child", choices=("first", "plain", "copy", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
+    parser.add_argument("--scene", default="", help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)
     parser.add_argument("--out", default="", help=argparse.SUPPRESS)
     parser.add_argument("--email", default="", help=argparse.SUPPRESS)
@@ -450,11 +618,12 @@ def main():
     print("builds: " + ", ".join(f"{label} = {path}" for label, path in builds))
     print(f"load average at the start: {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores")
     server = GameServer()
+    homes = {}
     try:
-        figures = {label: measure_build(path, args, server) for label, path in builds}
+        runs = [measure_run(builds, args, server, homes) for _ in range(args.runs)]
     finally:
         server.close()
-    print_figures(builds, figures)
+    print_figures(builds, runs)
     print(f"load average at the end: {os.getloadavg()[0]:.1f}")
 
 

@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace quorv::core::http {
 
@@ -147,29 +150,73 @@ FailureKind classify(CURLcode code, CURL* curl, bool needs_tls) {
     }
 }
 
+// The transfers on their way, each waiting in its own multi handle's poll, and whether they
+// are given up. Never destroyed: other copies of this library may hold it.
+struct Abandonment {
+    std::mutex mutex;
+    std::atomic<bool> abandoned{false};
+    std::vector<CURLM*> waiting;  // guarded by mutex
+};
+
+std::atomic<Abandonment*> shared_abandonment{nullptr};
+
+Abandonment& abandonment() {
+    static auto* const own = new Abandonment;
+    Abandonment* shared = shared_abandonment.load();
+    return shared != nullptr ? *shared : *own;
+}
+
+// A multi handle known to abandon_transfers while the transfer runs, so that it can wake it.
+class WaitingTransfer {
+public:
+    WaitingTransfer(Abandonment& state, CURLM* multi) : state_(state), multi_(multi) {
+        std::lock_guard lock(state_.mutex);
+        state_.waiting.push_back(multi_);
+    }
+    ~WaitingTransfer() {
+        std::lock_guard lock(state_.mutex);
+        std::erase(state_.waiting, multi_);
+    }
+    WaitingTransfer(const WaitingTransfer&) = delete;
+    WaitingTransfer& operator=(const WaitingTransfer&) = delete;
+
+private:
+    Abandonment& state_;
+    CURLM* multi_;
+};
+
 // curl_easy_perform, but never waiting past the deadline: libcurl alone may sleep through
-// it while the peer is silent.
-CURLcode run_transfer(CURL* easy, const Deadline& deadline) {
+// it while the peer is silent. Nothing when the transfer was given up.
+std::optional<CURLcode> run_transfer(CURL* easy, const Deadline& deadline) {
+    Abandonment& state = abandonment();
+    if (state.abandoned.load()) return std::nullopt;
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
-    CURLcode result = CURLE_OK;
-    for (int running = 1; running > 0;) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
+    std::optional<CURLcode> result = CURLE_OK;
+    {
+        const WaitingTransfer waiting(state, multi.get());
+        for (int running = 1; running > 0;) {
+            if (state.abandoned.load()) {
+                result = std::nullopt;
+                break;
+            }
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0) break;
+            // libcurl's own time-out, set to the same deadline, ends the transfer here as well;
+            // this check keeps the deadline whatever libcurl's timers do.
+            if (deadline.left() <= Clock::duration::zero()) {
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::min(deadline.left_ms(), 1000L)), nullptr);
         }
-        if (running == 0) break;
-        // libcurl's own time-out, set to the same deadline, ends the transfer here as well;
-        // this check keeps the deadline whatever libcurl's timers do.
-        if (deadline.left() <= Clock::duration::zero()) {
-            result = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::min(deadline.left_ms(), 1000L)), nullptr);
     }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+        if (result && message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
     }
     curl_multi_remove_handle(multi.get(), easy);
     return result;
@@ -288,7 +335,9 @@ Response perform_hop(const Request& request, const Hop& hop, const Deadline& dea
     const char* natural = (sends_body || multipart) ? "POST" : method == "HEAD" ? "HEAD" : "GET";
     if (method != natural) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
 
-    CURLcode code = run_transfer(h, deadline);
+    const std::optional<CURLcode> outcome = run_transfer(h, deadline);
+    if (!outcome) throw TransferError(FailureKind::Abandoned, "the transfer was given up: no answer is wanted any more");
+    const CURLcode code = *outcome;
     if (sink.stop == Sink::Stop::Oversize || code == CURLE_FILESIZE_EXCEEDED) {
         throw TransferError(FailureKind::Other,
                             "the answer is longer than " + std::to_string(request.max_body_bytes) + " bytes");
@@ -322,6 +371,18 @@ std::optional<std::string> find_header(const std::vector<Header>& headers, std::
     }
     return std::nullopt;
 }
+
+void abandon_transfers() {
+    Abandonment& state = abandonment();
+    std::lock_guard lock(state.mutex);
+    state.abandoned.store(true);
+    // Wakes the poll each transfer waits in, or the next one it enters.
+    for (CURLM* multi : state.waiting) curl_multi_wakeup(multi);
+}
+
+void* abandonment_state() { return &abandonment(); }
+
+void use_abandonment(void* state) { shared_abandonment.store(static_cast<Abandonment*>(state)); }
 
 Response perform(const Request& request) {
     global_init_once();

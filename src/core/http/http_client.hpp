@@ -9,7 +9,8 @@
 // Failures are told apart the way the server client reports them: no connection could be
 // made (refused, unresolved, TLS failure, or the time-out ran out while connecting) is
 // Connect; a server that accepted the connection but had not answered when the time-out
-// ran out is Timeout; anything else (an oversize body included) is Other.
+// ran out is Timeout; a transfer given up (abandon_transfers) is Abandoned; anything else (an
+// oversize body included) is Other.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -51,7 +52,7 @@ struct Response {
     std::string url;              // after the redirects followed
 };
 
-enum class FailureKind { Connect, Timeout, Other };
+enum class FailureKind { Connect, Timeout, Abandoned, Other };
 
 class TransferError : public std::runtime_error {
 public:
@@ -65,6 +66,14 @@ private:
 // Sends the request and waits for the whole answer. Throws TransferError when no
 // answer arrives; any HTTP status, 4xx and 5xx included, is a Response.
 Response perform(const Request& request);
+
+// Gives up every transfer of the process for good, once no answer is wanted any more (the
+// program ends): those on their way end at once, and every later one fails at its start, each
+// with Abandoned. Each extension module links its own copy of this library; every copy handed
+// the same state (use_abandonment with another copy's abandonment_state()) gives up together.
+void abandon_transfers();
+void* abandonment_state();
+void use_abandonment(void* state);
 
 // Whether two header names are the same field: compared without regard to case.
 bool same_header_name(std::string_view a, std::string_view b);

@@ -6,11 +6,11 @@
 
 namespace quorv::core::picture {
 
-inline constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;  // the download, and each archive member
+inline constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;  // the download, and each archive member unpacked
 inline constexpr std::size_t kMaxArchiveBytes = 16 * 1024 * 1024;  // an archive's members together, unpacked
 inline constexpr std::size_t kMaxFrames = 200;                     // of an animation or an archive
 inline constexpr long kMaxSide = 4096;                              // pixels of a frame's width or height
-// Of one frame: a decode of it holds the UI thread's lock, well within one paint.
+// Of one frame as its decoder makes it: its texture is made on the UI thread within one paint.
 inline constexpr long long kMaxFramePixels = 1024LL * 1024LL;
 // Of all frames together: 16 MB decoded, within what a phone spares for a picture and what
 // the UI thread uploads in one frame; an uploaded avatar holds at most 20 frames of 256x256.

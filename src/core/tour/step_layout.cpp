@@ -99,7 +99,7 @@ StepLayout layout_step(const StepLayoutInput& in, const MeasureText& measure_tex
     out.panel_w = std::min(out.avail_w, std::max(0.82 * out.avail_w, 100 * dp));
     out.inner_w = std::max(out.panel_w - 4 * dp, 2 * dp);
     out.label_h = std::max(measure_text(out.inner_w), 2 * f);
-    out.btn_h = std::min(1.2 * f, std::max(f, 0.06 * o.height));
+    out.btn_h = std::max(std::min(1.2 * f, std::max(f, 0.06 * o.height)), in.button_text_h);
     out.btn_w = std::min(4 * f, std::max(2 * f, 0.26 * out.panel_w));
     const double top_pad = 4 * dp;
     const double bottom_pad = 8 * dp;

@@ -35,6 +35,9 @@ struct StepLayoutInput {
     // What the panel leaves visible where the overlay has room (the table's message line): a
     // panel that would cover one moves on, away from its target, past it.
     std::vector<Rect> kept_visible;
+    // The height of the Skip and Next texts drawn at F: a button is never lower than its text,
+    // which would be cut.
+    double button_text_h = 0;
 };
 
 struct StepLayout {

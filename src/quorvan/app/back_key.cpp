@@ -1,10 +1,11 @@
 // Esc and the phone's back key. One handler on the window, bound by build and bound again
 // whenever the window's layers change, takes the key before the popups' and drop-downs' own
-// handlers and a focused text field's keyboard, and closes the layer on top: the
-// topmost popup or drop-down (a large popup asked for and not shown yet is the topmost), else
-// the tour, else the friends or leaderboard panel. With nothing open the key goes on to the
-// window (which ends the application on the desktop and sends it to the background on Android),
-// except while a single-player round runs or the player sits at an
+// handlers and a focused text field's keyboard, and closes the layer on top: the topmost popup
+// or drop-down, else the tour, else the friends or leaderboard panel. A layer asked for and not
+// on the window yet (toolkit/openings.hpp) is a layer from its press on: above those shown
+// before the press, and cancelled by the key. With nothing open the key goes on to the window
+// (which ends the application on the desktop and sends it to the background on Android),
+// except while a single-player round runs or is on its way (New, Load), or the player sits at an
 // online table, or within a few seconds of a layer closing: there it does nothing. A held key's
 // repeats are not presses of their own.
 #include <chrono>
@@ -15,7 +16,10 @@
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
+#include "quorvan/round/round.hpp"
 #include "quorvan/round/round_control.hpp"
+#include "quorvan/round/round_reset.hpp"
+#include "toolkit/openings.hpp"
 
 namespace quorv::quorvan::app {
 
@@ -177,10 +181,20 @@ py::ssize_t count_layers(const py::object& window) {
     return count;
 }
 
+// The place of a popup or drop-down in the order of layers: the number it took when it last
+// reached the window.
+constexpr const char* kLayerOrder = "_layer_order";
+
+long layer_order(const py::object& layer) { return py::getattr(layer, kLayerOrder, py::int_(0)).cast<long>(); }
+
 // True when the key closed a layer, or was spent on one that stays.
 bool close_top_layer(const py::object& window, const py::object& app) {
-    if (popups::drop_popup_waiting_to_open()) return true;  // asked for last, it would be on top
+    const py::object opening = toolkit::last_opening();
     const py::object popup = top_popup(window);
+    if (!opening.is_none() && (popup.is_none() || toolkit::opening_order(opening) > layer_order(popup))) {
+        toolkit::cancel_opening(opening);
+        return true;
+    }
     if (!popup.is_none()) {
         close_popup(popup);
         return true;
@@ -188,9 +202,10 @@ bool close_top_layer(const py::object& window, const py::object& app) {
     return skip_tour(app) || close_top_panel();
 }
 
-// Ending the application now would end a round in progress, or leave an online table.
+// Ending the application now would end a round in progress or on its way, or leave an online
+// table.
 bool would_end_play() {
-    if (!global("table_ws").is_none()) return true;
+    if (!global("table_ws").is_none() || round::round_resets_pending() || round::load_on_its_way()) return true;
     return round::current_round_alive() && !py::bool_(global("is_game_over"));
 }
 
@@ -244,10 +259,30 @@ void bind_back_key_first(const py::object& window) {
     window.attr("fbind")("on_key_down", back_key_handler());
 }
 
+// The popups and drop-downs on the window at the last change of its layers.
+py::list& layers_seen() {
+    static auto* layers = new py::list();  // never destroyed: it holds Python objects
+    return *layers;
+}
+
+// Those on the window now, each that reached it since the last change given its place in the
+// order of layers.
+void note_layers(const py::object& window) {
+    const py::tuple kinds = layer_kinds();
+    py::list now;
+    for (py::handle child : window.attr("children")) {
+        if (!py::isinstance(child, kinds)) continue;
+        if (!layers_seen().contains(child)) py::setattr(child, kLayerOrder, py::int_(toolkit::next_layer_order()));
+        now.append(child);
+    }
+    layers_seen() = now;
+}
+
 // A popup or drop-down that left the window closed, whatever closed it (the key, a button, a
 // touch outside, its own time).
 void on_layers_changed(const py::object& window, const py::args&) {
     bind_back_key_first(window);
+    note_layers(window);
     const py::ssize_t layers = count_layers(window);
     if (layers < layers_on_window) note_layer_closed();
     layers_on_window = layers;
@@ -261,6 +296,7 @@ void take_back_key(const py::object& window) {
     back_key_held = false;
     last_layer_closed_at = -std::numeric_limits<double>::infinity();
     layers_on_window = count_layers(window);
+    note_layers(window);
     bind_back_key_first(window);
     window.attr("funbind")("children", *relayered);
     window.attr("fbind")("children", *relayered);

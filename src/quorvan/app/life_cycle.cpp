@@ -5,6 +5,7 @@
 
 #include "core/http/ca_bundle.hpp"
 #include "core/http/http_client.hpp"
+#include "quorvan/account_calls.hpp"
 #include "quorvan/app/app_members.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/signin/redirect_values.hpp"
@@ -131,16 +132,28 @@ bool on_resume(py::object) {
     return true;
 }
 
-// The calls not begun are dropped, so the exit waits only for those on their way and a sign-in
-// or sign-out still queued.
+namespace {
+
+// On the account's worker: the server hears of the leave, then the table socket closes.
+void leave_the_table(const py::object& table_ws) {
+    global("api_client").attr("leave_game_table")(py::arg("table_id") = table_ws.attr("table_id"));
+    table_ws.attr("disconnect")();
+}
+
+}  // namespace
+
+// The calls not begun are dropped. The table is left on the account's worker, after the calls
+// that change the session, so the window never waits for the server: the end of the run gives it
+// a moment (end_of_run.hpp).
 void on_stop(py::object self) {
     global("shutdown_flag").attr("set")();
     toolkit::end_session_calls();
     global("ws_mgr").attr("stop")();
     py::object table_ws = global("table_ws");
     if (!table_ws.is_none()) {
-        global("api_client").attr("leave_game_table")(py::arg("table_id") = table_ws.attr("table_id"));
-        table_ws.attr("disconnect")();
+        static auto* leave = new py::object(py::cpp_function(&leave_the_table, py::name("leave_the_table")));
+        on_account_lane("Leaving the table at the quit", toolkit::bind_partial(*leave, table_ws), {},
+                        {py::none(), false});
         set_global("table_ws", py::none());
     }
     py::object human = screen_attr("human_player");

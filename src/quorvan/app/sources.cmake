@@ -12,5 +12,6 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/life_cycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/back_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stop_signals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/end_of_run.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tablora_app.cpp)
 list(APPEND QUORVAN_LIBS quorv_core_launch)

@@ -1,6 +1,8 @@
 // initialize_dashboard and open_dashboard_popup: the loading line, then the connection,
 // sign-in, token and profile checks of an opening, and its state. The server is asked on a
-// worker; the checks are made with its answers on the UI thread, one opening at a time.
+// worker; the checks are made with its answers on the UI thread, one opening at a time. From
+// the press on, the dashboard (or the notice that takes its place) is a layer asked for: the
+// back key cancels it, and the loading line goes with it.
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
@@ -8,6 +10,7 @@
 #include "quorvan/checked_values.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/py_logger.hpp"
@@ -52,7 +55,7 @@ bool opening_allowed(const py::object& state, bool connected) {
         state.attr("title") = in_language(text::kNoNetworkTitle, language);
         state.attr("message") = in_language(text::kNoNetworkMessage, language);
         py::cpp_function warning(&show_no_network_warning, py::name("show_no_network_warning"));
-        toolkit::schedule_once(toolkit::bind_partial(warning, state), kOpeningDelay);
+        popups::open_after(kOpeningDelay, toolkit::bind_partial(warning, state));
         return false;
     }
     if (!py::bool_(global("IS_LOGGED_IN"))) {
@@ -113,11 +116,13 @@ void open_dashboard_popup(const py::object& language) {
         py::object state = opening_state(language);
         py::object table = table_widget();
         py::cpp_function open(&open_with_answers, py::name("open_dashboard_with_answers"));
-        popups::request_once(table.is_none() ? toolkit::make_state() : table,
-                             {"The dashboard's opening", py::cpp_function(&ask_server, py::name("ask_server_for_dashboard")),
-                              toolkit::bind_partial(open, state), failure_reporter("open_dashboard_popup", language),
-                              account_lane()},
-                             "_dashboard_opening");
+        popups::Request request{"The dashboard's opening",
+                                py::cpp_function(&ask_server, py::name("ask_server_for_dashboard")),
+                                toolkit::bind_partial(open, state), failure_reporter("open_dashboard_popup", language),
+                                account_lane()};
+        request.opens_a_layer = true;
+        request.on_cancelled = line_clearer();
+        popups::request_once(table.is_none() ? toolkit::make_state() : table, request, "_dashboard_opening");
     });
 }
 
@@ -126,7 +131,8 @@ void open_dashboard_later(const py::args&) { global("open_dashboard_popup")(glob
 void initialize_dashboard(const py::object& /*instance*/) {
     guarded_action("initialize_dashboard", global("language"), [] {
         show_message(localized(text::kLoading));
-        toolkit::schedule_once(py::cpp_function(&open_dashboard_later, py::name("open_dashboard_later")), kOpeningDelay);
+        popups::open_after(kOpeningDelay, py::cpp_function(&open_dashboard_later, py::name("open_dashboard_later")),
+                           line_clearer());
     });
 }
 

@@ -63,6 +63,8 @@ py::object line_setter(const py::str& text) {
     return toolkit::bind_partial(py::cpp_function(&set_line, py::name("set_message_line")), text);
 }
 
+py::object line_clearer() { return toolkit::bind_partial(line_setter(py::str("")), py::none()); }
+
 py::object failure_reporter(const char* what, const py::object& language) {
     py::cpp_function report(&report_request_failure, py::name("report_request_failure"));
     return toolkit::bind_partial(report, py::str(what), language);

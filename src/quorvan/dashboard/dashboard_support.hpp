@@ -44,6 +44,9 @@ py::object failure_reporter(const char* what, const py::object& language);
 // A handler that puts `text` on the message line, whatever it is handed (the outcome of a call).
 py::object line_setter(const py::str& text);
 
+// A handler taking nothing that clears the message line (a loading line given up).
+py::object line_clearer();
+
 // Runs a handler of the dashboard: an error is logged and replaces the message line with the
 // failure text, so a loading line is never left standing and the application goes on.
 template <typename Work>

@@ -1,6 +1,7 @@
 // initialize_friend_panel and on_open_friend_panel: a new friends service and a new friends
 // panel over the table for an opening by a signed-in player. One panel at a time: while the
-// table shows one, an opening keeps it as it is (its lists and the friends ticked to play).
+// table shows one, an opening keeps it as it is (its lists and the friends ticked to play). The
+// panel, or the notice for a guest, is a layer asked for from the press on (popup_frame.hpp).
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
@@ -50,9 +51,8 @@ void initialize_friend_panel(const py::object& /*instance*/, const py::object& p
     guarded_action("initialize_friend_panel", global("language"), [&] {
         if (!py::bool_(global("IS_LOGGED_IN"))) {
             py::cpp_function notice(&show_sign_in_notice, py::name("show_sign_in_notice"));
-            toolkit::schedule_once(toolkit::bind_partial(notice, english_or_chinese(text::kFriendFeatureTitle),
-                                                         english_or_chinese(text::kFriendFeatureSignIn)),
-                                   kOpeningDelay);
+            popups::open_after(kOpeningDelay, toolkit::bind_partial(notice, english_or_chinese(text::kFriendFeatureTitle),
+                                                                    english_or_chinese(text::kFriendFeatureSignIn)));
             return;
         }
         if (table_shows_friends_panel()) {
@@ -63,7 +63,7 @@ void initialize_friend_panel(const py::object& /*instance*/, const py::object& p
         py::object service = friend_link(global("api_client"));
         if (!popup.is_none()) popup.attr("dismiss")();
         py::cpp_function open(&open_panel_later, py::name("open_friend_panel_later"));
-        toolkit::schedule_once(toolkit::bind_partial(open, service), kOpeningDelay);
+        popups::open_after(kOpeningDelay, toolkit::bind_partial(open, service));
     });
 }
 

@@ -3,14 +3,15 @@
 // line says the leaderboard is loading while the server is asked on a worker; the answer lays
 // the panel, or a line for a failed or empty answer, on the table when it arrives, in the
 // language the game shows then. The table shows one leaderboard: a new one takes the place of
-// the one shown.
+// the one shown. From the press on the panel is a layer asked for: the back key cancels it, and
+// the loading line goes with it.
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
-#include "toolkit/background_call.hpp"
+#include "quorvan/popups/server_request.hpp"
 #include "toolkit/callbacks.hpp"
 
 namespace quorv::quorvan::dashboard {
@@ -63,9 +64,13 @@ void open_leaderboard_panel(const py::object& state, const py::object& /*instanc
         py::object num_to_show = global("game_params")["ui"]["num_leaderboard_entries"];
         py::cpp_function ask(&ask_leaderboard, py::name("ask_leaderboard"));
         py::cpp_function show(&show_leaderboard, py::name("show_leaderboard"));
-        toolkit::call_in_background("The leaderboard", toolkit::bind_partial(ask, global("api_client"), num_to_show, is_around_me),
-                                    {toolkit::bind_partial(show, state, leaderboard_panel_class, num_to_show),
-                                     py::cpp_function(&report_leaderboard_failure, py::name("report_leaderboard_failure"))});
+        popups::Request request{"The leaderboard",
+                                toolkit::bind_partial(ask, global("api_client"), num_to_show, is_around_me),
+                                toolkit::bind_partial(show, state, leaderboard_panel_class, num_to_show),
+                                py::cpp_function(&report_leaderboard_failure, py::name("report_leaderboard_failure"))};
+        request.opens_a_layer = true;
+        request.on_cancelled = line_clearer();
+        popups::request_once(toolkit::make_state(), request);  // each press its own: none waits for another
         show_message(in_language(text::kLeaderboardLoading, state.attr("language")));
         state.attr("dashboard_popup").attr("dismiss")();
     });

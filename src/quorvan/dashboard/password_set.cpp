@@ -5,6 +5,7 @@
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/server_request.hpp"
 #include "quorvan/site_request.hpp"
 #include "toolkit/callbacks.hpp"
@@ -28,7 +29,7 @@ void show_notice(const py::object& title, const py::object& message, const py::a
 
 void notice_later(const py::str& title, const py::str& message) {
     py::cpp_function notice(&show_notice, py::name("show_set_password_notice"));
-    toolkit::schedule_once(toolkit::bind_partial(notice, title, message), kNoticeDelay);
+    popups::open_after(kNoticeDelay, toolkit::bind_partial(notice, title, message));
 }
 
 void notice_after_sign_out(const py::str& title, const py::str& message, const py::object& /*outcome*/) {

@@ -130,10 +130,10 @@ void open_mute_popup(const py::object&) {
     py::object table_id = current_table_id();
     py::cpp_function ask(&table_players, py::name("get_table_human_players"));
     py::cpp_function show(&show_mute_popup, py::name("show_mute_popup"));
-    request_once(table.is_none() ? tk::make_state() : table,
-                 {"The table's players", tk::bind_partial(ask, global("api_client"), table_id),
-                  tk::bind_partial(show, table_id)},
-                 "_mute_players_on_their_way");
+    Request request{"The table's players", tk::bind_partial(ask, global("api_client"), table_id),
+                    tk::bind_partial(show, table_id)};
+    request.opens_a_layer = true;  // the back key meanwhile cancels the popup
+    request_once(table.is_none() ? tk::make_state() : table, request, "_mute_players_on_their_way");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "quorvan/module_state.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/openings.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::popups {
@@ -78,24 +79,31 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 
 namespace {
 
-// The popups asked for in this frame and not shown yet, the last asked for last.
-py::list& popups_waiting_to_open() {
-    static auto* waiting = new py::list();  // never destroyed: it holds Python objects
-    return *waiting;
+// The delayed opening's state: what opens, its opening and its clock event.
+void open_when_due(const py::object& state, const py::args&) {
+    const py::object opening = state.attr("opening");
+    if (!toolkit::opening_wanted(opening)) return;
+    toolkit::end_opening(opening);
+    state.attr("open")();
 }
 
-void open_waiting(const py::object& popup, const py::args&) {
-    if (!popups_waiting_to_open().contains(popup)) return;
-    popups_waiting_to_open().attr("remove")(popup);
-    popup.attr("open")();
+void cancel_when_asked(const py::object& state) {
+    state.attr("event").attr("cancel")();
+    const py::object on_cancel = state.attr("on_cancel");
+    if (!on_cancel.is_none()) on_cancel();
 }
 
 }  // namespace
 
-bool drop_popup_waiting_to_open() {
-    if (popups_waiting_to_open().empty()) return false;
-    popups_waiting_to_open().attr("pop")();
-    return true;
+void open_after(double seconds, const py::object& open, const py::object& on_cancel) {
+    static auto* due = new py::object(py::cpp_function(&open_when_due, py::name("open_when_due")));
+    static auto* cancel = new py::object(py::cpp_function(&cancel_when_asked, py::name("cancel_opening_when_asked")));
+    py::kwargs fields;
+    fields["open"] = open;
+    fields["on_cancel"] = on_cancel;
+    py::object state = toolkit::make_state(fields);
+    state.attr("opening") = toolkit::begin_opening(toolkit::bind_partial(*cancel, state));
+    state.attr("event") = toolkit::schedule_once(toolkit::bind_partial(*due, state), seconds);
 }
 
 void open_at_next_frame(const py::object& popup) {
@@ -107,9 +115,7 @@ void open_at_next_frame(const py::object& popup) {
         popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
     }
     popup.attr("center") = window.attr("center");
-    static auto* open_later = new py::object(py::cpp_function(&open_waiting, py::name("open_waiting_popup")));
-    popups_waiting_to_open().append(popup);
-    toolkit::schedule_once(toolkit::bind_partial(*open_later, popup), 0.0);
+    open_after(0.0, toolkit::method_call(popup, "open"));
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

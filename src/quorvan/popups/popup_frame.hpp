@@ -34,15 +34,15 @@ py::tuple size_by_device(double phone_width, double phone_height, double other_w
 // The same with one width: (w, phone_h) on a phone, else (w, other_h).
 py::tuple size_by_device(double width, double phone_height, double other_height);
 
-// Opens a large popup built in this frame at the next one. The popup takes now the size the
-// window gives it (its size_hint of the window's size) and the window's centre, so its widgets
-// are laid out and their texts measured in this frame, and the next one only draws it: the
-// two costs never fall in one frame. A popup opened meanwhile by other means stays as it is.
-void open_at_next_frame(const py::object& popup);
+// Runs open() after `seconds`, a layer asked for from now on (toolkit/openings.hpp): the back
+// key cancels it meanwhile, and on_cancel() runs instead, when given.
+void open_after(double seconds, const py::object& open, const py::object& on_cancel = py::none());
 
-// A press of the back key before the popup asked for last is shown: that popup is not shown
-// after all. False when no popup waits to be shown.
-bool drop_popup_waiting_to_open();
+// Opens a large popup built in this frame at the next one (open_after). The popup takes now the
+// size the window gives it (its size_hint of the window's size) and the window's centre, so its
+// widgets are laid out and their texts measured in this frame, and the next one only draws it:
+// the two costs never fall in one frame. A popup opened meanwhile by other means stays as it is.
+void open_at_next_frame(const py::object& popup);
 
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.

@@ -17,15 +17,20 @@ struct Request {
     py::object on_failed = py::none(); // on_failed(error) on the UI thread, for a call that raised
     py::object lane = py::none();      // the lane the call runs on, when it has one
     toolkit::CallScope scope = {};     // what else drops it (its popup, when the lane is not the popup)
+    // A request whose answer opens a layer (a popup, a panel) is that layer asked for, from the
+    // press until its answer or failure (toolkit/openings.hpp): the back key cancels it, and
+    // then the request is dropped and on_cancelled() runs, when given. Its scope has no owner.
+    bool opens_a_layer = false;
+    py::object on_cancelled = py::none();
 };
 
 // The mark of a form's request on its way.
 inline constexpr const char* kRequestOnItsWay = "_request_on_its_way";
 
 // Starts `request`, unless `holder` (a form's state, a widget) has one on its way: its attribute
-// `flag` is true from the start until the answer or the failure reaches the UI thread, or the
-// request is dropped (toolkit/background_call.hpp). A press
-// meanwhile sends nothing more; false then.
+// `flag` is set (true) from the start until the answer or the failure reaches the UI thread, or
+// the request is dropped or cancelled (toolkit/background_call.hpp). A press meanwhile sends
+// nothing more; false then.
 bool request_once(const py::object& holder, const Request& request, const char* flag = kRequestOnItsWay);
 
 // Requests made on `popup`'s lane end with it: once it closes, the answers still coming are

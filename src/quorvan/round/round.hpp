@@ -36,6 +36,9 @@ py::object start_round();
 // The deal's claim of the trump call for `seat` and `suit`; false when a call stands (deal.cpp).
 bool claim_trump_call(const py::object& seat, const py::object& suit);
 
+// Whether a Load waits for the server's answers (saved_game_loading.cpp).
+bool load_on_its_way();
+
 // What is wrong with a saved round record, or nothing (saved_game_check.cpp).
 std::optional<std::string> saved_game_fault(const py::handle& saved_state);
 

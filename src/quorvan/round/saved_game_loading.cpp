@@ -13,6 +13,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/server_request.hpp"
 #include "quorvan/round/py_values.hpp"
 #include "quorvan/round/round.hpp"
@@ -151,7 +152,6 @@ py::object load_holder() {
     return table.is_none() ? toolkit::make_state() : table;
 }
 
-bool load_on_its_way() { return py::bool_(py::getattr(load_holder(), kLoadOnItsWay, py::bool_(false))); }
 
 void ask_on_account_lane(const char* name, const py::object& ask, const py::object& on_answer) {
     popups::request_once(load_holder(),
@@ -191,7 +191,7 @@ void check_server_record(const py::object& load, const py::tuple& answer) {
         toolkit::log_info("Saved game state has been loaded %s times, max load count is %s.", load_count, limit);
         if (load_count > limit + kLoadLimitAllowance) {
             py::tuple popup = py::make_tuple(localized(kRefusedTitle), py::str(refusal_text(load_count)));
-            toolkit::schedule_once(toolkit::bind_partial(py::cpp_function(&open_refusal_popup), popup), 0.1);
+            popups::open_after(0.1, toolkit::bind_partial(py::cpp_function(&open_refusal_popup), popup));
             return;
         }
         set_message(py::str(accepted_text(load_count + 1)));
@@ -208,6 +208,8 @@ void check_and_load(const py::dict& saved) {
 }
 
 }  // namespace
+
+bool load_on_its_way() { return py::bool_(py::getattr(load_holder(), kLoadOnItsWay, py::bool_(false))); }
 
 void load_game(const py::object&) {
     guarded("Loading the saved game", [] {

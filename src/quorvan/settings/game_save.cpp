@@ -18,6 +18,7 @@
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/message_line.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/popups/server_request.hpp"
 #include "quorvan/settings/settings.hpp"
 #include "quorvan/settings/settings_texts.hpp"
@@ -35,10 +36,11 @@ constexpr double kPopupDelay = 0.1;
 constexpr py::ssize_t kTooFewCardsToSave = 8;
 constexpr long kScoreCap = 200;
 
-// The warning popup with the save's title, opened a moment after the press.
+// The warning popup with the save's title, opened a moment after the press: a layer asked for
+// meanwhile (popup_frame.hpp).
 void warn_later(const Bilingual& message) {
     py::tuple texts = py::make_tuple(localized(texts::kSaveTitle), localized(message));
-    toolkit::schedule_once(toolkit::method_call(module(), "open_warning_popup", texts), kPopupDelay);
+    popups::open_after(kPopupDelay, toolkit::method_call(module(), "open_warning_popup", texts));
 }
 
 // The record's "game_state_id", none when it is missing or empty.

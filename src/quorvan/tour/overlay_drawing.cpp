@@ -1,6 +1,8 @@
 // TourOverlay's layout of the text panel, its highlight layer and its touch routing.
 #include "quorvan/tour/overlay_drawing.hpp"
 
+#include <algorithm>
+
 #include "core/tour/step_layout.hpp"
 #include "quorvan/module_state.hpp"
 #include "toolkit/metrics.hpp"
@@ -34,6 +36,19 @@ double measure_message(const py::object& self, double font_size, double inner_w)
     return number(py::sequence(msg.attr("texture_size"))[1]);
 }
 
+// The height of the taller of the Skip and Next texts at `font_size`, as their labels draw them.
+double button_text_height(const py::object& self, double font_size) {
+    double tallest = 0;
+    for (const char* name : {"btn_skip", "btn_next"}) {
+        py::object label = self.attr(name).attr("lbl");
+        label.attr("font_size") = font_size;
+        label.attr("text_size") = py::make_tuple(py::none(), py::none());
+        label.attr("texture_update")();
+        tallest = std::max(tallest, number(py::sequence(label.attr("texture_size"))[1]));
+    }
+    return tallest;
+}
+
 // The window rectangles of the texts the panel leaves visible: a label draws its texture
 // centred on itself. Labels without text or off the window are left out.
 std::vector<geo::Rect> kept_text_rects(const py::object& self) {
@@ -61,6 +76,7 @@ geo::StepLayout apply_layout(const py::object& self) {
     in.side = py::str(self.attr("panel_location")).equal(py::str("top")) ? geo::PanelSide::Top
                                                                          : geo::PanelSide::Bottom;
     in.kept_visible = kept_text_rects(self);
+    in.button_text_h = button_text_height(self, font_size);
     const geo::StepLayout out =
         geo::layout_step(in, [&](double inner_w) { return measure_message(self, font_size, inner_w); });
 

@@ -179,6 +179,8 @@ void hide(const py::object& self) {
     self.attr("canvas").attr("after").attr("clear")();
     self.attr("size") = py::make_tuple(0, 0);
     self.attr("pos") = py::make_tuple(-10000, -10000);
+    // The panel is placed by the step's layout alone: it goes off screen with the overlay.
+    self.attr("panel").attr("pos") = self.attr("pos");
 }
 
 // A kept label's new text lays the shown panel out again.

@@ -73,6 +73,25 @@ TEST(StepLayoutSizes, Table) {
     }
 }
 
+// A font whose line is taller than 1.2 F (the Chinese font's is) would have its Skip and Next cut
+// by a button of the formula's height: the button takes the text's height instead.
+TEST(StepLayoutSizes, ButtonsAreNeverLowerThanTheirText) {
+    struct Case {
+        double button_text_h;
+        double btn_h;
+    };
+    for (const Case& c : {Case{0, 24}, Case{23.9, 24}, Case{29.5, 29.5}}) {
+        SCOPED_TRACE(c.button_text_h);
+        StepLayoutInput in = base_input();
+        in.overlay = {0, 0, 1000, 800};
+        in.font_size = 20;
+        in.button_text_h = c.button_text_h;
+        const StepLayout out = layout_step(in, [](double) { return 10.0; });
+        EXPECT_DOUBLE_EQ(out.btn_h, c.btn_h);
+        EXPECT_DOUBLE_EQ(out.panel_h, 4 + 40 + 4 + c.btn_h + 8);
+    }
+}
+
 struct PlaceCase {
     std::string name;
     Rect target;

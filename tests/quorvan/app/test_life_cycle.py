@@ -10,6 +10,7 @@ import pytest
 from quorvan.app.session_fakes import FakeClient, FakeTokenStore
 from support.http_standin import Reply, gzip_bomb
 from support.kivy_env import step_until
+from support.threads import wait_for_background_calls
 
 GOOGLE_LINK = "com.googleusercontent.apps.123-abc:/oauth2redirect?code=c&state=s"
 
@@ -227,14 +228,16 @@ def test_on_stop_order(quorvan, app, stop_world, clock, monkeypatch, caplog, at_
         monkeypatch.setattr(quorvan.GameScreen, "human_player", player)
     with caplog.at_level(logging.INFO, logger="quorvan"):
         app.on_stop()
-    expected = ["shutdown_flag.set", "ws_mgr.stop"]
-    expected += ["leave_game_table", "table_ws.disconnect"] if at_table else []
-    expected += ["ready_to_play"] if human else []
-    assert names(stop_world) == expected
+        assert quorvan.table_ws is None
+        wait_for_background_calls()
+    # The table is left on the account's worker, so the server's answer holds nothing up.
+    left = [call for call in stop_world if call[0] in ("leave_game_table", "table_ws.disconnect")]
+    assert names(left) == (["leave_game_table", "table_ws.disconnect"] if at_table else [])
     if at_table:
-        assert stop_world[2][2] == {"table_id": "t-7"}
-    assert quorvan.table_ws is None
-    assert messages(caplog)[-1] == "==== Bye! See you next time! ===="
+        assert left[0][2] == {"table_id": "t-7"}
+    expected = ["shutdown_flag.set", "ws_mgr.stop"] + (["ready_to_play"] if human else [])
+    assert [name for name in names(stop_world) if name not in names(left)] == expected
+    assert "==== Bye! See you next time! ====" in messages(caplog)
     clock.step(0.1)
     assert names(stop_world)[-1] == "stop_sounds"
 

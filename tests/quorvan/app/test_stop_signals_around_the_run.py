@@ -103,7 +103,9 @@ def test_a_stop_signal_after_the_run_leaves_the_exit_status_0(run_startup, name,
     run = run_startup(RUN.format(end=end, end_after=1, before_main="") + AFTER_THE_RUN.format(signal=name), web_base=None,
                       timeout=120)
     assert_ended_with_its_exit_steps(run)
-    assert run.log.count(f"{name} received: the game ends.") == (1 if run_ended_by == "the window" else 2)
+    # Only a signal that ends the run is logged: once the game has said it has exited it says nothing more.
+    assert run.log.count(f"{name} received: the game ends.") == (0 if run_ended_by == "the window" else 1)
+    assert run.log.rstrip("\n").endswith("==== Tablora has exited. ====")
 
 
 @pytest.mark.parametrize("name", STOP_SIGNALS)

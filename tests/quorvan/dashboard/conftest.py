@@ -15,6 +15,7 @@ desk
     The table, the stepped clock and the popups (tests/quorvan/popup_desk.py).
 """
 import pytest
+from kivy.clock import Clock
 
 from quorvan.dashboard.helpers import Player
 from quorvan.popup_desk import desk  # noqa: F401
@@ -30,9 +31,10 @@ def player(quorvan, desk, site_server):
     quorvan.SITE_BASE_URL = site_server.url
 
     def sign_out(instance=None, account_deleted=False):
+        # On the account's worker, as the real one runs: its line goes to the UI thread.
         made.sign_outs.append((instance, account_deleted))
         quorvan.IS_LOGGED_IN = False
-        desk.table.message_label.text = "Logged out."
+        Clock.schedule_once(lambda _dt: setattr(desk.table.message_label, "text", "Logged out."))
 
     made.real_sign_out = quorvan.on_logout_success
     quorvan.on_logout_success = sign_out

@@ -1,9 +1,12 @@
 """Avatar processing: the encoded file goes to the server; a failure is shown and the seat
 keeps the picture it had."""
 import os
+import threading
 import zipfile
 
 import pytest
+
+from support import pictures
 
 ICON = os.path.join(os.path.dirname(__file__), "..", "..", "..", "QuorvCode", "images", "level_star.png")
 
@@ -110,3 +113,29 @@ def test_an_encoding_error_comes_before_the_missing_client(quorvan, desk, seat, 
     zipfile.ZipFile(empty, "w").close()
     choose(quorvan, desk, seat, empty)
     assert desk.message == "Uploaded zip file is empty."
+
+
+@pytest.mark.parametrize("file_name, content, message", [
+    ("huge.png", lambda: pictures.png(16000, 16000),
+     "Failed to process avatar: its frames are 16000x16000 pixels, more than 1048576 each"),
+    ("photo.jpg", lambda: pictures.svg_inside("jpeg"), "Failed to process avatar: it cannot be decoded"),
+    ("frames.zip", lambda: pictures.lying_archive("bzip2", 64 << 20),
+     "Zip file contains a file larger than 20 MB: frame_0000.png"),
+], ids=["pixel bomb", "svg in a jpeg", "lying archive"])
+def test_a_file_past_the_picture_limits_is_refused_off_the_ui_thread(quorvan, desk, player, seat, tmp_path,
+                                                                     game_server, monkeypatch, file_name, content,
+                                                                     message):
+    path = tmp_path / file_name
+    path.write_bytes(content())
+    decode = quorvan.AvatarImageUpload._decode_avatar_file
+    decoded_on = []
+
+    def recorded(file_path):
+        decoded_on.append(threading.current_thread())
+        return decode(file_path)
+    monkeypatch.setattr(quorvan.AvatarImageUpload, "_decode_avatar_file", recorded)
+    choose(quorvan, desk, seat, path)
+    assert desk.message == message
+    assert decoded_on and threading.main_thread() not in decoded_on
+    assert game_server.requests_to("/me/avatar/") == []
+    assert seat.source == "avatar_47.zip"

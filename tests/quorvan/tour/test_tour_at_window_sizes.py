@@ -57,3 +57,26 @@ def test_a_message_shown_during_a_step_moves_the_panel_off_it(stage, table, quor
     assert not overlap(panel_rect(stage.overlay), message_rect(message))
     target = stage.shows[-1][0]
     assert stage.overlay.panel.y > target[1] + target[3]  # still above the button it points at
+
+
+def text_fits(button):
+    """Whether the button's text, drawn whole at its font, is as high as the button at most: a
+    lower button cuts the text at its edge."""
+    label = button.lbl
+    natural = type(label)(text=label.text, font_size=label.font_size, font_name=label.font_name, bold=label.bold)
+    natural.texture_update()
+    return natural.texture_size[1] <= button.height
+
+
+@pytest.mark.parametrize("language", ["ENG", "CHN"])
+@pytest.mark.parametrize("size", [(1280, 720), *WINDOW_SIZES], ids=size_id)
+def test_skip_and_next_are_never_lower_than_their_text(stage, table, quorvan, resize_window, size, language):
+    resize_window(*size)
+    quorvan.start_single_player_tour(overlay=stage.overlay, screen=table, language=language)
+    stage.run(0.85)
+    assert stage.overlay.visible
+    buttons = (stage.overlay.btn_skip, stage.overlay.btn_next)
+    assert [text_fits(button) for button in buttons] == [True, True]
+    resize_window(1280, 720)  # the step measured again at the size the fault was seen at
+    stage.run(0.2)
+    assert [text_fits(button) for button in buttons] == [True, True]

@@ -5,6 +5,7 @@ import math
 import pytest
 from kivy.graphics import BindTexture
 from kivy.metrics import dp
+from kivy.uix.label import Label
 from kivy.uix.widget import Widget
 
 
@@ -85,6 +86,18 @@ def test_show_step_and_hide_round_trip(stage):
     assert hidden_state(overlay) == HIDDEN
 
 
+def test_the_panel_goes_off_screen_with_the_hidden_overlay(stage):
+    overlay = stage.overlay
+    overlay.show_step([10, 20, 30, 40], "First")
+    stage.run(0.1)
+    assert overlay.panel.collide_point(*overlay.panel.center)
+    overlay.hide()
+    stage.run(0.1)
+    assert tuple(overlay.panel.pos) == (-10000, -10000)
+    shown = [widget for widget in overlay.panel.walk() if widget.width and widget.height]
+    assert shown and all(widget.right <= 0 and widget.top <= 0 for widget in shown)
+
+
 def test_show_step_takes_its_flags_by_name_only(stage):
     with pytest.raises(TypeError):
         stage.overlay.show_step((1, 2, 3, 4), "text", True)
@@ -119,9 +132,19 @@ def drawn(window):
     window.dispatch("on_draw")  # a line builds its shape when it is drawn
 
 
+def pill_height(board, font_size=20):
+    """1.2 x the font size, or the taller of the Skip and Next texts at that size where it is taller."""
+    tallest = 0
+    for button in (board.btn_skip, board.btn_next):
+        text = Label(text=button.lbl.text, font_size=font_size, font_name=button.lbl.font_name, bold=button.lbl.bold)
+        text.texture_update()
+        tallest = max(tallest, text.texture_size[1])
+    return max(1.2 * font_size, tallest)
+
+
 def test_panel_layout_is_applied_to_the_widgets(board):
     board.show_step((400, 400, 100, 50), "Tap to change language.")
-    assert tuple(board.btn_skip.size) == tuple(board.btn_next.size) == (80, 24)
+    assert tuple(board.btn_skip.size) == tuple(board.btn_next.size) == (80, pill_height(board))
     assert board.btn_skip.font_size == board.btn_next.font_size == 20
     assert board.panel.width == pytest.approx(472.32)
     assert board.msg.text == "Tap to change language." and board.msg.font_size == 20
@@ -130,7 +153,7 @@ def test_panel_layout_is_applied_to_the_widgets(board):
         ("left", "top", [1, 1, 1, 1], 0.9)
     label_h = board.msg.height
     assert label_h == 40  # one line is lower than 2 F
-    assert board.panel.height == pytest.approx(4 + label_h + 4 + 24 + 8)
+    assert board.panel.height == pytest.approx(4 + label_h + 4 + pill_height(board) + 8)
     assert board.panel.x == pytest.approx(450 - 472.32 / 2)
     assert board.panel.y == pytest.approx(400 - board.panel.height - 22)
     # canvas instructions keep single-precision floats
@@ -144,9 +167,9 @@ def test_a_new_text_is_measured_in_the_same_pass(board):
     long_text = " ".join(["Game actions: wiew the trick history of the current round."] * 6)
     board.show_step((400, 400, 100, 50), long_text)
     tall = board.panel.height
-    assert board.msg.height > 40 and tall == pytest.approx(40 + board.msg.height)
+    assert board.msg.height > 40 and tall == pytest.approx(16 + pill_height(board) + board.msg.height)
     board.show_step((400, 400, 100, 50), "Short.")
-    assert board.panel.height == pytest.approx(80)
+    assert board.panel.height == pytest.approx(56 + pill_height(board))
 
 
 def test_a_hidden_redraw_only_empties_the_highlight(board):

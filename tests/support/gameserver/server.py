@@ -62,9 +62,10 @@ class GameServer:
         """Scripts the next reply to `method path` (a path under the API base)."""
         self.http.script(method, API + path, reply, **fields)
 
-    def hold(self, method, path):
-        """Holds the requests to `method path` (under the API base) until the returned event is set."""
-        return self.http.hold(method, API + path)
+    def hold(self, method, path, when=None):
+        """Holds the requests to `method path` (under the API base) until the returned event is
+        set; with `when`, those that come while when() holds."""
+        return self.http.hold(method, API + path, when)
 
     def route(self, method, path, handler, signed_in=False):
         """Registers handler(request) -> Reply, or handler(request, account) when signed_in."""

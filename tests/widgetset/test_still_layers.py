@@ -1,0 +1,208 @@
+"""The window's root draws its still layers once into an off-screen picture: what the window
+shows is what plain Kivy draws, a frame of an animated picture redraws only the picture, and
+layers at opacity 0 or wholly under an opaque panel are out of the draw."""
+import os
+
+import pytest
+from kivy.graphics import Color, Fbo, Rectangle
+from kivy.graphics.opengl import GL_RGB, GL_UNSIGNED_BYTE, glReadPixels
+from kivy.uix.floatlayout import FloatLayout
+from kivy.uix.image import Image
+from kivy.uix.label import Label
+from kivy.uix.stencilview import StencilView
+from kivy.uix.widget import Widget
+
+import QuorvCode
+
+AVATAR = os.path.join(os.path.dirname(QuorvCode.__file__), "avatars", "avatar_1.zip")
+PICTURE = (300, 200, 160, 160)  # x, y, width, height of the animated picture
+
+
+def draw(clock):
+    """Frames until every deferred step of the widgets has run."""
+    from kivy.base import EventLoop
+    clock.run_for(0.5, fps=20)
+    for _ in range(3):
+        EventLoop.idle()
+
+
+def pixels(window):
+    return glReadPixels(0, 0, *window.size, GL_RGB, GL_UNSIGNED_BYTE)
+
+
+class Panel(FloatLayout):
+    """A layer over the picture: opaque (one rectangle of full alpha) or see-through."""
+
+    def __init__(self, box, alpha, **kwargs):
+        super().__init__(size_hint=(None, None), pos=box[:2], size=box[2:], **kwargs)
+        with self.canvas.before:
+            Color(0.2, 0.3, 0.4, alpha)
+            Rectangle(pos=self.pos, size=self.size)
+        self.add_widget(Label(text="on the panel", pos=(self.right - 200, self.top - 40), size_hint=(None, None),
+                              size=(200, 40)))
+
+
+def table(ws, over=None):
+    """A root with buttons, a text running past its box, a hidden button, the animated
+    picture and, drawn after it, `over`."""
+    root = ws.AppBackground(theme="Dark")
+    scene = FloatLayout()
+    scene.add_widget(ws.RoundedButtonImg(text="New", pos=(40, 40), size_hint=(None, None), size=(160, 50),
+                                        pos_hint={}))
+    scene.add_widget(Label(text="a line far longer than its box", pos=(40, 400), size_hint=(None, None),
+                           size=(60, 30)))
+    hidden = ws.RoundedButtonImg(text="Hidden", pos=(320, 500), size_hint=(None, None), size=(160, 50), pos_hint={})
+    hidden.opacity = 0
+    scene.add_widget(hidden)
+    x, y, width, height = PICTURE
+    picture = Image(source=AVATAR, pos=(x, y), size_hint=(None, None), size=(width, height),
+                    anim_delay=1000)  # animated, but its frames change only when a test says
+    scene.add_widget(picture)
+    if over is not None:
+        scene.add_widget(over)
+    root.add_widget(scene)
+    return root, picture, hidden
+
+
+def plain_then_cached(window, clock, root):
+    """The window's pixels with `root` drawn by plain Kivy (held by a widget on the window),
+    then drawn as the window's own child."""
+    holder = Widget()
+    holder.add_widget(root)
+    window.add_widget(holder)
+    draw(clock)
+    plain = pixels(window)
+    window.remove_widget(holder)
+    holder.remove_widget(root)
+    window.add_widget(root)
+    draw(clock)
+    return plain, pixels(window)
+
+
+def shows_what_plain_kivy_draws(window, clock, root):
+    """After the frames so far: the root taken off the window, then drawn both ways."""
+    draw(clock)
+    window.remove_widget(root)
+    plain, cached = plain_then_cached(window, clock, root)
+    return cached == plain
+
+
+def held_kinds(root):
+    return {type(record[0]).__name__ + ":" + record[1] for record in root._still_layers._held.values()}
+
+
+@pytest.mark.parametrize("over, picture_drawn", [
+    (None, "live"),
+    (lambda: Panel((200, 300, 500, 200), 1), "live"),  # the top of the picture lies under the panel
+    (lambda: Panel((250, 150, 300, 300), 1), "covered"),
+    (lambda: Panel((200, 300, 500, 200), 0.5), None),  # seen through: the picture stays in the cached picture
+], ids=["alone", "under an opaque panel's edge", "wholly under an opaque panel", "under a see-through panel"])
+def test_the_window_shows_what_plain_kivy_draws(ws, kivy_window, clock, package_fonts, over, picture_drawn):
+    root, picture, hidden = table(ws, over() if over else None)
+    try:
+        plain, cached = plain_then_cached(kivy_window, clock, root)
+        assert cached == plain
+        expected = {"Image:hidden", "RoundedButtonImg:hidden"}  # the hidden button and the buttons' empty images
+        if picture_drawn:
+            expected.add("Image:" + picture_drawn)
+        assert held_kinds(root) == expected
+        assert tuple(hidden.pos) == (320, 500) and hidden.collide_point(330, 510)  # where it was
+    finally:
+        kivy_window.remove_widget(root)
+
+
+def clipped_panel():
+    """An opaque panel over all of the picture, in a clip that ends above the picture's bottom
+    (a list's row scrolled past the list's edge): the picture's bottom stays in sight."""
+    clip = StencilView(pos=(200, 250), size=(500, 250), size_hint=(None, None))
+    clip.add_widget(Panel((200, 150, 500, 350), 1))
+    return clip
+
+
+def test_a_panel_cut_off_by_its_clip_covers_only_what_is_seen_of_it(ws, kivy_window, clock, package_fonts):
+    root, _, _ = table(ws, clipped_panel())
+    try:
+        plain, cached = plain_then_cached(kivy_window, clock, root)
+        assert cached == plain
+        assert "Image:live" in held_kinds(root)
+    finally:
+        kivy_window.remove_widget(root)
+
+
+def next_frame(picture):
+    """Shows the animation's next frame, as its clock would, on the picture's rectangle (Kivy
+    moves a canvas rule's values there just before it draws)."""
+    from kivy.lang import Builder
+    textures = picture._coreimage.image.textures
+    picture.texture = textures[(textures.index(picture.texture) + 1) % len(textures)]
+    Builder.sync()
+
+
+@pytest.mark.parametrize("over, redraws", [(None, True), (lambda: Panel((250, 150, 300, 300), 1), False)],
+                         ids=["live", "wholly covered"])
+def test_a_frame_of_the_picture_redraws_the_picture_alone(ws, kivy_window, clock, package_fonts, over, redraws):
+    root, picture, _ = table(ws, over() if over else None)
+    kivy_window.add_widget(root)
+    try:
+        draw(clock)
+        next_frame(picture)
+        assert kivy_window.canvas.needs_redraw is redraws
+        assert not root._still_layers._fbo.needs_redraw  # the still picture is not rendered again
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+    finally:
+        kivy_window.remove_widget(root)
+
+
+def test_layers_taken_out_come_back_when_shown_or_moved(ws, kivy_window, clock, package_fonts):
+    root, picture, hidden = table(ws)
+    kivy_window.add_widget(root)
+    try:
+        draw(clock)
+        hidden.opacity = 1
+        draw(clock)
+        assert "RoundedButtonImg:hidden" not in held_kinds(root)
+        scene = picture.parent
+        scene.remove_widget(picture)  # a live picture leaves the window with its widget
+        draw(clock)
+        assert "Image:live" not in held_kinds(root)
+        scene.add_widget(picture)
+        hidden.opacity = 0
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root) and "Image:live" in held_kinds(root)
+    finally:
+        kivy_window.remove_widget(root)
+
+
+def test_a_root_off_the_window_is_drawn_as_kivy_draws_it(ws, kivy_window, clock, package_fonts):
+    root, picture, hidden = table(ws)
+    kivy_window.add_widget(root)
+    draw(clock)
+    kivy_window.remove_widget(root)
+    assert root.canvas not in kivy_window.canvas.children and root._still_layers._fbo is None
+    assert root._still_layers._held == {}
+    scene = picture.parent
+    assert scene.canvas.indexof(picture.canvas) >= 0 and scene.canvas.indexof(hidden.canvas) >= 0
+    assert not any(isinstance(instruction, Fbo) for instruction in instructions(kivy_window.canvas))
+
+
+def instructions(group):
+    for instruction in group.children:
+        yield instruction
+        if hasattr(instruction, "children"):
+            yield from instructions(instruction)
+
+
+def test_a_resized_window_and_a_theme_switch_show_what_plain_kivy_draws(ws, kivy_window, clock, package_fonts):
+    root, _, _ = table(ws, Panel((200, 300, 500, 200), 1))
+    kivy_window.add_widget(root)
+    original = tuple(kivy_window.size)
+    try:
+        draw(clock)
+        kivy_window.size = (700, 560)
+        root.set_theme("Light")
+        kivy_window.clearcolor = ws.AppBackground.clear_color("Light")
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+    finally:
+        kivy_window.remove_widget(root)
+        kivy_window.size = original
+        kivy_window.clearcolor = ws.AppBackground.clear_color("Dark")
+        draw(clock)
