@@ -27,7 +27,11 @@ def seated(quorvan, seat_user):
     """The user at seat 2 of a table it manages, the turns and the table's handlers for real."""
     quorvan.suit_names = {S: "Spades", H: "Hearts", C: "Clubs", D: "Diamonds", "BJ": "Black Joker",
                           "RJ": "Red Joker"}
-    return seat_user(ME, True, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+    yield seat_user(ME, True, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+    # The user leaves: the events still waiting for this table are dropped (and logged) in this
+    # test, not at the first event of the next one, whatever order the tests run in.
+    quorvan.table_ws = None
+    quorvan.on_table_ws_status("reconnecting")
 
 
 def drops(caplog):
