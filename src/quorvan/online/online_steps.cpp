@@ -56,8 +56,8 @@ py::str suit_name(const py::object& suit, const py::object& fallback) {
     return toolkit::shown_text(global("suit_names").attr("get")(suit, fallback), toolkit::OutsideText::Name);
 }
 
-void run_in_visit(const Branch& branch, const Message& message, bool of_round) {
-    round::PostsBelongTo visit(visit_of_steps(of_round));
+void run_in_visit(const Branch& branch, const Message& message, const py::object& belongs_to) {
+    round::PostsBelongTo visit(belongs_to);
     try {
         branch.run(message);
     } catch (const VisitEnded&) {

@@ -33,8 +33,8 @@ py::object player_no(const py::object& seat);
 py::str suit_name(const py::object& suit, const py::object& fallback = py::none());
 
 // Runs `branch` for the table visit its event was just admitted for: every step it posts
-// belongs to that visit and, `of_round`, to the round the table shows (event_entrance.hpp).
-void run_in_visit(const Branch& branch, const Message& message, bool of_round);
+// belongs to `belongs_to` (event_entrance.hpp: the visit, and the round the event is of).
+void run_in_visit(const Branch& branch, const Message& message, const py::object& belongs_to);
 
 // A pause of the handler's thread, the GIL released. A handler whose visit ended meanwhile
 // ends here (in run_in_visit), so nothing it does after the pause lands on another table.

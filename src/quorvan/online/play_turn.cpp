@@ -3,7 +3,8 @@
 // the handler put in its place) to the table.
 //
 // The turn runs on the UI thread as a chain of clock callbacks that look every 0.1 s whether
-// the Play handler has accepted a play, the first 0.2 s after the turn starts.
+// the Play handler has accepted a play, the first 0.2 s after the turn starts. It sends only
+// cards of the hand the turn was opened with: a play that one does not hold is of another turn.
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/live_turns.hpp"
@@ -12,7 +13,9 @@
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/round/round_control.hpp"
 #include "quorvan/table/table_access.hpp"
+#include "quorvan/online/turn_hands.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::online {
 
@@ -48,11 +51,22 @@ py::list cards_to_send(const py::object& human) {
     return cards;
 }
 
+// True when every card of `cards` has its own copy in `hand`.
+bool hand_holds(const py::object& hand, const py::list& cards) {
+    const auto held = cards_of(hand);
+    const auto played = cards_of(cards);
+    return held && played && holds(*held, *played);
+}
+
 // True when the cards went to the table.
 bool finish(const py::object& state, const py::object& human) {
     py::object root = state.attr("root");
     py::list cards = cards_to_send(human);
     if (cards.empty()) return false;
+    if (!hand_holds(state.attr("hand"), cards)) {
+        toolkit::log_warning("The play %r is not sent: the hand of its turn does not hold it.", cards);
+        return false;
+    }
     global("table_ws").attr("play_cards")(cards);
     py::object label = root.attr("message_label");
     label.attr("text") = "";
@@ -110,6 +124,7 @@ void on_play_cards() {
         }
         py::kwargs values;
         values["root"] = root;
+        values["hand"] = table::list_copy(human.attr("hand"));
         values["turn"] = py::int_(begin_play_turn(leader));
         post_look(toolkit::make_state(values), kFirstLook);
     });

@@ -1,4 +1,6 @@
-// The presence socket's handler: the envelope, and the invitations and join requests.
+// The presence socket's handler: the envelope, and the invitations and join requests. A start
+// signed in by stored tokens opens the socket while the table screen is still being built: an
+// event that comes meanwhile waits for the screen (start_up_wait.hpp).
 #include "quorvan/module_state.hpp"
 #include "quorvan/online/event_entrance.hpp"
 #include "quorvan/online/event_tables.hpp"
@@ -8,6 +10,7 @@
 #include "quorvan/online/online_texts.hpp"
 #include "quorvan/online/round_in_play.hpp"
 #include "quorvan/online/socket_status.hpp"
+#include "quorvan/online/start_up_wait.hpp"
 #include "quorvan/online/table_entry.hpp"
 #include "quorvan/round/table_updates.hpp"
 #include "toolkit/py_logger.hpp"
@@ -96,6 +99,10 @@ void on_ws_event(const py::object& ev) {
     py::object data = ev.attr("data");
     if (data.is_none() || !py::bool_(data)) data = py::dict();
     py::object name = field(data, "event");
+    if (!wait_for_start_up([] { return !screen_attr("game_app").is_none(); })) {
+        toolkit::log_warning("Dropped the presence socket's %s: the table screen was not built.", name);
+        return;
+    }
     const Message message{screen_attr("game_app").attr("root"), data};
     if (run_branch(social_branches(), name, message)) return;
     const Branch* round_event = find_branch(private_round_branches(), name);

@@ -201,6 +201,7 @@ Reason table_rule(const std::string& event, RoundMarks& marks, const py::object&
     if (event == "card.played") {
         if (Reason refused = play_announced(marks, data)) return refused;
     }
+    if (event == "called_card.reveal" || event == "trick.started" || event == "card.played") marks.trump_shown = true;
     if (event == "card.bottom" && marks.phase >= Phase::counter_calls) {
         return std::string("the bottom was shown put down already");
     }

@@ -32,12 +32,15 @@ struct Play {
     Cards cards;
 };
 
+// One round of a table visit: the table socket's k-th round and the presence socket's k-th.
 struct RoundMarks {
     bool started = false;         // its "table.started" was taken
     bool dealt = false;           // its "deal.started" was taken
     bool midway = false;          // the table showed it without its start
     bool awaiting_reset = false;  // dealt, but the deal's handler has not set the round back yet
+    bool trump_shown = false;     // the table showed its trump (the called card, or a trick)
     bool ended = false;           // its "round.ended" was taken
+    bool users = false;           // a private event of the user's came for it
     bool result_counted = false;  // its "round.result" was taken: no turn of the user's follows
     bool deal_finished = false;   // the user's hand of the finished deal was taken
     Phase phase = Phase::deal;    // the latest phase the table showed

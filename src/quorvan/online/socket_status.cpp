@@ -12,6 +12,9 @@
 // says why, unless the table said so itself. While it is cut, Leave is enabled: the end of a
 // deal that disabled it may be lost in the gap.
 //
+// A presence socket that is cut may lose a whole round of the user's: the entrance places the
+// next deal it brings with that in mind.
+//
 // Reports of a table socket the user no longer sits at are no news.
 #include "quorvan/online/socket_status.hpp"
 
@@ -78,14 +81,17 @@ bool ended_for_good(const py::object& status) { return is_text(status, "closed")
 
 void on_presence_status(const py::object& status) {
     if (signed_out(status)) on_ui(&sign_out_after_refusal, "sign_out_after_refusal");
+    if (is_text(status, "reconnecting")) note_presence_gap();
 }
+
+void close_open_turns_on_ui() { on_ui(&close_open_turns, "close_open_turns"); }
 
 void on_table_status(const py::object& status) {
     if (!from_table_socket()) return;
     if (signed_out(status)) return on_ui(&sign_out_after_refusal, "sign_out_after_refusal");
     if (is_text(status, "reconnecting")) note_table_gap();
     if (is_text(status, "reconnecting") && at_table()) end_deal(table_widget());
-    if (is_text(status, "reconnecting") || is_text(status, "connected")) on_ui(&close_open_turns, "close_open_turns");
+    if (is_text(status, "reconnecting") || is_text(status, "connected")) close_open_turns_on_ui();
     if (ended_for_good(status)) {
         static auto* leave = new py::object(py::cpp_function(&leave_lost_table, py::name("leave_lost_table")));
         py::object table_socket = global("table_ws");

@@ -187,12 +187,15 @@ void on_table_ws_event(const py::object& event) {
         py::object name = field(data, "event");
         const Branch* branch = find_branch(deal_and_call_branches(), name);
         if (branch == nullptr) branch = find_branch(trick_branches(), name);
-        if (branch != nullptr && admit_table_event(branch->name, data)) {
-            run_in_visit(*branch, message, !outside_rounds(branch->name));
-        }
+        if (branch == nullptr || !admit_table_event(branch->name, data)) return;
+        const bool of_round = !outside_rounds(branch->name);
+        run_in_visit(*branch, message, visit_of_steps(of_round));
+        if (of_round) table_event_done();
         return;
     }
-    if (const Branch* branch = find_branch(table_message_branches(), type)) run_in_visit(*branch, message, false);
+    if (const Branch* branch = find_branch(table_message_branches(), type)) {
+        run_in_visit(*branch, message, visit_of_steps(false));
+    }
 }
 
 }  // namespace

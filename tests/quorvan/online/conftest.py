@@ -21,6 +21,9 @@ seat_user
 dealt
     The test module's `seated`, its table showing the deal of round 1 (what its start drew
     cleared): the user's private events of round 1 belong to a deal the table showed.
+tricks_begun
+    `dealt`, and the table showing round 1's trump (show_trump): the user's turns to play of
+    round 1 are judged by play rules the table showed.
 sounds
     A fake sound in every sound slot with the effects switched on; sounds.events lists
     (slot, "play" | "stop") in order.
@@ -192,7 +195,24 @@ def dealt(quorvan, seated, clock):
 def show_deal(quorvan, seated, clock):
     """The table socket's start of a deal, taken and drawn; the calls and sounds it made
     cleared."""
-    quorvan.on_table_ws_event({"type": "notify", "data": {"event": "deal.started"}})
+    show_table_event(quorvan, seated, clock, "deal.started")
+
+
+@pytest.fixture
+def tricks_begun(quorvan, dealt, clock):
+    show_trump(quorvan, dealt, clock)
+    return dealt
+
+
+def show_trump(quorvan, seated, clock, trump="♥"):
+    """The table socket's called card of the user's own call, which makes `trump` the trump,
+    taken and drawn; the calls and sounds it made cleared."""
+    show_table_event(quorvan, seated, clock, "called_card.reveal", called_suit=trump, trump_suit=trump,
+                     host_player=quorvan.my_seat_no)
+
+
+def show_table_event(quorvan, seated, clock, event, **data):
+    quorvan.on_table_ws_event({"type": "notify", "data": {"event": event, **data}})
     run_clock(clock, 0.2)
     seated.calls.calls.clear()
     seated.sounds.events.clear()
@@ -293,6 +313,8 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
     monkeypatch.setenv("QUORVAN_WEB_BASE", app_server.url)
     # Records stored here after a round would be carried into the next test's new account.
     monkeypatch.setattr(quorvan, "PLAYER_RECORD_PATH", str(tmp_path / ".player_records.dat"))
+    # So would the join requests kept for an account.
+    monkeypatch.setattr(quorvan, "_JOIN_REQUESTS_PATH", tmp_path / ".join_requests.json")
     monkeypatch.setattr(quietbind, "_clock", lambda: clock.now)  # presses are debounced on the stepped clock
     monkeypatch.setattr(quorvan, "IS_FIRST_TIME_RUN", False)
     monkeypatch.setattr(quorvan, "NO_AUDIO_DRIVER", True)

@@ -27,7 +27,11 @@ def seated(quorvan, seat_user):
     """The user at seat 2 of a table it manages, the turns and the table's handlers for real."""
     quorvan.suit_names = {S: "Spades", H: "Hearts", C: "Clubs", D: "Diamonds", "BJ": "Black Joker",
                           "RJ": "Red Joker"}
-    return seat_user(ME, True, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+    yield seat_user(ME, True, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
+    # The user leaves: the events still waiting for this table are dropped (and logged) in this
+    # test, not at the first event of the next one, whatever order the tests run in.
+    quorvan.table_ws = None
+    quorvan.on_table_ws_status("reconnecting")
 
 
 def drops(caplog):
@@ -58,7 +62,7 @@ def turn(hand=HAND, trick=LEAD):
     return private("card.play", saved_hands=hands, trick=trick)
 
 
-@pytest.mark.usefixtures("dealt")
+@pytest.mark.usefixtures("tricks_begun")
 class TestARepeatedTurn:
     def play(self, quorvan, seated, clock, card):
         seated.human.selected_cards.append(button(card))
@@ -128,12 +132,75 @@ class TestARepeatedTurn:
         self.play(quorvan, seated, clock, joker)
         assert sent(seated, "play_cards") == [([joker],), ([joker],)] and drops(caplog) == []
 
+    def test_a_single_played_from_a_pair_leaves_the_other_copy_to_play(self, quorvan, seated, clock, caplog):
+        """Two decks: the user leads one of two equal cards, the table announces it before the
+        next turn, as it ordinarily does, and the next turn holds the other copy."""
+        nine = ("9", C)
+        quorvan.on_ws_event(turn(hand=[nine, nine, ("K", H)], trick=[]))
+        run_clock(clock, 0.2)
+        self.play(quorvan, seated, clock, nine)
+        quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=ME, played_cards=cards(nine)))
+        for seat in (3, 0, 1):
+            quorvan.on_table_ws_event(public("card.played", player=seat, trick_leader=ME,
+                                             played_cards=cards(("2", C))))
+        quorvan.on_table_ws_event(public("trick.started"))
+        quorvan.on_ws_event(turn(hand=[nine, ("K", H)], trick=[]))
+        run_clock(clock, 0.3)
+        assert seated.root.play_button.disabled is False and sorted(seated.human.hand) == [nine, ("K", H)]
+        self.play(quorvan, seated, clock, nine)
+        assert sent(seated, "play_cards") == [([nine],), ([nine],)] and drops(caplog) == []
+
     def test_the_users_play_announced_twice_leaves_the_hand_once(self, quorvan, seated, clock, caplog):
         seated.human.hand = [("9", C), ("9", C), ("3", S)]
         for _ in range(2):
             quorvan.on_table_ws_event(public("card.played", player=ME, trick_leader=ME, played_cards=cards(("9", C))))
         assert seated.human.hand == [("9", C), ("3", S)]
         assert drops(caplog) == ["Dropped the table socket's card.played: the play in trick 1 was taken already."]
+
+
+@pytest.mark.usefixtures("tricks_begun")
+class TestTheUsersRoundGoneBy:
+    """The presence socket brings the user's side of the rounds in its own order: once it went
+    past a round (its result, the next deal), no turn of that round is the user's to play, however
+    far the table socket lags behind."""
+
+    NEXT_DEAL = private("card.dealt", hand=cards(("A", S)), calling_card_counts={})
+    RESULT = private("round.result", is_winner=True, is_1v3=False, total_attack_score=95, num_user=2)
+
+    @pytest.mark.parametrize("gone_by", [[RESULT, NEXT_DEAL], [NEXT_DEAL]], ids=["its result", "the next deal"])
+    def test_an_open_turn_closes_and_play_sends_nothing(self, quorvan, seated, clock, caplog, gone_by):
+        quorvan.on_ws_event(turn())
+        run_clock(clock, 0.3)
+        assert seated.root.play_button.disabled is False
+        seated.human.selected_cards.append(button(("5", H)))
+        for event in gone_by:
+            quorvan.on_ws_event(event)
+        run_clock(clock, 0.3)
+        assert seated.root.play_button.disabled is True and seated.human.selected_cards == []
+        seated.human.selected_cards.append(button(("5", H)))
+        seated.human.ready_to_play.set()
+        run_clock(clock, 0.5)
+        assert sent(seated, "play_cards") == []
+        assert sorted(seated.human.hand) == sorted(HAND)  # the next deal waits for the table's
+
+    def test_a_turn_that_waited_for_the_table_does_not_open_once_its_round_is_gone_by(self, quorvan, seated, clock,
+                                                                                    caplog):
+        """The table socket is a round behind: round 2's turn waits for the table's view of round
+        2, and the presence socket goes on to round 3 before that comes."""
+        quorvan.on_ws_event(self.RESULT)
+        quorvan.on_ws_event(self.NEXT_DEAL)
+        quorvan.on_ws_event(turn(hand=[("A", S)], trick=[]))
+        quorvan.on_ws_event(private("round.result", is_winner=False, is_1v3=False, total_attack_score=20,
+                                    num_user=2))
+        quorvan.on_ws_event(private("card.dealt", hand=cards(("Q", D)), calling_card_counts={}))
+        for event in (public("round.ended", reason="finished"), public("table.started"), public("deal.started"),
+                      REVEAL):
+            quorvan.on_table_ws_event(event)
+        run_clock(clock, 0.5)
+        assert seated.root.play_button.disabled is True and sent(seated, "play_cards") == []
+        assert seated.calls.of("on_round_results") == [(True, False, 95, 2), (False, False, 20, 2)]
+        assert drops(caplog) == [f"Dropped the presence socket's {name}: the user's side of its round is over."
+                                 for name in ("card.dealt", "card.play")]
 
 
 @pytest.mark.usefixtures("dealt")
@@ -216,8 +283,9 @@ DEAL = public("deal.started")
 # stale.
 RESULT_FIRST = [DEAL, private("round.result", is_winner=True, is_1v3=False, total_attack_score=95, num_user=2)]
 DEALT_HAND = private("card.dealt", hand=cards(*HAND), calling_card_counts={})
+REVEAL = public("called_card.reveal", called_suit=H, trump_suit=H, host_player=0)
 STALE = {
-    "a turn whose hand the user never held": ([DEAL, DEALT_HAND], turn(hand=[("A", S), ("K", H)])),
+    "a turn whose hand the user never held": ([DEAL, DEALT_HAND, REVEAL], turn(hand=[("A", S), ("K", H)])),
     "a turn whose trick is not the table's": (
         [DEAL, DEALT_HAND, public("trick.started"), public("card.played", player=1, trick_leader=1,
                                                            played_cards=cards(("Q", H)))], turn()),
@@ -228,7 +296,6 @@ STALE = {
     "a table event of a round that has ended": ([public("round.ended", reason="finished")],
                                                 public("trick.started")),
     "a turn of a round whose result came": (RESULT_FIRST, turn()),
-    "a card dealt after the deal finished": ([DEAL, private("deal.finished", hand=cards(("A", S)))], DEALT),
     "the finished deal again": ([DEAL, private("deal.finished", hand=cards(("A", S)))],
                                 private("deal.finished", hand=cards(("K", S)))),
     "the counter-call offer again": ([DEAL, private("anti_call.calling", anti_suits=[S])],
@@ -314,6 +381,30 @@ class TestTheRoundsResult:
         assert drops(caplog) == ["Dropped the presence socket's round.result: the round's result was taken already."]
 
 
+def test_a_dealt_card_that_comes_while_the_table_sets_up_its_deal_keeps_its_call(quorvan, seated, clock, caplog):
+    """The presence socket's thread may bring the first dealt card while the table socket's
+    thread is still setting the round back for the deal: the card waits for the table's clearing,
+    which would switch off the calling button it enables (the user holds a 7 of spades)."""
+    arrived = []
+
+    class SeatOfTheDeal(type(seated.human)):
+        armed = False
+
+        def __setattr__(self, name, value):
+            super().__setattr__(name, value)
+            if self.armed and name == "has_anti_called" and not arrived:  # the deal's reset is under way
+                arrived.append(name)
+                quorvan.on_ws_event(DEALT)
+    quorvan.GameScreen.human_player = human = SeatOfTheDeal(0, None, "7")
+    SeatOfTheDeal.armed = True
+    seated.calls.draw_for_real("clear_host_label")
+    quorvan.on_table_ws_event(public("deal.started"))
+    run_clock(clock, 0.5)
+    assert arrived and sorted(human.hand) == sorted([("7", S), ("2", C)])
+    assert seated.root.calling_buttons[0].disabled is False  # the spades call is offered
+    assert drops(caplog) == []
+
+
 def test_the_users_hand_may_come_before_the_tables_deal(quorvan, seated, clock, caplog):
     """The presence socket may bring the first dealt card before the table socket brings the
     deal's start."""
@@ -328,35 +419,73 @@ def test_the_users_hand_may_come_before_the_tables_deal(quorvan, seated, clock, 
 BOTTOM_HAND = [("3", S), ("4", S), ("5", S), ("6", S), ("8", S), ("9", S), ("10", S), ("J", S), ("A", D), ("K", D)]
 AHEAD = [private("card.dealt", hand=cards(("A", D)), calling_card_counts={}),
          private("card.dealt", hand=cards(("A", D), ("K", D)), calling_card_counts={}),
-         private("deal.finished", hand=cards(("A", D), ("K", D))),
-         private("card.bottom", hand=cards(*BOTTOM_HAND), is_baguo=False, calling_card_counts={}),
-         private("anti_call.calling", anti_suits=[S])]
+         private("deal.finished", hand=cards(("A", D), ("K", D)))]
+BOTTOM = private("card.bottom", hand=cards(*BOTTOM_HAND), is_baguo=False, calling_card_counts={})
+OFFER = private("anti_call.calling", anti_suits=[S])
 
 
+def shows_the_turn(seated, turn):
+    if turn is BOTTOM:
+        return sorted(seated.human.hand) == sorted(BOTTOM_HAND) and seated.calls.of("hideshow_assign_button") == [
+            (False,)]
+    return sorted(seated.human.hand) == [("A", D), ("K", D)] and seated.root.calling_buttons[0].disabled is False
+
+
+@pytest.mark.parametrize("turn", [BOTTOM, OFFER], ids=["the bottom turn", "the counter-call offer"])
 @pytest.mark.parametrize("table_before", [
     [],
     [public("table.started")],
     [public("table.started"), public("deal.finished", host_player=ME)],  # the table's own start comes late
-    [public("deal.started"), public("round.ended", reason="no_call"), public("table.started")],
+    # Round 1 ends as its deal is made: its dealt card is the user's last, and the next one, which
+    # does not hold it, begins the user's next round.
+    [public("deal.started"), DEALT, public("round.ended", reason="no_call"), public("table.started")],
 ], ids=["first round", "after the table's start", "after the table's end of the deal", "the next round"])
-def test_the_users_deal_ahead_of_the_tables_waits_for_it(quorvan, seated, clock, caplog, table_before):
-    """The presence socket may bring the user's deal, bottom turn and counter-call offer before
-    the table socket brings the deal's start: they wait for it, then go to their handlers in
-    their order."""
+def test_the_users_deal_ahead_of_the_tables_waits_for_it(quorvan, seated, clock, caplog, table_before, turn):
+    """The presence socket may bring the user's deal and the turn after it (the bottom, or the
+    counter-call offer) before the table socket brings the deal's start: they wait for it, then go
+    to their handlers in their order."""
     for event in table_before:
         deliver(quorvan, event)
     run_clock(clock, 0.3)
     seated.calls.calls.clear()
-    for event in AHEAD:
+    seated.human.hand = []
+    for event in AHEAD + [turn]:
         quorvan.on_ws_event(event)
     run_clock(clock, 0.3)
     assert seated.human.hand == [] and seated.calls.calls == []
     quorvan.on_table_ws_event(public("deal.started"))
     run_clock(clock, 0.5)
-    assert sorted(seated.human.hand) == sorted(BOTTOM_HAND)
-    assert seated.calls.of("hideshow_assign_button") == [(False,)]  # the bottom turn is the user's
-    assert [b.disabled for b in seated.root.calling_buttons][0] is False  # the counter-call offer is shown
+    assert shows_the_turn(seated, turn)
     assert drops(caplog) == []
+
+
+def test_a_turn_the_server_went_past_while_it_waited_does_not_open(quorvan, seated, clock, caplog):
+    """The bottom turn and the server's burying for the user both waited for the table's deal:
+    the turn is gone by then, and the hand is the one the server left."""
+    buried = [("A", D), ("K", D)]
+    for event in AHEAD + [BOTTOM, private("bottom.timeout", hand=cards(*buried))]:
+        quorvan.on_ws_event(event)
+    quorvan.on_table_ws_event(public("deal.started"))
+    run_clock(clock, 0.5)
+    assert seated.calls.of("hideshow_assign_button") == [(True,)]  # the time-out's, no turn opened
+    assert sorted(seated.human.hand) == sorted(buried)
+    assert seated.root.message_label.text == "You timed out. System automatically put 8 cards to bottom."
+    assert drops(caplog) == ["Dropped the presence socket's card.bottom: a later event of its round came already."]
+
+
+def test_a_card_dealt_after_the_finished_deal_is_the_next_rounds(quorvan, seated, clock, caplog):
+    """A deal finished and no result came (the round ended without one, say with an invalid play
+    of another player): the next dealt card begins the user's next round, which waits for the
+    table's next deal."""
+    for event in (public("deal.started"), private("deal.finished", hand=cards(("A", S))),
+                  public("round.ended", reason="invalid_play"), public("table.started")):
+        deliver(quorvan, event)
+    quorvan.on_ws_event(DEALT)
+    run_clock(clock, 0.3)
+    assert seated.human.hand == [("A", S)]
+    quorvan.on_table_ws_event(public("deal.started"))
+    run_clock(clock, 0.3)
+    assert sorted(seated.human.hand) == sorted([("7", S), ("2", C)]) and drops(caplog) == []
 
 
 def test_the_users_events_of_a_round_the_table_shows_midway_are_dropped(quorvan, seated, clock, caplog):
@@ -416,8 +545,9 @@ def test_a_socket_the_user_no_longer_sits_at_is_not_heard(quorvan, seated, clock
 
 
 def test_events_of_a_round_the_table_never_dealt_hold_back_nothing(quorvan, seated, clock, caplog):
-    """The user's events that waited for a deal the table never showed are dropped once it
-    shows the next round's, and that round's events go through."""
+    """The user's events that waited for a deal the table never showed are dropped once the
+    user's round is over, and the next round's events go through; the result, which the user
+    was dealt into, counts."""
     quorvan.on_table_ws_event(public("table.started"))
     quorvan.on_ws_event(DEALT)
     quorvan.on_ws_event(private("round.result", **TestTheRoundsResult.RESULT))
@@ -425,6 +555,5 @@ def test_events_of_a_round_the_table_never_dealt_hold_back_nothing(quorvan, seat
         quorvan.on_table_ws_event(public(event))
     quorvan.on_ws_event(private("card.dealt", hand=cards(("K", D)), calling_card_counts={}))
     run_clock(clock, 0.3)
-    assert seated.human.hand == [("K", D)] and seated.calls.of("on_round_results") == []
-    assert drops(caplog) == [f"Dropped the presence socket's {name}: its round has ended."
-                             for name in ("card.dealt", "round.result")]
+    assert seated.human.hand == [("K", D)] and seated.calls.of("on_round_results") == [(True, False, 95, 2)]
+    assert drops(caplog) == ["Dropped the presence socket's card.dealt: the user's side of its round is over."]

@@ -3,12 +3,13 @@ application, signed in on the stand-in game server, hosts a table with three inv
 scripted players with real socket managers and the `cardrules` bot. The test plays the user's
 part through the table's own buttons: it buries the bottom, skips counter-calls in the popup,
 selects cards and presses Play; in the second round the user calls the trump during the deal."""
-import collections
 import logging
 import os
 import uuid
 
 import pytest
+
+from support.table_player import User
 
 from .conftest import host_a_table_of_friends, run, until
 
@@ -26,115 +27,6 @@ def shoot(kivy_window, name):
 @pytest.fixture(params=["ws", "wss"])
 def app_server(request, site_server):
     return site_server if request.param == "ws" else request.getfixturevalue("site_over_tls")
-
-
-class User:
-    """The person at the table: reads the table widget and presses its buttons."""
-
-    def __init__(self, quorvan, clock):
-        self.q, self.clock = quorvan, clock
-        self.rules = quorvan
-        self.assigned = set()
-        self.plays = []
-        self.calls = []
-        self.called_in = None
-        self.skipped = 0
-        self.shot = None
-        self.round = 0
-        self.pressed = 0.0
-
-    @property
-    def root(self):
-        return self.q.GameScreen.game_app.root
-
-    def card_buttons(self):
-        holders = self.root.hand_layout.children[0].children if self.root.hand_layout.children else []
-        return list(reversed([holder.children[0] for holder in holders]))
-
-    def select(self, cards):
-        """Presses the card buttons of `cards`, one button per copy."""
-        wanted = collections.Counter(tuple(card) for card in cards)
-        for button in self.card_buttons():
-            if wanted[button.card] > 0:
-                wanted[button.card] -= 1
-                self.root.toggle_card_selection(button)
-        return not +wanted
-
-    def act(self):
-        screen, human = self.q.GameScreen, self.q.GameScreen.human_player
-        if human is None:
-            return
-        self.skip_counter_call()
-        self.bury(screen, human)
-        self.play(screen, human)
-
-    def skip_counter_call(self):
-        from kivy.core.window import Window
-        from kivy.uix.modalview import ModalView
-        for popup in [c for c in Window.children if isinstance(c, ModalView)]:
-            for widget in popup.walk():
-                if getattr(widget, "text", None) == "Skip Anti-call":
-                    widget.dispatch("on_release")
-                    self.skipped += 1
-                    return
-
-    def bury(self, screen, human):
-        if len(human.hand) != 33 or screen.host_player != 0 or human.ready_to_assign_bottom.is_set():
-            return
-        if self.root.assign_button.disabled or human.selected_cards or len(self.card_buttons()) != 33:
-            return
-        counts = human.calling_card_counts
-        called = screen.called_suit
-        _, buried = self.q.discard_bottom(list(human.hand), screen.trump_suit or called, "7", screen.is_baguo,
-                                          called)
-        if self.select(buried):
-            self.root.assign_button.dispatch("on_release")
-            self.assigned.add(id(counts))
-
-    def play(self, screen, human):
-        from kivy.core.window import Window
-        root = self.root
-        if root.play_button.disabled or human.ready_to_play.is_set() or screen.trump_suit is None:
-            return
-        if len(self.card_buttons()) != len(human.hand) or human.selected_cards:
-            return
-        if self.clock.now - self.pressed < 0.6:  # Play takes one press within its interval
-            return
-        trick = list(screen.trick_in_progress)
-        bot = self.q.RuleBasedBot(0, screen.trump_suit, "7")
-        bot.hand = list(human.hand)
-        cards = list(bot.play(trick))
-        if trick:
-            cards = cards[:len(trick[0][1])]
-        if not self.select(cards):
-            return
-        if self.shot is None and len(trick) >= 2 and self.trick_cards_shown() >= sum(len(c) for _, c in trick):
-            self.shot = self.round
-            shoot(Window, "table_mid_trick")
-        root.play_button.dispatch("on_release")
-        self.pressed = self.clock.now
-        if human.ready_to_play.is_set():
-            self.plays.append((trick, cards))
-        else:
-            for button in list(human.selected_cards):
-                root.toggle_card_selection(button)
-
-    def trick_cards_shown(self):
-        from kivy.uix.image import Image
-        return sum(isinstance(w, Image) for box in self.root.player_trick_box[1:] for w in box.walk(restrict=True))
-
-    def call_when_offered(self):
-        """Presses the first calling button offered, once a round: the server's answer takes a
-        few frames to arrive, over TLS more than one."""
-        if self.called_in == self.round:
-            return
-        buttons = self.root.calling_buttons
-        for index, button in enumerate(buttons[:4]):
-            if not button.disabled and not self.q.GameScreen.is_called:
-                button.dispatch("on_release")
-                self.calls.append(self.q.suit_and_jokers[index])
-                self.called_in = self.round
-                return
 
 
 @pytest.fixture
@@ -168,7 +60,7 @@ def test_two_rounds_at_one_table_on_loopback(quorvan, application, friends, app_
     until(clock, lambda: {label.text for label in root.player_name_label[1:]} == {"Friend1", "Friend2", "Friend3"})
     assert root.start_button.disabled is False and root.mute_button.disabled is False
     token = quorvan.token_manager.access_token
-    user = User(quorvan, clock)
+    user = User(quorvan, clock, shoot=lambda: shoot(kivy_window, "table_mid_trick"))
 
     def play_round(number, act):
         before = len(progress_updates(app_server, token))

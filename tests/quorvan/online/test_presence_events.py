@@ -1,5 +1,6 @@
 """The presence socket's handler: the envelope, invitations and join requests, and the user's
 side of a round (hand, bottom, counter-call offer, turn and result)."""
+import threading
 import types
 
 import pytest
@@ -65,10 +66,17 @@ class TestEnvelope:
         clock.step(0.2)
         assert seated.root.message_label.text == "before" and seated.calls.calls == []
 
-    def test_a_notify_before_any_table_is_shown_raises_to_the_manager(self, quorvan):
+    def test_a_notify_while_the_table_screen_is_still_being_built_waits_for_it(self, quorvan, seated, clock):
+        """A start signed in by stored tokens opens the socket before the screen is built."""
+        screen = quorvan.GameScreen.game_app
         quorvan.GameScreen.game_app = None
-        with pytest.raises(AttributeError):
-            quorvan.on_ws_event(notify("table.unknown"))
+        built = threading.Timer(0.3, lambda: setattr(quorvan.GameScreen, "game_app", screen))
+        built.start()
+        quorvan.on_ws_event(notify("table.invite", table_id="t5", host_id=11, host_name="Mei"))
+        built.join()
+        clock.step(0)
+        assert seated.calls.of("on_table_invite_popup") == [
+            (("host_id", 11), ("host_name", "Mei"), ("table_id", "t5"))]
 
     def test_the_status_callback_changes_nothing(self, quorvan):
         assert quorvan.on_ws_status("connected") is None
@@ -313,7 +321,7 @@ class TestCounterCalls:
         assert quorvan.GameScreen.trump_suit is None and seated.human.has_anti_called is False
 
 
-@pytest.mark.usefixtures("dealt")
+@pytest.mark.usefixtures("tricks_begun")
 class TestTurnAndResult:
     def test_a_turn_stores_every_seats_hand_by_player_and_the_trick(self, quorvan, seated, clock):
         quorvan.GameScreen.trump_suit = H

@@ -132,7 +132,12 @@ class TestBottomTurn:
 
 
 class TestPlayTurn:
+    HAND = [("Q", D), ("Q", D), ("A", D), ("A", S), ("K", S), ("2", C)]
+
     def start(self, quorvan, seated, clock, trick=()):
+        """A turn on the user's hand, HAND unless the test gave it another."""
+        if not seated.human.hand:
+            seated.human.hand = list(self.HAND)
         quorvan.GameScreen.trick_in_progress = list(trick)
         seated.root.play_button.disabled = True
         seated.human.ready_to_play.set()
@@ -171,6 +176,21 @@ class TestPlayTurn:
         assert seated.root.play_button.disabled is False
         clock.step(0.3)
         assert seated.root.play_button.disabled is True
+
+    def test_a_play_the_hand_of_the_turn_does_not_hold_is_not_sent(self, quorvan, seated, clock, caplog):
+        """The hand shown after the turn opened is another one (a later event's): its cards are no
+        answer to this turn."""
+        self.start(quorvan, seated, clock)
+        seated.human.hand = [("J", H), ("Q", D)]
+        seated.human.selected_cards.extend([button(("J", H)), button(("Q", D))])
+        seated.human.ready_to_play.set()
+        run_clock(clock, 0.5)
+        assert sent(seated, "play_cards") == [] and seated.root.play_button.disabled is False
+        assert "The play [('J', '♥'), ('Q', '♦')] is not sent: the hand of its turn does not hold it." in caplog.messages
+        seated.human.selected_cards[:] = [button(("Q", D)), button(("Q", D))]  # both copies the turn's hand held
+        seated.human.ready_to_play.set()
+        clock.step(0.1)
+        assert sent(seated, "play_cards") == [([("Q", D), ("Q", D)],)]
 
     def test_woken_with_nothing_to_send_the_turn_waits_for_the_next_press(self, quorvan, seated, clock):
         self.start(quorvan, seated, clock)

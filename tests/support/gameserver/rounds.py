@@ -5,6 +5,8 @@ the server's bots, and so is a player whose turn time runs out. Public steps go 
 table socket, private ones to the player's presence socket, in the shapes the client reads.
 Settings live in `server.round_settings`: `turn_timeout` (seconds per decision), `seed`
 (the first round's deck; each later round adds one), `deal_pause` (seconds per dealt card).
+`server.turns` records every turn a player's seat had, as (table id, round number, seat, kind,
+answered): `answered` is false where the server played or buried for the player.
 
 The events carry exactly the fields the game server's own carry: nothing says which round,
 table or trick an event belongs to; the client tells that from the order of the table socket.
@@ -59,6 +61,7 @@ class TableRound:
         self.rules = cardrules
         self.server = server
         self.table = table
+        self.number = number
         self.settings = server.round_settings
         self.rng = random.Random(self.settings.seed + number)
         self.inbox = queue.Queue()
@@ -186,6 +189,7 @@ class TableRound:
             self.tell(seat, event, hand=as_lists(self.hands[seat]), calling_card_counts=counts,
                       anti_called_trump=anti_called_trump, anti_suits=list(anti_suits))
         answer = self.wait_for({"put_down_bottom"}, [seat], self.settings.turn_timeout)
+        self._note_turn(seat, "put_down_bottom", answer)
         if answer is not None:
             cards = [as_card(card) for card in answer[2].get("bottom_cards") or []]
             if len(cards) == 8 and take_out(self.hands[seat], cards):
@@ -276,6 +280,7 @@ class TableRound:
             self.tell(seat, "card.play", saved_hands=[as_lists(hand) for hand in self.hands],
                       trick=[[player, as_lists(cards)] for player, cards in trick])
             answer = self.wait_for({"play_cards"}, [seat], self.settings.turn_timeout)
+            self._note_turn(seat, "play_cards", answer)
             if answer is not None:
                 cards = [as_card(card) for card in answer[2].get("cards") or []]
                 if not self._allowed(seat, trick, cards, trump):
@@ -287,6 +292,10 @@ class TableRound:
             cards = cards[:len(trick[0][1])]
         take_out(self.hands[seat], cards)
         return cards
+
+    def _note_turn(self, seat, kind, answer):
+        if seat in self.users:
+            self.server.turns.append((self.table.table_id, self.number, seat, kind, answer is not None))
 
     def _allowed(self, seat, trick, cards, trump):
         rules, hand = self.rules, self.hands[seat]
@@ -307,6 +316,7 @@ def install(server):
     world = server.world
     server.round_settings = SimpleNamespace(turn_timeout=60.0, seed=0, deal_pause=0.0, call_window=0.0)
     server.rounds = {}  # table id -> the TableRound running or last run
+    server.turns = []
     counts = {}
 
     def table_action(table_id, user_id, message):

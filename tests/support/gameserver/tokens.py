@@ -34,6 +34,14 @@ class TokenIssuer:
             return None
         return claims.get("user_id")
 
+    def user_named(self, token):
+        """The user id a token this issuer signed names, expired or revoked since or not (for
+        the tests' counts of what a user sent), else None."""
+        try:
+            return jwt.decode(token, self._secret, algorithms=["HS256"], options={"verify_exp": False}).get("user_id")
+        except (jwt.InvalidTokenError, TypeError):
+            return None
+
     def revoke(self, refresh_token):
         try:
             claims = jwt.decode(refresh_token, self._secret, algorithms=["HS256"], options={"verify_exp": False})
