@@ -214,7 +214,7 @@ bool install(const py::object& self) {
     group.attr("add")(live);
     draw_through_the_window(self, group, fbo, size);  // first: when it fails, nothing has moved
     window_canvas.attr("remove")(root_canvas);
-    fbo.attr("add")(root_canvas);
+    fbo.attr("insert")(1, root_canvas);  // between the bracket into the window and the one keeping it
     self.attr("_fbo") = fbo;
     self.attr("_group") = group;
     self.attr("_live") = live;
