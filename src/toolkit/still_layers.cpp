@@ -17,6 +17,7 @@ namespace {
 
 PYBIND11_CONSTINIT HeldModule kivy_graphics("kivy.graphics");
 PYBIND11_CONSTINIT HeldModule kivy_window("kivy.core.window");
+PYBIND11_CONSTINIT HeldModule kivy_context("kivy.graphics.context");
 
 py::object graphics(const char* name) { return kivy_graphics.get().attr(name); }
 py::object window() { return kivy_window.get().attr("Window"); }
@@ -175,20 +176,23 @@ void apply(const py::object& self, const LayerPlan& plan) {
 
 bool installed(const py::object& self) { return !self.attr("_fbo").is_none(); }
 
-// Brackets the Fbo's content so that the window's framebuffer draws it and keeps a copy, in
-// place of the brackets it had; the window's size is `size`.
-void draw_through_the_window(const py::object& self, const py::object& fbo, const py::sequence& size) {
+// Brackets the Fbo so that the window's framebuffer draws its content and keeps a copy, in
+// place of the brackets it had (their objects gone with the old context when `context_lost`);
+// the window's size is `size`.
+void draw_through_the_window(const py::object& self, const py::object& group, const py::object& fbo,
+                             const py::sequence& size, bool context_lost = false) {
     const py::object old = self.attr("_brackets");
     if (!old.is_none()) {
-        fbo.attr("remove")(old[py::int_(0)]);
+        group.attr("remove")(old[py::int_(0)]);
         fbo.attr("remove")(old[py::int_(1)]);
-        self.attr("_group").attr("remove")(old[py::int_(2)]);
-        free_window_copy(old);
+        fbo.attr("remove")(old[py::int_(2)]);
+        self.attr("_brackets") = py::none();
+        free_window_copy(old, context_lost);
     }
-    py::list brackets = window_copy_brackets(size[0].cast<int>(), size[1].cast<int>());
-    fbo.attr("insert")(0, brackets[0]);
-    fbo.attr("add")(brackets[1]);
-    self.attr("_group").attr("insert")(1, brackets[2]);
+    py::list brackets = window_copy_brackets(fbo, size[0].cast<int>(), size[1].cast<int>());
+    group.attr("insert")(group.attr("indexof")(fbo), brackets[0]);
+    fbo.attr("insert")(0, brackets[1]);
+    fbo.attr("add")(brackets[2]);
     self.attr("_brackets") = brackets;
 }
 
@@ -204,17 +208,16 @@ bool install(const py::object& self) {
     // The Fbo's picture is never shown: it is the gate that applies its content only when
     // something in it changed, with the projection of a window-sized picture.
     py::object fbo = graphics("Fbo")(py::arg("size") = size, py::arg("push_viewport") = false);
-    window_canvas.attr("remove")(root_canvas);
-    fbo.attr("add")(root_canvas);
     py::object group = graphics("InstructionGroup")();
     group.attr("add")(fbo);
     py::object live = graphics("InstructionGroup")();
     group.attr("add")(live);
+    draw_through_the_window(self, group, fbo, size);  // first: when it fails, nothing has moved
+    window_canvas.attr("remove")(root_canvas);
+    fbo.attr("insert")(1, root_canvas);  // between the bracket into the window and the one keeping it
     self.attr("_fbo") = fbo;
     self.attr("_group") = group;
     self.attr("_live") = live;
-    self.attr("_brackets") = py::none();
-    draw_through_the_window(self, fbo, size);
     window_canvas.attr("insert")(at, group);
     self.attr("_dirty") = true;
     return true;
@@ -235,7 +238,7 @@ void uninstall(const py::object& self) {
     if (at >= 0) window_canvas.attr("remove")(group);
     self.attr("_fbo").attr("remove")(root.attr("canvas"));
     if (at >= 0 && py::object(root.attr("parent")).is(win)) window_canvas.attr("insert")(at, root.attr("canvas"));
-    free_window_copy(self.attr("_brackets"));
+    if (!self.attr("_brackets").is_none()) free_window_copy(self.attr("_brackets"));
     for (const char* name : {"_fbo", "_group", "_live", "_brackets"}) self.attr(name) = py::none();
 }
 
@@ -269,15 +272,11 @@ void give_up(const py::object& self) {
     self.attr("root").attr("funbind")("parent", self.attr("_root_moved"));
 }
 
-// Before each frame Kivy draws: the plan again whenever something inside the cached picture
-// changed, or a widget taken out of it moved, changed its opacity or left.
-void before_draw(py::object self, const py::args&) {
+// Runs `step`; after a failure, the root is drawn as Kivy draws it for the rest of the run.
+template <typename Step>
+void guarded(const py::object& self, Step step) {
     try {
-        if (!installed(self) && !install(self)) return;
-        if (!py::bool_(self.attr("_dirty")) && !py::bool_(self.attr("_fbo").attr("needs_redraw"))) return;
-        self.attr("_dirty") = false;
-        const py::tuple size = window().attr("size");
-        apply(self, plan_layers(self.attr("root"), size[0].cast<int>(), size[1].cast<int>()));
+        step();
     } catch (py::error_already_set& error) {
         log_error_with_trace(error, "The window is drawn without its cached layers from now on.");
         give_up(self);
@@ -285,6 +284,21 @@ void before_draw(py::object self, const py::args&) {
         log_error("The window is drawn without its cached layers from now on: %s", error.what());
         give_up(self);
     }
+}
+
+// Before each frame Kivy draws: the plan again whenever something inside the cached picture
+// changed, or a widget taken out of it moved, changed its opacity or left.
+void before_draw(py::object self, const py::args&) {
+    guarded(self, [&] {
+        if (!installed(self) && !install(self)) return;
+        if (window_copy_broken(self.attr("_brackets"))) {
+            throw std::runtime_error("the window's picture could not be copied");
+        }
+        if (!py::bool_(self.attr("_dirty")) && !py::bool_(self.attr("_fbo").attr("needs_redraw"))) return;
+        self.attr("_dirty") = false;
+        const py::tuple size = window().attr("size");
+        apply(self, plan_layers(self.attr("root"), size[0].cast<int>(), size[1].cast<int>()));
+    });
 }
 
 void layer_moved(py::object self, const py::object& widget, const py::object&) {
@@ -299,10 +313,22 @@ void layer_moved(py::object self, const py::object& widget, const py::object&) {
 
 void window_resized(py::object self, const py::object&, const py::object& size) {
     if (!installed(self)) return;
-    const py::object fbo = self.attr("_fbo");
-    fbo.attr("size") = size;
-    draw_through_the_window(self, fbo, size);
-    ask_redraw(self);
+    guarded(self, [&] {
+        const py::object fbo = self.attr("_fbo");
+        fbo.attr("size") = size;
+        draw_through_the_window(self, self.attr("_group"), fbo, size);
+        ask_redraw(self);
+    });
+}
+
+// A GL context made anew (a mobile app back from a pause): Kivy has made its own objects again
+// and the copy is made again in the new context.
+void context_reloaded(py::object self, const py::args&) {
+    if (!installed(self)) return;
+    guarded(self, [&] {
+        draw_through_the_window(self, self.attr("_group"), self.attr("_fbo"), window().attr("size"), true);
+        ask_redraw(self);
+    });
 }
 
 // The window's clear colour shows wherever the root draws nothing: the picture is drawn anew.
@@ -320,6 +346,7 @@ py::object still_layers_class() {
                 .method("_layer_moved", &layer_moved)
                 .method("_layer_changed", [](py::object self, const py::args&) { ask_redraw(self); })
                 .method("_window_resized", &window_resized)
+                .method("_context_reloaded", &context_reloaded)
                 .method("_clear_colour_changed", &clear_colour_changed);
             return builder.build();
         })
@@ -336,6 +363,7 @@ void keep_still_layers(const py::object& root) {
     self.attr("_dirty") = true;
     for (const char* name : {"_fbo", "_group", "_live", "_brackets"}) self.attr(name) = py::none();
     root.attr("_still_layers") = self;
+    kivy_context.get().attr("get_context")().attr("add_reload_observer")(self.attr("_context_reloaded"));
     root.attr("fbind")("parent", self.attr("_root_moved"));
     root_moved(self, root, root.attr("parent"));
 }

@@ -4,8 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
-#include <stdexcept>
 
 #include "toolkit/module_imports.hpp"
 
@@ -14,19 +15,54 @@ namespace quorv::toolkit {
 namespace {
 
 PYBIND11_CONSTINIT HeldModule kivy_graphics("kivy.graphics");
+PYBIND11_CONSTINIT HeldModule functools("functools");
+
+// Drops the errors left by earlier calls, so that the next check sees only ours. Bounded: a
+// lost context may report an error at every call.
+void clear_gl_errors() {
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+bool gl_failed() { return glGetError() != GL_NO_ERROR; }
+
+// Whether the driver blits between framebuffers and keeps multisample renderbuffers: desktop GL
+// 3.0 or its framebuffer extension; GLES 3.0, which blits into no multisample buffer.
+bool blits_framebuffers(GLint samples) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr) return false;
+    constexpr const char* kEs = "OpenGL ES ";
+    const bool es = std::strncmp(version, kEs, std::strlen(kEs)) == 0;
+    int major = 0;
+    if (std::sscanf(es ? version + std::strlen(kEs) : version, "%d", &major) != 1) return false;
+    if (es) return major >= 3 && samples == 0;
+    if (major >= 3) return true;
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && std::strstr(extensions, "GL_ARB_framebuffer_object") != nullptr;
+}
 
 class WindowCopy {
 public:
     WindowCopy(int width, int height) : width_(width), height_(height) {
+        clear_gl_errors();
         GLint window = 0;
         GLint samples = 0;
         GLint alpha_bits = 0;
-        GLint renderbuffer_before = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
         glGetIntegerv(GL_SAMPLES, &samples);
         glGetIntegerv(GL_ALPHA_BITS, &alpha_bits);
-        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_before);
         window_ = static_cast<GLuint>(window);
+        if (gl_failed() || !blits_framebuffers(samples)) throw NoWindowCopy("the driver copies no framebuffer");
+        GLint max_size = 0;
+        GLint max_samples = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_size);
+        glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+        if (gl_failed() || width <= 0 || height <= 0 || width > max_size || height > max_size ||
+            samples > max_samples) {
+            throw NoWindowCopy("no buffer of the window's size or samples can be made");
+        }
+        GLint renderbuffer_before = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_before);
         glGenRenderbuffers(1, &colour_);
         glBindRenderbuffer(GL_RENDERBUFFER, colour_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alpha_bits > 0 ? GL_RGBA8 : GL_RGB8, width, height);
@@ -36,39 +72,52 @@ public:
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, window_);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
+        if (gl_failed() || status != GL_FRAMEBUFFER_COMPLETE) {
             free();
-            throw std::runtime_error("no buffer of the window's format could be made");
+            throw NoWindowCopy("no buffer of the window's format could be made");
         }
     }
 
     void free() {
         if (kept_ != 0) glDeleteFramebuffers(1, &kept_);
         if (colour_ != 0) glDeleteRenderbuffers(1, &colour_);
-        kept_ = colour_ = 0;
+        forget();
+    }
+
+    void forget() { kept_ = colour_ = 0; }
+
+    [[nodiscard]] bool broken() const { return broken_; }
+
+    // Before the gate: the window's framebuffer is the one bound now. True when the window holds
+    // the kept picture, or the gate draws it this frame.
+    bool put_back(bool gate_draws) {
+        GLint window = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+        window_ = static_cast<GLuint>(window);
+        if (gate_draws) return true;
+        if (broken_ || !copy(kept_, window_)) broken_ = true;
+        return !broken_;
     }
 
     void draw_into_the_window() { glBindFramebuffer(GL_FRAMEBUFFER, window_); }
 
+    // The window holds what the layers drew this frame, so only the next frames miss it.
     void keep() {
-        copy(window_, kept_);
-        fresh_ = true;
-    }
-
-    void put_back() {
-        if (!fresh_) copy(kept_, window_);
-        fresh_ = false;
+        if (!copy(window_, kept_)) broken_ = true;
     }
 
 private:
-    void copy(GLuint from, GLuint to) const {
+    bool copy(GLuint from, GLuint to) const {
+        clear_gl_errors();
         const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
         if (scissored) glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool failed = gl_failed();
         glBindFramebuffer(GL_FRAMEBUFFER, window_);
         if (scissored) glEnable(GL_SCISSOR_TEST);
+        return !failed;
     }
 
     int width_;
@@ -76,31 +125,52 @@ private:
     GLuint window_ = 0;
     GLuint kept_ = 0;
     GLuint colour_ = 0;
-    bool fresh_ = false;  // kept during this frame: the window holds it already
+    bool broken_ = false;
 };
 
 using Held = std::shared_ptr<WindowCopy>;
 
+Held held_copy(const py::list& brackets) { return *brackets[3].cast<py::capsule>().get_pointer<Held>(); }
+
+py::object callback(const py::object& step) { return kivy_graphics.get().attr("Callback")(step); }
+
 // A Callback instruction running `step` on the copy; true: the instruction's work is done.
 py::object callback(const Held& copy, void (WindowCopy::*step)()) {
-    return kivy_graphics.get().attr("Callback")(py::cpp_function([copy, step](const py::handle&) {
+    return callback(py::cpp_function([copy, step](const py::handle&) {
         ((*copy).*step)();
         return true;
     }));
 }
 
+// Puts the kept picture back unless the gate draws this frame; when it cannot, the gate draws
+// the layers into the window now, in place of the picture. The gate comes through a partial,
+// which the garbage collector sees.
+py::object put_back_callback(const Held& copy, const py::object& gate) {
+    py::cpp_function step([copy](const py::object& fbo, const py::handle&) {
+        if (!copy->put_back(py::bool_(fbo.attr("needs_redraw")))) fbo.attr("ask_update")();
+        return true;
+    });
+    return callback(functools.get().attr("partial")(step, gate));
+}
+
 }  // namespace
 
-py::list window_copy_brackets(int width, int height) {
+py::list window_copy_brackets(const py::object& gate, int width, int height) {
     auto copy = std::make_shared<WindowCopy>(width, height);
     py::list brackets;
+    brackets.append(put_back_callback(copy, gate));
     brackets.append(callback(copy, &WindowCopy::draw_into_the_window));
     brackets.append(callback(copy, &WindowCopy::keep));
-    brackets.append(callback(copy, &WindowCopy::put_back));
     brackets.append(py::capsule(new Held(copy), [](void* held) { delete static_cast<Held*>(held); }));
     return brackets;
 }
 
-void free_window_copy(const py::list& brackets) { (*brackets[3].cast<py::capsule>().get_pointer<Held>())->free(); }
+bool window_copy_broken(const py::list& brackets) { return held_copy(brackets)->broken(); }
+
+void free_window_copy(const py::list& brackets, bool context_lost) {
+    const Held copy = held_copy(brackets);
+    if (context_lost) copy->forget();
+    else copy->free();
+}
 
 }  // namespace quorv::toolkit

@@ -5,18 +5,34 @@
 // frame) and is then copied, sample for sample, into a buffer of the window's own format; on
 // every other frame that buffer is copied back into the window. So the window holds exactly what
 // it would have drawn itself, whatever samples per pixel it has and however it shows them.
+//
+// Every copy is checked: when the driver cannot copy back (its objects lost with the context,
+// a format it will not blit), the gate is flagged in the same frame, so the window draws the
+// layers itself; the copy is then broken and its owner draws without it.
 #include <pybind11/pybind11.h>
+
+#include <stdexcept>
 
 namespace quorv::toolkit {
 
 namespace py = pybind11;
 
-// [Callback(into the window), Callback(kept), Callback(put back), owner] for a window of
-// `width` x `height` pixels whose framebuffer is bound now: the first two go at the start and
-// the end of the Fbo's content, the third right after the Fbo.
-py::list window_copy_brackets(int width, int height);
+// The driver, the window's format or its size admit no such copy.
+class NoWindowCopy : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
-// Frees the GL objects of brackets made by window_copy_brackets (with the GL context current).
-void free_window_copy(const py::list& brackets);
+// [Callback(put back), Callback(into the window), Callback(kept), owner] for a window of
+// `width` x `height` pixels whose framebuffer is bound now, around the Fbo `gate`: the first
+// goes right before the gate, the other two at the start and the end of its content. Raises
+// NoWindowCopy.
+py::list window_copy_brackets(const py::object& gate, int width, int height);
+
+// True once a copy of these brackets failed: the window must draw its layers without them.
+bool window_copy_broken(const py::list& brackets);
+
+// Frees the GL objects of the brackets (with the GL context current); with `context_lost`, the
+// objects died with the old context and their names are only dropped.
+void free_window_copy(const py::list& brackets, bool context_lost = false);
 
 }  // namespace quorv::toolkit

@@ -64,6 +64,14 @@ def table(ws, over=None):
     return root, picture, hidden
 
 
+def redrawn(window):
+    """The pixels of a frame that only puts the kept still picture back (nothing in it changed)."""
+    from kivy.base import EventLoop
+    window.canvas.ask_update()
+    EventLoop.idle()
+    return pixels(window)
+
+
 def plain_then_cached(window, clock, root):
     """The window's pixels with `root` drawn by plain Kivy (held by a widget on the window),
     then drawn as the window's own child."""
@@ -84,7 +92,7 @@ def shows_what_plain_kivy_draws(window, clock, root):
     draw(clock)
     window.remove_widget(root)
     plain, cached = plain_then_cached(window, clock, root)
-    return cached == plain
+    return cached == plain and redrawn(window) == plain
 
 
 def held_kinds(root):
@@ -101,7 +109,7 @@ def test_the_window_shows_what_plain_kivy_draws(ws, kivy_window, clock, package_
     root, picture, hidden = table(ws, over() if over else None)
     try:
         plain, cached = plain_then_cached(kivy_window, clock, root)
-        assert cached == plain
+        assert cached == plain and redrawn(kivy_window) == plain
         expected = {"Image:hidden", "RoundedButtonImg:hidden"}  # the hidden button and the buttons' empty images
         if picture_drawn:
             expected.add("Image:" + picture_drawn)
@@ -123,7 +131,7 @@ def test_a_panel_cut_off_by_its_clip_covers_only_what_is_seen_of_it(ws, kivy_win
     root, _, _ = table(ws, clipped_panel())
     try:
         plain, cached = plain_then_cached(kivy_window, clock, root)
-        assert cached == plain
+        assert cached == plain and redrawn(kivy_window) == plain
         assert "Image:live" in held_kinds(root)
     finally:
         kivy_window.remove_widget(root)
