@@ -89,12 +89,13 @@ public:
     [[nodiscard]] bool broken() const { return broken_; }
 
     // Before the gate: the window's framebuffer is the one bound now. True when the window holds
-    // the kept picture, or the gate draws it this frame.
+    // the kept picture, or the gate draws it this frame; false when the gate must draw.
     bool put_back(bool gate_draws) {
         GLint window = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
         window_ = static_cast<GLuint>(window);
         if (gate_draws) return true;
+        if (keeps_ < kTrustedKeep) return false;
         if (broken_ || !copy(kept_, window_)) broken_ = true;
         return !broken_;
     }
@@ -104,6 +105,7 @@ public:
     // The window holds what the layers drew this frame, so only the next frames miss it.
     void keep() {
         if (!copy(window_, kept_)) broken_ = true;
+        if (keeps_ < kTrustedKeep) ++keeps_;
     }
 
 private:
@@ -120,8 +122,14 @@ private:
         return !failed;
     }
 
+    // The window system may resize the window's framebuffer a frame after the window reports its
+    // new size, so the first frame drawn for a copy can be cut to the old size: the second keep
+    // is the first one put back.
+    static constexpr int kTrustedKeep = 2;
+
     int width_;
     int height_;
+    int keeps_ = 0;
     GLuint window_ = 0;
     GLuint kept_ = 0;
     GLuint colour_ = 0;

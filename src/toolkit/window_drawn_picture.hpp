@@ -5,6 +5,8 @@
 // frame) and is then copied, sample for sample, into a buffer of the window's own format; on
 // every other frame that buffer is copied back into the window. So the window holds exactly what
 // it would have drawn itself, whatever samples per pixel it has and however it shows them.
+// A new copy (a new size, a new context) is put back only from its second keep on: the window
+// system may resize the window's framebuffer only after the first frame drawn at the new size.
 //
 // Every copy is checked: when the driver cannot copy back (its objects lost with the context,
 // a format it will not blit), the gate is flagged in the same frame, so the window draws the

@@ -214,3 +214,28 @@ def test_a_resized_window_and_a_theme_switch_show_what_plain_kivy_draws(ws, kivy
         kivy_window.size = original
         kivy_window.clearcolor = ws.AppBackground.clear_color("Dark")
         draw(clock)
+
+
+def test_a_window_resized_after_the_root_came_back_shows_what_plain_kivy_draws(ws, kivy_window, clock,
+                                                                              package_fonts):
+    """The window system may give the window's framebuffer its new size only after the first
+    frame drawn at that size; the picture kept from that frame is not the one put back."""
+    root, _, _ = table(ws, Panel((200, 300, 500, 200), 1))
+    original = tuple(kivy_window.size)
+    try:
+        kivy_window.add_widget(root)
+        draw(clock)
+        kivy_window.size = (600, 450)
+        draw(clock)
+        kivy_window.remove_widget(root)
+        plain_then_cached(kivy_window, clock, root)
+        kivy_window.size = original
+        draw(clock)
+        kept = redrawn(kivy_window)
+        kivy_window.remove_widget(root)
+        plain, _ = plain_then_cached(kivy_window, clock, root)
+        assert kept == plain
+    finally:
+        kivy_window.remove_widget(root)
+        kivy_window.size = original
+        draw(clock)
