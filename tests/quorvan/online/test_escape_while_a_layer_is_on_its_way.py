@@ -70,13 +70,14 @@ def test_esc_after_a_click_on_a_table_button_cancels_or_closes_its_layer(at_the_
 
 
 def test_esc_while_a_new_round_is_on_its_way_ends_nothing(at_the_idle_table, kivy_window, clock, rounds,
-                                                         close_requests):
+                                                         close_requests, caplog):
     t = at_the_idle_table(False)
     t.root.new_button.dispatch("on_release")
     for gap in (0, 0.04, 0.06, 1.9):
         run(clock, gap)
         press(kivy_window)
-    until(clock, lambda: rounds.live_round_threads() == 1)
+    # At the rounds' fast pace the new round may have ended already.
+    until(clock, lambda: "------ Starting a new round. ------" in caplog.messages)
     assert close_requests == []
 
 
