@@ -225,17 +225,23 @@ py::list decoded_members(const py::object& cls, const py::object& archive, const
     return decoded;
 }
 
-bool file_lists_too_many(const py::object& file_path) {
-    py::object file = module_global("io").attr("open")(file_path, "rb");
-    bool too_many = false;
+// What `use` gives, with `closable` closed however `use` ends.
+template <class Use>
+auto used_then_closed(const py::object& closable, Use&& use) {
+    decltype(use()) result;
     try {
-        too_many = lists_too_many(file, av::kMaxArchiveMembers);
+        result = use();
     } catch (...) {
-        tk::unless_python_error([&] { return file.attr("close")(); });
+        tk::unless_python_error([&] { return closable.attr("close")(); });
         throw;
     }
-    file.attr("close")();
-    return too_many;
+    closable.attr("close")();
+    return result;
+}
+
+bool file_lists_too_many(const py::object& file_path) {
+    py::object file = module_global("io").attr("open")(file_path, "rb");
+    return used_then_closed(file, [&] { return lists_too_many(file, av::kMaxArchiveMembers); });
 }
 
 py::list decoded_archive(const py::object& cls, const py::object& file_path, const py::object& max_size) {
@@ -245,15 +251,7 @@ py::list decoded_archive(const py::object& cls, const py::object& file_path, con
     }
     if (file_lists_too_many(file_path)) raise_avatar_error("Uploaded zip file has more than 200 entries.");
     py::object archive = zipfile.attr("ZipFile")(file_path, "r");
-    py::list decoded;
-    try {
-        decoded = decoded_members(cls, archive, file_path, max_size);
-    } catch (...) {
-        tk::unless_python_error([&] { return archive.attr("close")(); });
-        throw;
-    }
-    archive.attr("close")();
-    return decoded;
+    return used_then_closed(archive, [&] { return decoded_members(cls, archive, file_path, max_size); });
 }
 
 // On the UI thread: the frame archive of the decoded members.
@@ -279,14 +277,8 @@ py::bytes image_file_bytes(const py::object& path) {
     const auto size = module_global("os").attr("stat")(path).attr("st_size").cast<std::uint64_t>();
     if (auto refused = av::image_file_limit_error(size)) raise_avatar_error(*refused);
     py::object file = module_global("io").attr("open")(path, "rb");
-    py::bytes bytes;
-    try {
-        bytes = file.attr("read")(av::kMaxImageFileBytes + 1);
-    } catch (...) {
-        tk::unless_python_error([&] { return file.attr("close")(); });
-        throw;
-    }
-    file.attr("close")();
+    const py::bytes bytes =
+        used_then_closed(file, [&] { return py::bytes(file.attr("read")(av::kMaxImageFileBytes + 1)); });
     if (auto refused = av::image_file_limit_error(py::len(bytes))) raise_avatar_error(*refused);
     return bytes;
 }
