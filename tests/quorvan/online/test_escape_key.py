@@ -4,6 +4,7 @@ and only that one; with nothing open, a press never ends a round in progress nor
 online table. Where nothing runs it still ends the application, and the window manager's close
 ends it everywhere."""
 import random
+import time
 import types
 
 import pytest
@@ -78,12 +79,26 @@ def dealing(quorvan):
     return human is not None and not quorvan.GameScreen.is_called and 3 <= len(human.hand) <= 12
 
 
-def start_a_round(quorvan, clock, rounds, pace=0.05, reached=waiting_for_the_persons_play):
+def start_a_round(quorvan, clock, rounds, pace=0.01, reached=waiting_for_the_persons_play):
     """A seeded round of the application (the bots call), played until `reached` holds."""
     rounds.set_pace(pace)
     random.seed(7)
     quorvan.GameScreen.game_app.root.new_button.dispatch("on_release")
     until(clock, lambda: reached(quorvan), seconds=120)
+
+
+def quiet_until(clock, condition, seconds=120.0):
+    """Steps the clock a quarter of a second a frame until condition() holds: for spans in which
+    only the clock's own timers come due (a popup's time, the key's quiet time)."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        clock.step(0.25)
+
+
+def pass_quietly(clock, seconds):
+    end = clock.now + seconds
+    quiet_until(clock, lambda: clock.now >= end)
 
 
 def round_goes_on(quorvan, rounds):
@@ -322,7 +337,7 @@ def close_by_the_key(t, layer):
 
 
 def close_by_its_own_time(t, layer):
-    until(t.clock, lambda: not layer.shown(t), seconds=120)
+    quiet_until(t.clock, lambda: not layer.shown(t))
 
 
 # A player reads a popup until it goes by itself (Help after 10 s, the records after 5 s), or
@@ -345,10 +360,10 @@ def test_a_press_soon_after_the_last_layer_closed_ends_nothing(quorvan, real_war
     closed_at = clock.now
     assert popups(kivy_window) == []
     for seconds_after in (1, 5, 9):
-        run(clock, closed_at + seconds_after - clock.now)
+        pass_quietly(clock, closed_at + seconds_after - clock.now)
         press(kivy_window)
     assert close_requests == []
-    run(clock, 10)
+    pass_quietly(clock, 10)
     press(kivy_window)
     assert close_requests == [{"source": "keyboard"}]
 
