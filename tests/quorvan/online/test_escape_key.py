@@ -4,7 +4,6 @@ and only that one; with nothing open, a press never ends a round in progress nor
 online table. Where nothing runs it still ends the application, and the window manager's close
 ends it everywhere."""
 import random
-import time
 import types
 
 import pytest
@@ -12,7 +11,7 @@ from kivy.uix.dropdown import DropDown
 from kivy.uix.modalview import ModalView
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from quorvan.online.window_steps import button_in, leaderboard_button
+from quorvan.online.window_steps import button_in, leaderboard_button, pass_quietly, quiet_until
 
 ESCAPE, OLD_BACK_KEY = 27, 1001
 
@@ -85,20 +84,6 @@ def start_a_round(quorvan, clock, rounds, pace=0.01, reached=waiting_for_the_per
     random.seed(7)
     quorvan.GameScreen.game_app.root.new_button.dispatch("on_release")
     until(clock, lambda: reached(quorvan), seconds=120)
-
-
-def quiet_until(clock, condition, seconds=120.0):
-    """Steps the clock a quarter of a second a frame until condition() holds: for spans in which
-    only the clock's own timers come due (a popup's time, the key's quiet time)."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, "timed out"
-        clock.step(0.25)
-
-
-def pass_quietly(clock, seconds):
-    end = clock.now + seconds
-    quiet_until(clock, lambda: clock.now >= end)
 
 
 def round_goes_on(quorvan, rounds):

@@ -8,8 +8,9 @@ import pytest
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
 from quorvan.online.test_escape_key import (  # noqa: F401  (fixtures)
-    close_requests, friends_panels, keyboard_let_go, leaderboards, pass_quietly, popups, press, real_warning_popup)
-from quorvan.online.window_steps import button_in, held, leaderboard_button, window_popups  # noqa: F401
+    close_requests, friends_panels, keyboard_let_go, leaderboards, popups, press, real_warning_popup)
+from quorvan.online.window_steps import (  # noqa: F401
+    button_in, held, leaderboard_button, pass_quietly, window_popups)
 
 
 def nothing_shown(t):
