@@ -16,8 +16,10 @@ picture waits for the server calls show started unless `answered` is false (a lo
 The driver builds a new table for every scene and closes every popup after each picture. The module is started in the variant's language under a temporary HOME and offline (the built-in site
 address does not resolve). The tool starts its own Xvfb, large enough for every profile.
 
-Each picture is taken with every animated picture on the window (the avatars) stopped at its
-first frame, so two renders of one scene are alike pixel for pixel. tools/compare_screens.py
+Renders are deterministic: the clock moves one frame's time at each frame however loaded the
+machine is, a picture waits until no step of the scene is due soon and no animation runs, and
+every animated picture on the window (the avatars) is stopped at its first frame, so two renders
+of one scene are alike pixel for pixel. tools/compare_screens.py
 renders two checkouts this way and compares them.
 """
 import importlib
@@ -52,9 +54,50 @@ def filling():
                if (fill := getattr(widget, "_fill", None)) is not None)
 
 
+FRAME = 1 / 30  # seconds of the clock's time that each frame of a render takes
+
+
+def clock_by_frames():
+    """From now on the clock's time moves FRAME at each frame, however long the frame took: what
+    a picture shows (an animation's progress, a notice that lasts some seconds) follows the
+    frames run, not the load of the machine."""
+    from kivy.clock import Clock
+    clock = object.__getattribute__(Clock, "_obj")  # the clock behind Kivy's context proxy
+    now = [clock.time()]
+    real_tick = clock.tick
+
+    def tick():
+        now[0] += FRAME
+        real_tick()
+    clock.time = lambda: now[0]
+    clock.tick = tick
+    clock._max_fps = 0  # no waits for the real time of the next frame
+
+
+SOON = 1.0  # seconds: a widget's own step due this soon is part of the picture (a scroll bar's fade)
+
+
+def steps_due():
+    """True while an animation runs, the clock holds a step for the next frame (a deferred draw,
+    the next link of a scene's chain of steps) or a step of a widget on the window due within SOON."""
+    from kivy.animation import Animation
+    from kivy.clock import Clock
+    from kivy.uix.widget import Widget
+    if Animation._instances:
+        return True
+    for event in Clock.get_events():
+        if event.loop or event.timeout > SOON:
+            continue
+        owner = getattr(event.get_callback(), "__self__", None)
+        if event.timeout == 0 or (isinstance(owner, Widget) and owner.get_root_window() is not None):
+            return True
+    return False
+
+
 def settle(seconds=0.5, loading=15.0, answers=True):
-    """Runs frames for `seconds`, and on while the image loader still hands over pictures, a
-    panel still fills its list or, with `answers`, a server call waits on its worker."""
+    """Runs frames for `seconds`, and on while steps are due (steps_due), the image loader still
+    hands over pictures, a panel still fills its list or, with `answers`, a server call waits on
+    its worker."""
     from kivy.base import EventLoop
     from kivy.clock import Clock
     from kivy.loader import Loader
@@ -64,7 +107,7 @@ def settle(seconds=0.5, loading=15.0, answers=True):
 
     def busy():
         answering = answers and (background_calls() or outcomes_waiting())
-        return Loader._q_load or Loader._q_done or Loader._client or filling() or answering
+        return Loader._q_load or Loader._q_done or Loader._client or filling() or answering or steps_due()
     while Clock.get_time() < end or (busy() and time.monotonic() < give_up):
         EventLoop.idle()
 
@@ -105,9 +148,60 @@ def on_window(background, plain):
     if plain:
         holder = FloatLayout()
         holder.add_widget(background)
-        background = holder
-    Window.add_widget(background)
+        Window.add_widget(holder)
+    else:
+        Window.add_widget(background)
+
+
+def take_off(background):
+    """Takes the themed background off the window, with the layout that holds it if any."""
+    from kivy.core.window import Window
+    holder = background.parent
+    if holder is not Window:
+        holder.remove_widget(background)
+    Window.remove_widget(holder if holder is not Window else background)
+
+
+def relaid(background, plain):
+    """Lays the themed background on the window again, drawn as `plain` says."""
+    take_off(background)
+    on_window(background, plain)
+
+
+def shown_scene(quorvan, scene, plain=False):
+    """Lays a new table on the window and shows the scene over it; runs frames until the scene
+    has settled, and stops its animated pictures. Returns the themed background of the table."""
+    from kivy.base import EventLoop
+    background = quorvan.AppBackground(theme=quorvan.theme_main)
+    screen = scene.table(quorvan)
+    background.add_widget(screen)
+    on_window(background, plain)
+    quorvan.GameScreen.game_app = screen
+    scene.show(quorvan)
+    settle(answers=scene.answered)
+    if filling():
+        print(f"WARNING {scene.name}: a panel was still filling its list when the picture was taken", flush=True)
+    stop_animations()
+    for _ in range(2):  # the first frames drawn again
+        EventLoop.idle()
+    settle(0, answers=scene.answered)  # what those frames started (a scroll bar shown, then faded)
     return background
+
+
+def close_scene(quorvan, scene, background):
+    """Closes every popup, puts back what the scene changed and takes its table off the window."""
+    from kivy.core.window import Window
+    from kivy.uix.modalview import ModalView
+    for child in list(Window.children):
+        if isinstance(child, ModalView):
+            child.dismiss(animation=False)
+    scene.after(quorvan)
+    for widget in list(background.walk()):
+        if getattr(widget, "_fill", None) is not None and widget.parent is not None:
+            widget.parent.remove_widget(widget)  # its fill stops, as when the player closes it
+    take_off(background)
+    quorvan.GameScreen.game_app = None
+    settle(0.1)
 
 
 def render_variant(profile, language, out_dir, names, theme="Dark", plain=False):
@@ -123,10 +217,10 @@ def render_variant(profile, language, out_dir, names, theme="Dark", plain=False)
     store_start_settings(language, theme)
     from kivy.base import EventLoop
     from kivy.core.window import Window
-    from kivy.uix.modalview import ModalView
 
     from QuorvCode import quorvan
     EventLoop.ensure_window()
+    clock_by_frames()
     apply_profile(quorvan, profile)
     settle(0.2)
     quorvan.background_color = quorvan.AppBackground.clear_color(quorvan.theme_main)
@@ -134,28 +228,11 @@ def render_variant(profile, language, out_dir, names, theme="Dark", plain=False)
     for scene in all_scenes():
         if names and scene.name not in names:
             continue
-        background = quorvan.AppBackground(theme=quorvan.theme_main)
-        screen = scene.table(quorvan)
-        background.add_widget(screen)
-        laid = on_window(background, plain)
-        quorvan.GameScreen.game_app = screen
-        scene.show(quorvan)
-        settle(answers=scene.answered)
-        if filling():
-            print(f"WARNING {scene.name}: a panel was still filling its list when the picture was taken", flush=True)
-        stop_animations()
-        for _ in range(2):  # the first frames drawn again
-            EventLoop.idle()
+        background = shown_scene(quorvan, scene, plain)
         path = os.path.join(out_dir, f"{scene.name}_{profile}_{language.lower()}.png")
         os.replace(Window.screenshot(path), path)  # the window numbers its screenshots
         print(path, flush=True)
-        for child in list(Window.children):
-            if isinstance(child, ModalView):
-                child.dismiss(animation=False)
-        scene.after(quorvan)
-        Window.remove_widget(laid)
-        quorvan.GameScreen.game_app = None
-        settle(0.1)
+        close_scene(quorvan, scene, background)
 
 
 def variant_command(profile, language, out_dir, names=(), theme="Dark", plain=False, game=None):
