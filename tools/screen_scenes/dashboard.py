@@ -128,10 +128,17 @@ def friends_panel(quorvan, service=None):
 
 
 def tables_listed(quorvan):
-    """The panel laid last over the table lists its open tables, once its first list is there."""
+    """The friends panel lists its open tables, once it is on the table."""
     from kivy.clock import Clock
-    panel = quorvan.GameScreen.game_app.root.children[0]
-    Clock.schedule_once(lambda dt: panel.select_table(), 0.2)
+
+    def when_shown(dt):
+        root = quorvan.GameScreen.game_app.root
+        panels = [child for child in root.children if hasattr(child, "select_table")]
+        if not panels:
+            return True  # not shown yet: asked again at the next frame
+        Clock.schedule_once(lambda dt: panels[0].select_table(), 0)
+        return False
+    Clock.schedule_interval(when_shown, 0)
 
 
 def friends_tables(quorvan):

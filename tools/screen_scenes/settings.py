@@ -10,7 +10,7 @@ def settings_popup(quorvan):
     quorvan.open_settings_popup(None)
 
 
-def _open_settings_popup(quorvan):
+def open_settings(quorvan):
     """The settings popup, once it is open: it is built at once and opens at the next frame."""
     from kivy.clock import Clock
     from kivy.core.window import Window
@@ -24,7 +24,7 @@ def _open_settings_popup(quorvan):
 
 
 def avatar_popup(quorvan):
-    settings = _open_settings_popup(quorvan)
+    settings = open_settings(quorvan)
     [seats] = [w for w in settings.walk() if isinstance(w, quorvan.StyledSpinner) and len(w.values) == 4]
     seats.text = seats.values[0]
     drain_image_loader(60)  # the grid's animated avatars load one by one
@@ -36,7 +36,7 @@ _audio = {}
 def music_chooser(quorvan):
     _audio["NO_AUDIO_DRIVER"] = quorvan.NO_AUDIO_DRIVER
     quorvan.NO_AUDIO_DRIVER = False  # the button is disabled without an audio device
-    settings = _open_settings_popup(quorvan)
+    settings = open_settings(quorvan)
     [music] = [w for w in settings.walk() if isinstance(w, quorvan.RoundedButtonImg) and w.text in ("Music", "选择音乐")]
     music.dispatch("on_release")
 
