@@ -14,14 +14,15 @@ def only_popup(desk):
 
 def test_defaults_open_an_empty_notice_that_closes_after_twenty_seconds(quorvan, desk):
     desk.table.message_label.text = "Playing"
+    opened = desk.clock.now
     quorvan.open_warning_popup()
-    desk.settle()
+    desk.settle()  # steps the clock while another test's calls are still finishing
     popup = only_popup(desk)
     [ok] = buttons_of(popup)
     assert (popup.title, ok.text, ok.disabled) == ("", "OK", False)
     assert popup.content.children[-1].text == ""
     assert quorvan.warning_popup_OK is ok
-    desk.after(19)
+    desk.after(opened + 19 - desk.clock.now)
     assert desk.popups() == [popup]
     assert desk.message == "Playing"
     desk.after(1)
