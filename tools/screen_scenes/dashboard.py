@@ -130,8 +130,16 @@ def friends_panel(quorvan, service=None):
 def tables_listed(quorvan):
     """The panel laid last over the table lists its open tables, once its first list is there."""
     from kivy.clock import Clock
-    panel = quorvan.GameScreen.game_app.root.children[0]
-    Clock.schedule_once(lambda dt: panel.select_table(), 0.2)
+    from QuorvCode.friendpanel import FriendsPanel
+    root = quorvan.GameScreen.game_app.root
+
+    def when_laid(_dt):  # the panel goes on the table a few frames after its build
+        panels = [child for child in root.children if isinstance(child, FriendsPanel)]
+        if not panels:
+            return True
+        Clock.schedule_once(lambda dt: panels[0].select_table(), 0.2)
+        return False
+    Clock.schedule_interval(when_laid, 0)
 
 
 def friends_tables(quorvan):
