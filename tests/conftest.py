@@ -12,6 +12,13 @@ headless_environment()
 _ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(_ROOT, "build", "pytest_modules"))
 
+# Where no bytecode may be written next to the sources (PYTHONDONTWRITEBYTECODE), pytest would
+# rewrite the assertions of every test module again in every worker, most of a worker's start:
+# the compiled modules are kept under the build folder instead.
+if sys.dont_write_bytecode:
+    sys.pycache_prefix = os.path.join(_ROOT, "build", "pycache")
+    sys.dont_write_bytecode = False
+
 from support.bridges import on_android, on_ios  # noqa: E402,F401
 from support.gameserver import game_server  # noqa: E402,F401
 from support.http_standin import http_standin  # noqa: E402,F401

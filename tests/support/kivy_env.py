@@ -152,23 +152,33 @@ def clock(kivy_window):
     stepped.restore()
 
 
+def image_loader_work():
+    """What Kivy's image loader and RobustImage's downloads still hold, by name; empty when idle."""
+    from kivy.loader import Loader
+    work = {}
+    # Not Loader._client: a load that raised in a worker (an unreadable file) leaves its client
+    # there for good.
+    if Loader._q_load:
+        work["queued loads"] = [entry["filename"] for entry in Loader._q_load]
+    if Loader._q_done:
+        work["loads to hand over"] = [entry[0] for entry in Loader._q_done]
+    if Loader.pool is not None and Loader.pool.tasks.unfinished_tasks:
+        work["loader tasks"] = Loader.pool.tasks.unfinished_tasks
+    widgetset = sys.modules.get("QuorvCode.widgetset")
+    if widgetset is not None and widgetset.RobustImage._downloads:
+        work["downloads"] = {source: len(images) for source, images in widgetset.RobustImage._downloads.items()}
+    return work
+
+
 def drain_image_loader(seconds=10.0, frame=None):
     """Hands over every picture downloading or queued on Kivy's image loader, so none is left for
-    later tests. `frame()` runs one frame: Clock.tick by default, a stepped clock's step while one is in place."""
+    later tests; fails, naming what is left, when that takes more than `seconds`. `frame()` runs
+    one frame: Clock.tick by default, a stepped clock's step while one is in place."""
     from kivy.clock import Clock
-    from kivy.loader import Loader
     frame = frame or Clock.tick
     end = time.monotonic() + seconds
-
-    def busy():
-        # Not Loader._client: a load that raised in a worker (an unreadable file) leaves its client
-        # there for good, and every later drain would wait out its whole time.
-        working = Loader.pool is not None and Loader.pool.tasks.unfinished_tasks
-        widgetset = sys.modules.get("QuorvCode.widgetset")
-        downloading = widgetset is not None and widgetset.RobustImage._downloads
-        return Loader._q_load or Loader._q_done or working or downloading
-
-    while busy() and time.monotonic() < end:
+    while image_loader_work():
+        assert time.monotonic() < end, f"the image loader is still busy after {seconds} s: {image_loader_work()}"
         time.sleep(0.005)
         frame()
 

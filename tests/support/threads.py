@@ -1,6 +1,7 @@
 """Threads for tests: a ticker that shows whether others run while a call blocks, a runner
 that starts several workers at once and fails, rather than hangs, when one breaks, and a wait
 for the toolkit's background calls."""
+import sys
 import threading
 import time
 
@@ -114,6 +115,18 @@ def abandon_background_calls(seconds=_WORKERS_DEADLINE):
     wait_for_background_calls(seconds)
     for event in outcomes_waiting():
         event.cancel()
+    _forget_picture_fetches()
+
+
+def _forget_picture_fetches():
+    """RobustImage keeps, for every image of the process, the pictures being fetched until their
+    outcome is shown. Once no call runs, what it still holds waited for an outcome dropped above
+    (or was queued behind one): it would wait for good, and every later image of that picture
+    with it."""
+    widgetset = sys.modules.get("QuorvCode.widgetset")
+    if widgetset is not None:
+        widgetset.RobustImage._downloads.clear()
+        widgetset.RobustImage._queued_downloads.clear()
 
 
 def finish_round_resets(quorvan, frame, seconds=_WORKERS_DEADLINE):

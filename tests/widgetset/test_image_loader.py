@@ -21,3 +21,17 @@ def test_pictures_load_in_turn_and_the_clock_goes_quiet_after_each(ws, clock, tm
                                       for image, size in zip(images, sizes)))
         clock.step(0.1, frames=3)
         assert frame_events() == []
+
+
+def test_a_picture_whose_outcome_a_test_end_dropped_loads_in_the_next_test(ws, clock, tmp_path):
+    from support.kivy_env import drain_image_loader, image_loader_work
+    from support.threads import abandon_background_calls, background_calls, wait_for_background_calls
+    picture = write_png(tmp_path / "p.png", 6, 5)
+    ws.RobustImage(source=picture, nocache=True)
+    step_until(clock, lambda: background_calls() or ws.RobustImage._downloads)
+    wait_for_background_calls()
+    abandon_background_calls()  # the test ends before a frame shows the fetched picture
+    assert image_loader_work() == {}
+    later = ws.RobustImage(source=picture, nocache=True)
+    step_until(clock, lambda: later.texture is not None and tuple(later.texture.size) == (6, 5))
+    drain_image_loader(frame=clock.step)

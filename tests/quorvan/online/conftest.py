@@ -52,6 +52,7 @@ deal_started
 kept_for
     kept_for(quorvan, account): the records the outbox keeps on the device for the account.
 """
+import contextlib
 import os
 import threading
 import time
@@ -188,8 +189,22 @@ def seat_user(quorvan, tables, module_calls, socket, sounds, clock):
 
 @pytest.fixture
 def dealt(quorvan, seated, clock):
-    show_deal(quorvan, seated, clock)
+    with handlers_at_a_fast_pace(quorvan):
+        show_deal(quorvan, seated, clock)
     return seated
+
+
+@contextlib.contextmanager
+def handlers_at_a_fast_pace(quorvan):
+    """The table handlers' real pauses (a second after a deal's start) and their posts' delays
+    at a hundredth, for what a fixture shows before its test: no test looks into them."""
+    control = quorvan._round_control
+    pace = control.pace()
+    control.set_pace(0.01)
+    try:
+        yield
+    finally:
+        control.set_pace(pace)
 
 
 def show_deal(quorvan, seated, clock):
@@ -200,7 +215,8 @@ def show_deal(quorvan, seated, clock):
 
 @pytest.fixture
 def tricks_begun(quorvan, dealt, clock):
-    show_trump(quorvan, dealt, clock)
+    with handlers_at_a_fast_pace(quorvan):
+        show_trump(quorvan, dealt, clock)
     return dealt
 
 
