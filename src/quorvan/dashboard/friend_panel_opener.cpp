@@ -3,7 +3,8 @@
 // table shows one, an opening keeps it as it is (its lists and the friends ticked to play). The
 // panel, or the notice for a guest, is a layer asked for from the press on (popup_frame.hpp).
 // A panel is built and laid out in one frame and put on the table two frames later
-// (show_once_built); meanwhile it counts as the table's panel.
+// (show_once_built); meanwhile it counts as the table's panel, and presses on the area it will
+// cover go nowhere, as they would reach the panel once it is there.
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
@@ -13,6 +14,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/kivy_values.hpp"
+#include "toolkit/openings.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::dashboard {
@@ -48,6 +50,7 @@ py::object shown_friends_panel() {
 }
 
 constexpr const char* kComingPanel = "_coming_friends_panel";
+constexpr const char* kComingOpening = "_coming_friends_panel_opening";
 
 // The panel built and not on the table yet, or None.
 py::object coming_friends_panel() {
@@ -58,14 +61,26 @@ py::object coming_friends_panel() {
 bool table_shows_friends_panel() { return !shown_friends_panel().is_none() || !coming_friends_panel().is_none(); }
 
 // The built panel goes on the table it was built for, if that table still shows no other.
-void lay_built_panel(const py::object& table, const py::object& panel, const py::args&) {
-    if (!py::getattr(table, kComingPanel, py::none()).is(panel)) return;
+// The table has no coming panel any more; false when `panel` was not the one coming.
+bool take_coming_panel(const py::object& table, const py::object& panel) {
+    if (!py::getattr(table, kComingPanel, py::none()).is(panel)) return false;
     table.attr(kComingPanel) = py::none();
-    table.attr("add_widget")(panel);
+    table.attr(kComingOpening) = py::none();
+    return true;
+}
+
+void lay_built_panel(const py::object& table, const py::object& panel, const py::args&) {
+    if (take_coming_panel(table, panel)) table.attr("add_widget")(panel);
 }
 
 void forget_built_panel(const py::object& table, const py::object& panel, const py::args&) {
-    if (py::getattr(table, kComingPanel, py::none()).is(panel)) table.attr(kComingPanel) = py::none();
+    take_coming_panel(table, panel);
+}
+
+// A press the panel will take once on the table: one on the area it covers, as laid out.
+bool covered_by_panel(const py::object& table, const py::object& panel, const py::object& touch) {
+    const py::tuple at = table.attr("to_widget")(*touch.attr("pos"));
+    return py::bool_(panel.attr("collide_point")(*at));
 }
 
 void initialize_friend_panel(const py::object& /*instance*/, const py::object& popup) {
@@ -111,15 +126,17 @@ void on_open_friend_panel(const py::object& friend_service) {
     table.attr(kComingPanel) = panel;
     static auto* lay = new py::object(py::cpp_function(&lay_built_panel, py::name("lay_built_friends_panel")));
     static auto* forget = new py::object(py::cpp_function(&forget_built_panel, py::name("forget_built_friends_panel")));
-    popups::show_once_built(toolkit::bind_partial(*lay, table, panel), toolkit::bind_partial(*forget, table, panel));
+    static auto* covered = new py::object(py::cpp_function(&covered_by_panel, py::name("covered_by_friends_panel")));
+    table.attr(kComingOpening) =
+        popups::show_once_built(toolkit::bind_partial(*lay, table, panel), toolkit::bind_partial(*forget, table, panel),
+                                toolkit::bind_partial(*covered, table, panel));
 }
 
 }  // namespace
 
 bool close_friends_panel() {
-    py::object coming = coming_friends_panel();
-    if (!coming.is_none()) {
-        forget_built_panel(table_widget(), coming, py::args());
+    if (!coming_friends_panel().is_none()) {
+        toolkit::cancel_opening(table_widget().attr(kComingOpening));  // its cancel forgets the panel
         return true;
     }
     py::object panel = shown_friends_panel();

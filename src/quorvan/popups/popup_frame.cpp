@@ -1,6 +1,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/held_presses.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/openings.hpp"
@@ -87,7 +88,14 @@ py::object due_call(const py::object& state) {
     return toolkit::bind_partial(*due, state);
 }
 
-// The delayed opening's state: what opens, the frames it still waits, its opening and its clock event.
+// The presses the opening holds back meanwhile go through again.
+void release_held_presses(const py::object& state) {
+    const py::object held = state.attr("held_presses");
+    if (!held.is_none()) release_presses(held);
+}
+
+// The delayed opening's state: what opens, the frames it still waits, the presses it holds back
+// (or None), its opening and its clock event.
 void open_when_due(const py::object& state, const py::args&) {
     const py::object opening = state.attr("opening");
     if (!toolkit::opening_wanted(opening)) return;
@@ -98,25 +106,31 @@ void open_when_due(const py::object& state, const py::args&) {
         return;
     }
     toolkit::end_opening(opening);
+    release_held_presses(state);
     state.attr("open")();
 }
 
 void cancel_when_asked(const py::object& state) {
+    release_held_presses(state);
     state.attr("event").attr("cancel")();
     const py::object on_cancel = state.attr("on_cancel");
     if (!on_cancel.is_none()) on_cancel();
 }
 
-// open() after `seconds`, then after `frames_after` more frames.
-void open_later(double seconds, int frames_after, const py::object& open, const py::object& on_cancel) {
+// open() after `seconds`, then after `frames_after` more frames; `held_presses` (hold_presses)
+// are let through again once it opens or is cancelled. Returns the opening.
+py::object open_later(double seconds, int frames_after, const py::object& open, const py::object& on_cancel,
+                      const py::object& held_presses = py::none()) {
     static auto* cancel = new py::object(py::cpp_function(&cancel_when_asked, py::name("cancel_opening_when_asked")));
     py::kwargs fields;
     fields["open"] = open;
     fields["on_cancel"] = on_cancel;
     fields["frames_left"] = frames_after;
+    fields["held_presses"] = held_presses;
     py::object state = toolkit::make_state(fields);
     state.attr("opening") = toolkit::begin_opening(toolkit::bind_partial(*cancel, state));
     state.attr("event") = toolkit::schedule_once(due_call(state), seconds);
+    return state.attr("opening");
 }
 
 void open_and_go_on(const py::object& popup, const py::object& then, const py::args&) {
@@ -130,7 +144,9 @@ void open_after(double seconds, const py::object& open, const py::object& on_can
     open_later(seconds, 0, open, on_cancel);
 }
 
-void show_once_built(const py::object& show, const py::object& on_cancel) { open_later(0.0, 1, show, on_cancel); }
+py::object show_once_built(const py::object& show, const py::object& on_cancel, const py::object& covers) {
+    return open_later(0.0, 1, show, on_cancel, hold_presses(covers));
+}
 
 void open_once_built(const py::object& popup, const py::object& then) {
     py::object window = global("Window");

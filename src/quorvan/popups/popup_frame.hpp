@@ -40,8 +40,12 @@ void open_after(double seconds, const py::object& open, const py::object& on_can
 
 // Runs show() two frames later, a layer asked for meanwhile (open_after): a large layer built
 // in this frame is laid out in it, what its widgets leave for the next frame is done in that
-// one, and the window draws it whole in the third, once show() puts it there.
-void show_once_built(const py::object& show, const py::object& on_cancel = py::none());
+// one, and the window draws it whole in the third, once show() puts it there. Meanwhile the
+// presses the layer will take once shown go nowhere (held_presses.hpp): those covers(touch) is
+// true for, or every press on the window when covers is None, as a popup takes them. Returns
+// the opening (toolkit/openings.hpp), for an opener that gives the layer up before it shows.
+py::object show_once_built(const py::object& show, const py::object& on_cancel = py::none(),
+                           const py::object& covers = py::none());
 
 // Opens a large popup built in this frame two frames later (open_after), then runs then(),
 // when given, which also runs if the back key cancels the opening meanwhile. The popup takes now the size the window gives it (its size_hint of
