@@ -1,7 +1,10 @@
 """Start-up scenarios of QuorvCode.quorvan, each in a fresh interpreter."""
+import atexit
 import json
 import os
+import shutil
 import subprocess
+import tempfile
 import sys
 import textwrap
 from dataclasses import dataclass, field
@@ -62,6 +65,9 @@ _STOP_SIGNALS_AT_DEFAULT = [sys.executable, "-c", "import os, signal, sys\n"
                             "os.execvp(sys.argv[1], sys.argv[1:])"]
 
 
+_STARTED_HOMES = {}  # site address: (the runner whose home a start without code left, that run)
+
+
 class StartupRunner:
     """runner(code) imports the module in a new interpreter, then runs `code`, which can call
     report(name=value, ...) to hand JSON values back (anything else comes back as its repr).
@@ -86,6 +92,20 @@ class StartupRunner:
         for line in done.stdout.split("\n"):  # not splitlines(): a report may hold U+0085 or U+2028
             reports.update(self.report_in(line) or {})
         return StartupRun(done.returncode, done.stdout, done.stderr, self.home, reports)
+
+    def after_a_start(self, web_base=...):
+        """Leaves this runner's HOME as a start without code leaves an empty one, and gives that
+        start's run: a copy of the home of one such start, made once per test process for each
+        site address, since the files it leaves are the same every time."""
+        site = self.server_url if web_base is ... else web_base
+        if site not in _STARTED_HOMES:
+            template = StartupRunner(Path(tempfile.mkdtemp(prefix="started-home-")), self.server_url)
+            atexit.register(shutil.rmtree, template.home.parent, ignore_errors=True)
+            _STARTED_HOMES[site] = template, template(web_base=web_base)
+        template, run = _STARTED_HOMES[site]
+        shutil.copytree(template.home, self.home, symlinks=True, dirs_exist_ok=True)
+        reports = {**run.reports, "data_dir": str(self.home / run.data_dir.relative_to(template.home))}
+        return StartupRun(run.returncode, run.stdout, run.stderr, self.home, reports)
 
     def start(self, code="", **options):
         """The same run, left running: a Popen with pipes for stdin and stdout (text)."""

@@ -89,7 +89,7 @@ def log_lines_with(run, text):
     (".secure_tokens.dat", "folder"),
 ])
 def test_a_damaged_token_file_never_locks_the_player_out(run_startup, account, tmp_path, name, kind):
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     path, elsewhere = run_startup.home / name, tmp_path / "elsewhere.txt"
     plant(path, kind, elsewhere)
@@ -113,7 +113,7 @@ def test_a_damaged_token_file_never_locks_the_player_out(run_startup, account, t
 
 @pytest.mark.parametrize("stored_id", ['"\\ud800"', '"id-\\udfff"', "null", '" "', '"  kept-id  "', '"id\\u00e9"'])
 def test_an_install_id_the_game_cannot_send_no_longer_blocks_sign_in(run_startup, site_server, account, stored_id):
-    first = run_startup()
+    first = run_startup.after_a_start()
     meta = first.data_dir / "install_meta.dat"
     record = json.loads(meta.read_text(encoding="utf-8"))
     meta.write_text(json.dumps(record).replace(json.dumps(record["install_id"]), stored_id), encoding="utf-8")
@@ -138,7 +138,7 @@ report(rounds=records["total_winning_rounds"] + records["total_losing_rounds"])
 
 @pytest.mark.parametrize("kind", UNUSABLE_CONTENT + ["fifo", "folder"])
 def test_a_damaged_device_key_loses_no_round_it_can_keep(run_startup, tmp_path, kind):
-    first = run_startup(web_base=None)
+    first = run_startup.after_a_start(web_base=None)
     assert first.returncode == 0, first.import_error
     path, elsewhere = run_startup.home / ".quorvan_device_encryption.key", tmp_path / "elsewhere.txt"
     plant(path, kind, elsewhere)

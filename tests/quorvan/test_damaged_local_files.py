@@ -147,7 +147,7 @@ report(lines=lines, rounds=quorvan.player_records["total_winning_rounds"])
     ("CHN", "你的进度无法保存在本设备上。", "你获得了 160 经验值！"),
 ])
 def test_a_folder_at_the_records_file_is_kept_and_said_once_a_session(run_startup, language, notice, gained):
-    first = run_startup(web_base=None)
+    first = run_startup.after_a_start(web_base=None)
     assert first.returncode == 0, first.import_error
     folder = first.data_dir / ".player_records.dat"
     folder.mkdir()

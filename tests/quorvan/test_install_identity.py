@@ -63,7 +63,7 @@ A_RECORD = json.dumps({"install_id": "5d1c0f3e-1111-4222-8333-944445555666", "fi
                          ids=["not JSON", "a list", "null", "empty", "a text", "a number", "after a BOM", "UTF-16",
                               "nested 100000 deep"])
 def test_a_damaged_record_is_made_anew_and_the_start_goes_on(run_startup, damage):
-    first = run_startup()
+    first = run_startup.after_a_start()
     meta_file(first).write_bytes(damage)
     run = run_startup(REPORT_META)
     assert run.returncode == 0, run.import_error
@@ -74,7 +74,7 @@ def test_a_damaged_record_is_made_anew_and_the_start_goes_on(run_startup, damage
 
 
 def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
-    first = run_startup()
+    first = run_startup.after_a_start()
     meta_file(first).write_text(json.dumps({"first_seen": "2020-01-02", "note": 7}), encoding="utf-8")
     run = run_startup(REPORT_META)
     stored = json.loads(meta_file(run).read_text(encoding="utf-8"))
@@ -102,7 +102,7 @@ def test_a_record_missing_keys_keeps_what_it_has_and_gets_the_rest(run_startup):
                                        '"id\\u202e"', '"id\\u200b"', '"id\\u00a0"', '"' + "\\u00e9" * 255 + '"',
                                        '"' + "\\ud83c\\udccf" * 200 + '"'])
 def test_an_install_id_the_game_cannot_send_is_replaced_and_the_rest_kept(run_startup, stored_id):
-    first = run_startup()
+    first = run_startup.after_a_start()
     meta_file(first).write_text('{"install_id": %s, "first_seen": "2020-01-02", "channel": "beta"}' % stored_id,
                                 encoding="utf-8")
     run = run_startup(REPORT_META)
@@ -120,7 +120,7 @@ def test_an_install_id_the_game_cannot_send_is_replaced_and_the_rest_kept(run_st
 # Any id that a header carries as it is, up to a header's length, stays the same at every start.
 @pytest.mark.parametrize("kept_id", ["kept id", "~" * 255, "ID:{1}"])
 def test_an_install_id_the_game_can_send_is_kept(run_startup, kept_id):
-    first = run_startup()
+    first = run_startup.after_a_start()
     meta_file(first).write_text(json.dumps({"install_id": kept_id, "first_seen": "2020-01-02"}), encoding="utf-8")
     run = run_startup(REPORT_META)
     assert run["install_id"] == json.loads(meta_file(run).read_text(encoding="utf-8"))["install_id"] == kept_id

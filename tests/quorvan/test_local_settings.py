@@ -27,7 +27,7 @@ def params_file(run):
 
 def start_with(run_startup, stored, raw=False):
     """A start after one whose settings file was replaced by `stored` (a record, or raw text)."""
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     params_file(first).write_text(stored if raw else json.dumps(stored), encoding="utf-8")
     run = run_startup(REPORT_SETTINGS)
@@ -149,7 +149,7 @@ def test_an_offline_start_resets_the_avatars_to_a_copy_of_the_defaults(run_start
 def table_start_with(run_startup, stored):
     """The application run to its table after a start whose settings file was replaced by
     `stored`; the run and the settings file it leaves."""
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     params_file(first).write_text(json.dumps(stored), encoding="utf-8")
     run = run_startup(open_table_code(limit=40), timeout=90)
@@ -210,7 +210,7 @@ def test_unusable_avatar_entries_take_their_seats_defaults(run_startup, avatars,
 
 def test_a_settings_file_without_a_nickname_is_taken_and_left_as_it_is(run_startup):
     """A profile without a nickname leaves null in the file: the seat draws no name."""
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     written = json.dumps({**stored_record(), "nickname": None, "extra": 1, "first_time_run": False})
     params_file(first).write_text(written, encoding="utf-8")

@@ -95,7 +95,7 @@ def lock_file_replaced(run_startup, tmp_path, entry):
     elsewhere = tmp_path / "elsewhere"
     elsewhere.mkdir(exist_ok=True)
     (elsewhere / "a file").write_bytes(b"kept")
-    data_dir = run_startup("").data_dir
+    data_dir = run_startup.after_a_start().data_dir
     lock_file = data_dir / "game.lock"
     lock_file.unlink(missing_ok=True)  # the one the start made
     ENTRIES[entry](lock_file, elsewhere)
@@ -129,7 +129,7 @@ def first_report(start):
                          ids=["listed and written", "written not listed", "written not listed, a link in place",
                               "written not listed, a folder in place"])
 def test_of_starts_at_one_moment_one_copy_runs(run_startup, tmp_path, entry, mode):
-    data_dir = lock_file_replaced(run_startup, tmp_path, entry)[0] if entry else run_startup("").data_dir
+    data_dir = lock_file_replaced(run_startup, tmp_path, entry)[0] if entry else run_startup.after_a_start().data_dir
     with folder_at(data_dir, mode):
         starts = [run_startup.start("report(running=True)\nimport sys\nsys.stdin.read()",
                                     wrapper=AS_AN_ORDINARY_USER) for _ in range(3)]
@@ -145,7 +145,7 @@ def test_of_starts_at_one_moment_one_copy_runs(run_startup, tmp_path, entry, mod
 @pytest.mark.parametrize("mode", [0o300, 0o500, 0o100],
                          ids=["written not listed", "listed not written", "searched only"])
 def test_a_data_folder_an_ordinary_user_cannot_list_or_write_keeps_to_one_copy(run_startup, mode):
-    data_dir = run_startup("").data_dir
+    data_dir = run_startup.after_a_start().data_dir
     with folder_at(data_dir, mode):
         second, before, after = second_start_while_the_first_runs(run_startup, AS_AN_ORDINARY_USER)
     assert second.returncode == 0 and ALREADY_RUNNING in second.stderr

@@ -17,7 +17,7 @@ report(rounds=records["total_winning_rounds"] + records["total_losing_rounds"])
 
 @pytest.mark.parametrize("kind", ["fifo", "folder", "device"])
 def test_a_device_key_that_cannot_be_kept_is_told_once_a_session(run_startup, tmp_path, kind):
-    first = run_startup(web_base=None)
+    first = run_startup.after_a_start(web_base=None)
     assert first.returncode == 0, first.import_error
     path = run_startup.home / ".quorvan_device_encryption.key"
     plant(path, kind, tmp_path / "elsewhere.txt")

@@ -70,7 +70,7 @@ def immutable(path):
 
 
 def test_an_immutable_log_plays_and_saves(run_startup):
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     log_file = first.data_dir / "logfile.log"
     before = log_file.read_bytes()
@@ -85,7 +85,7 @@ quorvan.save_params(quorvan.params)
 
 
 def test_an_immutable_data_folder_plays_without_saving_and_the_log_says_so(run_startup):
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     (first.data_dir / "params.dat").unlink()  # the settings made anew, and not saved
     with immutable(first.data_dir):
@@ -98,7 +98,7 @@ def test_an_immutable_data_folder_plays_without_saving_and_the_log_says_so(run_s
 
 
 def test_a_home_on_a_read_only_mount_plays_without_saving(run_startup):
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     # The home made read-only for the game's process alone, in a mount namespace of its own.
     read_only = ["unshare", "--mount", "--propagation", "private", "sh", "-c",

@@ -69,6 +69,17 @@ def background_calls():
     return [thread for thread in threading.enumerate() if thread.name.startswith("background ")]
 
 
+# The threads that deliver a socket manager's messages (src/outside/sockethub/managers.cpp).
+_SOCKET_DELIVERIES = ("presence-socket", "table-socket")
+
+
+def socket_deliveries(api_client):
+    """The delivery threads still running of the socket managers on `api_client` (a manager
+    is the first argument of its delivery thread)."""
+    return [thread for thread in threading.enumerate() if thread.name in _SOCKET_DELIVERIES
+            and getattr(next(iter(getattr(thread, "_args", ())), None), "api_client", None) is api_client]
+
+
 def finish_background_calls(frame, seconds=_WORKERS_DEADLINE):
     """Runs frame() (one frame of the UI thread) until no background call runs and what the
     calls posted has been shown there; a call that a delivery starts is waited for too. Fails

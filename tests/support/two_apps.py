@@ -6,6 +6,7 @@ application a person as the tests play one (support/table_player.py) plays its s
 table's buttons.
 
     apps = TwoApps(server, home=tmp_path)   # signs both in and seats them; apps.guest.path.lag[...]
+    apps = TwoApps(server, home, pace=0.2)  # each application's waits at a fifth of their length
     apps.play_round()                       # the host presses Start; returns once the round ended
     apps.records()                          # {"host": ..., "guest": ...}, each application's records
     apps.close()
@@ -45,6 +46,7 @@ from support.table_player import User
 
 ROLE = json.loads(os.environ["QUORV_TWO_APPS"])
 quorvan.IS_FIRST_TIME_RUN = False
+quorvan._round_control.set_pace(ROLE["pace"])
 app = quorvan.TabloraApp()
 
 
@@ -197,7 +199,7 @@ class App:
 class TwoApps:
     """The host's and the guest's applications, signed in and seated at one table."""
 
-    def __init__(self, server, home):
+    def __init__(self, server, home, pace=1.0):
         self.server, self.home = server, str(home)
         self.ends = []
         self.journal = []  # what the server announced, told and received: (time, kind, whom, data)
@@ -222,13 +224,13 @@ class TwoApps:
         tag = uuid.uuid4().hex[:8]
         host = server.add_account(f"host-{tag}@example.com", PASSWORD, nickname="Ann")
         guest = server.add_account(f"guest-{tag}@example.com", PASSWORD, nickname="Bea")
-        self.guest = App(server, "guest", guest, os.path.join(str(home), "guest"))
+        self.guest = App(server, "guest", guest, os.path.join(str(home), "guest"), pace=pace)
         self.host = None
         try:
             self.guest.wait_for("signed_in", 120)
             _until(lambda: guest.user_id in server.presence, 30)
-            self.host = App(server, "host", host, os.path.join(str(home), "host"), guest_id=guest.user_id,
-                            guest_nickname=guest.nickname)
+            self.host = App(server, "host", host, os.path.join(str(home), "host"), pace=pace,
+                            guest_id=guest.user_id, guest_nickname=guest.nickname)
             self.host.wait_for("signed_in", 120)
             self.table_id = self.host.wait_for("seated", 60)["table_id"]
             self.guest.wait_for("seated", 60)

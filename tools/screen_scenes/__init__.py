@@ -5,10 +5,16 @@ from typing import Callable
 
 
 def run_frames(seconds):
-    """Runs the application's frames for `seconds` of real time."""
+    """Runs the application's frames for `seconds` of the clock's time, then waits until as much
+    real time has passed, for what the window system sends meanwhile (a resize's own events),
+    which two more frames take in."""
     from kivy.base import EventLoop
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    from kivy.clock import Clock
+    real_end, end = time.monotonic() + seconds, Clock.get_time() + seconds
+    while Clock.get_time() < end:
+        EventLoop.idle()
+    time.sleep(max(0.0, real_end - time.monotonic()))
+    for _ in range(2):
         EventLoop.idle()
 
 

@@ -128,18 +128,20 @@ def friends_panel(quorvan, service=None):
 
 
 def tables_listed(quorvan):
-    """The panel laid last over the table lists its open tables, once its first list is there."""
+    """The friends panel lists its open tables, once it is on the table with its first list."""
     from kivy.clock import Clock
-    from QuorvCode.friendpanel import FriendsPanel
-    root = quorvan.GameScreen.game_app.root
 
-    def when_laid(_dt):  # the panel goes on the table a few frames after its build
-        panels = [child for child in root.children if isinstance(child, FriendsPanel)]
-        if not panels:
-            return True
-        Clock.schedule_once(lambda dt: panels[0].select_table(), 0.2)
+    from support.threads import background_calls, outcomes_waiting
+
+    def when_shown(dt):
+        root = quorvan.GameScreen.game_app.root
+        panels = [child for child in root.children if hasattr(child, "select_table")]
+        fill = getattr(panels[0], "_fill", None) if panels else None
+        if not panels or background_calls() or outcomes_waiting() or (fill is not None and not fill.stopped):
+            return True  # asked again at the next frame
+        Clock.schedule_once(lambda dt: panels[0].select_table(), 0)
         return False
-    Clock.schedule_interval(when_laid, 0)
+    Clock.schedule_interval(when_shown, 0)
 
 
 def friends_tables(quorvan):

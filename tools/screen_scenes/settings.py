@@ -1,5 +1,6 @@
 """The settings popup with its avatar popup and music chooser, the trick history popup, and the
-table under the "Light" main theme and the "Night" button theme."""
+table under the "Light" main theme and the "Night" button theme, each scene then back to the themes
+the render started in."""
 from screen_scenes import Scene
 from support.kivy_env import drain_image_loader
 from screen_scenes.table import mid_round
@@ -9,7 +10,7 @@ def settings_popup(quorvan):
     quorvan.open_settings_popup(None)
 
 
-def _open_settings_popup(quorvan):
+def open_settings(quorvan):
     """The settings popup, once it is open: it is built at once and opens two frames later."""
     from kivy.clock import Clock
     from kivy.core.window import Window
@@ -23,7 +24,7 @@ def _open_settings_popup(quorvan):
 
 
 def avatar_popup(quorvan):
-    settings = _open_settings_popup(quorvan)
+    settings = open_settings(quorvan)
     [seats] = [w for w in settings.walk() if isinstance(w, quorvan.StyledSpinner) and len(w.values) == 4]
     seats.text = seats.values[0]
     drain_image_loader(60)  # the grid's animated avatars load one by one
@@ -35,7 +36,7 @@ _audio = {}
 def music_chooser(quorvan):
     _audio["NO_AUDIO_DRIVER"] = quorvan.NO_AUDIO_DRIVER
     quorvan.NO_AUDIO_DRIVER = False  # the button is disabled without an audio device
-    settings = _open_settings_popup(quorvan)
+    settings = open_settings(quorvan)
     [music] = [w for w in settings.walk() if isinstance(w, quorvan.RoundedButtonImg) and w.text in ("Music", "选择音乐")]
     music.dispatch("on_release")
 
@@ -63,7 +64,8 @@ def trick_history_message(quorvan):
 def _backgrounds(quorvan):
     """The driver's themed background stands in for the running application's."""
     from kivy.core.window import Window
-    return [child for child in Window.children if isinstance(child, quorvan.AppBackground)]
+    return [widget for child in Window.children for widget in (child, *child.children)
+            if isinstance(widget, quorvan.AppBackground)]
 
 
 def _switch_themes(quorvan, main_theme, button_theme):
@@ -73,15 +75,19 @@ def _switch_themes(quorvan, main_theme, button_theme):
         background.set_theme(main_theme)
 
 
+_started = {}  # the themes the render started in, which later scenes are drawn in
+
+
 def _themed(main_theme, button_theme):
     def show(quorvan):
+        _started.setdefault("themes", (quorvan.theme_main, quorvan.background_theme))
         mid_round(quorvan)
         _switch_themes(quorvan, main_theme, button_theme)
     return show
 
 
-def back_to_dark_default(quorvan):
-    _switch_themes(quorvan, "Dark", "Default")
+def back_to_started_themes(quorvan):
+    _switch_themes(quorvan, *_started.get("themes", (quorvan.theme_main, quorvan.background_theme)))
     quorvan.trick_history[:] = []
 
 
@@ -89,9 +95,9 @@ SCENES = [
     Scene("settings_popup", settings_popup),
     Scene("settings_avatar_popup", avatar_popup),
     Scene("settings_music_chooser", music_chooser, after=audio_back),
-    Scene("trick_history_popup", trick_history_count, after=back_to_dark_default),
+    Scene("trick_history_popup", trick_history_count, after=back_to_started_themes),
     Scene("trick_history_message", trick_history_message),
-    Scene("table_light", _themed("Light", "Default"), after=back_to_dark_default),
-    Scene("table_night", _themed("Dark", "Night"), after=back_to_dark_default),
-    Scene("table_light_night", _themed("Light", "Night"), after=back_to_dark_default),
+    Scene("table_light", _themed("Light", "Default"), after=back_to_started_themes),
+    Scene("table_night", _themed("Dark", "Night"), after=back_to_started_themes),
+    Scene("table_light_night", _themed("Light", "Night"), after=back_to_started_themes),
 ]

@@ -4,6 +4,7 @@ characters in the sign-in form and in the friends panel, and the referral mail n
 player."""
 from screen_scenes import Scene
 from screen_scenes.dashboard import friends_panel
+from screen_scenes.settings import open_settings
 
 HOSTILE_NICKNAME = "line1\nline2\rline3\tend\x00"
 HOSTILE_ADDRESS = "a\x00b\x01\x07\x1b[31m\x7f\tc@example.com"
@@ -32,8 +33,7 @@ def nickname_back(quorvan):
 
 
 def nickname_too_long(quorvan):
-    quorvan.open_settings_popup(None)
-    popup = _window_popup()
+    popup = open_settings(quorvan)
     [field] = [w for w in popup.walk(restrict=True) if isinstance(w, quorvan.RoundedInput)]
     field.text = "Maximilian Alexander von Hohenzollern " * 4
     _press(popup, "Apply Settings", "保存设置")

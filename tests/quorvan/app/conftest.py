@@ -7,11 +7,15 @@ import pytest
 
 @pytest.fixture
 def app(quorvan, kivy_window):
-    """A TabloraApp that is not run. After the test its start-up thread has ended, nothing it
-    handed to the clock is left, and the window has its size and colour back."""
+    """A TabloraApp that is not run, its start-up thread's pause before the table at a twentieth
+    at most (the pause scales with the rounds' pace). After the test its start-up thread has
+    ended, nothing it handed to the clock is left, and the window has its size, its colour and
+    the rounds their pace back."""
     from kivy.app import App
     from kivy.clock import Clock
     size, colour = kivy_window.size, kivy_window.clearcolor
+    pace = quorvan._round_control.pace()
+    quorvan._round_control.set_pace(min(pace, 0.05))
     application = quorvan.TabloraApp()
     started, ended = threading.Event(), threading.Event()
     initialize = application.initialize_game_screen
@@ -32,3 +36,4 @@ def app(quorvan, kivy_window):
             event.cancel()
     App._running_app = None
     kivy_window.size, kivy_window.clearcolor = size, colour
+    quorvan._round_control.set_pace(pace)

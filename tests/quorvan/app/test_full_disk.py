@@ -56,7 +56,7 @@ import os, random, time
 from kivy.app import App
 from kivy.clock import Clock
 
-quorvan._round_control.set_pace(0.05)
+quorvan._round_control.set_pace(0.02)
 way = {way!r}
 log_file = str(quorvan.LOG_FILE)
 filler = os.path.join(os.environ["HOME"], "filler")

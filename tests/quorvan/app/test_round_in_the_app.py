@@ -103,7 +103,9 @@ def problems_in(log):
 def play_offline(runner, seed, calls):
     """A start on the runner's home, offline, that plays the round of `seed`; the run keeps the text
     its log had at its end (a later start on the home begins a new log)."""
-    run = runner(DRIVER.format(pace=0.05, seed=seed, calls=calls, limit=200), web_base=None, timeout=300)
+    # Where the person calls, a deal slow enough for the driver to see a calling button open.
+    pace = 0.05 if calls else 0.02
+    run = runner(DRIVER.format(pace=pace, seed=seed, calls=calls, limit=200), web_base=None, timeout=300)
     run.calls = calls
     run.reports["log"] = run.log if "data_dir" in run.reports else ""
     return run

@@ -76,8 +76,12 @@ AFTER = """
 report(after_the_signal=time.monotonic() - _seen["sent_at"], frames=_seen["frames"])
 """
 
+# A round on auto play, its tricks begun and its hand not yet half played: at a fiftieth of the
+# round's pace, the first trick comes soon and the hand lasts seconds beyond it.
 IN_A_ROUND = """
 import random
+
+quorvan._round_control.set_pace(0.02)
 
 
 def ready(app, root):

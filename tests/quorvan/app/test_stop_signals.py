@@ -10,9 +10,10 @@ import os, random, signal, threading, time
 from kivy.app import App
 from kivy.clock import Clock
 
-quorvan._round_control.set_pace(0.1)
 number = signal.{signal}
 moment = {moment!r}
+# A deal slow enough to be seen half done; to the tricks, the rounds go five times as fast.
+quorvan._round_control.set_pace(0.1 if moment == "while dealing" else 0.02)
 seen = {{"pressed": False, "sent_at": None}}
 deadline = time.monotonic() + 90
 

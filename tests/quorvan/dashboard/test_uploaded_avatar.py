@@ -40,6 +40,27 @@ def seat_settled(root):
 def seat_broken(root):
     from kivy.loader import Loader
     return root.player0_img.texture is Loader.error_image.texture
+
+
+_upload = quorvan.api_client.upload_avatar
+
+
+def _uploading(*args, **kwargs):
+    try:
+        return _upload(*args, **kwargs)
+    finally:
+        steps["uploaded"] = True
+quorvan.api_client.upload_avatar = _uploading
+
+
+def calls_settled():
+    # The upload has answered, and no worker runs or has an outcome to show.
+    from kivy.clock import Clock
+    if not steps.get("uploaded") or any(t.name.startswith("background ") for t in threading.enumerate()):
+        return False
+    posted = [getattr(getattr(getattr(event.get_callback(), "args", (None,))[0], "func", None), "__name__", None)
+              for event in Clock.get_events() if getattr(event.get_callback(), "args", ())]
+    return not {{"deliver_background_outcome", "background_call_dropped"}} & set(posted)
 """
 
 # Dashboard, Upload Avatar, the picker's choice; then, when asked, sign-out and sign-in.
@@ -60,7 +81,7 @@ elif stage == "picker":
         if isinstance(popup, quorvan.AvatarPicker):
             popup.dispatch("on_choose", picture)
             next_stage("uploading")
-elif stage == "uploading" and time.monotonic() - steps["at"] > 3:
+elif stage == "uploading" and calls_settled():
     for popup in popups():
         popup.dismiss(animation=False)
     if sign_in_again is None:

@@ -66,7 +66,7 @@ from support.gameserver import GameServer
 from support.gameserver.players import invited_friends
 from support.gameserver.world import Table
 from support.kivy_env import close_popups
-from support.threads import finish_round_resets
+from support.threads import finish_round_resets, socket_deliveries
 
 DRAWING = ("update_hand_display", "update_bottom_display", "update_trick_display", "clear_trick_display",
            "clear_host_label", "update_trump_display", "update_score_display", "update_player_score",
@@ -352,11 +352,14 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
         quorvan._round_control.set_pace(pace)
     yield app
     try:
+        user = app_server.tokens.user_of(quorvan.token_manager.access_token, "access")
         if quorvan.table_ws is not None:
             quorvan.on_leave_table(None)
         if quorvan.IS_LOGGED_IN:
             quorvan.on_logout_success()
-        run(clock, 1.0)
+        finish_round_resets(quorvan, clock.step)  # the leave's and the sign-out's calls and steps
+        until(clock, lambda: not open_sockets(quorvan, app_server, user), seconds=30,
+              failure=lambda: f"sockets still open after the sign-out: {open_sockets(quorvan, app_server, user)}")
     finally:
         vars(settings).update(saved)
         quorvan.token_manager.clear_tokens()
@@ -365,6 +368,14 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
         close_popups(kivy_window)
         App._running_app = None
         kivy_window.size, kivy_window.clearcolor = size, colour
+
+
+def open_sockets(quorvan, server, user):
+    """The module's socket deliveries still running, and the sockets of `user` still open at `server`."""
+    with server.world.lock:
+        at_server = ["presence"] if user in server.presence else []
+        at_server += [f"table {table_id}" for table_id, peers in server.table_peers.items() if user in peers]
+    return socket_deliveries(quorvan.api_client) + at_server
 
 
 def new_account(server, **progress):
@@ -424,12 +435,12 @@ def at_a_friends_table(quorvan, application, app_server, clock):
     return (me, *seat_at_a_friends_table(quorvan, app_server, clock, me))
 
 
-def until(clock, condition, seconds=60.0, act=None):
+def until(clock, condition, seconds=60.0, act=None, failure=lambda: "timed out"):
     """Steps the clock as a running application would until condition() holds, calling act()
-    between frames; the sockets work meanwhile in real time."""
+    between frames; the sockets work meanwhile in real time. Fails after `seconds` with failure()."""
     deadline = time.monotonic() + seconds
     while not condition():
-        assert time.monotonic() < deadline, "timed out"
+        assert time.monotonic() < deadline, failure()
         if act is not None:
             act()
         time.sleep(0.004)

@@ -11,7 +11,7 @@ from kivy.uix.dropdown import DropDown
 from kivy.uix.modalview import ModalView
 
 from quorvan.online.conftest import run, sign_in_as_new_user, until
-from quorvan.online.window_steps import button_in, leaderboard_button
+from quorvan.online.window_steps import button_in, leaderboard_button, pass_quietly, quiet_until
 
 ESCAPE, OLD_BACK_KEY = 27, 1001
 
@@ -78,7 +78,7 @@ def dealing(quorvan):
     return human is not None and not quorvan.GameScreen.is_called and 3 <= len(human.hand) <= 12
 
 
-def start_a_round(quorvan, clock, rounds, pace=0.05, reached=waiting_for_the_persons_play):
+def start_a_round(quorvan, clock, rounds, pace=0.01, reached=waiting_for_the_persons_play):
     """A seeded round of the application (the bots call), played until `reached` holds."""
     rounds.set_pace(pace)
     random.seed(7)
@@ -322,7 +322,7 @@ def close_by_the_key(t, layer):
 
 
 def close_by_its_own_time(t, layer):
-    until(t.clock, lambda: not layer.shown(t), seconds=120)
+    quiet_until(t.clock, lambda: not layer.shown(t))
 
 
 # A player reads a popup until it goes by itself (Help after 10 s, the records after 5 s), or
@@ -345,10 +345,10 @@ def test_a_press_soon_after_the_last_layer_closed_ends_nothing(quorvan, real_war
     closed_at = clock.now
     assert popups(kivy_window) == []
     for seconds_after in (1, 5, 9):
-        run(clock, closed_at + seconds_after - clock.now)
+        pass_quietly(clock, closed_at + seconds_after - clock.now)
         press(kivy_window)
     assert close_requests == []
-    run(clock, 10)
+    pass_quietly(clock, 10)
     press(kivy_window)
     assert close_requests == [{"source": "keyboard"}]
 

@@ -9,7 +9,8 @@ import pytest
 from quorvan.online.conftest import run, sign_in_as_new_user, until
 from quorvan.online.test_escape_key import (  # noqa: F401  (fixtures)
     close_requests, friends_panels, keyboard_let_go, leaderboards, popups, press, real_warning_popup)
-from quorvan.online.window_steps import button_in, held, leaderboard_button, window_popups  # noqa: F401
+from quorvan.online.window_steps import (  # noqa: F401
+    button_in, held, leaderboard_button, pass_quietly, window_popups)
 
 
 def nothing_shown(t):
@@ -48,7 +49,7 @@ def at_the_idle_table(quorvan, real_warning_popup, application, app_server, cloc
         monkeypatch.setattr(quorvan, "open_warning_popup", real_warning_popup)
         if signed_in:
             sign_in_as_new_user(quorvan, app_server, clock)
-        run(clock, 11)  # no layer closed lately: with nothing open the key would end the game
+        pass_quietly(clock, 11)  # no layer closed lately: with nothing open the key would end the game
         return types.SimpleNamespace(quorvan=quorvan, app=application, root=quorvan.GameScreen.game_app.root,
                                      window=kivy_window, clock=clock, server=app_server)
     return make
@@ -116,7 +117,7 @@ def test_esc_while_the_leaderboard_waits_for_a_slow_server_cancels_it(at_the_idl
     asked = len(t.server.requests_to("/leaderboard/"))
     button.dispatch("on_release")
     until(clock, lambda: len(t.server.requests_to("/leaderboard/")) > asked and popups(kivy_window) == [])
-    run(clock, 11)  # still loading once the dashboard's close is past the key's quiet time
+    pass_quietly(clock, 11)  # still loading once the dashboard's close is past the key's quiet time
     press(kivy_window)
     board.set()
     run(clock, 2)

@@ -18,11 +18,12 @@ from support.gameserver.players import invited_friends
 server = GameServer()
 os.environ["QUORVAN_WEB_BASE"] = server.url
 from QuorvCode import quorvan
-from kivy.clock import Clock
+quorvan._round_control.set_pace(0.05)  # the start-up's pause, which no case looks into
 from support.kivy_env import when
 from kivy.core.window import Window
 
 HOSTILE = {hostile!r}
+FRAMES = 10  # a label that cannot be drawn ends the process on the next frame
 email = f"{{uuid.uuid4().hex[:8]}}@example.com"
 me = server.add_account(email, "secret77", nickname="Mei")
 friends = invited_friends(server)
@@ -32,6 +33,12 @@ seen = {{"lines": []}}
 
 def root():
     return quorvan.GameScreen.game_app.root
+
+
+# then() once `count` more frames have been drawn.
+def after_frames(count, then):
+    left = iter(range(count))
+    when(lambda: next(left, None) is None, then)
 
 
 # What the hostile frame changes, as it stands now.
@@ -65,10 +72,10 @@ def send():
     else:
         server.presence[me.user_id][1].send_raw(frame)
     # The hostile text is drawn on the frames before the ordinary line comes.
-    when(lambda: shown(HOSTILE["shown"], player) != before, lambda: Clock.schedule_once(ordinary, 0.5))
+    when(lambda: shown(HOSTILE["shown"], player) != before, lambda: after_frames(FRAMES, ordinary))
 
 
-def ordinary(dt):
+def ordinary():
     frame = json.dumps({{"type": "notify", "data": {{"event": "table.chat_message", "sender_name": "Friend1",
                                                       "message": "still here"}}}})
     server.table_peer(quorvan.table_ws.table_id, me.user_id).send_raw(frame)
@@ -80,7 +87,7 @@ def arrived():
     seen["seat"] = [root().player_name_label[player].text, root().player_title_label[player].text]
     seen["popups"] = [w.text for popup in Window.children[:-1] for w in popup.walk()
                       if isinstance(getattr(w, "text", None), str)]
-    Clock.schedule_once(lambda dt: app.stop(), 1.0)  # the labels are drawn meanwhile
+    after_frames(FRAMES, app.stop)  # the labels are drawn meanwhile
 
 
 when(lambda: app.root is not None and quorvan.GameScreen.game_app is not None, sign_in)

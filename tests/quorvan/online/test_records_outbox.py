@@ -7,6 +7,7 @@ import threading
 from support.threads import wait_for_background_calls
 
 from .conftest import deal_started, kept_for, new_account, run, sign_in_as, until
+from .window_steps import pass_quietly
 
 SENT_LATER = "Your progress could not reach the server; it will be sent later."
 NOT_KEPT = "Your progress could not be saved on this device; it is sent to the server while the game runs."
@@ -38,9 +39,10 @@ def test_records_the_device_cannot_take_are_said_so_and_sent_again_while_the_gam
     result(site_server, me, table)
     until(clock, lambda: "sent again while the game runs" in caplog.text and message.text == NOT_KEPT)
     assert KEPT_LINE not in caplog.text and me.progress["total_losing_rounds"] == 0
-    run(clock, 31)  # the server is back before the next try
+    pass_quietly(clock, 31)  # the server is back before the next try
     until(clock, lambda: me.progress["total_losing_rounds"] == 1)
-    run(clock, 31)
+    pass_quietly(clock, 31)
+    wait_for_background_calls()  # a try the clock started meanwhile has reached the server
     assert len(site_server.requests_to("/profile/progress/")) == uploads + 2  # none after the one it took
 
 
@@ -54,7 +56,7 @@ def test_held_records_go_to_the_device_once_it_takes_them_and_reach_the_next_sig
     result(site_server, me, table)
     until(clock, lambda: "sent again while the game runs" in caplog.text)
     blocker.unlink()  # room again
-    run(clock, 31)
+    pass_quietly(clock, 31)
     until(clock, lambda: KEPT_LINE in caplog.text)
     assert "The records held in memory are kept on this device now." in caplog.text
     assert kept_for(quorvan, me)["total_losing_rounds"] == 1
@@ -144,8 +146,9 @@ def test_records_a_sign_out_could_not_keep_reach_the_device_once_it_takes_them_a
     until(clock, lambda: "sent again while the game runs" in caplog.text and not quorvan.IS_LOGGED_IN)
     uploads = len(site_server.requests_to("/profile/progress/"))
     blocker.unlink()  # room again
-    run(clock, 31)
+    pass_quietly(clock, 31)
     until(clock, lambda: kept_for(quorvan, me) is not None)
+    wait_for_background_calls()  # a send the clock started meanwhile has reached the server
     assert kept_for(quorvan, me)["total_winning_rounds"] == 1
     assert len(site_server.requests_to("/profile/progress/")) == uploads  # signed out: nothing goes
     sign_in_as(quorvan, site_server, clock, me)

@@ -45,7 +45,9 @@ class Lag:
             send(*args, **data)
 
 
-@pytest.mark.parametrize("socket, seconds, pace", [("table", 0.3, 1.0), ("table", 2.0, 0.2), ("presence", 1.5, 1.0)],
+# The lag is held to the game's waits, which the pace scales: the presence socket's 0.3 s at a fifth
+# of the pace is 1.5 s at the full one, each of the user's turns that much after the plays before it.
+@pytest.mark.parametrize("socket, seconds, pace", [("table", 0.3, 1.0), ("table", 2.0, 0.2), ("presence", 0.3, 0.2)],
                          ids=["the table socket lags", "the whole deal comes first, paced short",
                               "the presence socket lags"])
 def test_a_round_with_one_socket_behind_the_other_plays_to_its_end(quorvan, application, friends, app_server, clock,

@@ -1,7 +1,8 @@
 """Two applications, each in a process of its own, at one table of the stand-in: Ann hosts and
-presses Start 3 s after each round ends, Bea is her guest, and Bea's table socket runs 5 s
+presses Start 1 s after each round ends, Bea is her guest, and Bea's table socket runs 2 s
 behind her presence socket, later than the gap between two rounds with the stand-in's instant
-deal. Each plays every turn of their own seat, no round ends with an invalid play, and every
+deal. Each application's own waits run at a fifth of their length, so the lag is as long
+against them as 10 s is at the full pace. Each plays every turn of their own seat, no round ends with an invalid play, and every
 result is counted once, in each application and at the server. (The longer lags of a trial:
 tests/support/two_apps.py run as a script.)"""
 import time
@@ -11,8 +12,9 @@ import pytest
 from support.gameserver import GameServer
 from support.two_apps import TwoApps
 
-GAP = 3.0
+GAP = 1.0
 ROUNDS = 2
+PACE = 0.2
 
 
 @pytest.fixture
@@ -20,14 +22,14 @@ def apps(tmp_path):
     server = GameServer()
     settings = server.round_settings
     settings.seed, settings.turn_timeout, settings.deal_pause, settings.call_window = 11, 15.0, 0.0, 0.0
-    made = TwoApps(server, tmp_path)
+    made = TwoApps(server, tmp_path, pace=PACE)
     yield made
     made.close()
     server.close()
 
 
 def test_a_guest_whose_table_socket_runs_behind_plays_every_round_of_her_own(apps):
-    apps.guest.path.lag["gametable"] = 5.0
+    apps.guest.path.lag["gametable"] = 2.0
     numbers = []
     for _ in range(ROUNDS):
         numbers.append(apps.play_round(seconds=240, every_turn_answered=True))

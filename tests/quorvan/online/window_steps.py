@@ -1,6 +1,9 @@
 """Steps on the running application's window for the online tests: answers held at the
 application's server, its popups, a button by its text, a press as a finger makes it, the
-sign-out confirmed with Yes and the user's own request to join a table."""
+sign-out confirmed with Yes and the user's own request to join a table, and spans of the clock
+in which only its own timers come due."""
+import time
+
 import pytest
 
 from support.held_answers import HeldAnswers
@@ -15,6 +18,20 @@ def held(quorvan, app_server, monkeypatch):
     made = HeldAnswers(app_server, monkeypatch, quorvan)
     yield made
     made.release()
+
+
+def quiet_until(clock, condition, seconds=120.0):
+    """Steps the clock a quarter of a second a frame until condition() holds: for spans in which
+    only the clock's own timers come due (a popup's time, the key's quiet time, a retry's wait)."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < deadline, "timed out"
+        clock.step(0.25)
+
+
+def pass_quietly(clock, seconds):
+    end = clock.now + seconds
+    quiet_until(clock, lambda: clock.now >= end)
 
 
 def table(quorvan):

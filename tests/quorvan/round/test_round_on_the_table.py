@@ -28,7 +28,7 @@ def shoot(kivy_window, name):
 def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, single_player_table, rounds, clock,
                                                                   kivy_window, caplog, monkeypatch, seed):
     import random
-    rounds.set_pace(0.05)
+    rounds.set_pace(0.01)
     random.seed(seed)
     quorvan.start_new_game(None)
     root = single_player_table.root
@@ -43,7 +43,7 @@ def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, singl
         if "dealt" not in taken and quorvan.GameScreen.is_called and quorvan.saved_hands is not None:
             taken.add("dealt")
             shoot(kivy_window, "after_the_deal")
-        if not saved and len(quorvan.trick_history) == 6 and quorvan.GameScreen.game_state:
+        if not saved and len(quorvan.trick_history) >= 6 and quorvan.GameScreen.game_state:
             saved.update(json.loads(json.dumps(quorvan.GameScreen.game_state)))
         if "trick" not in taken and len(quorvan.GameScreen.trick_in_progress) == 3:
             taken.add("trick")
@@ -63,7 +63,8 @@ def test_a_seeded_round_on_auto_play_runs_to_its_end_on_the_table(quorvan, singl
     assert root.login_button.disabled is False and root.history_button.disabled is False
     assert saved, "no snapshot was taken"
 
-    # The round saved at its sixth trick, loaded again, replays its tricks on the table and plays on.
+    # The round saved from its sixth trick on (at the fast pace a frame may come after more than
+    # one trick), loaded again, replays its tricks on the table and plays on.
     quorvan.save_game_state(saved)
     quorvan.IS_LOGGED_IN, quorvan.MAX_LOAD_COUNT = True, 3
     quorvan.api_client = SavedGameServer(saved)
