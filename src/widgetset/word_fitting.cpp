@@ -3,6 +3,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,11 @@ namespace {
 constexpr double kSmallestFont = 4;
 constexpr int kMostShrinks = 8;
 constexpr double kShrinkStep = 0.95;  // the rendered font is whole pixels: the ratio alone may not do
+
+// Text is drawn and measured at the whole part of its font size, and each size opens the font
+// file again (a CJK font takes milliseconds): a size the fitting chose is given whole, so that
+// the sizes a layout passes through share one opened font each.
+double drawn_size(double font_size) { return std::floor(font_size); }
 
 constexpr std::size_t kMostWidthsKept = 20000;
 
@@ -70,11 +76,12 @@ double word_fitting_font_size(const py::object& label, double font_size, double 
     if (pieces.empty()) return font_size;
     double size = font_size;
     double widest = widest_piece(label, pieces, size);
+    if (widest <= room) return font_size;
     for (int shrink = 0; widest > room && size > kSmallestFont && shrink < kMostShrinks; ++shrink) {
         size = std::max(kSmallestFont, size * std::min(room / widest, kShrinkStep));
-        widest = widest_piece(label, pieces, size);
+        widest = widest_piece(label, pieces, drawn_size(size));
     }
-    return size;
+    return drawn_size(size);
 }
 
 double wrapping_width(const py::object& label, double width) {

@@ -16,7 +16,7 @@ closed_dialog_collected
     closes and returns is freed.
 built_popups
     The Popups the module builds from then on, in order; each notes as sizes_at_opening its
-    own size and its content's when it goes into the window. assert_shown_at_the_next_frame(desk,
+    own size and its content's when it goes into the window. assert_shown_once_built(desk,
     built_popups) checks that the one built last is drawn only from the frame after its build,
     laid out at its final size.
 """
@@ -156,13 +156,15 @@ def built_popups(quorvan, monkeypatch):
     return made
 
 
-def assert_shown_at_the_next_frame(desk, built_popups):
+def assert_shown_once_built(desk, built_popups):
     """Steps the frames until a popup is built (its calls on workers answered), then checks it is
-    drawn from the next frame only, at the size it was laid out at in the frame of its build."""
+    drawn from the third frame only (the next one finishes what its widgets left for later), at
+    the size it was laid out at in the frame of its build."""
     step_until(desk.clock, lambda: built_popups, seconds=30)
     popup, window = built_popups[-1], desk.window
-    assert popup not in window.children
-    desk.clock.step()
+    for _ in range(2):
+        assert popup not in window.children
+        desk.clock.step()
     assert popup in window.children
     desk.settle()
     width_share, height_share = popup.size_hint

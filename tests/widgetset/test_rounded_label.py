@@ -222,3 +222,28 @@ def test_words_measured_once_are_not_measured_again_as_a_layout_resizes_labels(w
         clock.step(frames=2)
     assert sorted(measured) == sorted({(piece, 17) for piece, _ in measured})  # each piece once in its font
     assert {piece for piece, _ in measured} >= set(words)
+
+
+def test_a_fitted_font_size_is_whole_and_words_are_measured_only_at_whole_sizes(ws, clock, monkeypatch):
+    # Text is drawn at the whole part of its size, and every size opens the font anew: a label a
+    # layout narrows step by step opens no font for each fraction it passes through.
+    import kivy.core.text as core_text
+    measured = []
+
+    class Counted(core_text.Label):
+        def get_extents(self, text):
+            measured.append(self.options["font_size"])
+            return super().get_extents(text)
+    monkeypatch.setattr(core_text, "Label", Counted)
+    import uuid
+    label = ws.RoundedLabel(text=f"Widest{uuid.uuid4().hex[:8]}", font_size=20.5, size=(600, 60), padding=(2, 2))
+    clock.step(frames=2)
+    assert label.font_size == 20.5
+    fitted = []
+    for width in (130, 120, 110, 100, 90):
+        label.width = width
+        clock.step(frames=2)
+        fitted.append(label.font_size)
+    assert all(size < 20.5 and size == int(size) for size in fitted) and fitted == sorted(fitted, reverse=True)
+    assert fitted[-1] < fitted[0]
+    assert {size for size in measured if size != 20.5} <= set(range(4, 21))

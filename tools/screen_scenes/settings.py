@@ -11,7 +11,7 @@ def settings_popup(quorvan):
 
 
 def open_settings(quorvan):
-    """The settings popup, once it is open: it is built at once and opens at the next frame."""
+    """The settings popup, once it is open: it is built at once and opens two frames later."""
     from kivy.clock import Clock
     from kivy.core.window import Window
     from kivy.uix.popup import Popup

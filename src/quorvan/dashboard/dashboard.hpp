@@ -16,11 +16,13 @@ void register_dashboard(py::module_& m);
 
 void define_friend_panel_opener(py::module_& m);  // friend_panel_opener.cpp
 // friend_panel_opener.cpp: the friends panel the table shows, if any, closed as its Close
-// button does (on the UI thread); false when the table shows none.
+// button does (on the UI thread), or one built and not shown yet given up; false when the
+// table has none.
 bool close_friends_panel();
 void define_dashboard_opening(py::module_& m);    // dashboard_opening.cpp
 
-// Builds the popup of an opening whose checks have passed and opens it (dashboard_layout.cpp).
+// Builds the popup of an opening whose checks have passed and opens it once built; the loading
+// line goes when it opens (dashboard_layout.cpp).
 void build_and_open_dashboard(const py::object& state);
 
 // The actions of an opening, each partial(action, state) for a button's binding.

@@ -205,7 +205,7 @@ void build_and_open_dashboard(const py::object& state) {
     add_head(state, content);
     add_tabs(state, content);
     add_button_row(state, content);
-    frame::open_at_next_frame(popup);
+    frame::open_once_built(popup, line_clearer());
 }
 
 }  // namespace quorv::quorvan::dashboard

@@ -106,7 +106,6 @@ void open_with_answers(const py::object& state, const py::tuple& answers) {
         }
         take_profile(state, toolkit::as_record(profile));
         build_and_open_dashboard(state);
-        show_message(py::str(""));
     });
 }
 

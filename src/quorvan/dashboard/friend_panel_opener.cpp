@@ -2,6 +2,9 @@
 // panel over the table for an opening by a signed-in player. One panel at a time: while the
 // table shows one, an opening keeps it as it is (its lists and the friends ticked to play). The
 // panel, or the notice for a guest, is a layer asked for from the press on (popup_frame.hpp).
+// A panel is built and laid out in one frame and put on the table two frames later
+// (show_once_built); meanwhile it counts as the table's panel, and presses on the area it will
+// cover go nowhere, as they would reach the panel once it is there.
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
@@ -11,6 +14,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/kivy_values.hpp"
+#include "toolkit/openings.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::dashboard {
@@ -45,7 +49,39 @@ py::object shown_friends_panel() {
     return py::none();
 }
 
-bool table_shows_friends_panel() { return !shown_friends_panel().is_none(); }
+constexpr const char* kComingPanel = "_coming_friends_panel";
+constexpr const char* kComingOpening = "_coming_friends_panel_opening";
+
+// The panel built and not on the table yet, or None.
+py::object coming_friends_panel() {
+    py::object table = table_widget();
+    return table.is_none() ? py::none() : py::getattr(table, kComingPanel, py::none());
+}
+
+bool table_shows_friends_panel() { return !shown_friends_panel().is_none() || !coming_friends_panel().is_none(); }
+
+// The built panel goes on the table it was built for, if that table still shows no other.
+// The table has no coming panel any more; false when `panel` was not the one coming.
+bool take_coming_panel(const py::object& table, const py::object& panel) {
+    if (!py::getattr(table, kComingPanel, py::none()).is(panel)) return false;
+    table.attr(kComingPanel) = py::none();
+    table.attr(kComingOpening) = py::none();
+    return true;
+}
+
+void lay_built_panel(const py::object& table, const py::object& panel, const py::args&) {
+    if (take_coming_panel(table, panel)) table.attr("add_widget")(panel);
+}
+
+void forget_built_panel(const py::object& table, const py::object& panel, const py::args&) {
+    take_coming_panel(table, panel);
+}
+
+// A press the panel will take once on the table: one on the area it covers, as laid out.
+bool covered_by_panel(const py::object& table, const py::object& panel, const py::object& touch) {
+    const py::tuple at = table.attr("to_widget")(*touch.attr("pos"));
+    return py::bool_(panel.attr("collide_point")(*at));
+}
 
 void initialize_friend_panel(const py::object& /*instance*/, const py::object& popup) {
     guarded_action("initialize_friend_panel", global("language"), [&] {
@@ -83,12 +119,26 @@ void on_open_friend_panel(const py::object& friend_service) {
     panel.attr("info_bar_ratio") = 0.06;
     panel.attr("list_ratio") = 0.85;
     panel.attr("apply_theme")();
-    table_widget().attr("add_widget")(panel);
+    // Laid out now at the size the table gives it, drawn two frames later.
+    py::object table = table_widget();
+    panel.attr("size") = py::make_tuple(table.attr("width"), py::object(table.attr("height")) * py::float_(0.9));
+    panel.attr("center") = table.attr("center");
+    table.attr(kComingPanel) = panel;
+    static auto* lay = new py::object(py::cpp_function(&lay_built_panel, py::name("lay_built_friends_panel")));
+    static auto* forget = new py::object(py::cpp_function(&forget_built_panel, py::name("forget_built_friends_panel")));
+    static auto* covered = new py::object(py::cpp_function(&covered_by_panel, py::name("covered_by_friends_panel")));
+    table.attr(kComingOpening) =
+        popups::show_once_built(toolkit::bind_partial(*lay, table, panel), toolkit::bind_partial(*forget, table, panel),
+                                toolkit::bind_partial(*covered, table, panel));
 }
 
 }  // namespace
 
 bool close_friends_panel() {
+    if (!coming_friends_panel().is_none()) {
+        toolkit::cancel_opening(table_widget().attr(kComingOpening));  // its cancel forgets the panel
+        return true;
+    }
     py::object panel = shown_friends_panel();
     if (panel.is_none()) return false;
     panel.attr("close_panel")();

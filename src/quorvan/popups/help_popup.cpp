@@ -162,7 +162,7 @@ py::object open_help_popup(const py::object&) {
     bind_debounced(how_btn, "on_release", tk::bind_partial(py::cpp_function(&on_how, py::name("_on_how")), state), 2);
     bind_debounced(more_btn, "on_release", tk::bind_partial(py::cpp_function(&on_more, py::name("_on_more")), state), 2);
     close_on_release(close_btn, popup);
-    open_at_next_frame(popup);
+    open_once_built(popup);
     close_after(popup, 10);
     return popup;
 }

@@ -1,6 +1,7 @@
 #include "quorvan/popups/popup_frame.hpp"
 
 #include "quorvan/module_state.hpp"
+#include "quorvan/popups/held_presses.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/openings.hpp"
@@ -79,34 +80,75 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 
 namespace {
 
-// The delayed opening's state: what opens, its opening and its clock event.
+void open_when_due(const py::object& state, const py::args&);
+
+// The clock's call of a delayed opening: open_when_due on its state.
+py::object due_call(const py::object& state) {
+    static auto* due = new py::object(py::cpp_function(&open_when_due, py::name("open_when_due")));
+    return toolkit::bind_partial(*due, state);
+}
+
+// The presses the opening holds back meanwhile go through again.
+void release_held_presses(const py::object& state) {
+    const py::object held = state.attr("held_presses");
+    if (!held.is_none()) release_presses(held);
+}
+
+// The delayed opening's state: what opens, the frames it still waits, the presses it holds back
+// (or None), its opening and its clock event.
 void open_when_due(const py::object& state, const py::args&) {
     const py::object opening = state.attr("opening");
     if (!toolkit::opening_wanted(opening)) return;
+    const int frames_left = state.attr("frames_left").cast<int>();
+    if (frames_left > 0) {
+        state.attr("frames_left") = frames_left - 1;
+        state.attr("event") = toolkit::schedule_once(due_call(state), 0.0);
+        return;
+    }
     toolkit::end_opening(opening);
+    release_held_presses(state);
     state.attr("open")();
 }
 
 void cancel_when_asked(const py::object& state) {
+    release_held_presses(state);
     state.attr("event").attr("cancel")();
     const py::object on_cancel = state.attr("on_cancel");
     if (!on_cancel.is_none()) on_cancel();
 }
 
-}  // namespace
-
-void open_after(double seconds, const py::object& open, const py::object& on_cancel) {
-    static auto* due = new py::object(py::cpp_function(&open_when_due, py::name("open_when_due")));
+// open() after `seconds`, then after `frames_after` more frames; `held_presses` (hold_presses)
+// are let through again once it opens or is cancelled. Returns the opening.
+py::object open_later(double seconds, int frames_after, const py::object& open, const py::object& on_cancel,
+                      const py::object& held_presses = py::none()) {
     static auto* cancel = new py::object(py::cpp_function(&cancel_when_asked, py::name("cancel_opening_when_asked")));
     py::kwargs fields;
     fields["open"] = open;
     fields["on_cancel"] = on_cancel;
+    fields["frames_left"] = frames_after;
+    fields["held_presses"] = held_presses;
     py::object state = toolkit::make_state(fields);
     state.attr("opening") = toolkit::begin_opening(toolkit::bind_partial(*cancel, state));
-    state.attr("event") = toolkit::schedule_once(toolkit::bind_partial(*due, state), seconds);
+    state.attr("event") = toolkit::schedule_once(due_call(state), seconds);
+    return state.attr("opening");
 }
 
-void open_at_next_frame(const py::object& popup) {
+void open_and_go_on(const py::object& popup, const py::object& then, const py::args&) {
+    popup.attr("open")();
+    if (!then.is_none()) then();
+}
+
+}  // namespace
+
+void open_after(double seconds, const py::object& open, const py::object& on_cancel) {
+    open_later(seconds, 0, open, on_cancel);
+}
+
+py::object show_once_built(const py::object& show, const py::object& on_cancel, const py::object& covers) {
+    return open_later(0.0, 1, show, on_cancel, hold_presses(covers));
+}
+
+void open_once_built(const py::object& popup, const py::object& then) {
     py::object window = global("Window");
     py::object hint = popup.attr("size_hint");
     py::object width_share = hint[py::int_(0)];
@@ -115,7 +157,8 @@ void open_at_next_frame(const py::object& popup) {
         popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
     }
     popup.attr("center") = window.attr("center");
-    open_after(0.0, toolkit::method_call(popup, "open"));
+    static auto* opener = new py::object(py::cpp_function(&open_and_go_on, py::name("open_built_popup")));
+    show_once_built(toolkit::bind_partial(*opener, popup, then), then);
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

@@ -38,11 +38,22 @@ py::tuple size_by_device(double width, double phone_height, double other_height)
 // key cancels it meanwhile, and on_cancel() runs instead, when given.
 void open_after(double seconds, const py::object& open, const py::object& on_cancel = py::none());
 
-// Opens a large popup built in this frame at the next one (open_after). The popup takes now the
-// size the window gives it (its size_hint of the window's size) and the window's centre, so its
-// widgets are laid out and their texts measured in this frame, and the next one only draws it:
-// the two costs never fall in one frame. A popup opened meanwhile by other means stays as it is.
-void open_at_next_frame(const py::object& popup);
+// Runs show() two frames later, a layer asked for meanwhile (open_after): a large layer built
+// in this frame is laid out in it, what its widgets leave for the next frame is done in that
+// one, and the window draws it whole in the third, once show() puts it there. Meanwhile the
+// presses the layer will take once shown go nowhere (held_presses.hpp): those covers(touch) is
+// true for, or every press on the window when covers is None, as a popup takes them. Returns
+// the opening (toolkit/openings.hpp), for an opener that gives the layer up before it shows.
+py::object show_once_built(const py::object& show, const py::object& on_cancel = py::none(),
+                           const py::object& covers = py::none());
+
+// Opens a large popup built in this frame two frames later (open_after), then runs then(),
+// when given, which also runs if the back key cancels the opening meanwhile. The popup takes now the size the window gives it (its size_hint of
+// the window's size) and the window's centre, so its widgets are laid out and their texts
+// measured in this frame, what they leave for the next frame (a selector's list) is built in
+// that one, and the window, which neither frame redraws, draws the popup in the third: the
+// costs never fall in one frame. A popup opened meanwhile by other means stays as it is.
+void open_once_built(const py::object& popup, const py::object& then = py::none());
 
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.

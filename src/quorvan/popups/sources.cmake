@@ -1,6 +1,7 @@
 list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/popups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/popup_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/held_presses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/warning_popup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hyperlink_label.cpp

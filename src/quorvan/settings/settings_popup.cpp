@@ -169,7 +169,7 @@ void open_settings_popup(const py::object&) {
                                                popups::size_by_device(0.5, 1.0, 0.4, 0.7));
         popups::close_on_release(close, popup);
         state.attr("settings_popup") = popup;
-        popups::open_at_next_frame(popup);
+        popups::open_once_built(popup);
     });
 }
 

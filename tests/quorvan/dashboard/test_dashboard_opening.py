@@ -4,7 +4,7 @@ import pytest
 from kivy.uix.label import Label
 
 from quorvan.dashboard.helpers import button, dashboard_of, press
-from quorvan.popup_desk import assert_shown_at_the_next_frame, built_popups, texts_of  # noqa: F401
+from quorvan.popup_desk import assert_shown_once_built, built_popups, texts_of  # noqa: F401
 
 
 def no_network(quorvan, server, account):
@@ -124,10 +124,19 @@ def test_popup_size_by_device(quorvan, player, desk, device, size):
     assert tuple(player.open_dashboard().size_hint) == size
 
 
-def test_the_dashboard_is_laid_out_in_the_frame_of_the_answer_and_shown_at_the_next(quorvan, player, desk,
+def test_the_dashboard_is_laid_out_in_the_frame_of_the_answer_and_shown_once_built(quorvan, player, desk,
                                                                                      built_popups):
     quorvan.initialize_dashboard(None)
-    assert assert_shown_at_the_next_frame(desk, built_popups) is dashboard_of(desk)
+    original_open = quorvan.Popup.open
+    lines_at_opening = []
+
+    def open_and_note(popup, *args, **kwargs):
+        lines_at_opening.append(desk.message)
+        return original_open(popup, *args, **kwargs)
+    quorvan.Popup.open = open_and_note
+    assert assert_shown_once_built(desk, built_popups) is dashboard_of(desk)
+    assert lines_at_opening == ["Loading dashboard..."]  # the line stays until the popup shows
+    assert desk.message == ""
 
 
 @pytest.mark.parametrize("ios, text", [(True, "Delete Account"), (False, "Delete")])

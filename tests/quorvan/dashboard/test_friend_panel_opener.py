@@ -4,7 +4,7 @@ import pytest
 
 from quorvan.dashboard.helpers import button, press, watch_closing
 from quorvan.popup_desk import texts_of
-from support.kivy_env import finish_fill
+from support.kivy_env import finish_fill, step_until
 
 
 class Closable:
@@ -128,3 +128,41 @@ def test_the_panels_and_the_friends_service_load_only_when_first_used(run_startu
     assert run.returncode == 0, run.stderr
     assert (run["at_import"], run["signed_out_press"]) == ([], [])
     assert run["signed_in_press"] == ["QuorvCode.services.friendlink"]
+
+
+@pytest.fixture
+def panels_built(monkeypatch):
+    from QuorvCode import friendpanel
+    made = []
+
+    class Recorded(friendpanel.FriendsPanel):
+        def __init__(self, **kwargs):
+            super().__init__(**kwargs)
+            made.append(self)
+    monkeypatch.setattr(friendpanel, "FriendsPanel", Recorded)
+    return made
+
+
+def built_panel(quorvan, desk, panels_built):
+    """The panel of an opening, stepped to the frame that builds it."""
+    quorvan.initialize_friend_panel(None)
+    step_until(desk.clock, lambda: panels_built)
+    [panel] = panels_built
+    return panel
+
+
+def test_the_panel_is_laid_out_in_the_frame_of_its_build_and_shown_two_frames_later(quorvan, player, desk,
+                                                                                    panels_built):
+    panel = built_panel(quorvan, desk, panels_built)
+    table = desk.table
+    laid_out = (tuple(panel.size), tuple(panel.center))
+    assert laid_out == ((table.width, table.height * 0.9), tuple(table.center))
+    for _ in range(2):
+        assert panels_on(table) == []
+        quorvan.initialize_friend_panel(None)  # a press meanwhile builds no second panel
+        desk.clock.step()
+    assert panels_on(table) == [panel]
+    desk.after(0.3)
+    assert panels_built == [panel] and panels_on(table) == [panel]
+    assert (tuple(panel.size), tuple(panel.center)) == laid_out
+
