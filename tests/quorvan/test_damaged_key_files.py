@@ -58,7 +58,10 @@ def _sign_in_step(root):
         _tap(sign_in)
         return False
     status = _form["popup"].content.children[-2].text
-    answered = _form["popup"] not in _popups() or status not in (_form["first_status"], "Logging in, please wait...")
+    if _form["popup"] in _popups():
+        answered = status not in (_form["first_status"], "Logging in, please wait...")
+    else:  # the form closes on the answer; the sign-in's own steps come after it
+        answered = bool(quorvan.IS_LOGGED_IN)
     if not answered or (quorvan.IS_LOGGED_IN and not root.message_label.text):
         return False
     report(signed_in_at_start=False, signed_in=bool(quorvan.IS_LOGGED_IN), form_status=status,

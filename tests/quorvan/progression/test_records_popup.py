@@ -130,13 +130,14 @@ def test_a_title_level_beyond_the_titles_is_shown_as_the_last_one(quorvan, desk,
 
 @pytest.mark.parametrize("close", ["button", "outside", "timer"])
 def test_closing_frees_the_borrowed_widgets(quorvan, desk, records, close):
+    opened_at = desk.clock.now
     popup = opened(quorvan, desk)
     if close == "button":
         tap(buttons_of(popup)[0])
     elif close == "outside":
         desk.touch_outside()
     else:
-        desk.after(4)
+        desk.clock.step(opened_at + 4.5 - desk.clock.now)  # the settling above moved the clock on
         assert desk.popups() == [popup]
         desk.clock.step(1)
     desk.settle()
