@@ -53,8 +53,7 @@ class Desk:
         shown_ago = None  # frames run since a call's outcome may have been shown, if one may have
         for _ in range(8):
             on_its_way = background_calls() or outcomes_waiting()
-            # Frames that only wait for a call take no time: the frames after its outcome do.
-            self.clock.step(0.0 if on_its_way else 0.05)
+            self.clock.step(0.05)
             if on_its_way:
                 shown_ago = 0
             elif shown_ago is not None:
