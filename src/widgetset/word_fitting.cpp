@@ -75,7 +75,7 @@ double word_fitting_font_size(const py::object& label, double font_size, double 
     const auto pieces = core::text::unbroken_pieces(py::str(label.attr("text")).cast<std::u32string>());
     if (pieces.empty()) return font_size;
     double size = font_size;
-    double widest = widest_piece(label, pieces, size);
+    double widest = widest_piece(label, pieces, drawn_size(size));
     if (widest <= room) return font_size;
     for (int shrink = 0; widest > room && size > kSmallestFont && shrink < kMostShrinks; ++shrink) {
         size = std::max(kSmallestFont, size * std::min(room / widest, kShrinkStep));
