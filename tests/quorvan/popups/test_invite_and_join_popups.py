@@ -100,9 +100,10 @@ def test_next_time_does_not_wait_for_the_server(quorvan, desk, online):
 
 def test_an_ignored_invitation_closes_after_a_minute_and_tells_nobody(quorvan, desk, online, entered):
     online.sign_in(online.bo)
+    opened_at = desk.clock.now
     quorvan.on_table_invite_popup(host_id=online.ada.user_id, host_name="Ada", table_id="t1")
     popup = only_popup(desk)
-    desk.after(59)
+    desk.clock.step(opened_at + 59 - desk.clock.now)  # the settling above moved the clock on
     assert desk.popups() == [popup]
     desk.after(1)
     assert desk.popups() == []
@@ -210,9 +211,10 @@ def test_offline_the_answer_fails(quorvan, desk, online):
 def test_an_unanswered_request_closes_after_thirty_seconds(quorvan, desk, online):
     online.sign_in(online.ada)
     request = online.join_request(online.cy)
+    opened_at = desk.clock.now
     quorvan.on_join_request_popup(request_id=request.request_id, requester_nickname="Cy")
     popup = only_popup(desk)
-    desk.after(29)
+    desk.clock.step(opened_at + 29 - desk.clock.now)  # the settling above moved the clock on
     assert desk.popups() == [popup]
     desk.after(1)
     assert desk.popups() == [] and request.decision == ""

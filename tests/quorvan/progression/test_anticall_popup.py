@@ -101,6 +101,7 @@ def test_two_quick_skips_act_once(quorvan, desk, human, table_ws):
 
 @pytest.mark.parametrize("close", ["button", "outside", "timer"])
 def test_close_outside_and_timer_change_nothing(quorvan, desk, human, table_ws, close):
+    opened_at = desk.clock.now
     popup = opened(quorvan, desk)
     if close == "button":
         tap(buttons_of(popup)[1])
@@ -108,7 +109,7 @@ def test_close_outside_and_timer_change_nothing(quorvan, desk, human, table_ws, 
     elif close == "outside":
         desk.touch_outside()
     else:
-        desk.after(9)  # 9.8 s after the opening
+        desk.clock.step(opened_at + 9.8 - desk.clock.now)  # the settling above moved the clock on
         assert desk.popups() == [popup]
         desk.after(0.2)
     assert desk.popups() == []
