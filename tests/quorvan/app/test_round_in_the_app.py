@@ -9,7 +9,7 @@ from quorvan.table_opening import ROUND_SETTLED
 # table is up (and again after a deal in which nobody called), calls with the first calling button
 # that opens when the person calls, keeps auto play on, buries a bottom through the card buttons and
 # Assign when the person is host, and stops the application once the round's end is shown: its thread
-# has ended and the updates it posted have run.
+# has ended and the updates it posted have run. Once the tricks have begun, the round goes faster.
 DRIVER = ROUND_SETTLED + """
 import random, time
 from kivy.app import App
@@ -66,6 +66,9 @@ def drive(dt):
         seen["deals"] += 1
         press(root.new_button)
         return
+    if quorvan.trick_history and not seen.get("tricks_begun"):
+        seen["tricks_begun"] = True
+        control.set_pace(0.005)  # what the tricks wait for, at a two-hundredth
     if {calls} and not screen.is_called and not seen["called"]:
         for button in root.calling_buttons[:4]:
             if not button.disabled:
