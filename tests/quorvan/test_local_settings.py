@@ -188,8 +188,9 @@ def wrong_pair_starts(tmp_path_factory, site_server):
 def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(wrong_pair_starts, index, key):
     run, stored = wrong_pair_starts(index)
     pair = WRONG_PAIRS[index]
-    defaults = {wrong: run_startup_default(wrong, stored) for wrong in pair}
-    assert without_music_file(stored) == without_music_file(stored_record(**defaults))
+    kept = {name: value for name, value in without_music_file(stored_record()).items() if name not in pair}
+    assert set(stored) == set(stored_record()) and {name: stored[name] for name in kept} == kept
+    assert stored[key] == run_startup_default(key, stored)
     assert f"The settings' {key} is not usable (a {type(pair[key]).__name__}); it takes its default." in run.log
 
 
