@@ -9,7 +9,7 @@ import time
 import pytest
 
 from .conftest import until
-from .test_online_round import User, progress_updates, short_pauses  # noqa: F401  (a fixture)
+from .test_online_round import User, progress_updates
 from .test_outages import hosting_three_friends
 
 TURN_TIME = 4.0  # the server plays for a user who does not answer within it
@@ -64,7 +64,7 @@ class Repeater:
 
 @pytest.mark.parametrize("kind", ["card.play", "card.bottom", "deal.started"])
 def test_a_repeated_event_leaves_the_round_to_end_as_rounds_end(quorvan, application, friends, app_server, clock,
-                                                                 monkeypatch, short_pauses, kind):
+                                                                 monkeypatch, kind):
     log, me, table_id, token = hosting_three_friends(quorvan, app_server, friends, clock, monkeypatch, TURN_TIME)
     repeater = Repeater(app_server, me.user_id, kind, monkeypatch)
     user = User(quorvan, clock)
