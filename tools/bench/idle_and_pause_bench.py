@@ -29,7 +29,7 @@ the longest processor time the UI thread itself spent between two frames (which 
 load inflates far less): New, a whole round on auto play (its waits scaled by --pace), Save
 during it, Load after it, entering and leaving an online table, opening and closing each
 panel, and a full garbage collection. The longest collector pass on the UI thread is given too.
---flows picks some of them (round: New and the round; load: the round runs first, unmeasured).
+--flows picks some of them; what one starts from runs unmeasured (New before the round, both before Load).
 
 Targets: every idle ratio to the copy at most 1.2 (medians), no frame drawn with nothing
 changed, no pause and no UI-thread processor time between two frames over 100 ms, on a quiet
@@ -611,7 +611,8 @@ def flow_list(text):
     flows = text.split(",")
     unknown = [flow for flow in flows if flow not in FLOWS]
     if unknown or not text:
-        raise argparse.ArgumentTypeError(f"no such flow: {', '.join(unknown) or '(none)'}; the flows: {', '.join(FLOWS)}")
+        raise argparse.ArgumentTypeError(f"no such flow: {', '.join(unknown) or '(none)'}; "
+                                         f"the flows: {', '.join(FLOWS)}")
     return text
 
 
