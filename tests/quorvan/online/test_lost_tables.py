@@ -79,8 +79,7 @@ def test_while_the_socket_is_cut_leave_is_free(quorvan, seated, clock):
 def test_a_server_that_lost_its_tables_sends_the_user_back_with_a_notice(quorvan, at_a_friends_table, app_server,
                                                                          clock, monkeypatch, phase):
     """The server goes away in the middle of a round, loses its tables and rounds, and is back
-    a second later, after the first reconnects were refused: the table socket comes back to a 404
-    and ends for good."""
+    AWAY later: the table socket comes back to a 404 and ends for good."""
     me, host, table = at_a_friends_table
     notices = []
     monkeypatch.setattr(quorvan, "open_warning_popup", lambda title, message, *a, **k: notices.append(message))
