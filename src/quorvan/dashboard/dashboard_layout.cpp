@@ -217,7 +217,7 @@ py::object build_dashboard(const py::object& state) {
 
 void build_and_open_dashboard(const py::object& state) {
     static auto* build = new py::object(py::cpp_function(&build_dashboard, py::name("build_dashboard")));
-    frame::open_once_built(toolkit::bind_partial(*build, state), line_clearer());
+    frame::open_once_built(build_dashboard(state), line_clearer(), toolkit::bind_partial(*build, state));
 }
 
 }  // namespace quorv::quorvan::dashboard

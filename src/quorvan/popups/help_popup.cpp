@@ -169,7 +169,9 @@ py::object build_help_popup() {
 
 py::object open_help_popup(const py::object&) {
     static auto* build = new py::object(py::cpp_function(&build_help_popup, py::name("build_help_popup")));
-    return open_once_built(*build);
+    py::object popup = build_help_popup();
+    open_once_built(popup, py::none(), *build);
+    return popup;
 }
 
 }  // namespace

@@ -158,20 +158,21 @@ py::object open_later(double seconds, int frames_after, const py::object& open, 
     return state.attr("opening");
 }
 
-// The coming popup of open_once_built: build(), then(), the popup built last, the language it
-// was built in, and the window's children when it was first built.
-py::object coming_popup(const py::object& build, const py::object& then) {
+// The coming popup of open_once_built: the popup, then(), rebuild(), the language the popup was
+// built in, and the window's children when it was built.
+py::object coming_popup(const py::object& popup, const py::object& then, const py::object& rebuild) {
     py::kwargs fields;
-    fields["build"] = build;
+    fields["popup"] = popup;
     fields["then"] = then;
+    fields["rebuild"] = rebuild;
+    fields["language"] = global("language");
     fields["window_before"] = import_name("builtins", "list")(global("Window").attr("children"));  // a copy
     return toolkit::make_state(fields);
 }
 
-// build() makes the popup in the language in force; it takes now the size the window gives it
-// and the window's centre, so it is laid out in this frame.
-void build_for_window(const py::object& coming) {
-    py::object popup = coming.attr("build")();
+// The popup takes now the size the window gives it and the window's centre, so it is laid out
+// in this frame.
+void lay_out_for_window(const py::object& popup) {
     py::object window = global("Window");
     py::object hint = popup.attr("size_hint");
     py::object width_share = hint[py::int_(0)];
@@ -180,14 +181,15 @@ void build_for_window(const py::object& coming) {
         popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
     }
     popup.attr("center") = window.attr("center");
-    coming.attr("popup") = popup;
-    coming.attr("language") = global("language");
 }
 
 // The language switched since the build: the popup is built again, in the language in force.
 bool built_anew_for_language(const py::object& coming, const py::args&) {
     if (global("language").equal(coming.attr("language"))) return false;
-    build_for_window(coming);
+    py::object popup = coming.attr("rebuild")();
+    lay_out_for_window(popup);
+    coming.attr("popup") = popup;
+    coming.attr("language") = global("language");
     return true;
 }
 
@@ -224,14 +226,13 @@ py::object show_once_built(const py::object& show, const py::object& on_cancel, 
     return open_later(0.0, 1, show, on_cancel, hold_presses(covers));
 }
 
-py::object open_once_built(const py::object& build, const py::object& then) {
+py::object open_once_built(const py::object& popup, const py::object& then, const py::object& rebuild) {
     static auto* opener = new py::object(py::cpp_function(&open_and_go_on, py::name("open_built_popup")));
     static auto* renew = new py::object(py::cpp_function(&built_anew_for_language, py::name("build_popup_anew")));
-    py::object coming = coming_popup(build, then);
-    build_for_window(coming);
-    open_later(0.0, 1, toolkit::bind_partial(*opener, coming), then, hold_presses(),
-               toolkit::bind_partial(*renew, coming));
-    return coming.attr("popup");
+    lay_out_for_window(popup);
+    py::object coming = coming_popup(popup, then, rebuild);
+    return open_later(0.0, 1, toolkit::bind_partial(*opener, coming), then, hold_presses(),
+                      rebuild.is_none() ? py::none() : toolkit::bind_partial(*renew, coming));
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

@@ -47,17 +47,18 @@ void open_after(double seconds, const py::object& open, const py::object& on_can
 py::object show_once_built(const py::object& show, const py::object& on_cancel = py::none(),
                            const py::object& covers = py::none());
 
-// Opens the large popup build() makes in this frame two frames later (show_once_built), then
-// runs then(), when given, which also runs if the back key cancels the opening meanwhile. The
-// popup takes now the size the window gives it (its size_hint of the window's size) and the
-// window's centre, so its widgets are laid out and their texts measured in this frame, what they
-// leave for the next frame (a selector's list) is built in that one, and the window, which
-// neither frame redraws, draws the popup in the third: the costs never fall in one frame. It
-// shows as if it had opened at its build: a language switch meanwhile has build() make it again,
-// in the language in force, two frames before it shows, and what reached the window meanwhile
-// (a warning) stays above it. A popup opened meanwhile by other means stays as it is. Returns the
-// popup built now.
-py::object open_once_built(const py::object& build, const py::object& then = py::none());
+// Opens a large popup built in this frame two frames later (show_once_built), then runs
+// then(), when given, which also runs if the back key cancels the opening meanwhile. The popup
+// takes now the size the window gives it (its size_hint of the window's size) and the window's
+// centre, so its widgets are laid out and their texts measured in this frame, what they leave
+// for the next frame (a selector's list) is built in that one, and the window, which neither
+// frame redraws, draws the popup in the third: the costs never fall in one frame. It shows as if
+// it had opened at its build: what reached the window meanwhile (a warning) stays above it, and
+// after a language switch meanwhile rebuild(), when given, makes it again in the language in
+// force, which shows two frames later. A popup opened meanwhile by other means stays as it is.
+// Returns the opening, as show_once_built.
+py::object open_once_built(const py::object& popup, const py::object& then = py::none(),
+                           const py::object& rebuild = py::none());
 
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.

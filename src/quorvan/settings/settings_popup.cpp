@@ -175,7 +175,7 @@ py::object build_settings_popup() {
 void open_settings_popup(const py::object&) {
     guarded("open_settings_popup", [] {
         static auto* build = new py::object(py::cpp_function(&build_settings_popup, py::name("build_settings_popup")));
-        popups::open_once_built(*build);
+        popups::open_once_built(build_settings_popup(), py::none(), *build);
     });
 }
 
