@@ -6,6 +6,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/screens/table_build.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
 
 namespace quorv::quorvan::dashboard {
@@ -197,7 +198,11 @@ void add_button_row(const py::object& state, const py::object& content) {
 
 }  // namespace
 
-void build_and_open_dashboard(const py::object& state) {
+namespace {
+
+// Built again for a language switch before it showed: then in the language in force.
+py::object build_dashboard(const py::object& state) {
+    if (!state.attr("dashboard_popup").is_none()) state.attr("language") = global("language");
     py::object content = frame::frame_content();
     state.attr("title") = opening_text(state, text::kPopupTitle);
     py::object popup = frame::frame_popup(state.attr("title"), content, frame::size_by_device(0.6, 1.0, 0.9));
@@ -205,7 +210,14 @@ void build_and_open_dashboard(const py::object& state) {
     add_head(state, content);
     add_tabs(state, content);
     add_button_row(state, content);
-    frame::open_once_built(popup, line_clearer());
+    return popup;
+}
+
+}  // namespace
+
+void build_and_open_dashboard(const py::object& state) {
+    static auto* build = new py::object(py::cpp_function(&build_dashboard, py::name("build_dashboard")));
+    frame::open_once_built(build_dashboard(state), line_clearer(), toolkit::bind_partial(*build, state));
 }
 
 }  // namespace quorv::quorvan::dashboard

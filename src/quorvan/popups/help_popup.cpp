@@ -99,7 +99,8 @@ void on_tour_press(const py::object& state, const py::args&) {
     });
 }
 
-py::object open_help_popup(const py::object&) {
+// The popup in the language in force.
+py::object build_help_popup() {
     py::object running_app = global("App").attr("get_running_app")();
     const bool chinese = help_in_chinese();
     py::object table = table_widget();
@@ -162,8 +163,14 @@ py::object open_help_popup(const py::object&) {
     bind_debounced(how_btn, "on_release", tk::bind_partial(py::cpp_function(&on_how, py::name("_on_how")), state), 2);
     bind_debounced(more_btn, "on_release", tk::bind_partial(py::cpp_function(&on_more, py::name("_on_more")), state), 2);
     close_on_release(close_btn, popup);
-    open_once_built(popup);
     close_after(popup, 10);
+    return popup;
+}
+
+py::object open_help_popup(const py::object&) {
+    static auto* build = new py::object(py::cpp_function(&build_help_popup, py::name("build_help_popup")));
+    py::object popup = build_help_popup();
+    open_once_built(popup, py::none(), *build);
     return popup;
 }
 

@@ -1,5 +1,6 @@
 #include "quorvan/popups/popup_frame.hpp"
 
+#include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/held_presses.hpp"
 #include "toolkit/callbacks.hpp"
@@ -94,12 +95,32 @@ void release_held_presses(const py::object& state) {
     if (!held.is_none()) release_presses(held);
 }
 
-// The delayed opening's state: what opens, the frames it still waits, the presses it holds back
-// (or None), its opening and its clock event.
+// The layer was built anew, by the opening's renew(); one that fails to be built gives the
+// opening up, so nothing stays held.
+bool renewed(const py::object& state) {
+    const py::object renew = state.attr("renew");
+    if (renew.is_none()) return false;
+    bool built = false;
+    guarded("Building a popup anew", [&] {
+        try {
+            built = py::bool_(renew());
+        } catch (...) {
+            toolkit::cancel_opening(state.attr("opening"));
+            throw;
+        }
+    });
+    return built;
+}
+
+// The delayed opening's state: what opens, the frames it still waits and those it waits again
+// once renew() built the layer anew (None: never), the presses it holds back (or None), its
+// opening and its clock event.
 void open_when_due(const py::object& state, const py::args&) {
     const py::object opening = state.attr("opening");
     if (!toolkit::opening_wanted(opening)) return;
-    const int frames_left = state.attr("frames_left").cast<int>();
+    int frames_left = state.attr("frames_left").cast<int>();
+    if (frames_left == 0 && renewed(state)) frames_left = state.attr("frames_after").cast<int>();
+    if (!toolkit::opening_wanted(opening)) return;  // its renewal failed
     if (frames_left > 0) {
         state.attr("frames_left") = frames_left - 1;
         state.attr("event") = toolkit::schedule_once(due_call(state), 0.0);
@@ -118,14 +139,18 @@ void cancel_when_asked(const py::object& state) {
 }
 
 // open() after `seconds`, then after `frames_after` more frames; `held_presses` (hold_presses)
-// are let through again once it opens or is cancelled. Returns the opening.
+// are let through again once it opens or is cancelled. When due, a true renew() (when given)
+// tells that the layer was built anew: it waits its `frames_after` frames again. Returns the
+// opening.
 py::object open_later(double seconds, int frames_after, const py::object& open, const py::object& on_cancel,
-                      const py::object& held_presses = py::none()) {
+                      const py::object& held_presses = py::none(), const py::object& renew = py::none()) {
     static auto* cancel = new py::object(py::cpp_function(&cancel_when_asked, py::name("cancel_opening_when_asked")));
     py::kwargs fields;
     fields["open"] = open;
     fields["on_cancel"] = on_cancel;
+    fields["frames_after"] = frames_after;
     fields["frames_left"] = frames_after;
+    fields["renew"] = renew;
     fields["held_presses"] = held_presses;
     py::object state = toolkit::make_state(fields);
     state.attr("opening") = toolkit::begin_opening(toolkit::bind_partial(*cancel, state));
@@ -133,8 +158,61 @@ py::object open_later(double seconds, int frames_after, const py::object& open, 
     return state.attr("opening");
 }
 
-void open_and_go_on(const py::object& popup, const py::object& then, const py::args&) {
+// The coming popup of open_once_built: the popup, then(), rebuild(), the language the popup was
+// built in, and the window's children when it was built.
+py::object coming_popup(const py::object& popup, const py::object& then, const py::object& rebuild) {
+    py::kwargs fields;
+    fields["popup"] = popup;
+    fields["then"] = then;
+    fields["rebuild"] = rebuild;
+    fields["language"] = global("language");
+    fields["window_before"] = import_name("builtins", "list")(global("Window").attr("children"));  // a copy
+    return toolkit::make_state(fields);
+}
+
+// The popup takes now the size the window gives it and the window's centre, so it is laid out
+// in this frame.
+void lay_out_for_window(const py::object& popup) {
+    py::object window = global("Window");
+    py::object hint = popup.attr("size_hint");
+    py::object width_share = hint[py::int_(0)];
+    py::object height_share = hint[py::int_(1)];
+    if (!width_share.is_none() && !height_share.is_none()) {
+        popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
+    }
+    popup.attr("center") = window.attr("center");
+}
+
+// The language switched since the build: the popup is built again, in the language in force.
+bool built_anew_for_language(const py::object& coming, const py::args&) {
+    if (global("language").equal(coming.attr("language"))) return false;
+    py::object popup = coming.attr("rebuild")();
+    lay_out_for_window(popup);
+    coming.attr("popup") = popup;
+    coming.attr("language") = global("language");
+    return true;
+}
+
+// What reached the window while `popup` was on its way stays above it, as it would lie above it
+// had it been open: those children are added again, the lowest first.
+void keep_later_layers_above(const py::object& popup, const py::list& before) {
+    py::object window = global("Window");
+    py::list later;
+    for (py::handle child : window.attr("children")) {
+        if (!child.is(popup) && !before.contains(child)) later.append(child);
+    }
+    for (py::ssize_t i = py::len(later) - 1; i >= 0; --i) {
+        window.attr("remove_widget")(later[i]);
+        window.attr("add_widget")(later[i]);
+    }
+}
+
+void open_and_go_on(const py::object& coming, const py::args&) {
+    const py::object popup = coming.attr("popup");
+    const bool was_open = !popup.attr("parent").is_none();
     popup.attr("open")();
+    if (!was_open) keep_later_layers_above(popup, coming.attr("window_before"));
+    const py::object then = coming.attr("then");
     if (!then.is_none()) then();
 }
 
@@ -148,17 +226,13 @@ py::object show_once_built(const py::object& show, const py::object& on_cancel, 
     return open_later(0.0, 1, show, on_cancel, hold_presses(covers));
 }
 
-void open_once_built(const py::object& popup, const py::object& then) {
-    py::object window = global("Window");
-    py::object hint = popup.attr("size_hint");
-    py::object width_share = hint[py::int_(0)];
-    py::object height_share = hint[py::int_(1)];
-    if (!width_share.is_none() && !height_share.is_none()) {
-        popup.attr("size") = py::make_tuple(width_share * window.attr("width"), height_share * window.attr("height"));
-    }
-    popup.attr("center") = window.attr("center");
+py::object open_once_built(const py::object& popup, const py::object& then, const py::object& rebuild) {
     static auto* opener = new py::object(py::cpp_function(&open_and_go_on, py::name("open_built_popup")));
-    show_once_built(toolkit::bind_partial(*opener, popup, then), then);
+    static auto* renew = new py::object(py::cpp_function(&built_anew_for_language, py::name("build_popup_anew")));
+    lay_out_for_window(popup);
+    py::object coming = coming_popup(popup, then, rebuild);
+    return open_later(0.0, 1, toolkit::bind_partial(*opener, coming), then, hold_presses(),
+                      rebuild.is_none() ? py::none() : toolkit::bind_partial(*renew, coming));
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

@@ -52,9 +52,13 @@ py::object show_once_built(const py::object& show, const py::object& on_cancel =
 // takes now the size the window gives it (its size_hint of the window's size) and the window's
 // centre, so its widgets are laid out and their texts measured in this frame, what they leave
 // for the next frame (a selector's list) is built in that one, and the window, which neither
-// frame redraws, draws the popup in the third: the costs never fall in one frame. A popup
-// opened meanwhile by other means stays as it is.
-void open_once_built(const py::object& popup, const py::object& then = py::none());
+// frame redraws, draws the popup in the third: the costs never fall in one frame. It shows as if
+// it had opened at its build: what reached the window meanwhile (a warning) stays above it, and
+// after a language switch meanwhile rebuild(), when given, makes it again in the language in
+// force, which shows two frames later. A popup opened meanwhile by other means stays as it is.
+// Returns the opening, as show_once_built.
+py::object open_once_built(const py::object& popup, const py::object& then = py::none(),
+                           const py::object& rebuild = py::none());
 
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.

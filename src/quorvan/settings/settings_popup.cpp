@@ -140,36 +140,42 @@ py::object bound_button(const Bilingual& text, double width, const py::object& h
     return button;
 }
 
+// The popup in the language in force.
+py::object build_settings_popup() {
+    set_global("selected_music", py::none());
+    py::object state = toolkit::make_state();
+    py::object content = popups::frame_content();
+    content.attr("add_widget")(name_row(state));
+    content.attr("add_widget")(theme_row());
+    state.attr("music_toggle_switch") = sound_switch("music_on");
+    content.attr("add_widget")(switch_row(texts::kGameMusic, state.attr("music_toggle_switch")));
+    state.attr("sound_effect_toggle_switch") = sound_switch("sound_effect_on");
+    content.attr("add_widget")(switch_row(texts::kSoundEffects, state.attr("sound_effect_toggle_switch")));
+    py::object button_bar = avatar_and_music_row(state);
+
+    py::object reset = bound_button(texts::kDefaultSettings, 0.5,
+                                    with_state(&default_settings, "default_settings", state));
+    py::object privacy = bound_button(texts::kPrivacySettings, 0.5,
+                                      with_state(&privacy_settings, "privacy_settings", state));
+    privacy.attr("disabled") = !py::bool_(global("IS_MOBILE"));
+    py::object apply = bound_button(texts::kApplySettings, 0.7, with_state(&apply_settings, "apply_settings", state));
+    py::object close = popups::frame_button(localized(texts::kClose), 0.3);
+    py::object apply_bar = add_all(row("BoxLayout", 1, 0.14), {reset, privacy});
+    py::object bottom_bar = add_all(row("BoxLayout", 0.9, 0.14), {apply, close});
+    bottom_bar.attr("pos_hint") = py::dict(py::arg("center_x") = 0.5);
+    add_all(content, {button_bar, apply_bar, bottom_bar});
+
+    py::object popup = popups::frame_popup(localized(texts::kSettingsTitle), content,
+                                           popups::size_by_device(0.5, 1.0, 0.4, 0.7));
+    popups::close_on_release(close, popup);
+    state.attr("settings_popup") = popup;
+    return popup;
+}
+
 void open_settings_popup(const py::object&) {
     guarded("open_settings_popup", [] {
-        set_global("selected_music", py::none());
-        py::object state = toolkit::make_state();
-        py::object content = popups::frame_content();
-        content.attr("add_widget")(name_row(state));
-        content.attr("add_widget")(theme_row());
-        state.attr("music_toggle_switch") = sound_switch("music_on");
-        content.attr("add_widget")(switch_row(texts::kGameMusic, state.attr("music_toggle_switch")));
-        state.attr("sound_effect_toggle_switch") = sound_switch("sound_effect_on");
-        content.attr("add_widget")(switch_row(texts::kSoundEffects, state.attr("sound_effect_toggle_switch")));
-        py::object button_bar = avatar_and_music_row(state);
-
-        py::object reset = bound_button(texts::kDefaultSettings, 0.5,
-                                        with_state(&default_settings, "default_settings", state));
-        py::object privacy = bound_button(texts::kPrivacySettings, 0.5,
-                                          with_state(&privacy_settings, "privacy_settings", state));
-        privacy.attr("disabled") = !py::bool_(global("IS_MOBILE"));
-        py::object apply = bound_button(texts::kApplySettings, 0.7, with_state(&apply_settings, "apply_settings", state));
-        py::object close = popups::frame_button(localized(texts::kClose), 0.3);
-        py::object apply_bar = add_all(row("BoxLayout", 1, 0.14), {reset, privacy});
-        py::object bottom_bar = add_all(row("BoxLayout", 0.9, 0.14), {apply, close});
-        bottom_bar.attr("pos_hint") = py::dict(py::arg("center_x") = 0.5);
-        add_all(content, {button_bar, apply_bar, bottom_bar});
-
-        py::object popup = popups::frame_popup(localized(texts::kSettingsTitle), content,
-                                               popups::size_by_device(0.5, 1.0, 0.4, 0.7));
-        popups::close_on_release(close, popup);
-        state.attr("settings_popup") = popup;
-        popups::open_once_built(popup);
+        static auto* build = new py::object(py::cpp_function(&build_settings_popup, py::name("build_settings_popup")));
+        popups::open_once_built(build_settings_popup(), py::none(), *build);
     });
 }
 

@@ -2,10 +2,10 @@
 
 desk
     The popup desk (tests/quorvan/popup_desk.py): stepped clock, debounced bindings on it, the
-    window's popups. `desk.table` is replaced here by the real single-player table widget.
+    window's popups, and the single-player screen it made for the test.
 table
-    The single-player screen's table widget, shown as the active screen, with the sign-in
-    button, the dashboard, save, load and history buttons and the message line.
+    The desk's single-player table widget, shown as the active screen, with the sign-in
+    button, the dashboard, save, load and history buttons and the message line; signed out.
 account
     A fresh e-mail account on the session's stand-in game server.
 signed_in
@@ -27,10 +27,7 @@ from support.kivy_env import drain_image_loader
 @pytest.fixture
 def table(quorvan, desk, kivy_window):
     quorvan.IS_LOGGED_IN = False
-    screen = quorvan.SinglePlayerScreen(name="single_player")
-    quorvan.GameScreen.game_app = screen
-    desk.table = screen.root
-    yield screen.root
+    yield desk.show_table()
     drain_image_loader()
 
 

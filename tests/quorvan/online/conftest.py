@@ -24,6 +24,9 @@ dealt
 tricks_begun
     `dealt`, and the table showing round 1's trump (show_trump): the user's turns to play of
     round 1 are judged by play rules the table showed.
+fast_pace
+    The game's paced waits (round resets' pulses, the table handlers' pauses, their posts'
+    delays) at a hundredth for the whole test.
 sounds
     A fake sound in every sound slot with the effects switched on; sounds.events lists
     (slot, "play" | "stop") in order.
@@ -196,8 +199,9 @@ def dealt(quorvan, seated, clock):
 
 @contextlib.contextmanager
 def handlers_at_a_fast_pace(quorvan):
-    """The table handlers' real pauses (a second after a deal's start) and their posts' delays
-    at a hundredth, for what a fixture shows before its test: no test looks into them."""
+    """The game's paced waits (a round reset's second-long pulse, the table handlers' pauses, a
+    second after a deal's start) and their posts' delays at a hundredth, for what a fixture or a
+    helper shows before a test's moment or takes down after it: no test looks into them."""
     control = quorvan._round_control
     pace = control.pace()
     control.set_pace(0.01)
@@ -205,6 +209,14 @@ def handlers_at_a_fast_pace(quorvan):
         yield
     finally:
         control.set_pace(pace)
+
+
+@pytest.fixture
+def fast_pace(quorvan):
+    """The game's paced waits at a hundredth for the whole test, for a test that looks at what is
+    sent or shown, not at when (handlers_at_a_fast_pace)."""
+    with handlers_at_a_fast_pace(quorvan):
+        yield
 
 
 def show_deal(quorvan, seated, clock):
@@ -353,11 +365,12 @@ def application(quorvan, kivy_window, app_server, clock, tmp_path, monkeypatch):
     yield app
     try:
         user = app_server.tokens.user_of(quorvan.token_manager.access_token, "access")
-        if quorvan.table_ws is not None:
-            quorvan.on_leave_table(None)
-        if quorvan.IS_LOGGED_IN:
-            quorvan.on_logout_success()
-        finish_round_resets(quorvan, clock.step)  # the leave's and the sign-out's calls and steps
+        with handlers_at_a_fast_pace(quorvan):  # the leave's round reset
+            if quorvan.table_ws is not None:
+                quorvan.on_leave_table(None)
+            if quorvan.IS_LOGGED_IN:
+                quorvan.on_logout_success()
+            finish_round_resets(quorvan, clock.step)  # the leave's and the sign-out's calls and steps
         until(clock, lambda: not open_sockets(quorvan, app_server, user), seconds=30,
               failure=lambda: f"sockets still open after the sign-out: {open_sockets(quorvan, app_server, user)}")
     finally:
@@ -413,8 +426,9 @@ def seat_at_a_friends_table(quorvan, server, clock, me):
     with server.world.lock:
         table = Table(f"t{server.world.next_id()}", host.user_id, seats={host.user_id: 0})
         server.world.tables[table.table_id] = table
-    quorvan.on_enter_table(table_id=table.table_id, is_host=False)  # what an invitation's Join Table does
-    until(clock, lambda: server.table_peer(table.table_id, me.user_id) is not None)
+    with handlers_at_a_fast_pace(quorvan):  # the switch's round reset, which the socket waits for
+        quorvan.on_enter_table(table_id=table.table_id, is_host=False)  # what an invitation's Join Table does
+        until(clock, lambda: server.table_peer(table.table_id, me.user_id) is not None)
     return host, table
 
 

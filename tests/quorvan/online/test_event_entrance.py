@@ -17,6 +17,10 @@ from .test_table_events import notify as public
 
 ME = 2  # the user's seat
 
+# The handlers' pauses (a second after a deal's start or end, on the thread that delivers) and
+# their posts' delays at a hundredth: the entrance decides before any of them.
+pytestmark = pytest.mark.usefixtures("fast_pace")
+
 
 def button(card):
     return types.SimpleNamespace(card=card)

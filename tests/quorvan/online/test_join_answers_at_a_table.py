@@ -9,7 +9,7 @@ import pytest
 
 from support.threads import finish_round_resets
 
-from .conftest import deal_started, friends_table, run, sign_in_as_new_user, until
+from .conftest import deal_started, friends_table, handlers_at_a_fast_pace, run, sign_in_as_new_user, until
 from .window_steps import ask_to_join, button_in, held, press, window_popups  # noqa: F401
 
 
@@ -25,8 +25,9 @@ def approve(server, me, table, status="approved"):
 
 def seated_by_approval(quorvan, server, clock, me, table):
     ask_to_join(quorvan, clock, table.table_id)
-    approve(server, me, table)
-    until(clock, lambda: server.table_peer(table.table_id, me.user_id) is not None)
+    with handlers_at_a_fast_pace(quorvan):  # the entry's round reset, which the socket waits for
+        approve(server, me, table)
+        until(clock, lambda: server.table_peer(table.table_id, me.user_id) is not None)
     run(clock, 0.5)
 
 

@@ -12,7 +12,7 @@ from support.gameserver.players import ScriptedPlayer
 from support.gameserver.world import Table
 from support.threads import finish_round_resets
 
-from .conftest import run, run_clock, show_deal, until, until_real
+from .conftest import handlers_at_a_fast_pace, run, run_clock, show_deal, until, until_real
 from .test_presence_events import C, H, S, cards, notify
 
 # A server deals its cards over time, so the table socket's "deal.started" is taken well before
@@ -138,7 +138,8 @@ def left(quorvan, seat_user, monkeypatch, clock):
     """The user seated as a guest at seat 1, the table in the deal of round 1, with the turns for
     real; left.leave() leaves."""
     seated = seat_user(1, False, "on_round_results", "open_anticall_popup", "hideshow_assign_button")
-    show_deal(quorvan, seated, clock)
+    with handlers_at_a_fast_pace(quorvan):
+        show_deal(quorvan, seated, clock)
     monkeypatch.setattr(quorvan, "api_client", types.SimpleNamespace(leave_game_table=lambda table_id: {"ok": True}))
 
     def leave():

@@ -15,6 +15,10 @@ from .test_outages import app_server, quick_reconnects  # noqa: F401  (over ws a
 from .test_table_events import notify
 
 
+# How long the server is away: its reconnects, 0.1 s doubling up to 0.3 s apart, are refused meanwhile.
+AWAY = 1.0
+
+
 @pytest.fixture
 def seated(quorvan, seat_user, module_calls, monkeypatch):
     made = seat_user(2, False, "open_warning_popup")
@@ -75,7 +79,7 @@ def test_while_the_socket_is_cut_leave_is_free(quorvan, seated, clock):
 def test_a_server_that_lost_its_tables_sends_the_user_back_with_a_notice(quorvan, at_a_friends_table, app_server,
                                                                          clock, monkeypatch, phase):
     """The server goes away in the middle of a round, loses its tables and rounds, and is back
-    3 s later: the table socket comes back to a 404 and ends for good."""
+    AWAY later: the table socket comes back to a 404 and ends for good."""
     me, host, table = at_a_friends_table
     notices = []
     monkeypatch.setattr(quorvan, "open_warning_popup", lambda title, message, *a, **k: notices.append(message))
@@ -99,7 +103,7 @@ def test_a_server_that_lost_its_tables_sends_the_user_back_with_a_notice(quorvan
         round_.stopped.set()
         with app_server.world.lock:
             app_server.world.tables.clear()
-        time.sleep(3)
+        time.sleep(AWAY)
         app_server.come_back()
         until(clock, lambda: quorvan.table_ws is None, seconds=20)
         until(clock, lambda: notices, seconds=5)

@@ -49,7 +49,9 @@ def warnings(quorvan, monkeypatch):
 
 @pytest.mark.parametrize("table_id", KEPT, ids=range(len(KEPT)))
 def test_a_table_of_an_id_of_its_own_is_joined_through_its_socket_left_and_declined(quorvan, application,
-                                                                                      app_server, clock, table_id):
+                                                                                      app_server, clock, fast_pace,
+                                                                                      table_id):
+    """The entry's and the leave's round resets at a fast pace: what counts is where the calls go."""
     me = sign_in_as_new_user(quorvan, app_server, clock)
     made = friends_table(app_server, table_id)
     before = len(app_server.http.requests)

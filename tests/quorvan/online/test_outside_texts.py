@@ -89,3 +89,47 @@ def test_a_seat_and_the_scores_show_outside_texts_cut(quorvan, seated, clock, dr
     quorvan.on_table_ws_event(message)
     clock.step(0.1)
     assert ascii(label(seated.root).text) == ascii(text)
+
+
+# A lone UTF-16 half, handed over as it is (not read from JSON), wherever it stands in a name or
+# a line: it alone becomes U+FFFD, and what stands beside it stays; two halves written one after
+# the other are two lone halves, not one character; at a name's length it counts as one code point.
+LONE_HALVES = [
+    ("Bo\ud800b", "Bo\ufffdb"),
+    ("\udc80Dee", "\ufffdDee"),
+    ("\ud83d\ude00x", "\ufffd\ufffdx"),
+    ("\ude00\ud83dx", "\ufffd\ufffdx"),
+    ("x" * 19 + "\ud800", "x" * 19 + "\ufffd"),
+    ("x" * 18 + "\ud800yz", "x" * 18 + "\ufffd…"),
+    ("x" * 19 + "\udfffy", "x" * 19 + "…"),
+]
+HALF_IDS = ["before_a_letter", "first", "high_then_low", "low_then_high", "at_the_length", "at_the_cut",
+            "past_the_cut"]
+
+
+def drawn(label):
+    """The label's text as the window draws it: a lone half left in it fails the drawing."""
+    label.texture_update()
+    return ascii(label.text)  # a report cannot carry a lone surrogate
+
+
+@pytest.mark.parametrize("name, replaced", LONE_HALVES, ids=HALF_IDS)
+def test_a_name_with_a_lone_half_is_shown_with_it_replaced(quorvan, seated, clock, name, replaced):
+    seated.calls.draw_for_real("update_player_local_display")
+    quorvan.on_table_ws_event(seat_update("joined", name))
+    clock.step(0.1)
+    assert drawn(seated.root.player_name_label[3]) == ascii(replaced)
+    quorvan.on_table_ws_event(table("table.chat_message", sender_name=name, message="hi"))
+    clock.step(0.1)
+    assert drawn(seated.root.message_label) == ascii(replaced + " says: hi")
+
+
+@pytest.mark.parametrize("line, replaced", [
+    ("ok \ud800 go", "ok \ufffd go"),
+    ("\ud83d\ude00" * 50, "\ufffd" * 100),
+    ("\ud83d\ude00" * 50 + "!", "\ufffd" * 99 + "…"),
+], ids=["between_words", "halves_at_the_length", "halves_past_it"])
+def test_a_chat_line_with_lone_halves_is_shown_with_each_replaced(quorvan, seated, clock, line, replaced):
+    quorvan.on_table_ws_event(table("table.chat_message", sender_name="Bo", message=line))
+    clock.step(0.1)
+    assert drawn(seated.root.message_label) == ascii("Bo says: " + replaced)

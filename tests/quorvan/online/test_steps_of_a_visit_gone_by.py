@@ -13,7 +13,8 @@ import pytest
 
 from support.threads import finish_round_resets
 
-from .conftest import deal_started, run, seat_at_a_friends_table, sign_in_as_new_user, until
+from .conftest import (deal_started, handlers_at_a_fast_pace, run, seat_at_a_friends_table, sign_in_as_new_user,
+                       until)
 from .test_outages import app_server, quick_reconnects  # noqa: F401  (over ws and wss)
 
 FRIENDS_SEAT = 0  # the friend who made the table, at the user's left (player 3)
@@ -121,7 +122,8 @@ def test_steps_of_a_visit_that_ended_change_nothing_on_the_table_shown_after_it(
     # The entry's notice on the single-player table has had its time before the visit's steps:
     # the return's own clear of the line then comes under no notice, however the frames fell.
     run(clock, NOTICE_HOLD)
-    deal_started(quorvan, app_server, clock, table.table_id)
+    with handlers_at_a_fast_pace(quorvan):  # the deal's start and its second-long pause
+        deal_started(quorvan, app_server, clock, table.table_id)
     visit = Visit(quorvan, app_server, clock, me, host, table.table_id)
     pending(visit)
     logged_before_the_end = len(caplog.records)
