@@ -25,12 +25,14 @@ def _send_once_the_window_stands():
 
 threading.Thread(target=_send_once_the_window_stands, daemon=True).start()
 """
-# A later start of the installation: the first run's pause in the window's build is not what is tried.
+# A later start of the installation: the first run's pause in the window's build is not what is
+# tried, and the start-up's pause before the table runs at a twentieth.
 RUN = """
 import os, signal, time
 from kivy.clock import Clock
 from kivy.base import stopTouchApp
 quorvan.IS_FIRST_TIME_RUN = False
+quorvan._round_control.set_pace(0.05)
 Clock.schedule_once(lambda dt: {end}, {end_after})
 {before_main}
 quorvan.main()
@@ -123,7 +125,7 @@ def test_a_stop_signal_while_the_start_waits_on_the_site_ends_the_game(run_start
 @pytest.mark.parametrize("run_ended_by", ["the window", "the same signal"])
 def test_a_stop_signal_after_the_run_leaves_the_exit_status_0(run_startup, name, run_ended_by):
     end = "stopTouchApp()" if run_ended_by == "the window" else f"os.kill(os.getpid(), signal.{name})"
-    run = run_startup(RUN.format(end=end, end_after=1, before_main="") + AFTER_THE_RUN.format(signal=name), web_base=None,
+    run = run_startup(RUN.format(end=end, end_after=0.3, before_main="") + AFTER_THE_RUN.format(signal=name), web_base=None,
                       timeout=120)
     assert_ended_with_its_exit_steps(run)
     # Only a signal that ends the run is logged: once the game has said it has exited it says nothing more.
