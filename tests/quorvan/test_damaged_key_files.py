@@ -131,6 +131,8 @@ def test_an_install_id_the_game_cannot_send_no_longer_blocks_sign_in(run_startup
     assert json.loads(meta.read_text(encoding="utf-8"))["install_id"] == repaired
 
 
+# A start after the installation's first run (whose pause and tour are not what is tried here).
+LATER_START = "quorvan.IS_FIRST_TIME_RUN = False"
 # One finished round, as the round's end stores it, then the records as the player has them.
 ONE_ROUND = """
 quorvan.update_player_records(is_in_winning_team=True, total_score=120)
@@ -145,7 +147,7 @@ def test_a_damaged_device_key_loses_no_round_it_can_keep(run_startup, tmp_path, 
     assert first.returncode == 0, first.import_error
     path, elsewhere = run_startup.home / ".quorvan_device_encryption.key", tmp_path / "elsewhere.txt"
     plant(path, kind, elsewhere)
-    runs = [with_log(run_startup(open_table_code(at_table=ONE_ROUND, limit=40), web_base=None, timeout=90))
+    runs = [with_log(run_startup(open_table_code(LATER_START, ONE_ROUND, limit=40), web_base=None, timeout=90))
             for _ in range(2)]
     for run in runs:
         assert run.returncode == 0, run.import_error or run.stderr[-3000:]

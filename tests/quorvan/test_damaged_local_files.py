@@ -10,9 +10,10 @@ import pytest
 
 from quorvan.table_opening import open_table_code
 
-# A first start that leaves settings and a guest's records (with their key) behind.
+# An earlier start, past the installation's first run, that leaves settings and a guest's records
+# (with their key) behind.
 SAVE_EVERYTHING = """
-quorvan.params["nickname"] = "Ann"
+quorvan.params.update(nickname="Ann", first_time_run=False)
 quorvan.save_params(quorvan.params)
 records = dict(quorvan.player_records_default, current_level=4, current_exp=30)
 assert quorvan.token_manager.save_encrypted_local_json(records, quorvan.PLAYER_RECORD_PATH)
@@ -132,6 +133,7 @@ def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
 
 
 # Two rounds end on the table, as the round's end stores them; the message line after each.
+TWO_ROUNDS_BEFORE = "quorvan.IS_FIRST_TIME_RUN = False  # a later start than the first run"
 TWO_ROUNDS = """
 quorvan.language = {language!r}
 lines = []
@@ -153,7 +155,8 @@ def test_a_folder_at_the_records_file_is_kept_and_said_once_a_session(run_startu
     folder.mkdir()
     (folder / "inside").write_text("kept\n")
     for _ in range(2):
-        run = run_startup(open_table_code(at_table=TWO_ROUNDS.format(language=language), limit=40), web_base=None, timeout=90)
+        run = run_startup(open_table_code(TWO_ROUNDS_BEFORE, TWO_ROUNDS.format(language=language), limit=40),
+                          web_base=None, timeout=90)
         assert run.returncode == 0, run.import_error or run.stderr[-3000:]
         assert run["rounds"] == 2  # the session keeps them
         assert run["lines"] == [notice, gained]

@@ -158,21 +158,40 @@ def table_start_with(run_startup, stored):
     return run, json.loads(params_file(run).read_text(encoding="utf-8"))
 
 
-@pytest.mark.parametrize("key, value", [
-    ("language", ["CHN"]), ("background_theme", ["Night"]), ("theme_main", 5), ("nickname", 5),
-    ("nickname", ["Bo"]), ("nickname", float("nan")), ("nickname", "B" * 200_000), ("music_file", ["x.ogg"]),
-    ("music_on", "yes"), ("sound_effect_on", "off"),
-    # A lone surrogate (stored as its JSON escape) cannot be encoded: no label can draw it.
-    ("nickname", "Ann\ud800"), ("language", "\udfff"), ("background_theme", "Night\udc80"),
-    ("music_file", "/music/\udcff.ogg"),
-    # Characters that break or turn the seat's name and the lines naming the player.
-    ("nickname", "Ann\u2028Bee"), ("nickname", "\u202eAnn"), ("nickname", "Ann\x1b[31m"), ("nickname", "A\u200bnn"),
-])
-def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(run_startup, key, value):
-    run, stored = table_start_with(run_startup, stored_record(**{key: value}))
-    default = run_startup_default(key, stored)
-    assert without_music_file(stored) == without_music_file(stored_record(**{key: default}))
-    assert f"The settings' {key} is not usable (a {type(value).__name__}); it takes its default." in run.log
+# Wrongly typed values, each start holding two of them: a nickname, and a value of another key.
+# Characters that break or turn the seat's name and the lines naming the player are wrong for a
+# nickname; a lone surrogate (stored as its JSON escape) cannot be encoded, so no label can draw it.
+WRONG_NICKNAMES = [5, ["Bo"], float("nan"), "B" * 200_000, "Ann\ud800", "Ann\u2028Bee", "\u202eAnn", "Ann\x1b[31m",
+                   "A\u200bnn"]
+WRONG_OTHER_VALUES = [("language", ["CHN"]), ("background_theme", ["Night"]), ("theme_main", 5),
+                      ("music_file", ["x.ogg"]), ("music_on", "yes"), ("sound_effect_on", "off"),
+                      ("language", "\udfff"), ("background_theme", "Night\udc80"), ("music_file", "/music/\udcff.ogg")]
+WRONG_PAIRS = [{"nickname": nickname, key: value} for nickname, (key, value) in zip(WRONG_NICKNAMES, WRONG_OTHER_VALUES)]
+
+
+@pytest.fixture(scope="module")
+def wrong_pair_starts(tmp_path_factory, site_server):
+    """The table start after one whose settings file holds the pair of wrong values of WRONG_PAIRS[i],
+    made once for the cases that read it: i -> (run, the settings file it leaves)."""
+    from quorvan.startup_runner import StartupRunner
+    starts = {}
+
+    def start_of(index):
+        if index not in starts:
+            runner = StartupRunner(tmp_path_factory.mktemp("wrong-pair"), site_server.url)
+            starts[index] = table_start_with(runner, stored_record(**WRONG_PAIRS[index]))
+        return starts[index]
+    return start_of
+
+
+@pytest.mark.parametrize("index, key", [(index, key) for index, pair in enumerate(WRONG_PAIRS) for key in pair])
+def test_a_wrongly_typed_value_takes_its_default_and_the_file_is_repaired(wrong_pair_starts, index, key):
+    run, stored = wrong_pair_starts(index)
+    pair = WRONG_PAIRS[index]
+    kept = {name: value for name, value in without_music_file(stored_record()).items() if name not in pair}
+    assert set(stored) == set(stored_record()) and {name: stored[name] for name in kept} == kept
+    assert stored[key] == run_startup_default(key, stored)
+    assert f"The settings' {key} is not usable (a {type(pair[key]).__name__}); it takes its default." in run.log
 
 
 def test_a_stored_nickname_of_joined_emoji_and_a_joining_script_is_kept(run_startup):

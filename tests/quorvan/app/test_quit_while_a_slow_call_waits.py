@@ -10,6 +10,7 @@ import time
 import pytest
 
 from quorvan.app.test_stop_signal_while_the_server_is_slow import IN_A_ROUND
+from quorvan.startup_runner import signed_in_at_the_next_start
 from quorvan.table_opening import open_table_code
 
 EXIT_LINE = "==== Tablora has exited. ===="
@@ -134,9 +135,7 @@ def test_closing_while_a_call_waits_ends_the_game_at_once(run_startup, site_serv
     code, method, path = CALLS[call]
     marker = tmp_path / "slow"
     site_server.hold(method, path, when=marker.exists)  # let go at the test's end
-    access, refresh = site_server.sign_in(account)
-    first = run_startup(f"quorvan.token_manager.save_tokens({access!r}, {refresh!r})")
-    assert first.returncode == 0, first.import_error
+    signed_in_at_the_next_start(run_startup, site_server, account)
     asked_before = len(site_server.requests_to(path))
     run = run_startup(open_table_code(BEFORE + code, AT_TABLE, limit=120, launcher=True), timeout=DEADLINE + 60,
                       env={"SLOW_FROM": str(marker), "CLOSE_BY": close_by})

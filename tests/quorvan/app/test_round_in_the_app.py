@@ -9,13 +9,15 @@ from quorvan.table_opening import ROUND_SETTLED
 # table is up (and again after a deal in which nobody called), calls with the first calling button
 # that opens when the person calls, keeps auto play on, buries a bottom through the card buttons and
 # Assign when the person is host, and stops the application once the round's end is shown: its thread
-# has ended and the updates it posted have run.
+# has ended and the updates it posted have run. Once the tricks have begun, the round goes faster.
 DRIVER = ROUND_SETTLED + """
 import random, time
 from kivy.app import App
 from kivy.clock import Clock
 
 quorvan._round_control.set_pace({pace})
+if not {first_run}:
+    quorvan.IS_FIRST_TIME_RUN = False
 screen = quorvan.GameScreen
 control = quorvan._round_control
 seen = {{"pressed_at": None, "deals": 0, "called": False, "buried": 0}}
@@ -64,6 +66,9 @@ def drive(dt):
         seen["deals"] += 1
         press(root.new_button)
         return
+    if quorvan.trick_history and not seen.get("tricks_begun"):
+        seen["tricks_begun"] = True
+        control.set_pace(0.005)  # what the tricks wait for, at a two-hundredth
     if {calls} and not screen.is_called and not seen["called"]:
         for button in root.calling_buttons[:4]:
             if not button.disabled:
@@ -100,12 +105,15 @@ def problems_in(log):
             or line.startswith("Traceback")]
 
 
-def play_offline(runner, seed, calls):
+def play_offline(runner, seed, calls, first_run=False):
     """A start on the runner's home, offline, that plays the round of `seed`; the run keeps the text
-    its log had at its end (a later start on the home begins a new log)."""
+    its log had at its end (a later start on the home begins a new log). Unless it is the
+    installation's first run (with its pause and its tour over the table), the start is taken as a
+    later one."""
     # Where the person calls, a deal slow enough for the driver to see a calling button open.
     pace = 0.05 if calls else 0.02
-    run = runner(DRIVER.format(pace=pace, seed=seed, calls=calls, limit=200), web_base=None, timeout=300)
+    run = runner(DRIVER.format(pace=pace, seed=seed, calls=calls, limit=200, first_run=first_run), web_base=None,
+                 timeout=300)
     run.calls = calls
     run.reports["log"] = run.log if "data_dir" in run.reports else ""
     return run
@@ -119,7 +127,7 @@ def first_start(tmp_path_factory):
     """The first start of an installation, offline, in which the bots call: (runner, run)."""
     from quorvan.startup_runner import StartupRunner
     runner = StartupRunner(tmp_path_factory.mktemp("app_round"), server_url=None)
-    return runner, play_offline(runner, *FIRST_START)
+    return runner, play_offline(runner, *FIRST_START, first_run=True)
 
 
 @pytest.fixture(scope="module", params=[FIRST_START, (3, True)], ids=["bots_call", "the_person_calls"])

@@ -12,6 +12,7 @@ from kivy.clock import Clock
 
 number = signal.{signal}
 moment = {moment!r}
+quorvan.IS_FIRST_TIME_RUN = False  # a later start: the first run's pause in the build is not what is tried
 # A deal slow enough to be seen half done; to the tricks, the rounds go five times as fast.
 quorvan._round_control.set_pace(0.1 if moment == "while dealing" else 0.02)
 seen = {{"pressed": False, "sent_at": None}}

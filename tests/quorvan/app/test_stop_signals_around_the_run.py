@@ -4,6 +4,7 @@ the run. Either way the game ends as the window's close ends it, with status 0. 
 process inherited as ignored (nohup) stays ignored."""
 import socket
 import sys
+import threading
 
 import pytest
 
@@ -24,10 +25,14 @@ def _send_once_the_window_stands():
 
 threading.Thread(target=_send_once_the_window_stands, daemon=True).start()
 """
+# A later start of the installation: the first run's pause in the window's build is not what is
+# tried, and the start-up's pause before the table runs at a twentieth.
 RUN = """
 import os, signal, time
 from kivy.clock import Clock
 from kivy.base import stopTouchApp
+quorvan.IS_FIRST_TIME_RUN = False
+quorvan._round_control.set_pace(0.05)
 Clock.schedule_once(lambda dt: {end}, {end_after})
 {before_main}
 quorvan.main()
@@ -39,14 +44,14 @@ time.sleep(0.5)
 """
 # The ignored signal is sent once the loop runs; it has been delivered when os.kill returns (a
 # signal a process sends itself lands before the call returns). The look comes 20 frames and
-# 1.5 s later, past any look of the game's for a signal, and then the run ends.
+# half a second later, past five looks of the game's for a signal, and then the run ends.
 STILL_RUNNING = """
 _frames = {{"left": 20}}
 
 
 def _look(dt):
     _frames["left"] -= 1
-    if _frames["left"] > 0 or time.monotonic() - _frames["sent_at"] < 1.5:
+    if _frames["left"] > 0 or time.monotonic() - _frames["sent_at"] < 0.5:
         return
     report(still_running=True)
     stopTouchApp()
@@ -70,13 +75,33 @@ IGNORING = [sys.executable, "-c", "import os, signal, sys; signal.signal(signal.
 
 @pytest.fixture
 def silent_site():
-    """An address that takes connections and never answers: the start's reachability check
-    waits there until its deadline."""
+    """An address that takes connections and never answers the first: the start's reachability
+    check waits there until its deadline. The later ones it closes at once, so the check once
+    the window runs does not wait a second deadline."""
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
+    held = []
+
+    def take_connections():
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            if held:
+                connection.close()
+            else:
+                held.append(connection)
+
+    taker = threading.Thread(target=take_connections, daemon=True)
+    taker.start()
     yield "http://127.0.0.1:%d" % listener.getsockname()[1]
+    listener.shutdown(socket.SHUT_RDWR)
     listener.close()
+    taker.join(10)
+    for connection in held:
+        connection.close()
 
 
 def assert_ended_with_its_exit_steps(run):
@@ -100,7 +125,7 @@ def test_a_stop_signal_while_the_start_waits_on_the_site_ends_the_game(run_start
 @pytest.mark.parametrize("run_ended_by", ["the window", "the same signal"])
 def test_a_stop_signal_after_the_run_leaves_the_exit_status_0(run_startup, name, run_ended_by):
     end = "stopTouchApp()" if run_ended_by == "the window" else f"os.kill(os.getpid(), signal.{name})"
-    run = run_startup(RUN.format(end=end, end_after=1, before_main="") + AFTER_THE_RUN.format(signal=name), web_base=None,
+    run = run_startup(RUN.format(end=end, end_after=0.3, before_main="") + AFTER_THE_RUN.format(signal=name), web_base=None,
                       timeout=120)
     assert_ended_with_its_exit_steps(run)
     # Only a signal that ends the run is logged: once the game has said it has exited it says nothing more.
