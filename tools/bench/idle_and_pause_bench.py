@@ -310,6 +310,9 @@ class Driver:
         flows = self.result.setdefault("flows", [])
 
         def measured(name, steps):
+            if not self.wanted(name):
+                yield from steps
+                return
             start = time.perf_counter()
             yield from steps
             yield from self.for_seconds(0.3)  # what the flow posted for later has run
@@ -317,18 +320,25 @@ class Driver:
             flows.append((name, probe.longest(start, end), work.longest(start, end),
                           work.longest_collection(start, end)))
 
-        yield from measured("New", self.new_game())
-        yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
-        yield from measured("Load", self.load_game())
-        q.start_new_game(None)  # the loaded round ends here, unmeasured
+        if self.wanted("New") or self.wanted("a whole round") or self.wanted("Load"):
+            yield from measured("New", self.new_game())
+            yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
+            yield from measured("Load", self.load_game())
+        q.start_new_game(None)  # a round runs at the table when it is left, unmeasured
         yield from self.until(self.nothing_on_its_way, "the reset after the load")
         yield from measured("entering an online table", self.enter_table())
         yield from measured("leaving it", self.leave_table())
         for name, opening in self.panels():
-            yield from measured(f"opening and closing {name}", self.open_and_close(opening))
-        yield from measured("a full garbage collection", self.collect_garbage())
+            if self.wanted(f"opening and closing {name}"):
+                yield from measured(f"opening and closing {name}", self.open_and_close(opening))
+        if self.wanted("a full garbage collection"):
+            yield from measured("a full garbage collection", self.collect_garbage())
         probe.running = False
         work.stop()
+
+    def wanted(self, name):
+        """Whether a flow is measured: every flow, or those whose name holds one of --flows."""
+        return not self.args.flows or any(part.strip() in name for part in self.args.flows.split(","))
 
     def collect_garbage(self):
         gc.collect()
@@ -355,7 +365,7 @@ class Driver:
             if screen.human_player is not None and screen.is_called:
                 q.is_auto_play = True
                 self.bury_when_asked()
-            if not saved and len(q.trick_history) >= 3 and screen.game_state:
+            if not saved and len(q.trick_history) >= 3 and screen.game_state and self.wanted("Save"):
                 saved, start = True, time.perf_counter()
                 q.save_game_state_local(None)
                 yield from self.until(self.nothing_on_its_way, "the save")
@@ -498,7 +508,8 @@ def run_child(checkout, task, args, home, server, extra=()):
                QUORVAN_WEB_BASE=server.url)
     env.pop("DISPLAY", None)  # each case on an Xvfb of its own
     command = [sys.executable, os.path.abspath(__file__), "--child", task, "--checkout", checkout, "--out", out,
-               "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed), *extra]
+               "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed),
+               "--flows", args.flows, *extra]
     return app_session_bench.child_result(command, env, out, f"the {task} run of {checkout}")
 
 
@@ -598,6 +609,9 @@ def main():
     parser.add_argument("--seed", type=int, default=7, help="the seed of the round's deal")
     parser.add_argument("--runs", type=int, default=3, help="runs of every case, one after another")
     parser.add_argument("--only", choices=("idle", "pauses"), help="the idle cases or the pauses alone")
+    parser.add_argument("--flows", default="",
+                        help="the pause flows measured, as parts of their names separated by commas "
+                             "(e.g. 'entering,leaving'); every flow when not given")
     parser.add_argument("--child", choices=("first", "plain", "copy", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
     parser.add_argument("--scene", default="", help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)
