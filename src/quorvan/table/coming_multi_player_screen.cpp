@@ -2,6 +2,7 @@
 
 #include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
+#include "quorvan/screens/screens.hpp"
 #include "toolkit/callbacks.hpp"
 #include "toolkit/ui_thread.hpp"
 
@@ -9,12 +10,10 @@ namespace quorv::quorvan::table {
 
 namespace {
 
-// On the application: the screen on its way, as (screen, the steps done, urgent: the switch
-// waits for it, drew: the last frame drew or is not known to be quiet, the language and the
-// window's size when it was made).
+// On the application: the screen on its way, as (screen; its stage: make, more (its table's
+// next part), lay out, settle, built; urgent: the switch waits for it; drew: the last frame
+// drew or is not known to be quiet; the language and the window's size when it was made).
 constexpr const char* kComing = "_coming_multi_player_screen";
-constexpr int kLaidOut = 2;
-constexpr int kSettled = 3;
 
 py::object coming(const py::object& app) { return py::getattr(app, kComing, py::none()); }
 
@@ -36,34 +35,39 @@ void at_next_frame(const py::object& state, const py::object& app) {
     toolkit::schedule_once(toolkit::bind_partial(*step, state, app), 0.0);
 }
 
-// One step a frame, in a frame that follows one that drew nothing and has nothing to draw so
+// One stage a frame, in a frame that follows one that drew nothing and has nothing to draw so
 // far (what animates, a closing popup or a slide, draws every frame), unless the switch
 // waits. A build that fails leaves no screen on its way: the switch builds one then.
 void build_step(const py::object& state, const py::object& app, const py::args&) {
     if (!coming(app).is(state)) return;
     const bool quiet = !py::bool_(state.attr("drew")) && !window_draws_this_frame();
     if (!py::bool_(state.attr("urgent")) && !quiet) return at_next_frame(state, app);
-    const int done = state.attr("steps").cast<int>();
-    bool ok = false;
+    const std::string stage = py::str(state.attr("stage"));
+    std::string next;
     guarded("Building the multiplayer screen", [&] {
-        if (done == 0) {
+        if (stage == "make") {
             state.attr("language") = global("language");
             state.attr("window_size") = window_size();
-            state.attr("screen") = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
-        } else if (done + 1 == kLaidOut) {
+            state.attr("screen") = screens::begin_multi_player_screen(py::str("multi_player"));
+            next = "more";
+        } else if (stage == "more") {
+            next = screens::build_more_of(state.attr("screen")) ? "more" : "lay out";
+        } else if (stage == "lay out") {
             state.attr("screen").attr("size") = app.attr("sm").attr("size");
+            next = "settle";
+        } else {
+            next = "built";
         }
-        ok = true;
     });
-    if (!ok) {
+    if (next.empty()) {
         py::delattr(app, kComing);
         return;
     }
-    state.attr("steps") = done + 1;
-    if (done + 1 < kSettled) at_next_frame(state, app);
+    state.attr("stage") = next;
+    if (next != "built") at_next_frame(state, app);
 }
 
-bool built(const py::object& state) { return state.attr("steps").cast<int>() >= kSettled; }
+bool built(const py::object& state) { return py::str(state.attr("stage")).equal(py::str("built")); }
 
 }  // namespace
 
@@ -72,7 +76,7 @@ void build_multi_player_screen_ahead(const py::object& app) {
     if (py::hasattr(app, "multi_player_screen") && !app.attr("multi_player_screen").is_none()) return;
     py::kwargs fields;
     fields["screen"] = py::none();
-    fields["steps"] = 0;
+    fields["stage"] = "make";
     fields["urgent"] = false;
     fields["drew"] = true;
     fields["language"] = py::none();

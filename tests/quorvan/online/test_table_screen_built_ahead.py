@@ -16,12 +16,13 @@ def screens(quorvan, monkeypatch):
     """The frames in which multiplayer screens are made and laid out, and the frames drawn."""
     from kivy.clock import Clock
     from kivy.core.window import Window
-    seen = types.SimpleNamespace(made=[], laid_out=[], drawn=[])
+    seen = types.SimpleNamespace(made=[], laid_out=[], drawn=[], screens=[], whole=quorvan.MultiPlayerScreen)
 
     class Recorded(quorvan.MultiPlayerScreen):
         def __init__(self, **kwargs):
             seen.made.append(Clock.frames)
             super().__init__(**kwargs)
+            seen.screens.append(self)
             self.bind(size=lambda *_: seen.laid_out.append(Clock.frames))
     monkeypatch.setattr(quorvan, "MultiPlayerScreen", Recorded)
 
@@ -56,7 +57,11 @@ def test_no_frame_both_builds_the_table_screen_and_draws(quorvan, application, a
     switched = []
     application.sm.bind(current=lambda *_: switched.append(Clock.frames))
     table = friends_table(app_server)
-    enter(quorvan, application, clock, screens, table)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: screens.laid_out, act=screens.draw)
+    in_parts = widgets_of(screens.screens[0])
+    assert in_parts == widgets_of(screens.whole(name="built at once")) and "start_button" in in_parts[1]
+    until(clock, lambda: shown(quorvan, application, table), act=screens.draw)
     [made] = screens.made
     laid_out = screens.laid_out[0]
     assert made < laid_out < switched[0]
@@ -65,6 +70,11 @@ def test_no_frame_both_builds_the_table_screen_and_draws(quorvan, application, a
     root = quorvan.GameScreen.game_app.root
     assert root.start_button.disabled and root.mute_button.disabled  # a guest's table
     until(clock, lambda: host_shown(quorvan), act=screens.draw)  # the table's own news lands on it
+
+
+def widgets_of(screen):
+    """The screen's widget tree as kinds in drawing order, and its table's named widgets."""
+    return [type(w).__name__ for w in screen.root.walk()], sorted(vars(screen.root))
 
 
 def leave(quorvan):
