@@ -8,7 +8,7 @@ import pytest
 
 from support.threads import finish_round_resets
 
-from .conftest import friends_table, sign_in_as, sign_in_as_new_user, until
+from .conftest import friends_table, run, sign_in_as, sign_in_as_new_user, until
 
 
 @pytest.fixture
@@ -113,3 +113,23 @@ def test_a_table_left_while_its_screen_is_on_its_way_leaves_nothing_half_built(q
     assert len(screens.made) == 1 and quorvan.GameScreen.game_app is screen
     assert quorvan.GameScreen.human_player is not None
     until(clock, lambda: host_shown(quorvan), act=screens.draw)
+
+
+def test_a_language_switched_while_the_screen_is_on_its_way_is_the_tables_language(quorvan, application, app_server,
+                                                                                   clock, screens):
+    from kivy.tests.common import UnitTestTouch
+    sign_in_as_new_user(quorvan, app_server, clock)
+    english = quorvan.leave_button_text
+    language_button = quorvan.GameScreen.game_app.root.language_button
+    table = friends_table(app_server)
+    run(clock, 3)  # past the debounce interval of the buttons
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: screens.made, act=screens.draw)
+    touch = UnitTestTouch(*language_button.to_window(*language_button.center))
+    touch.touch_down()
+    touch.touch_up()
+    until(clock, lambda: shown(quorvan, application, table), act=screens.draw)
+    root = quorvan.GameScreen.game_app.root
+    assert quorvan.language == "CHN" and quorvan.leave_button_text != english
+    assert [root.start_button.text, root.leave_button.text, root.chat_button.text, root.mute_button.text] == [
+        quorvan.start_button_text, quorvan.leave_button_text, quorvan.chat_button_text, quorvan.mute_button_text]
