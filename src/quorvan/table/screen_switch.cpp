@@ -1,8 +1,8 @@
 // Moving between the single-player and the multiplayer table (the round reset's pulse passes
 // on a worker, the multiplayer screen is built meanwhile the first time, then the switch goes
-// on on the UI thread), and the friends panel's callbacks
-// that create or join an online table; the request to join goes to the server on the account's
-// worker, and its answer is shown when it comes.
+// on on the UI thread), and the friends panel's callbacks that create or join an online
+// table; the request to join goes to the server on the account's worker, and its answer is
+// shown when it comes.
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/message_line.hpp"
