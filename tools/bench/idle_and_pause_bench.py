@@ -29,6 +29,7 @@ the longest processor time the UI thread itself spent between two frames (which 
 load inflates far less): New, a whole round on auto play (its waits scaled by --pace), Save
 during it, Load after it, entering and leaving an online table, opening and closing each
 panel, and a full garbage collection. The longest collector pass on the UI thread is given too.
+--flows picks some of them; what one starts from runs unmeasured (New before the round, both before Load).
 
 Targets: every idle ratio to the copy at most 1.2 (medians), no frame drawn with nothing
 changed, no pause and no UI-thread processor time between two frames over 100 ms, on a quiet
@@ -61,6 +62,8 @@ SETTLE_SECONDS = 8.0
 WINDOW_SIZE = (1280, 720)  # every window, on an Xvfb screen of the same size
 PASSWORD = "secret77"
 IDLE_CASES = ("single", "online", "friends")
+FLOWS = ("new", "round", "load", "table", "panels", "gc")  # the pauses' flows, in the order they run
+FLOWS_NEEDED = {"round": ("new",), "load": ("new", "round")}  # what a flow starts from
 
 
 # ---- in the measured process ---------------------------------------------------------------------
@@ -309,36 +312,39 @@ class Driver:
         yield from self.for_seconds(1)
         flows = self.result.setdefault("flows", [])
 
-        def measured(name, steps):
-            if not self.wanted(name):
-                yield from steps
-                return
+        wanted = self.args.flows.split(",")
+
+        def measured(flow, name, steps):
             start = time.perf_counter()
             yield from steps
             yield from self.for_seconds(0.3)  # what the flow posted for later has run
             end = time.perf_counter()
-            flows.append((name, probe.longest(start, end), work.longest(start, end),
-                          work.longest_collection(start, end)))
+            if flow in wanted:
+                flows.append((name, probe.longest(start, end), work.longest(start, end),
+                              work.longest_collection(start, end)))
 
-        if self.wanted("New") or self.wanted("a whole round") or self.wanted("Load"):
-            yield from measured("New", self.new_game())
-            yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
-            yield from measured("Load", self.load_game())
-        q.start_new_game(None)  # a round runs at the table when it is left, unmeasured
-        yield from self.until(self.nothing_on_its_way, "the reset after the load")
-        yield from measured("entering an online table", self.enter_table())
-        yield from measured("leaving it", self.leave_table())
-        for name, opening in self.panels():
-            if self.wanted(f"opening and closing {name}"):
-                yield from measured(f"opening and closing {name}", self.open_and_close(opening))
-        if self.wanted("a full garbage collection"):
-            yield from measured("a full garbage collection", self.collect_garbage())
+        def run(flow):  # one not asked for runs, unmeasured, where one asked for needs it
+            return flow in wanted or any(flow in FLOWS_NEEDED.get(other, ()) for other in wanted)
+
+        if run("new"):
+            yield from measured("new", "New", self.new_game())
+        if run("round"):
+            yield from measured("round", "a whole round (Save during it)",
+                                self.whole_round(flows if "round" in wanted else [], probe, work))
+        if run("load"):
+            yield from measured("load", "Load", self.load_game())
+            q.start_new_game(None)  # the loaded round ends here, unmeasured
+            yield from self.until(self.nothing_on_its_way, "the reset after the load")
+        if run("table"):
+            yield from measured("table", "entering an online table", self.enter_table())
+            yield from measured("table", "leaving it", self.leave_table())
+        if run("panels"):
+            for name, opening in self.panels():
+                yield from measured("panels", f"opening and closing {name}", self.open_and_close(opening))
+        if run("gc"):
+            yield from measured("gc", "a full garbage collection", self.collect_garbage())
         probe.running = False
         work.stop()
-
-    def wanted(self, name):
-        """Whether a flow is measured: every flow, or those whose name holds one of --flows."""
-        return not self.args.flows or any(part.strip() in name for part in self.args.flows.split(","))
 
     def collect_garbage(self):
         gc.collect()
@@ -365,7 +371,7 @@ class Driver:
             if screen.human_player is not None and screen.is_called:
                 q.is_auto_play = True
                 self.bury_when_asked()
-            if not saved and len(q.trick_history) >= 3 and screen.game_state and self.wanted("Save"):
+            if not saved and len(q.trick_history) >= 3 and screen.game_state:
                 saved, start = True, time.perf_counter()
                 q.save_game_state_local(None)
                 yield from self.until(self.nothing_on_its_way, "the save")
@@ -601,6 +607,15 @@ def print_pauses(builds, runs):
             print(f"  {name:40}{label:>16}" + "".join(f"{cell:>20}" for cell in cells))
 
 
+def flow_list(text):
+    flows = text.split(",")
+    unknown = [flow for flow in flows if flow not in FLOWS]
+    if unknown or not text:
+        raise argparse.ArgumentTypeError(f"no such flow: {', '.join(unknown) or '(none)'}; "
+                                         f"the flows: {', '.join(FLOWS)}")
+    return text
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--against", help="another checkout, built, to measure side by side")
@@ -609,9 +624,9 @@ def main():
     parser.add_argument("--seed", type=int, default=7, help="the seed of the round's deal")
     parser.add_argument("--runs", type=int, default=3, help="runs of every case, one after another")
     parser.add_argument("--only", choices=("idle", "pauses"), help="the idle cases or the pauses alone")
-    parser.add_argument("--flows", default="",
-                        help="the pause flows measured, as parts of their names separated by commas "
-                             "(e.g. 'entering,leaving'); every flow when not given")
+    parser.add_argument("--flows", default=",".join(FLOWS), type=flow_list,
+                        help="the pauses' flows to measure, comma-separated, of: " + ", ".join(FLOWS)
+                        + " (New and the round run unmeasured where a later flow needs them)")
     parser.add_argument("--child", choices=("first", "plain", "copy", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
     parser.add_argument("--scene", default="", help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)
