@@ -1,7 +1,8 @@
 // Moving between the single-player and the multiplayer table (the round reset's pulse passes
-// on a worker, then the switch goes on on the UI thread), and the friends panel's callbacks
-// that create or join an online table; the request to join goes to the server on the account's
-// worker, and its answer is shown when it comes.
+// on a worker, the multiplayer screen is built meanwhile the first time, then the switch goes
+// on on the UI thread), and the friends panel's callbacks that create or join an online
+// table; the request to join goes to the server on the account's worker, and its answer is
+// shown when it comes.
 #include "quorvan/account_calls.hpp"
 #include "quorvan/app/refused_profile_fields.hpp"
 #include "quorvan/message_line.hpp"
@@ -10,6 +11,7 @@
 #include "quorvan/popups/table_popups.hpp"
 #include "quorvan/round/round_reset.hpp"
 #include "quorvan/settings/settings.hpp"
+#include "quorvan/table/coming_multi_player_screen.hpp"
 #include "quorvan/table/table.hpp"
 #include "quorvan/table/table_access.hpp"
 #include "quorvan/table/table_operations.hpp"
@@ -32,17 +34,24 @@ void slide_to(const py::object& manager, const char* direction, const char* scre
     manager.attr("current") = screen_name;
 }
 
-// The tour ends; the multiplayer screen is made the first time, at the manager's size, so its
-// widgets are laid out in this frame and the switch draws it from the next. True if made now.
+py::object running_app() { return global("App").attr("get_running_app")(); }
+
+// The tour ends; the multiplayer screen is made the first time: the one built ahead when it is
+// there, else one made now at the manager's size, so its widgets are laid out in this frame
+// and the switch draws it from the next. True if made now.
 bool make_multi_player_screen(const py::object& app) {
     tour::end_tour(py::getattr(app, "tour_overlay", py::none()));
     if (py::hasattr(app, "multi_player_screen") && !app.attr("multi_player_screen").is_none()) return false;
     py::object manager = app.attr("sm");
-    py::object screen = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
-    screen.attr("size") = manager.attr("size");
+    py::object screen = take_multi_player_screen(app);
+    const bool made_now = screen.is_none();
+    if (made_now) {
+        screen = global("MultiPlayerScreen")(py::arg("name") = "multi_player");
+        screen.attr("size") = manager.attr("size");
+    }
     app.attr("multi_player_screen") = screen;
     manager.attr("add_widget")(screen);
-    return true;
+    return made_now;
 }
 
 void to_multi_player(const py::object& app) {
@@ -68,7 +77,7 @@ void to_single_player(const py::object& app) {
 // The switch itself; `then()` follows it.
 void complete_switch(bool single_to_multiple, const py::object& then) {
     guarded("screen_switch", [&] {
-        py::object app = global("App").attr("get_running_app")();
+        py::object app = running_app();
         if (single_to_multiple) {
             to_multi_player(app);
         } else {
@@ -81,16 +90,32 @@ void complete_switch(bool single_to_multiple, const py::object& then) {
     });
 }
 
-// After the round reset. A multiplayer screen made now is switched to at the next frame.
+// The switch once the multiplayer screen is there: one still being built ahead is waited for,
+// a frame at a time; one made now is switched to at the next frame.
+void switch_when_built(bool single_to_multiple, const py::object& then) {
+    static auto* again = new py::object(py::cpp_function(&switch_when_built, py::name("switch_when_built")));
+    static auto* complete = new py::object(py::cpp_function(&complete_switch, py::name("complete_switch")));
+    guarded("screen_switch", [&] {
+        if (single_to_multiple) {
+            py::object app = running_app();
+            if (multi_player_screen_still_building(app)) {
+                round::go_on_at_next_frame(toolkit::bind_partial(*again, true, then));
+                return;
+            }
+            if (make_multi_player_screen(app)) {
+                round::go_on_at_next_frame(toolkit::bind_partial(*complete, true, then));
+                return;
+            }
+        }
+        complete_switch(single_to_multiple, then);
+    });
+}
+
+// After the round reset.
 void finish_switch(bool single_to_multiple, const py::object& then) {
     guarded("screen_switch", [&] {
         table_operation("clear_trick_display")();
-        if (single_to_multiple && make_multi_player_screen(global("App").attr("get_running_app")())) {
-            static auto* complete = new py::object(py::cpp_function(&complete_switch, py::name("complete_switch")));
-            round::go_on_at_next_frame(toolkit::bind_partial(*complete, true, then));
-            return;
-        }
-        complete_switch(single_to_multiple, then);
+        switch_when_built(single_to_multiple, then);
     });
 }
 
@@ -99,6 +124,7 @@ void finish_switch(bool single_to_multiple, const py::object& then) {
 void switch_tables(bool single_to_multiple, const py::object& then) {
     guarded("screen_switch", [&] {
         popups::close_table_popups();
+        if (single_to_multiple) build_multi_player_screen_ahead(running_app());
         static auto* finish = new py::object(py::cpp_function(&finish_switch, py::name("finish_switch")));
         round::reset_round_then("screen_switch", toolkit::bind_partial(*finish, single_to_multiple, then));
     });

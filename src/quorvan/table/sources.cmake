@@ -16,5 +16,6 @@ list(APPEND QUORVAN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/trick_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trick_replay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_flights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/coming_multi_player_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen_switch.cpp)
 list(APPEND QUORVAN_LIBS quorv_core_table)

@@ -93,16 +93,78 @@ def test_back_to_the_single_player_table(quorvan, table, app, clock, monkeypatch
     assert refreshed == [1, 1]
 
 
-def test_the_first_switch_lays_the_new_screen_out_in_one_frame_and_slides_to_it_at_the_next(quorvan, app, clock):
+def drawn_frame(clock):
+    """One frame as the event loop runs it: the clock's events, then the window drawn when
+    something on it changed. True when it drew."""
+    from kivy.core.window import Window
+    clock.step(0.02)
+    drew = Window.canvas.needs_redraw
+    if drew:
+        Window.dispatch("on_draw")
+        Window.dispatch("on_flip")
+    return drew
+
+
+def frames_of_the_coming_screen(app, clock, count=10):
+    """For each of `count` frames: (screens made so far, the first one's size, the frame drew)."""
+    seen = []
+    for _ in range(count):
+        drew = drawn_frame(clock)
+        seen.append((len(app.created), tuple(app.created[0].size) if app.created else None, drew))
+    return seen
+
+
+def test_the_first_switch_builds_the_screen_during_the_reset_in_frames_that_draw_nothing(quorvan, app, clock,
+                                                                                         held_pulse):
     app.sm.size = (1280, 720)
     quorvan.GameScreen.screen_switch(True)
-    step_until(clock, lambda: app.created)
+    assert held_pulse.began.wait(10)
+    drawn_frame(clock)  # the switch's own frame: what it closed and stopped is drawn
+    seen = frames_of_the_coming_screen(app, clock)
+    made = next(i for i, (count, _, _) in enumerate(seen) if count)
+    laid_out = next(i for i, (_, size, _) in enumerate(seen) if size == (1280, 720))
+    assert made < laid_out and not seen[made][2] and not seen[laid_out][2]
+    assert app.sm.current == "single_player" and getattr(app, "multi_player_screen", None) is None
+    held_pulse.release()
+    finish_round_resets(quorvan, clock.step)
+    assert app.created == [app.multi_player_screen] and [s.name for s in app.sm.screens][-1] == "multi_player"
+    assert app.sm.current == "multi_player" and quorvan.GameScreen.game_app is app.multi_player_screen
+
+
+def test_while_the_window_draws_every_frame_the_build_waits_for_the_switch(quorvan, app, clock, held_pulse,
+                                                                         on_window):
+    from kivy.clock import Clock
+    from kivy.graphics import Color
+    from kivy.uix.widget import Widget
+    moving = on_window(Widget())
+    with moving.canvas:
+        shade = Color(1, 1, 1, 1)
+    ticking = Clock.schedule_interval(lambda _dt: setattr(shade, "a", 1.5 - shade.a), 0)
+    try:
+        app.sm.size = (1280, 720)
+        quorvan.GameScreen.screen_switch(True)
+        assert held_pulse.began.wait(10)
+        assert {count for count, _, _ in frames_of_the_coming_screen(app, clock)} == {0}
+        held_pulse.release()
+        finish_round_resets(quorvan, clock.step)
+    finally:
+        ticking.cancel()
     [screen] = app.created
-    assert app.sm.current == "single_player" and tuple(screen.size) == (1280, 720)
-    assert quorvan._round_control.round_resets_pending()  # what waits behind the switch waits for it
-    clock.step()
-    assert app.sm.current == "multi_player" and quorvan.GameScreen.game_app is screen
-    assert not quorvan._round_control.round_resets_pending()
+    assert app.multi_player_screen is screen and tuple(screen.size) == (1280, 720)
+    assert app.sm.current == "multi_player"
+
+
+def test_a_screen_built_before_a_language_switch_is_built_again_at_the_switch(quorvan, app, clock, held_pulse,
+                                                                            monkeypatch):
+    quorvan.GameScreen.screen_switch(True)
+    assert held_pulse.began.wait(10)
+    frames_of_the_coming_screen(app, clock)
+    assert len(app.created) == 1
+    monkeypatch.setattr(quorvan, "language", "CHN")
+    held_pulse.release()
+    finish_round_resets(quorvan, clock.step)
+    assert len(app.created) == 2 and app.multi_player_screen is app.created[1]
+    assert [s.name for s in app.sm.screens] == ["single_player", "multi_player"]
 
 
 def test_the_round_reset_pulses_off_the_ui_thread_before_the_switch_goes_on(quorvan, app, clock, held_pulse,
