@@ -200,9 +200,10 @@ void add_button_row(const py::object& state, const py::object& content) {
 
 namespace {
 
-// Built again for a language switch before it showed: then in the language in force.
+// Built in the language in force: the profile read on its way (its language taken) or a switch
+// before it showed (then it is built again) may have changed the one of the press.
 py::object build_dashboard(const py::object& state) {
-    if (!state.attr("dashboard_popup").is_none()) state.attr("language") = global("language");
+    state.attr("language") = global("language");
     py::object content = frame::frame_content();
     state.attr("title") = opening_text(state, text::kPopupTitle);
     py::object popup = frame::frame_popup(state.attr("title"), content, frame::size_by_device(0.6, 1.0, 0.9));

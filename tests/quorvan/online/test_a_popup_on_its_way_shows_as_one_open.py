@@ -105,3 +105,19 @@ def test_a_language_switch_on_its_way_has_it_shown_in_the_new_language(built, bu
     t.built[-1].dismiss(animation=False)
     tap(t.root.language_button)  # the hold ended with the showing
     assert t.quorvan.language == "ENG"
+
+
+def test_the_dashboard_shows_in_the_language_its_own_profile_read_switched_to(built):
+    """The dashboard's opening reads the profile on a worker and takes its language: the popup built
+    from that answer is in the language then in force, not in the one of the press."""
+    t = built()
+    (user_id,) = list(t.server.presence)
+    with t.server.world.lock:
+        t.server.world.accounts[user_id].language = "zh-hans"
+    tap(t.root.dashboard_button)
+    until(t.clock, lambda: what_shows(t) != ([], 0))
+    assert t.quorvan.language == "CHN"
+    assert what_shows(t) == ([TITLES["dashboard_button"][1]], 0)
+    t.built[-1].dismiss(animation=False)
+    tap(t.root.language_button)
+    assert t.quorvan.language == "ENG"
