@@ -48,6 +48,7 @@ import time
 import uuid
 
 import app_session_bench
+import frame_trace
 import plain_table_copy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -298,6 +299,10 @@ class Driver:
         from kivy.clock import Clock
         return Clock.get_events()
 
+    def chosen(self, name):
+        """A flow the run measures: every flow, or those named (in part) by --flow."""
+        return not self.args.flow or any(part.lower() in name.lower() for part in self.args.flow)
+
     def run_pauses(self):
         q = self.quorvan
         yield from self.table_shown()
@@ -306,29 +311,44 @@ class Driver:
         probe = PauseProbe()
         probe.start()
         work = UiWork()
+        trace = None
+        if self.args.frames:
+            from kivy.core.window import Window
+            trace = frame_trace.FrameTrace(Window)
         yield from self.for_seconds(1)
         flows = self.result.setdefault("flows", [])
 
         def measured(name, steps):
+            if not self.chosen(name):
+                yield from steps  # a step the chosen flows start from
+                return
             start = time.perf_counter()
             yield from steps
             yield from self.for_seconds(0.3)  # what the flow posted for later has run
             end = time.perf_counter()
             flows.append((name, probe.longest(start, end), work.longest(start, end),
-                          work.longest_collection(start, end)))
+                          work.longest_collection(start, end), trace.between(start, end) if trace else []))
 
-        yield from measured("New", self.new_game())
-        yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
-        yield from measured("Load", self.load_game())
-        q.start_new_game(None)  # the loaded round ends here, unmeasured
-        yield from self.until(self.nothing_on_its_way, "the reset after the load")
-        yield from measured("entering an online table", self.enter_table())
-        yield from measured("leaving it", self.leave_table())
+        rounds = ("New", "a whole round", "Save", "Load")
+        if any(self.chosen(name) for name in rounds):
+            yield from measured("New", self.new_game())
+            yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
+        if self.chosen("Load"):
+            yield from measured("Load", self.load_game())
+            q.start_new_game(None)  # the loaded round ends here, unmeasured
+            yield from self.until(self.nothing_on_its_way, "the reset after the load")
+        if self.chosen("entering an online table") or self.chosen("leaving it"):
+            yield from measured("entering an online table", self.enter_table())
+            yield from measured("leaving it", self.leave_table())
         for name, opening in self.panels():
-            yield from measured(f"opening and closing {name}", self.open_and_close(opening))
-        yield from measured("a full garbage collection", self.collect_garbage())
+            if self.chosen(f"opening and closing {name}"):
+                yield from measured(f"opening and closing {name}", self.open_and_close(opening))
+        if self.chosen("a full garbage collection"):
+            yield from measured("a full garbage collection", self.collect_garbage())
         probe.running = False
         work.stop()
+        if trace:
+            trace.stop()
 
     def collect_garbage(self):
         gc.collect()
@@ -361,8 +381,9 @@ class Driver:
                 yield from self.until(self.nothing_on_its_way, "the save")
                 yield from self.for_seconds(0.3)
                 end = time.perf_counter()
-                flows.append(("Save", probe.longest(start, end), work.longest(start, end),
-                              work.longest_collection(start, end)))
+                if self.chosen("Save"):
+                    flows.append(("Save", probe.longest(start, end), work.longest(start, end),
+                                  work.longest_collection(start, end), []))
             yield
 
     def load_game(self):
@@ -498,7 +519,8 @@ def run_child(checkout, task, args, home, server, extra=()):
                QUORVAN_WEB_BASE=server.url)
     env.pop("DISPLAY", None)  # each case on an Xvfb of its own
     command = [sys.executable, os.path.abspath(__file__), "--child", task, "--checkout", checkout, "--out", out,
-               "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed), *extra]
+               "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed),
+               *(("--frames",) if args.frames else ()), *(f"--flow={part}" for part in args.flow), *extra]
     return app_session_bench.child_result(command, env, out, f"the {task} run of {checkout}")
 
 
@@ -588,6 +610,27 @@ def print_pauses(builds, runs):
             flows = [flow for flow in flows if flow is not None]
             cells = [spread([flow[column] for flow in flows], "{:.0f}") for column in (1, 2, 3)]
             print(f"  {name:40}{label:>16}" + "".join(f"{cell:>20}" for cell in cells))
+    if any(flow[4] for run in runs for label, _ in builds for flow in run[label]["pauses"]["flows"]):
+        print_frames(builds, runs, names)
+
+
+def print_frames(builds, runs, names):
+    print("frames of each flow, ms: wall and UI-thread processor time since the frame before, the UI thread's "
+          "processor time in the draw, the swap's wall time, the renderer's processor time from the draw to the "
+          "swap's end; canvas instructions drawn; the kept picture drawn anew (yes) or put back (-)")
+    for name in names:
+        for label, _ in builds:
+            for number, run in enumerate(runs, 1):
+                frames = next((flow[4] for flow in run[label]["pauses"]["flows"] if flow[0] == name), [])
+                if not frames:
+                    continue
+                anew = sum(1 for frame in frames if frame["redrawn"])
+                print(f"  {name}, {label}, run {number}: {len(frames)} frames, {anew} drawn anew, renderer "
+                      f"{sum(frame['renderer_ms'] for frame in frames):.0f} ms in all")
+                for frame in frames:
+                    print(f"    {frame['wall_ms']:7.1f} {frame['ui_ms']:7.1f} {frame['draw_ms']:7.1f} "
+                          f"{frame['swap_ms']:7.1f} {frame['renderer_ms']:7.1f} {frame['instructions']:6d} "
+                          f"{'yes' if frame['redrawn'] else '-'}")
 
 
 def main():
@@ -598,6 +641,11 @@ def main():
     parser.add_argument("--seed", type=int, default=7, help="the seed of the round's deal")
     parser.add_argument("--runs", type=int, default=3, help="runs of every case, one after another")
     parser.add_argument("--only", choices=("idle", "pauses"), help="the idle cases or the pauses alone")
+    parser.add_argument("--flow", action="append", default=[],
+                        help="measure only the pause flows whose name holds this (repeatable); the flows they "
+                             "start from run unmeasured")
+    parser.add_argument("--frames", action="store_true",
+                        help="with the pauses, list every frame of each flow (frame_trace.py)")
     parser.add_argument("--child", choices=("first", "plain", "copy", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
     parser.add_argument("--scene", default="", help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)
