@@ -100,6 +100,9 @@ public:
             broken_ = true;
         }
         if (clears_) clear_window();
+        // Drawn in place of the picture: kept, whatever was foreseen, so that a change foreseen
+        // wrongly costs one frame drawn anew, not all of them.
+        if (!gate_draws) keeps_this_frame_ = true;
         return gate_draws;
     }
 

@@ -354,3 +354,54 @@ def test_a_frame_putting_the_picture_back_leaves_the_clear_to_the_picture(ws, ki
     finally:
         kivy_window.remove_widget(root)
         kivy_window.remove_widget(under)
+
+
+def test_a_change_foreseen_wrongly_costs_one_frame_drawn_anew(ws, kivy_window, clock, package_fonts):
+    """An animation of a layer out of the draw foresees changes that never reach the picture: the
+    frame drawn in place of the unkept picture is kept, and the frames after put it back."""
+    from kivy.animation import Animation
+    from kivy.base import EventLoop
+    root, _, hidden = table(ws)
+    text = next(widget for widget in root.walk() if isinstance(widget, Label) and widget.text.startswith("a line"))
+    kivy_window.add_widget(root)
+    try:
+        draw(clock)
+        Animation(x=hidden.x + 100, duration=10).start(hidden)
+        text.text = "changed"
+        clock.now += 1 / 30
+        EventLoop.idle()  # drawn anew while the animation runs: not kept
+        kept = root._still_layers._copies_kept()
+        for _ in range(5):
+            clock.now += 1 / 30
+            kivy_window.canvas.ask_update()
+            EventLoop.idle()
+        assert root._still_layers._copies_kept() == kept + 1
+        Animation.cancel_all(hidden)
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+    finally:
+        Animation.cancel_all(hidden)
+        kivy_window.remove_widget(root)
+
+
+def test_layers_wholly_under_an_opaque_panel_are_out_of_the_draw(ws, kivy_window, clock, package_fonts):
+    root, _, _ = table(ws)
+    scene = root.children[0]
+    under = Label(text="under the panel", pos=(260, 200), size_hint=(None, None), size=(200, 40))
+    across = Label(text="across its edge", pos=(500, 420), size_hint=(None, None), size=(200, 40))
+    for widget in (under, across):
+        scene.add_widget(widget)
+    panel = Panel((250, 150, 300, 300), 1)
+    scene.add_widget(panel)
+    try:
+        plain, cached = plain_then_cached(kivy_window, clock, root)
+        assert cached == plain and redrawn(kivy_window) == plain
+        held = {id(record[0]): record[1] for record in root._still_layers._held.values()}
+        assert held.get(id(under)) == "hidden" and id(across) not in held
+        under.text = "changed under the panel"
+        clock.step(0.1)  # the label makes its new picture, and nothing asks for a frame
+        assert not kivy_window.canvas.needs_redraw
+        scene.remove_widget(panel)  # what it covered comes back, as it is now
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+        assert id(under) not in {id(record[0]) for record in root._still_layers._held.values()}
+    finally:
+        kivy_window.remove_widget(root)
