@@ -29,6 +29,8 @@ the longest processor time the UI thread itself spent between two frames (which 
 load inflates far less): New, a whole round on auto play (its waits scaled by --pace), Save
 during it, Load after it, entering and leaving an online table, opening and closing each
 panel, and a full garbage collection. The longest collector pass on the UI thread is given too.
+--flows picks some of them; what one starts from runs unmeasured (New before the round, both before Load).
+--frames lists every frame of each flow measured (frame_trace.py): where its time went.
 
 Targets: every idle ratio to the copy at most 1.2 (medians), no frame drawn with nothing
 changed, no pause and no UI-thread processor time between two frames over 100 ms, on a quiet
@@ -62,6 +64,8 @@ SETTLE_SECONDS = 8.0
 WINDOW_SIZE = (1280, 720)  # every window, on an Xvfb screen of the same size
 PASSWORD = "secret77"
 IDLE_CASES = ("single", "online", "friends")
+FLOWS = ("new", "round", "load", "table", "panels", "gc")  # the pauses' flows, in the order they run
+FLOWS_NEEDED = {"round": ("new",), "load": ("new", "round")}  # what a flow starts from
 
 
 # ---- in the measured process ---------------------------------------------------------------------
@@ -299,10 +303,6 @@ class Driver:
         from kivy.clock import Clock
         return Clock.get_events()
 
-    def chosen(self, name):
-        """A flow the run measures: every flow, or those named (in part) by --flow."""
-        return not self.args.flow or any(part.lower() in name.lower() for part in self.args.flow)
-
     def run_pauses(self):
         q = self.quorvan
         yield from self.table_shown()
@@ -318,33 +318,37 @@ class Driver:
         yield from self.for_seconds(1)
         flows = self.result.setdefault("flows", [])
 
-        def measured(name, steps):
-            if not self.chosen(name):
-                yield from steps  # a step the chosen flows start from
-                return
+        wanted = self.args.flows.split(",")
+
+        def measured(flow, name, steps):
             start = time.perf_counter()
             yield from steps
             yield from self.for_seconds(0.3)  # what the flow posted for later has run
             end = time.perf_counter()
-            flows.append((name, probe.longest(start, end), work.longest(start, end),
-                          work.longest_collection(start, end), trace.between(start, end) if trace else []))
+            if flow in wanted:
+                flows.append((name, probe.longest(start, end), work.longest(start, end),
+                              work.longest_collection(start, end), trace.between(start, end) if trace else []))
 
-        rounds = ("New", "a whole round", "Save", "Load")
-        if any(self.chosen(name) for name in rounds):
-            yield from measured("New", self.new_game())
-            yield from measured("a whole round (Save during it)", self.whole_round(flows, probe, work))
-        if self.chosen("Load"):
-            yield from measured("Load", self.load_game())
+        def run(flow):  # one not asked for runs, unmeasured, where one asked for needs it
+            return flow in wanted or any(flow in FLOWS_NEEDED.get(other, ()) for other in wanted)
+
+        if run("new"):
+            yield from measured("new", "New", self.new_game())
+        if run("round"):
+            yield from measured("round", "a whole round (Save during it)",
+                                self.whole_round(flows if "round" in wanted else [], probe, work))
+        if run("load"):
+            yield from measured("load", "Load", self.load_game())
             q.start_new_game(None)  # the loaded round ends here, unmeasured
             yield from self.until(self.nothing_on_its_way, "the reset after the load")
-        if self.chosen("entering an online table") or self.chosen("leaving it"):
-            yield from measured("entering an online table", self.enter_table())
-            yield from measured("leaving it", self.leave_table())
-        for name, opening in self.panels():
-            if self.chosen(f"opening and closing {name}"):
-                yield from measured(f"opening and closing {name}", self.open_and_close(opening))
-        if self.chosen("a full garbage collection"):
-            yield from measured("a full garbage collection", self.collect_garbage())
+        if run("table"):
+            yield from measured("table", "entering an online table", self.enter_table())
+            yield from measured("table", "leaving it", self.leave_table())
+        if run("panels"):
+            for name, opening in self.panels():
+                yield from measured("panels", f"opening and closing {name}", self.open_and_close(opening))
+        if run("gc"):
+            yield from measured("gc", "a full garbage collection", self.collect_garbage())
         probe.running = False
         work.stop()
         if trace:
@@ -381,9 +385,8 @@ class Driver:
                 yield from self.until(self.nothing_on_its_way, "the save")
                 yield from self.for_seconds(0.3)
                 end = time.perf_counter()
-                if self.chosen("Save"):
-                    flows.append(("Save", probe.longest(start, end), work.longest(start, end),
-                                  work.longest_collection(start, end), []))
+                flows.append(("Save", probe.longest(start, end), work.longest(start, end),
+                              work.longest_collection(start, end), []))
             yield
 
     def load_game(self):
@@ -520,7 +523,7 @@ def run_child(checkout, task, args, home, server, extra=()):
     env.pop("DISPLAY", None)  # each case on an Xvfb of its own
     command = [sys.executable, os.path.abspath(__file__), "--child", task, "--checkout", checkout, "--out", out,
                "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed),
-               *(("--frames",) if args.frames else ()), *(f"--flow={part}" for part in args.flow), *extra]
+               "--flows", args.flows, *(("--frames",) if args.frames else ()), *extra]
     return app_session_bench.child_result(command, env, out, f"the {task} run of {checkout}")
 
 
@@ -633,6 +636,15 @@ def print_frames(builds, runs, names):
                           f"{'yes' if frame['redrawn'] else '-'}")
 
 
+def flow_list(text):
+    flows = text.split(",")
+    unknown = [flow for flow in flows if flow not in FLOWS]
+    if unknown or not text:
+        raise argparse.ArgumentTypeError(f"no such flow: {', '.join(unknown) or '(none)'}; "
+                                         f"the flows: {', '.join(FLOWS)}")
+    return text
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--against", help="another checkout, built, to measure side by side")
@@ -641,11 +653,11 @@ def main():
     parser.add_argument("--seed", type=int, default=7, help="the seed of the round's deal")
     parser.add_argument("--runs", type=int, default=3, help="runs of every case, one after another")
     parser.add_argument("--only", choices=("idle", "pauses"), help="the idle cases or the pauses alone")
-    parser.add_argument("--flow", action="append", default=[],
-                        help="measure only the pause flows whose name holds this (repeatable); the flows they "
-                             "start from run unmeasured")
+    parser.add_argument("--flows", default=",".join(FLOWS), type=flow_list,
+                        help="the pauses' flows to measure, comma-separated, of: " + ", ".join(FLOWS)
+                        + " (New and the round run unmeasured where a later flow needs them)")
     parser.add_argument("--frames", action="store_true",
-                        help="with the pauses, list every frame of each flow (frame_trace.py)")
+                        help="with the pauses, list every frame of each flow measured (frame_trace.py)")
     parser.add_argument("--child", choices=("first", "plain", "copy", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
     parser.add_argument("--scene", default="", help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)

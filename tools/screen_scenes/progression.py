@@ -7,10 +7,14 @@ import types
 from screen_scenes import Scene
 
 
-def records_before_round(quorvan):
+def records_of_before_round(quorvan):
     quorvan.player_records = dict(quorvan.player_records_default, current_level=9, current_exp=1200,
                                   total_winning_rounds=12, total_losing_rounds=7, best_winning_score=185,
                                   worst_losing_score=75)
+
+
+def records_before_round(quorvan):
+    records_of_before_round(quorvan)
     quorvan.open_records_popup(True, quorvan.language)
 
 
@@ -33,8 +37,7 @@ def records_lost_round(quorvan):
 def records_hostile_values_refused(quorvan):
     """A server profile and a round result with values no round gives: both are refused, and the
     popup shows the records of before."""
-    records_before_round(quorvan)
-    quorvan.records_popup.dismiss(animation=False)
+    records_of_before_round(quorvan)
     quorvan.update_local_records(dict(quorvan.player_records, best_winning_score=1e308,
                                       worst_losing_score=float("inf"), current_level=10 ** 12))
     quorvan.on_round_results(True, False, 1e308, 12345)
@@ -51,8 +54,7 @@ def records_largest_round_total(quorvan):
 
 def records_not_kept(quorvan):
     """A round's end with a folder in the records file's place: the message line says so."""
-    records_before_round(quorvan)
-    quorvan.records_popup.dismiss(animation=False)
+    records_of_before_round(quorvan)  # its records popup closed
     quorvan._scene_records_path = quorvan.PLAYER_RECORD_PATH
     quorvan.PLAYER_RECORD_PATH = os.path.join(tempfile.mkdtemp(), ".player_records.dat")
     os.mkdir(quorvan.PLAYER_RECORD_PATH)
@@ -67,8 +69,7 @@ def records_kept_again(quorvan):
 def outbox_not_kept(quorvan):
     """A signed-in round's end with a file in the outbox folder's place: the message line says the
     records are not saved on this device."""
-    records_before_round(quorvan)
-    quorvan.records_popup.dismiss(animation=False)
+    records_of_before_round(quorvan)  # its records popup closed
     blocker = os.path.join(tempfile.mkdtemp(), "full")
     open(blocker, "wb").close()
     quorvan._scene_outbox_path = quorvan._UNSENT_RECORDS_PATH

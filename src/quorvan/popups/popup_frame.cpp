@@ -148,7 +148,7 @@ py::object show_once_built(const py::object& show, const py::object& on_cancel, 
     return open_later(0.0, 1, show, on_cancel, hold_presses(covers));
 }
 
-void open_once_built(const py::object& popup, const py::object& then) {
+py::object open_once_built(const py::object& popup, const py::object& then) {
     py::object window = global("Window");
     py::object hint = popup.attr("size_hint");
     py::object width_share = hint[py::int_(0)];
@@ -158,7 +158,7 @@ void open_once_built(const py::object& popup, const py::object& then) {
     }
     popup.attr("center") = window.attr("center");
     static auto* opener = new py::object(py::cpp_function(&open_and_go_on, py::name("open_built_popup")));
-    show_once_built(toolkit::bind_partial(*opener, popup, then), then);
+    return show_once_built(toolkit::bind_partial(*opener, popup, then), then);
 }
 
 void close_on_release(const py::object& button, const py::object& popup) {

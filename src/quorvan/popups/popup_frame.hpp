@@ -53,8 +53,8 @@ py::object show_once_built(const py::object& show, const py::object& on_cancel =
 // centre, so its widgets are laid out and their texts measured in this frame, what they leave
 // for the next frame (a selector's list) is built in that one, and the window, which neither
 // frame redraws, draws the popup in the third: the costs never fall in one frame. A popup
-// opened meanwhile by other means stays as it is.
-void open_once_built(const py::object& popup, const py::object& then = py::none());
+// opened meanwhile by other means stays as it is. Returns the opening, as show_once_built.
+py::object open_once_built(const py::object& popup, const py::object& then = py::none());
 
 // A plain on_release binding that closes `popup`; the popup keeps the button among its
 // closing buttons.

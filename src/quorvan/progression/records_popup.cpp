@@ -7,7 +7,9 @@
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/progression/progression.hpp"
 #include "quorvan/texts.hpp"
+#include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/openings.hpp"
 #include "toolkit/py_logger.hpp"
 
 namespace quorv::quorvan::progression {
@@ -138,10 +140,32 @@ py::object records_box(const py::object& root, const py::object& language) {
     return box;
 }
 
-// A second popup would find the value widgets still in the first one's grids: close it first.
+void clear_popup_content(const py::object&, const py::object& popup, const py::object& content);
+
+// The popup's opening (popup_frame.hpp) while it is on its way to the window.
+constexpr const char* kOpening = "_records_opening";
+
+// A second popup would find the value widgets still in the first one's grids: the first one
+// closes first, or, still on its way, is given up, which gives them back.
 void close_open_records_popup() {
     py::object earlier = global("records_popup");
-    if (!earlier.is_none() && earlier.attr("_is_open").cast<bool>()) earlier.attr("dismiss")(py::arg("animation") = false);
+    if (earlier.is_none()) return;
+    py::object opening = py::getattr(earlier, kOpening, py::none());
+    if (!opening.is_none() && toolkit::opening_wanted(opening)) {
+        toolkit::cancel_opening(opening);
+    } else if (earlier.attr("_is_open").cast<bool>()) {
+        earlier.attr("dismiss")(py::arg("animation") = false);
+    }
+}
+
+// Once shown, the popup closes itself 5 s later; given up on its way (the back key, a next
+// popup), it never opened, so no closing takes its content apart: that is done here.
+void once_shown_or_given_up(const py::object& popup, const py::object& content, const py::args&) {
+    if (popup.attr("_is_open").cast<bool>()) {
+        pf::close_after(popup, 5);
+    } else {
+        clear_popup_content(popup, popup, content);
+    }
 }
 
 void open_records_popup(bool is_in_winning_team, const py::object& language) {
@@ -177,8 +201,9 @@ void open_records_popup(bool is_in_winning_team, const py::object& language) {
     popup.attr("records_box") = counters;
     popup.attr("title_bar") = titles;
     global("bind_debounced_once")(popup, "on_dismiss", global("clear_popup_content"), 1, popup, content);
-    popup.attr("open")();
-    pf::close_after(popup, 5);
+    // Built and laid out in this frame, drawn from the third (popup_frame.hpp).
+    static auto* then = new py::object(py::cpp_function(&once_shown_or_given_up, py::name("records_popup_shown")));
+    popup.attr(kOpening) = pf::open_once_built(popup, toolkit::bind_partial(*then, popup, content));
 }
 
 // The belt of the stored title; a missing picture keeps the one shown.

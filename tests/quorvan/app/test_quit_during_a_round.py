@@ -55,7 +55,9 @@ def reached(root):
     if moment == "waiting_for_a_play":
         return (in_tricks and not quorvan.is_auto_play and screen.current_player == 0
                 and not human.ready_to_play.is_set() and root.message_label.text == quorvan.play_message_0)
-    return in_tricks and screen.current_player in (1, 2, 3) and len(screen.trick_in_progress) > 0
+    if moment == "during_the_bots_turns":
+        return in_tricks and screen.current_player in (1, 2, 3) and len(screen.trick_in_progress) > 0
+    return False  # the records popup's opening quits
 
 
 def drive(dt):
@@ -88,14 +90,29 @@ def drive(dt):
                 button.dispatch("on_release")
                 return
     # Auto play carries the round to its tricks; the person plays by hand once they run.
-    quorvan.is_auto_play = screen.game_state is None or moment == "during_the_bots_turns"
+    quorvan.is_auto_play = screen.game_state is None or moment in ("during_the_bots_turns", "records_popup_on_its_way")
     if reached(root):
-        seen["quit"], seen["quit_at"] = moment, time.monotonic()
-        if how == "escape_then_close":
-            press_escape()
-            Clock.schedule_once(close_after_the_escape, 0.5)
-        else:
-            close_window()
+        quit_now()
+
+
+def quit_now():
+    seen["quit"], seen["quit_at"] = moment, time.monotonic()
+    if how == "escape_then_close":
+        press_escape()
+        Clock.schedule_once(close_after_the_escape, 0.5)
+    else:
+        close_window()
+
+
+if moment == "records_popup_on_its_way":
+    # In the frame that builds the round's records popup, two frames before it shows.
+    open_records_popup = quorvan.open_records_popup
+
+    def open_then_quit(*args):
+        open_records_popup(*args)
+        if not seen["quit"]:
+            quit_now()
+    quorvan.open_records_popup = open_then_quit
 
 
 Clock.schedule_interval(drive, 0.02)
@@ -110,6 +127,8 @@ report(quit=seen["quit"])
     ("waiting_for_the_bottom", "escape_then_close"),
     ("waiting_for_a_play", "close"),
     ("during_the_bots_turns", "escape_then_close"),
+    ("records_popup_on_its_way", "escape_then_close"),
+    ("records_popup_on_its_way", "close"),
 ])
 def test_quitting_in_the_middle_of_a_round_exits_cleanly(tmp_path, moment, how):
     from quorvan.startup_runner import StartupRunner

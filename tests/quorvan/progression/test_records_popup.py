@@ -4,7 +4,9 @@ import os
 
 import pytest
 
-from quorvan.popup_desk import buttons_of, tap, texts_of
+from kivy.clock import Clock
+
+from quorvan.popup_desk import assert_shown_once_built, built_popups, buttons_of, tap, texts_of  # noqa: F401
 from support.kivy_env import collected
 
 VALUE_LABELS = ("level_value_label", "win_value_label", "lose_value_label", "best_value_label", "worst_value_label")
@@ -177,3 +179,25 @@ def test_a_replaced_popup_is_collected(quorvan, desk, records):
         return popup
 
     assert collected(open_and_close)
+
+
+def test_the_popup_is_laid_out_in_the_frame_that_builds_it_and_shown_once_built(quorvan, desk, records,
+                                                                                 built_popups):
+    Clock.schedule_once(lambda dt: quorvan.open_records_popup(True, quorvan.language), 0)  # as the round posts it
+    popup = assert_shown_once_built(desk, built_popups)
+    assert quorvan.records_popup is popup
+    assert desk.table.level_star.parent is popup.level_bar
+
+
+def test_a_second_popup_while_the_first_is_on_its_way_takes_the_widgets(quorvan, desk, records, built_popups):
+    Clock.schedule_once(lambda dt: quorvan.open_records_popup(True, "ENG"), 0)
+    desk.clock.step()
+    [first] = built_popups
+    assert first not in desk.window.children
+    quorvan.open_records_popup(False, "ENG")
+    desk.settle()
+    [second] = desk.popups()
+    assert second is built_popups[-1] is quorvan.records_popup
+    assert first.content.children == [] and not first._is_open  # given up before it showed
+    for name in BORROWED:
+        assert getattr(desk.table, name).parent in (second.level_bar, second.title_bar, second.records_box), name
