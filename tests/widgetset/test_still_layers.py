@@ -310,19 +310,23 @@ def test_a_picture_left_unkept_when_an_animation_stops_early_is_drawn_anew(ws, k
     that would put the picture back draws the layers again."""
     from kivy.animation import Animation
     from kivy.base import EventLoop
-    root, _, hidden = table(ws, Panel((200, 300, 500, 200), 1))
-    panel = root.children[0].children[0]
+    root, _, _ = table(ws)
+    button = next(widget for widget in root.walk() if isinstance(widget, ws.RoundedButtonImg) and widget.text == "New")
     kivy_window.add_widget(root)
     try:
         draw(clock)
-        Animation(x=400, duration=1).start(panel)
+        redrawn(kivy_window)  # the copy of a new window is put back from its second keep on
+        Animation(x=400, duration=1).start(button)
         for _ in range(3):
             clock.now += 1 / 30
             EventLoop.idle()
-        Animation.cancel_all(panel)
-        EventLoop.idle()
-        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+        Animation.cancel_all(button)
+        put_back = redrawn(kivy_window)
+        kivy_window.remove_widget(root)
+        plain, _ = plain_then_cached(kivy_window, clock, root)
+        assert 40 < button.x < 400 and put_back == plain
     finally:
+        Animation.cancel_all(button)
         kivy_window.remove_widget(root)
 
 
