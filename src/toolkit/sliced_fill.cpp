@@ -1,6 +1,9 @@
 #include "toolkit/sliced_fill.hpp"
 
+#include <pybind11/gil_safe_call_once.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "toolkit/callbacks.hpp"
 #include "toolkit/ui_thread.hpp"
@@ -31,9 +34,18 @@ py::object owners_fill(const py::handle& owner) { return py::getattr(owner, kFil
 
 bool running(const py::handle& fill) { return !fill.is_none() && !py::bool_(fill.attr("stopped")); }
 
+// The fills running now, in every owner, by their identity (a fill's state is not hashable).
+py::dict& running_fills() {
+    PYBIND11_CONSTINIT static py::gil_safe_call_once_and_store<py::dict> fills;
+    return fills.call_once_and_store_result([] { return py::dict(); }).get_stored();
+}
+
+py::int_ identity(const py::handle& fill) { return py::int_(reinterpret_cast<std::uintptr_t>(fill.ptr())); }
+
 // A stopped fill gives up the places still held, and lets go of what it would have built.
 void stop(const py::handle& fill) {
     fill.attr("stopped") = true;
+    running_fills().attr("pop")(identity(fill), py::none());
     py::object container = fill.attr("container");
     const py::list places = fill.attr("places");
     const py::list children = container.attr("children");
@@ -131,7 +143,14 @@ void fill_in_slices(const py::object& owner, const py::object& container, const 
     state["places"] = hold_places(container, py::len(items), height);
     py::object fill = make_state(py::kwargs(state));
     py::setattr(owner, kFillAttribute, fill);
+    running_fills()[identity(fill)] = fill;
     add_slice(fill, py::args());
+}
+
+py::list running_fill_containers() {
+    py::list containers;
+    for (const auto& [key, fill] : running_fills()) containers.append(fill.attr("container"));
+    return containers;
 }
 
 void cancel_fill(const py::object& owner) {

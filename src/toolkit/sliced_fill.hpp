@@ -34,6 +34,9 @@ void fill_in_slices(const py::object& owner, const py::object& container, const 
 // Stops `owner`'s fill, if it runs one; the places still held are given up.
 void cancel_fill(const py::object& owner);
 
+// The containers of the fills running now, in any owner.
+py::list running_fill_containers();
+
 // True while `owner` has a fill with items left (into `container`, when one is given).
 bool fill_running(const py::object& owner, const py::handle& container = py::handle());
 

@@ -8,6 +8,7 @@
 #include "toolkit/class_builder.hpp"
 #include "toolkit/module_imports.hpp"
 #include "toolkit/py_logger.hpp"
+#include "toolkit/sliced_fill.hpp"
 #include "toolkit/still_layers_plan.hpp"
 #include "toolkit/window_drawn_picture.hpp"
 
@@ -18,6 +19,8 @@ namespace {
 PYBIND11_CONSTINIT HeldModule kivy_graphics("kivy.graphics");
 PYBIND11_CONSTINIT HeldModule kivy_window("kivy.core.window");
 PYBIND11_CONSTINIT HeldModule kivy_context("kivy.graphics.context");
+PYBIND11_CONSTINIT HeldModule kivy_animation("kivy.animation");
+PYBIND11_CONSTINIT HeldModule kivy_screen_manager("kivy.uix.screenmanager");
 
 py::object graphics(const char* name) { return kivy_graphics.get().attr(name); }
 py::object window() { return kivy_window.get().attr("Window"); }
@@ -219,6 +222,7 @@ bool install(const py::object& self) {
     self.attr("_group") = group;
     self.attr("_live") = live;
     window_canvas.attr("insert")(at, group);
+    win.attr("clear") = self.attr("_clear_window");
     self.attr("_dirty") = true;
     return true;
 }
@@ -240,6 +244,58 @@ void uninstall(const py::object& self) {
     if (at >= 0 && py::object(root.attr("parent")).is(win)) window_canvas.attr("insert")(at, root.attr("canvas"));
     if (!self.attr("_brackets").is_none()) free_window_copy(self.attr("_brackets"));
     for (const char* name : {"_fbo", "_group", "_live", "_brackets"}) self.attr(name) = py::none();
+    if (py::dict(win.attr("__dict__")).contains("clear")) py::delattr(win, "clear");
+}
+
+// Whether the window draws nothing before the gate: what comes before it in the window's canvas
+// (its canvas.before, once asked for) holds no instruction.
+bool drawn_first(const py::object& self) {
+    const py::list drawn = window().attr("canvas").attr("children");
+    const py::object group = self.attr("_group");
+    for (const py::handle instruction : drawn) {
+        if (instruction.is(group)) return true;
+        const py::object children = py::getattr(instruction, "children", py::none());
+        if (children.is_none() || py::len(children) > 0) return false;
+    }
+    return false;
+}
+
+// The window's own clear, in place of Kivy's: left to the brackets while nothing is drawn before
+// the gate.
+void clear_window(py::object self) {
+    const py::object win = window();
+    const bool first = installed(self) && !win.attr("clearcolor").is_none() && drawn_first(self);
+    if (installed(self)) clear_before_the_gate(self.attr("_brackets"), first, win.attr("clearcolor"));
+    if (!first) py::type::of(win).attr("clear")(win);
+}
+
+bool inside(py::object widget, const py::object& root) {
+    while (!widget.is_none()) {
+        if (widget.is(root)) return true;
+        py::object parent = py::getattr(widget, "parent", py::none());  // none for a widget gone (a dead proxy)
+        if (parent.is(widget)) return false;  // the window is its own parent
+        widget = parent;
+    }
+    return false;
+}
+
+// Whether the layers will be drawn anew at the next frame: an animation runs on a widget inside
+// the root, a screen manager inside it slides its screens, or a list inside it fills a slice a
+// frame.
+bool changes_again(const py::object& root) {
+    const py::object transition = kivy_screen_manager.get().attr("TransitionBase");
+    for (const py::handle animation : kivy_animation.get().attr("Animation").attr("_instances")) {
+        for (const py::handle entry : animation.attr("_widgets").attr("values")()) {
+            if (!py::isinstance<py::dict>(entry) || !py::reinterpret_borrow<py::dict>(entry).contains("widget")) continue;
+            py::object target = py::reinterpret_borrow<py::dict>(entry)["widget"];
+            if (py::isinstance(target, transition)) target = target.attr("manager");
+            if (inside(target, root)) return true;
+        }
+    }
+    for (const py::handle container : running_fill_containers()) {
+        if (inside(py::reinterpret_borrow<py::object>(container), root)) return true;
+    }
+    return false;
 }
 
 void follow_window(const py::object& self, bool on) {
@@ -294,6 +350,7 @@ void before_draw(py::object self, const py::args&) {
         if (window_copy_broken(self.attr("_brackets"))) {
             throw std::runtime_error("the window's picture could not be copied");
         }
+        keep_window_copy(self.attr("_brackets"), !changes_again(self.attr("root")));
         if (!py::bool_(self.attr("_dirty")) && !py::bool_(self.attr("_fbo").attr("needs_redraw"))) return;
         self.attr("_dirty") = false;
         const py::tuple size = window().attr("size");
@@ -347,7 +404,11 @@ py::object still_layers_class() {
                 .method("_layer_changed", [](py::object self, const py::args&) { ask_redraw(self); })
                 .method("_window_resized", &window_resized)
                 .method("_context_reloaded", &context_reloaded)
-                .method("_clear_colour_changed", &clear_colour_changed);
+                .method("_clear_colour_changed", &clear_colour_changed)
+                .method("_clear_window", &clear_window)
+                .method("_copies_kept", [](const py::object& self) {
+                    return installed(self) ? window_copies_kept(self.attr("_brackets")) : 0;
+                });
             return builder.build();
         })
         .get_stored();

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -94,21 +95,48 @@ public:
         GLint window = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
         window_ = static_cast<GLuint>(window);
-        if (gate_draws) return true;
-        if (keeps_ < kTrustedKeep) return false;
-        if (broken_ || !copy(kept_, window_)) broken_ = true;
-        return !broken_;
+        if (!gate_draws && keeps_ >= kTrustedKeep && !stale_ && !broken_) {
+            if (copy(kept_, window_)) return true;
+            broken_ = true;
+        }
+        if (clears_) clear_window();
+        // Drawn in place of the picture: kept, whatever was foreseen, so that a change foreseen
+        // wrongly costs one frame drawn anew, not all of them.
+        if (!gate_draws) keeps_this_frame_ = true;
+        return gate_draws;
     }
 
     void draw_into_the_window() { glBindFramebuffer(GL_FRAMEBUFFER, window_); }
 
     // The window holds what the layers drew this frame, so only the next frames miss it.
     void keep() {
+        if (!keeps_this_frame_) {
+            stale_ = true;
+            return;
+        }
+        stale_ = false;
         if (!copy(window_, kept_)) broken_ = true;
         if (keeps_ < kTrustedKeep) ++keeps_;
+        ++kept_frames_;
     }
 
+    void keep_this_frame(bool kept) { keeps_this_frame_ = kept; }
+
+    void clear_before_the_gate(bool clears, const std::array<GLfloat, 4>& colour) {
+        clears_ = clears;
+        clear_colour_ = colour;
+    }
+
+    [[nodiscard]] int kept_frames() const { return kept_frames_; }
+
 private:
+    // What the window's own clear does: its colour, depth and stencil. Nothing is drawn before
+    // the gate, so the state is the one the window clears in.
+    void clear_window() const {
+        glClearColor(clear_colour_[0], clear_colour_[1], clear_colour_[2], clear_colour_[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
     bool copy(GLuint from, GLuint to) const {
         clear_gl_errors();
         const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
@@ -130,6 +158,11 @@ private:
     int width_;
     int height_;
     int keeps_ = 0;
+    int kept_frames_ = 0;
+    bool keeps_this_frame_ = true;
+    bool stale_ = false;  // the last frame the gate drew was not kept
+    bool clears_ = false;
+    std::array<GLfloat, 4> clear_colour_{0, 0, 0, 1};
     GLuint window_ = 0;
     GLuint kept_ = 0;
     GLuint colour_ = 0;
@@ -174,6 +207,16 @@ py::list window_copy_brackets(const py::object& gate, int width, int height) {
 }
 
 bool window_copy_broken(const py::list& brackets) { return held_copy(brackets)->broken(); }
+
+void keep_window_copy(const py::list& brackets, bool kept) { held_copy(brackets)->keep_this_frame(kept); }
+
+void clear_before_the_gate(const py::list& brackets, bool clears, const py::sequence& colour) {
+    std::array<GLfloat, 4> rgba{0, 0, 0, 1};
+    for (std::size_t i = 0; i < rgba.size() && i < py::len(colour); ++i) rgba[i] = colour[i].cast<GLfloat>();
+    held_copy(brackets)->clear_before_the_gate(clears, rgba);
+}
+
+int window_copies_kept(const py::list& brackets) { return held_copy(brackets)->kept_frames(); }
 
 void free_window_copy(const py::list& brackets, bool context_lost) {
     const Held copy = held_copy(brackets);

@@ -239,3 +239,173 @@ def test_a_window_resized_after_the_root_came_back_shows_what_plain_kivy_draws(w
         kivy_window.remove_widget(root)
         kivy_window.size = original
         draw(clock)
+
+
+def sliding_table(ws):
+    """A root whose screen manager slides from one screen of buttons and texts to another;
+    returns the root, the manager and a label of the incoming screen."""
+    from kivy.uix.screenmanager import Screen, ScreenManager, SlideTransition
+    root = ws.AppBackground(theme="Dark")
+    manager = ScreenManager(transition=SlideTransition(direction="up", duration=0.4))
+    labels = []
+    for name, y in (("out", 120), ("in", 300)):
+        screen = Screen(name=name)
+        screen.add_widget(ws.RoundedButtonImg(text=name, pos=(40, y), size_hint=(None, None), size=(160, 50),
+                                              pos_hint={}))
+        labels.append(Label(text=f"the {name} screen", pos=(260, y), size_hint=(None, None), size=(240, 40)))
+        screen.add_widget(labels[-1])
+        screen.add_widget(Panel((520, y - 60, 300, 180), 1))
+        manager.add_widget(screen)
+    root.add_widget(manager)
+    return root, manager, labels[1]
+
+
+def slide(window, clock, root, manager, label, changed_at):
+    """The slide's frames, one every 1/30 s: each frame's pixels, and for each whether the
+    window's picture was kept in it while the slide went on; the label's text changes in frame
+    `changed_at`. Then the pixels of a frame drawn once the slide is over, and of one that only
+    puts the kept picture back."""
+    from kivy.base import EventLoop
+    draw(clock)
+    frames, kept_mid_slide = [], []
+    manager.current = "in"
+    while manager.transition.is_active:
+        if len(frames) == changed_at:
+            label.text = "changed while sliding"
+        kept = root._still_layers._copies_kept()
+        clock.now += 1 / 30
+        EventLoop.idle()
+        frames.append(pixels(window))
+        if manager.transition.is_active:
+            kept_mid_slide.append(root._still_layers._copies_kept() > kept)
+    draw(clock)
+    return frames, kept_mid_slide, pixels(window), redrawn(window)
+
+
+@pytest.mark.parametrize("changed_at", [None, 3], ids=["still screens", "a text changed mid-slide"])
+def test_a_sliding_screen_shows_in_every_frame_what_plain_kivy_draws(ws, kivy_window, clock, package_fonts,
+                                                                     changed_at):
+    root, manager, label = sliding_table(ws)
+    holder = Widget()
+    holder.add_widget(root)
+    kivy_window.add_widget(holder)
+    try:
+        plain = slide(kivy_window, clock, root, manager, label, changed_at)[0::2]
+    finally:
+        kivy_window.remove_widget(holder)
+    root, manager, label = sliding_table(ws)
+    kivy_window.add_widget(root)
+    try:
+        frames, kept_mid_slide, after, put_back = slide(kivy_window, clock, root, manager, label, changed_at)
+        assert len(frames) >= 6 and len(frames) == len(plain[0])
+        assert [frame == expected for frame, expected in zip(frames, plain[0])] == [True] * len(frames)
+        assert after == plain[1] and put_back == plain[1]
+        assert not any(kept_mid_slide)  # a frame drawn anew at the next frame is not copied
+    finally:
+        kivy_window.remove_widget(root)
+
+
+def test_a_picture_left_unkept_when_an_animation_stops_early_is_drawn_anew(ws, kivy_window, clock, package_fonts):
+    """An animation stopped between two frames leaves the last frame drawn unkept: the next frame
+    that would put the picture back draws the layers again."""
+    from kivy.animation import Animation
+    from kivy.base import EventLoop
+    root, _, _ = table(ws)
+    button = next(widget for widget in root.walk() if isinstance(widget, ws.RoundedButtonImg) and widget.text == "New")
+    kivy_window.add_widget(root)
+    try:
+        draw(clock)
+        redrawn(kivy_window)  # the copy of a new window is put back from its second keep on
+        Animation(x=400, duration=1).start(button)
+        for _ in range(3):
+            clock.now += 1 / 30
+            EventLoop.idle()
+        Animation.cancel_all(button)
+        put_back = redrawn(kivy_window)
+        kivy_window.remove_widget(root)
+        plain, _ = plain_then_cached(kivy_window, clock, root)
+        assert 40 < button.x < 400 and put_back == plain
+    finally:
+        Animation.cancel_all(button)
+        kivy_window.remove_widget(root)
+
+
+@pytest.mark.parametrize("first", [True, False], ids=["the root drawn first", "a widget drawn before the root"])
+def test_a_frame_putting_the_picture_back_leaves_the_clear_to_the_picture(ws, kivy_window, clock, package_fonts,
+                                                                          monkeypatch, first):
+    """The kept picture covers every pixel of the window: the window's own clear is left out when
+    nothing is drawn before the picture."""
+    from kivy.graphics import opengl
+    root, _, _ = table(ws)
+    under = Label(text="under the root", pos=(10, 10), size_hint=(None, None), size=(300, 40))
+    holder = Widget()
+    for widget in ([] if first else [under]) + [root]:
+        holder.add_widget(widget)
+    kivy_window.add_widget(holder)
+    draw(clock)
+    plain = pixels(kivy_window)
+    kivy_window.remove_widget(holder)
+    holder.clear_widgets()
+    for widget in ([] if first else [under]) + [root]:
+        kivy_window.add_widget(widget)
+    try:
+        draw(clock)
+        clears = []
+        real = opengl.glClear
+        monkeypatch.setattr(opengl, "glClear", lambda mask: (clears.append(mask), real(mask)))
+        assert redrawn(kivy_window) == plain
+        assert len(clears) == (0 if first else 1)
+    finally:
+        kivy_window.remove_widget(root)
+        kivy_window.remove_widget(under)
+
+
+def test_a_change_foreseen_wrongly_costs_one_frame_drawn_anew(ws, kivy_window, clock, package_fonts):
+    """An animation of a layer out of the draw foresees changes that never reach the picture: the
+    frame drawn in place of the unkept picture is kept, and the frames after put it back."""
+    from kivy.animation import Animation
+    from kivy.base import EventLoop
+    root, _, hidden = table(ws)
+    text = next(widget for widget in root.walk() if isinstance(widget, Label) and widget.text.startswith("a line"))
+    kivy_window.add_widget(root)
+    try:
+        draw(clock)
+        Animation(x=hidden.x + 100, duration=10).start(hidden)
+        text.text = "changed"
+        clock.now += 1 / 30
+        EventLoop.idle()  # drawn anew while the animation runs: not kept
+        kept = root._still_layers._copies_kept()
+        for _ in range(5):
+            clock.now += 1 / 30
+            kivy_window.canvas.ask_update()
+            EventLoop.idle()
+        assert root._still_layers._copies_kept() == kept + 1
+        Animation.cancel_all(hidden)
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+    finally:
+        Animation.cancel_all(hidden)
+        kivy_window.remove_widget(root)
+
+
+def test_layers_wholly_under_an_opaque_panel_are_out_of_the_draw(ws, kivy_window, clock, package_fonts):
+    root, _, _ = table(ws)
+    scene = root.children[0]
+    under = Label(text="under the panel", pos=(260, 200), size_hint=(None, None), size=(200, 40))
+    across = Label(text="across its edge", pos=(500, 420), size_hint=(None, None), size=(200, 40))
+    for widget in (under, across):
+        scene.add_widget(widget)
+    panel = Panel((250, 150, 300, 300), 1)
+    scene.add_widget(panel)
+    try:
+        plain, cached = plain_then_cached(kivy_window, clock, root)
+        assert cached == plain and redrawn(kivy_window) == plain
+        held = {id(record[0]): record[1] for record in root._still_layers._held.values()}
+        assert held.get(id(under)) == "hidden" and id(across) not in held
+        under.text = "changed under the panel"
+        clock.step(0.1)  # the label makes its new picture, and nothing asks for a frame
+        assert not kivy_window.canvas.needs_redraw
+        scene.remove_widget(panel)  # what it covered comes back, as it is now
+        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
+        assert id(under) not in {id(record[0]) for record in root._still_layers._held.values()}
+    finally:
+        kivy_window.remove_widget(root)

@@ -30,6 +30,7 @@ load inflates far less): New, a whole round on auto play (its waits scaled by --
 during it, Load after it, entering and leaving an online table, opening and closing each
 panel, and a full garbage collection. The longest collector pass on the UI thread is given too.
 --flows picks some of them; what one starts from runs unmeasured (New before the round, both before Load).
+--frames lists every frame of each flow measured (frame_trace.py): where its time went.
 
 Targets: every idle ratio to the copy at most 1.2 (medians), no frame drawn with nothing
 changed, no pause and no UI-thread processor time between two frames over 100 ms, on a quiet
@@ -49,6 +50,7 @@ import time
 import uuid
 
 import app_session_bench
+import frame_trace
 import plain_table_copy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -309,6 +311,10 @@ class Driver:
         probe = PauseProbe()
         probe.start()
         work = UiWork()
+        trace = None
+        if self.args.frames:
+            from kivy.core.window import Window
+            trace = frame_trace.FrameTrace(Window)
         yield from self.for_seconds(1)
         flows = self.result.setdefault("flows", [])
 
@@ -321,7 +327,7 @@ class Driver:
             end = time.perf_counter()
             if flow in wanted:
                 flows.append((name, probe.longest(start, end), work.longest(start, end),
-                              work.longest_collection(start, end)))
+                              work.longest_collection(start, end), trace.between(start, end) if trace else []))
 
         def run(flow):  # one not asked for runs, unmeasured, where one asked for needs it
             return flow in wanted or any(flow in FLOWS_NEEDED.get(other, ()) for other in wanted)
@@ -345,6 +351,8 @@ class Driver:
             yield from measured("gc", "a full garbage collection", self.collect_garbage())
         probe.running = False
         work.stop()
+        if trace:
+            trace.stop()
 
     def collect_garbage(self):
         gc.collect()
@@ -378,7 +386,7 @@ class Driver:
                 yield from self.for_seconds(0.3)
                 end = time.perf_counter()
                 flows.append(("Save", probe.longest(start, end), work.longest(start, end),
-                              work.longest_collection(start, end)))
+                              work.longest_collection(start, end), []))
             yield
 
     def load_game(self):
@@ -515,7 +523,7 @@ def run_child(checkout, task, args, home, server, extra=()):
     env.pop("DISPLAY", None)  # each case on an Xvfb of its own
     command = [sys.executable, os.path.abspath(__file__), "--child", task, "--checkout", checkout, "--out", out,
                "--seconds", str(args.seconds), "--pace", str(args.pace), "--seed", str(args.seed),
-               "--flows", args.flows, *extra]
+               "--flows", args.flows, *(("--frames",) if args.frames else ()), *extra]
     return app_session_bench.child_result(command, env, out, f"the {task} run of {checkout}")
 
 
@@ -605,6 +613,27 @@ def print_pauses(builds, runs):
             flows = [flow for flow in flows if flow is not None]
             cells = [spread([flow[column] for flow in flows], "{:.0f}") for column in (1, 2, 3)]
             print(f"  {name:40}{label:>16}" + "".join(f"{cell:>20}" for cell in cells))
+    if any(flow[4] for run in runs for label, _ in builds for flow in run[label]["pauses"]["flows"]):
+        print_frames(builds, runs, names)
+
+
+def print_frames(builds, runs, names):
+    print("frames of each flow, ms: wall and UI-thread processor time since the frame before, the UI thread's "
+          "processor time in the draw, the swap's wall time, the renderer's processor time from the draw to the "
+          "swap's end; canvas instructions drawn; the kept picture drawn anew (yes) or put back (-)")
+    for name in names:
+        for label, _ in builds:
+            for number, run in enumerate(runs, 1):
+                frames = next((flow[4] for flow in run[label]["pauses"]["flows"] if flow[0] == name), [])
+                if not frames:
+                    continue
+                anew = sum(1 for frame in frames if frame["redrawn"])
+                print(f"  {name}, {label}, run {number}: {len(frames)} frames, {anew} drawn anew, renderer "
+                      f"{sum(frame['renderer_ms'] for frame in frames):.0f} ms in all")
+                for frame in frames:
+                    print(f"    {frame['wall_ms']:7.1f} {frame['ui_ms']:7.1f} {frame['draw_ms']:7.1f} "
+                          f"{frame['swap_ms']:7.1f} {frame['renderer_ms']:7.1f} {frame['instructions']:6d} "
+                          f"{'yes' if frame['redrawn'] else '-'}")
 
 
 def flow_list(text):
@@ -627,6 +656,8 @@ def main():
     parser.add_argument("--flows", default=",".join(FLOWS), type=flow_list,
                         help="the pauses' flows to measure, comma-separated, of: " + ", ".join(FLOWS)
                         + " (New and the round run unmeasured where a later flow needs them)")
+    parser.add_argument("--frames", action="store_true",
+                        help="with the pauses, list every frame of each flow measured (frame_trace.py)")
     parser.add_argument("--child", choices=("first", "plain", "copy", "pauses") + IDLE_CASES, help=argparse.SUPPRESS)
     parser.add_argument("--scene", default="", help=argparse.SUPPRESS)
     parser.add_argument("--checkout", default=CHECKOUT, help=argparse.SUPPRESS)
