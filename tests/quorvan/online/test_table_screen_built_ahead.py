@@ -160,3 +160,23 @@ def test_a_language_switched_there_and_back_between_the_parts_leaves_no_part_in_
     assert texts_of(built) == texts_of(screens.whole(name="built at once"))
     until(clock, lambda: shown(quorvan, application, table), act=screens.draw)
     assert quorvan.GameScreen.game_app is built
+
+
+def test_a_table_left_while_the_slide_to_it_runs_leaves_the_single_player_table_shown_and_playable(
+        quorvan, application, app_server, clock, screens):
+    from kivy.tests.common import UnitTestTouch
+    sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    run(clock, 0.3)
+    leave(quorvan)
+    finish_round_resets(quorvan, clock.step)
+    until(clock, lambda: application.sm.current == "single_player" and not application.sm.transition.is_active,
+          act=screens.draw)
+    assert application.sm.children == [application.single_player_screen]
+    run(clock, 3)  # past the debounce interval of the buttons
+    new = application.single_player_screen.root.new_button
+    touch = UnitTestTouch(*new.to_window(*new.center))
+    touch.touch_down()
+    touch.touch_up()
+    until(clock, lambda: quorvan._round_control.live_round_threads(), act=screens.draw)
