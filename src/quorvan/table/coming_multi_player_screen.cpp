@@ -23,6 +23,13 @@ py::object window_size() { return py::tuple(global("Window").attr("size")); }
 
 void build_step(const py::object& state, const py::object& app, const py::args&);
 
+// Whether what is built so far was made in the language and at the window's size of now.
+bool still_fits(const py::object& state) {
+    const py::object language = state.attr("language");
+    const py::object size = state.attr("window_size");
+    return language.equal(global("language")) && size.equal(window_size());
+}
+
 // Whether the window draws the frame now running, noted at its end, before it draws.
 void note_drawing(const py::object& state, const py::args&) { state.attr("drew") = window_draws_this_frame(); }
 
@@ -42,6 +49,8 @@ void build_step(const py::object& state, const py::object& app, const py::args&)
     if (!coming(app).is(state)) return;
     const bool quiet = !py::bool_(state.attr("drew")) && !window_draws_this_frame();
     if (!py::bool_(state.attr("urgent")) && !quiet) return at_next_frame(state, app);
+    // Parts made in another language or size than the next would mix both: begin again.
+    if (!state.attr("screen").is_none() && !still_fits(state)) state.attr("stage") = "make";
     const std::string stage = py::str(state.attr("stage"));
     std::string next;
     guarded("Building the multiplayer screen", [&] {
@@ -97,11 +106,7 @@ py::object take_multi_player_screen(const py::object& app) {
     py::object state = coming(app);
     if (state.is_none() || !built(state)) return py::none();
     py::delattr(app, kComing);
-    const py::object language = state.attr("language");
-    const py::object size = state.attr("window_size");
-    if (!language.equal(global("language")) || !size.equal(window_size())) {
-        return py::none();
-    }
+    if (!still_fits(state)) return py::none();
     return state.attr("screen");
 }
 

@@ -4,7 +4,8 @@
 // each, the next frame lays them out at the screen manager's size, and the one after runs what
 // they leave for later. The switch then only adds it and slides to it, so no frame both builds
 // the screen and draws. The screen on its way is kept on the application object until the
-// switch takes it. On the UI thread.
+// switch takes it. A change of language or window size between its steps begins it again. On
+// the UI thread.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quorvan::table {

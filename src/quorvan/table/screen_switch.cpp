@@ -29,7 +29,10 @@ void clear_active_bottom_box() { table_root().attr("bottom_card_box").attr("clea
 
 void refresh_sizes() { table_operation("update_ui")(); }
 
+// A slide still running is ended first: replaced while it runs, it would end later and take
+// off the manager the screen it was leaving, by then the one slid to.
 void slide_to(const py::object& manager, const char* direction, const char* screen_name) {
+    if (py::bool_(manager.attr("transition").attr("is_active"))) manager.attr("transition").attr("stop")();
     manager.attr("transition") = global("SlideTransition")(py::arg("direction") = direction);
     manager.attr("current") = screen_name;
 }

@@ -133,3 +133,50 @@ def test_a_language_switched_while_the_screen_is_on_its_way_is_the_tables_langua
     assert quorvan.language == "CHN" and quorvan.leave_button_text != english
     assert [root.start_button.text, root.leave_button.text, root.chat_button.text, root.mute_button.text] == [
         quorvan.start_button_text, quorvan.leave_button_text, quorvan.chat_button_text, quorvan.mute_button_text]
+
+
+def texts_of(screen):
+    return [getattr(widget, "text", None) for widget in screen.root.walk()]
+
+
+def coming_stage(application):
+    coming = getattr(application, "_coming_multi_player_screen", None)
+    return None if coming is None else coming.stage
+
+
+def test_a_language_switched_there_and_back_between_the_parts_leaves_no_part_in_the_other(quorvan, application,
+                                                                                         app_server, clock, screens):
+    sign_in_as_new_user(quorvan, app_server, clock)
+    english = quorvan.language
+    table = friends_table(app_server)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: screens.made, act=screens.draw)
+    quorvan.change_gui_language(None)
+    until(clock, lambda: coming_stage(application) in ("lay out", "settle", "built", None), act=screens.draw)
+    quorvan.change_gui_language(None)
+    assert quorvan.language == english
+    until(clock, lambda: coming_stage(application) in ("built", None), act=screens.draw)
+    built = application._coming_multi_player_screen.screen
+    assert texts_of(built) == texts_of(screens.whole(name="built at once"))
+    until(clock, lambda: shown(quorvan, application, table), act=screens.draw)
+    assert quorvan.GameScreen.game_app is built
+
+
+def test_a_table_left_while_the_slide_to_it_runs_leaves_the_single_player_table_shown_and_playable(
+        quorvan, application, app_server, clock, screens):
+    from kivy.tests.common import UnitTestTouch
+    sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    run(clock, 0.3)
+    leave(quorvan)
+    finish_round_resets(quorvan, clock.step)
+    until(clock, lambda: application.sm.current == "single_player" and not application.sm.transition.is_active,
+          act=screens.draw)
+    assert application.sm.children == [application.single_player_screen]
+    run(clock, 3)  # past the debounce interval of the buttons
+    new = application.single_player_screen.root.new_button
+    touch = UnitTestTouch(*new.to_window(*new.center))
+    touch.touch_down()
+    touch.touch_up()
+    until(clock, lambda: quorvan._round_control.live_round_threads(), act=screens.draw)
