@@ -409,3 +409,38 @@ def test_layers_wholly_under_an_opaque_panel_are_out_of_the_draw(ws, kivy_window
         assert id(under) not in {id(record[0]) for record in root._still_layers._held.values()}
     finally:
         kivy_window.remove_widget(root)
+
+
+def next_frame_shown(window):
+    """The pixels of the next frame, asked for by something outside the root."""
+    from kivy.base import EventLoop
+    window.canvas.ask_update()
+    EventLoop.idle()
+    return pixels(window)
+
+
+@pytest.mark.xfail(strict=True, reason="a widget out of the draw under an opaque panel is not watched for drawing "
+                                       "that reaches past the panel")
+@pytest.mark.parametrize("change", ["a longer text", "a child added"])
+def test_a_covered_widget_that_comes_to_draw_past_the_panel_is_shown(ws, kivy_window, clock, package_fonts, change):
+    """A label wholly under an opaque panel, out of the draw, that then draws past the panel's
+    edges (a text longer than its box, a child beside it) is shown where the panel leaves it seen."""
+    root, _, _ = table(ws)
+    scene = root.children[0]
+    under = Label(text="short", pos=(300, 200), size_hint=(None, None), size=(200, 40), font_size=30)
+    scene.add_widget(under)
+    scene.add_widget(Panel((250, 150, 300, 300), 1))
+    kivy_window.add_widget(root)
+    try:
+        draw(clock)
+        if change == "a longer text":
+            under.text = "a text that runs far past both edges of the panel over it"
+        else:
+            under.add_widget(Label(text="beside", pos=(600, 250), size_hint=(None, None), size=(100, 40)))
+        draw(clock)
+        shown = next_frame_shown(kivy_window)
+        kivy_window.remove_widget(root)
+        plain, _ = plain_then_cached(kivy_window, clock, root)
+        assert shown == plain, f"{sum(a != b for a, b in zip(shown, plain))} bytes differ from what plain Kivy draws"
+    finally:
+        kivy_window.remove_widget(root)
