@@ -150,9 +150,6 @@ public:
         space.clip = window_;
         walk(root, space);
         LayerPlan plan;
-        for (const Candidate& leaf : leaves_) {
-            if (under_a_cover(leaf)) hidden_.push_back(leaf.widget);
-        }
         plan.hidden = std::move(hidden_);
         for (const Candidate& candidate : candidates_) plan.pictures.push_back(decide(candidate));
         return plan;
@@ -178,11 +175,6 @@ private:
         if (py::len(children) == 0 && space.opaque && space.bounded && animated(widget)) {
             if (own.under_children) candidates_.push_back({widget, order_++, *own.under_children, space.clip, space.dx, space.dy});
             return;
-        }
-        if (py::len(children) == 0 && space.bounded) {
-            std::optional<Box> extent = own.under_children;
-            if (own.over_children) add_to(extent, *own.over_children);
-            if (extent) leaves_.push_back({widget, order_, clipped(*extent, space.clip), space.clip, space.dx, space.dy});
         }
         if (own.under_children) {
             const std::optional<Box> cover = space.opaque && opacity >= 1 ? cover_of(widget, children, space) : std::nullopt;
@@ -349,20 +341,6 @@ private:
         return rectangle;
     }
 
-    // Whether an opaque layer drawn after the widget covers every pixel it draws in whole: what
-    // the widget draws there is drawn over, so it is out of the draw.
-    bool under_a_cover(const Candidate& leaf) const {
-        for (const Drawn& drawn : drawn_) {
-            if (drawn.order <= leaf.order || !drawn.cover) continue;
-            const Box& cover = drawn.extent;
-            if (std::ceil(cover.x0) <= leaf.box.x0 && leaf.box.x1 <= std::floor(cover.x1) &&
-                std::ceil(cover.y0) <= leaf.box.y0 && leaf.box.y1 <= std::floor(cover.y1)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     LivePicture decide(const Candidate& candidate) const {
         // The picture draws inside its own box: the clip need reach no further.
         LivePicture picture{candidate.widget, LiveDrawing::live, common(candidate.clip, pixels_of(candidate.box)),
@@ -399,7 +377,6 @@ private:
     int order_ = 0;
     std::vector<py::object> hidden_;
     std::vector<Candidate> candidates_;
-    std::vector<Candidate> leaves_;  // widgets without children, with all they draw
     std::vector<Drawn> drawn_;
 };
 

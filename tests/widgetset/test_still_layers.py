@@ -387,30 +387,6 @@ def test_a_change_foreseen_wrongly_costs_one_frame_drawn_anew(ws, kivy_window, c
         kivy_window.remove_widget(root)
 
 
-def test_layers_wholly_under_an_opaque_panel_are_out_of_the_draw(ws, kivy_window, clock, package_fonts):
-    root, _, _ = table(ws)
-    scene = root.children[0]
-    under = Label(text="under the panel", pos=(260, 200), size_hint=(None, None), size=(200, 40))
-    across = Label(text="across its edge", pos=(500, 420), size_hint=(None, None), size=(200, 40))
-    for widget in (under, across):
-        scene.add_widget(widget)
-    panel = Panel((250, 150, 300, 300), 1)
-    scene.add_widget(panel)
-    try:
-        plain, cached = plain_then_cached(kivy_window, clock, root)
-        assert cached == plain and redrawn(kivy_window) == plain
-        held = {id(record[0]): record[1] for record in root._still_layers._held.values()}
-        assert held.get(id(under)) == "hidden" and id(across) not in held
-        under.text = "changed under the panel"
-        clock.step(0.1)  # the label makes its new picture, and nothing asks for a frame
-        assert not kivy_window.canvas.needs_redraw
-        scene.remove_widget(panel)  # what it covered comes back, as it is now
-        assert shows_what_plain_kivy_draws(kivy_window, clock, root)
-        assert id(under) not in {id(record[0]) for record in root._still_layers._held.values()}
-    finally:
-        kivy_window.remove_widget(root)
-
-
 def next_frame_shown(window):
     """The pixels of the next frame, asked for by something outside the root."""
     from kivy.base import EventLoop
@@ -419,8 +395,6 @@ def next_frame_shown(window):
     return pixels(window)
 
 
-@pytest.mark.xfail(strict=True, reason="a widget out of the draw under an opaque panel is not watched for drawing "
-                                       "that reaches past the panel")
 @pytest.mark.parametrize("change", ["a longer text", "a child added"])
 def test_a_covered_widget_that_comes_to_draw_past_the_panel_is_shown(ws, kivy_window, clock, package_fonts, change):
     """A label wholly under an opaque panel, out of the draw, that then draws past the panel's
