@@ -23,9 +23,11 @@ def note():
 
 
 def wait(seconds):
-    """Leaves the other threads up to `seconds` of real time; less when one of them notes
-    something meanwhile."""
-    _woken.wait(seconds)
+    """Leaves the other threads `seconds` of real time, or half of it when one of them notes
+    something meanwhile: the clock runs at most twice as fast against real time as with whole
+    gaps, however busy the workers are."""
+    time.sleep(seconds / 2)
+    _woken.wait(seconds / 2)
     _woken.clear()
 
 
