@@ -78,7 +78,7 @@ def dealing(quorvan):
     return human is not None and not quorvan.GameScreen.is_called and 3 <= len(human.hand) <= 12
 
 
-def start_a_round(quorvan, clock, rounds, pace=0.001, reached=waiting_for_the_persons_play):
+def start_a_round(quorvan, clock, rounds, pace=0.01, reached=waiting_for_the_persons_play):
     """A seeded round of the application (the bots call), played until `reached` holds."""
     rounds.set_pace(pace)
     random.seed(7)
