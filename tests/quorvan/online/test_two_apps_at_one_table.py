@@ -12,9 +12,9 @@ import pytest
 from support.gameserver import GameServer
 from support.two_apps import TwoApps
 
-GAP = 1.0
+GAP = 0.5
 ROUNDS = 2
-PACE = 0.2
+PACE = 0.1
 
 
 @pytest.fixture
@@ -29,7 +29,7 @@ def apps(tmp_path):
 
 
 def test_a_guest_whose_table_socket_runs_behind_plays_every_round_of_her_own(apps):
-    apps.guest.path.lag["gametable"] = 2.0
+    apps.guest.path.lag["gametable"] = 1.5
     numbers = []
     for _ in range(ROUNDS):
         numbers.append(apps.play_round(seconds=240, every_turn_answered=True))
