@@ -56,3 +56,16 @@ def test_more_long_modules_than_workers_go_to_the_least_loaded():
                          ids=["no record", "no test long enough", "an entry not understood"])
 def test_without_a_long_module_the_order_is_pytests(times):
     assert long_modules_first(COLLECTED, 4, times) == COLLECTED
+
+
+def test_a_run_records_each_modules_total_and_longest_test_over_what_was_recorded(tmp_path, monkeypatch):
+    from support import long_first
+    record = tmp_path / "times.json"
+    record.write_text('{"old.py": {"total": 7.0, "longest": 5.0}, "a.py": {"total": 99.0, "longest": 99.0}}')
+    monkeypatch.setattr(long_first, "_RECORD", str(record))
+    monkeypatch.setattr(long_first, "_seconds_by_test", type(long_first._seconds_by_test)(float))
+    for nodeid, seconds in [("a.py::x", 0.5), ("a.py::x", 3.0), ("a.py::x", 0.5), ("a.py::y", 2.0), ("b.py::z", 1.0)]:
+        long_first.pytest_runtest_logreport(types.SimpleNamespace(nodeid=nodeid, duration=seconds))
+    long_first.pytest_sessionfinish(types.SimpleNamespace(config=types.SimpleNamespace()))
+    assert long_first._recorded() == {"old.py": {"total": 7.0, "longest": 5.0}, "a.py": {"total": 6.0, "longest": 4.0},
+                                      "b.py": {"total": 1.0, "longest": 1.0}}

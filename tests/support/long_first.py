@@ -96,10 +96,11 @@ def pytest_sessionfinish(session):
         entry["total"] += seconds
         entry["longest"] = max(entry["longest"], seconds)
     times.update({module: {key: round(value, 2) for key, value in entry.items()} for module, entry in modules.items()})
+    written = f"{_RECORD}.{os.getpid()}"  # two runs of one checkout may end together
     try:
         os.makedirs(os.path.dirname(_RECORD), exist_ok=True)
-        with open(_RECORD + ".new", "w") as record:
+        with open(written, "w") as record:
             json.dump(times, record, indent=0, sort_keys=True)
-        os.replace(_RECORD + ".new", _RECORD)
+        os.replace(written, _RECORD)
     except OSError:
         pass  # a read-only checkout runs in pytest's order
