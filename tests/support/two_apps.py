@@ -6,7 +6,7 @@ application a person as the tests play one (support/table_player.py) plays its s
 table's buttons.
 
     apps = TwoApps(server, home=tmp_path)   # signs both in and seats them; apps.guest.path.lag[...]
-    apps = TwoApps(server, home, pace=0.2)  # each application's waits at a fifth of their length
+    apps = TwoApps(server, home, pace=0.2)  # its waits and debounced presses at a fifth of their length
     apps.play_round()                       # the host presses Start; returns once the round ended
     apps.records()                          # {"host": ..., "guest": ...}, each application's records
     apps.close()
