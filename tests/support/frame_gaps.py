@@ -1,9 +1,9 @@
 """The real time a test's UI thread leaves the other threads between two stepped frames.
 
 Other threads note what they do here: a post to the UI thread (through the stepped clock), a
-request or a socket frame at the stand-in servers. A gap between frames ends as soon as one of
-them notes something, and a span of the clock in which nothing has happened for a while, and no
-worker is running, is stepped without gaps."""
+request or a socket frame at the stand-in servers. A gap between frames ends at its half when one
+of them notes something, and a span of the clock in which nothing has happened for a while, and
+no worker is running, is stepped without gaps."""
 import threading
 import time
 
@@ -24,8 +24,8 @@ def note():
 
 def wait(seconds):
     """Leaves the other threads `seconds` of real time, or half of it when one of them notes
-    something meanwhile: the clock runs at most twice as fast against real time as with whole
-    gaps, however busy the workers are."""
+    something meanwhile: however busy the workers are, the clock runs no more than twice as many
+    frames a second as with whole gaps."""
     time.sleep(seconds / 2)
     _woken.wait(seconds / 2)
     _woken.clear()
