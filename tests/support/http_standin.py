@@ -25,6 +25,8 @@ from urllib.parse import parse_qs, unquote, urlsplit
 
 import pytest
 
+from support import frame_gaps
+
 
 def segments_of(match):
     """The "<name>" segments of a matched route, percent-decoded as a server reads them."""
@@ -249,6 +251,7 @@ def _handler_for(standin):
             parts = urlsplit(self.path)
             request = Request(self.command, parts.path, parse_qs(parts.query),
                               {k.lower(): v for k, v in self.headers.items()}, body, raw_query=parts.query)
+            frame_gaps.note()
             reply = standin._answer(request)
             if reply.delay:
                 time.sleep(reply.delay)
@@ -271,6 +274,7 @@ def _handler_for(standin):
                 self.wfile.write(payload)
             except ConnectionError:  # a client that stops reading early (a body over its cap) hangs up
                 self.close_connection = True
+            frame_gaps.note()
 
         def _drip(self, reply, payload, content_type):
             head = [f"HTTP/1.1 {reply.status} X", f"Content-Type: {content_type}", f"Content-Length: {len(payload)}"]

@@ -1,9 +1,12 @@
 """Kivy fixtures: the window, and a clock that tests step instead of waiting."""
 import gc
 import sys
+import threading
 import time
 
 import pytest
+
+from support import frame_gaps
 
 
 class SteppedClock:
@@ -16,7 +19,19 @@ class SteppedClock:
         self.now = self._clock.time()
         self._clock.time = lambda: self.now
         self._clock._max_fps = 0
+        self._clock.schedule_once = self._noting_posts(type(self._clock).schedule_once.__get__(self._clock))
         self.frame()
+
+    @staticmethod
+    def _noting_posts(schedule_once):
+        """Clock.schedule_once, which wakes the test's wait between frames when another thread
+        posts to the UI thread."""
+        def schedule(callback, timeout=0):
+            event = schedule_once(callback, timeout)
+            if threading.current_thread() is not threading.main_thread():
+                frame_gaps.note()
+            return event
+        return schedule
 
     def restore(self):
         """Hands the clock back. Time never runs backwards: when the steps went past the real
@@ -24,6 +39,7 @@ class SteppedClock:
         ones too, such as the image loader's) keep their places instead of waiting for the
         real time to catch up."""
         del self._clock.time
+        del self._clock.schedule_once
         self._clock._max_fps = self._saved_fps
         ahead = self.now - self._clock.time()
         if ahead > 0:
@@ -54,7 +70,7 @@ def step_until(clock, condition, seconds=5.0):
     end = time.monotonic() + seconds
     while not condition():
         assert time.monotonic() < end, "timed out"
-        time.sleep(0.005)
+        frame_gaps.wait(0.005)
         clock.step(0.02)
 
 
@@ -179,7 +195,7 @@ def drain_image_loader(seconds=10.0, frame=None):
     end = time.monotonic() + seconds
     while image_loader_work():
         assert time.monotonic() < end, f"the image loader is still busy after {seconds} s: {image_loader_work()}"
-        time.sleep(0.005)
+        frame_gaps.wait(0.005)
         frame()
 
 

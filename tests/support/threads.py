@@ -5,6 +5,8 @@ import sys
 import threading
 import time
 
+from support import frame_gaps
+
 
 class Ticker:
     """Counts while running on its own thread; `with Ticker() as t: ...` then read t.ticks."""
@@ -88,7 +90,7 @@ def finish_background_calls(frame, seconds=_WORKERS_DEADLINE):
     while True:
         while background_calls():
             assert time.monotonic() < deadline, f"background calls still running: {background_calls()}"
-            time.sleep(0.002)
+            frame_gaps.wait(0.002)
             frame()
         frame()
         # A call that a delivery started may have answered already, its outcome not yet shown.
@@ -102,7 +104,7 @@ def wait_for_background_calls(seconds=_WORKERS_DEADLINE):
     deadline = time.monotonic() + seconds
     while background_calls():
         assert time.monotonic() < deadline, f"background calls still running: {background_calls()}"
-        time.sleep(0.002)
+        frame_gaps.wait(0.002)
 
 
 # What a background call posts to the UI thread: its outcome, or that it was dropped.

@@ -64,6 +64,7 @@ import uuid
 
 import pytest
 
+from support import frame_gaps
 from support.certificates import self_signed_certificate, tls_server_context
 from support.gameserver import GameServer
 from support.gameserver.players import invited_friends
@@ -452,12 +453,18 @@ def at_a_friends_table(quorvan, application, app_server, clock):
 def until(clock, condition, seconds=60.0, act=None, failure=lambda: "timed out"):
     """Steps the clock as a running application would until condition() holds, calling act()
     between frames; the sockets work meanwhile in real time. Fails after `seconds` with failure()."""
+    step_while(clock, lambda: not condition(), frame_gaps.wait, seconds, act, failure)
+
+
+def step_while(clock, going_on, gap, seconds, act=None, failure=lambda: "timed out"):
+    """Frames of 0.02 s of the clock while going_on() holds, gap(0.004) leaving the other threads
+    their real time between two; fails after `seconds` with failure()."""
     deadline = time.monotonic() + seconds
-    while not condition():
+    while going_on():
         assert time.monotonic() < deadline, failure()
         if act is not None:
             act()
-        time.sleep(0.004)
+        gap(0.004)
         clock.step(0.02)
 
 
@@ -478,8 +485,10 @@ def kept_for(quorvan, account):
 
 
 def run(clock, seconds):
+    """Steps `seconds` of the clock as until() does, without the gaps between frames while no
+    other thread is at work: only the clock's own events can then come due."""
     end = clock.now + seconds
-    until(clock, lambda: clock.now >= end)
+    step_while(clock, lambda: clock.now < end, frame_gaps.span_wait, 60.0)
 
 
 @pytest.fixture

@@ -1,24 +1,14 @@
 """The end of an online round with a slow server: the profile read for a result without its
 total and the records' upload wait on the server client's worker while the table goes on
 drawing, and the records still reach the server once it answers."""
-import time
 
 import pytest
 
 from support.held_answers import frames
 
-from .conftest import deal_started, run
+from .conftest import deal_started, run, until
 
 RESULT = {"is_winner": True, "is_1v3": False, "num_user": 1}
-
-
-def frames_until(clock, condition, seconds=10.0):
-    """Steps the clock, a frame at a time, until condition() holds."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        assert time.monotonic() < deadline, "timed out"
-        clock.step(0.02)
-        time.sleep(0.004)
 
 
 @pytest.mark.parametrize("method, path, result", [
@@ -33,7 +23,7 @@ def test_the_round_results_wait_for_the_server_on_a_worker(quorvan, at_a_friends
     uploads = len(site_server.requests_to("/profile/progress/"))
     gate = held["api"](path, method)
     assert site_server.notify(me.user_id, "round.result", **result)
-    frames_until(clock, lambda: len(site_server.requests_to(path)) > seen)
+    until(clock, lambda: len(site_server.requests_to(path)) > seen, seconds=10.0)
     frames(clock, 1.0)
     assert held["api"].let_go_by_backstop == []  # no frame waited for the held answer
     gate.set()

@@ -21,6 +21,8 @@ from wsproto import ConnectionType, WSConnection
 from wsproto.connection import ConnectionState
 from wsproto.events import (AcceptConnection, CloseConnection, Ping, RejectConnection, Request, TextMessage)
 
+from support import frame_gaps
+
 # A presence socket closed with this code was replaced by a sign-in elsewhere.
 KICKED = 4001
 NORMAL = 1000
@@ -165,8 +167,10 @@ class WsPeer:
             self._sock.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+        frame_gaps.note()
 
     def _received(self, text):
+        frame_gaps.note()
         message = json.loads(text)
         self.received.append(message)
         if self.on_message is not None:
@@ -177,6 +181,7 @@ class WsPeer:
             self._sock.sendall(data)
         except OSError:
             self.closed.set()
+        frame_gaps.note()
 
 
 def bearer_token(request):
