@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/class_builder.hpp"
+#include "toolkit/framebuffer_binding.hpp"
 #include "toolkit/module_imports.hpp"
 #include "toolkit/py_logger.hpp"
 #include "toolkit/sliced_fill.hpp"
@@ -328,17 +329,21 @@ void give_up(const py::object& self) {
     self.attr("root").attr("funbind")("parent", self.attr("_root_moved"));
 }
 
-// Runs `step`; after a failure, the root is drawn as Kivy draws it for the rest of the run.
+// Runs `step`; after a failure, the root is drawn as Kivy draws it for the rest of the run,
+// into the framebuffer bound before the step.
 template <typename Step>
 void guarded(const py::object& self, Step step) {
+    const FramebufferBinding bound;
     try {
         step();
     } catch (py::error_already_set& error) {
         log_error_with_trace(error, "The window is drawn without its cached layers from now on.");
         give_up(self);
+        bound.restore();
     } catch (const std::exception& error) {
         log_error("The window is drawn without its cached layers from now on: %s", error.what());
         give_up(self);
+        bound.restore();
     }
 }
 
