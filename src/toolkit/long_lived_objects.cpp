@@ -1,15 +1,18 @@
 #include "toolkit/long_lived_objects.hpp"
 
+#include <bitset>
+
 namespace quorv::toolkit {
 
 namespace py = pybind11;
 
-void set_aside_start_up_objects() {
-    static bool done = false;  // the UI thread's, under the GIL
-    if (done) return;
-    done = true;
+void set_aside_lasting_objects(LastingSince moment) {
+    static std::bitset<2> done;  // the UI thread's, under the GIL
+    const auto index = static_cast<std::size_t>(moment);
+    if (done.test(index)) return;
+    done.set(index);
     py::module_ gc = py::module_::import("gc");
-    gc.attr("collect")();
+    gc.attr("collect")();  // walks only what came since the last moment set aside
     gc.attr("freeze")();
 }
 
