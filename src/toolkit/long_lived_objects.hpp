@@ -18,9 +18,17 @@ enum class LastingSince {
     OnlineTableStands,  // the online table's screen, made the first time a table is entered
 };
 
+// What is left to collect before a set-aside: anything, or only what came since a full pass
+// made a moment ago (collect_all_garbage), which the young generations hold.
+enum class GarbageLeft { Any, YoungOnly };
+
 // Collects what is garbage now, then sets every object still alive aside for good. Once per
 // process and moment: a later call for the same moment does nothing, so objects made after it
 // (another app of the same process, a popup) stay the collector's as usual.
-void set_aside_lasting_objects(LastingSince moment);
+void set_aside_lasting_objects(LastingSince moment, GarbageLeft left = GarbageLeft::Any);
+
+// A full pass now, in a frame that has room for it, ahead of a set-aside that follows soon
+// with GarbageLeft::YoungOnly in a frame that has not.
+void collect_all_garbage();
 
 }  // namespace quorv::toolkit

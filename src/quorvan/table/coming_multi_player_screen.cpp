@@ -4,6 +4,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/screens/screens.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/long_lived_objects.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::table {
@@ -65,6 +66,9 @@ void build_step(const py::object& state, const py::object& app, const py::args&)
             state.attr("screen").attr("size") = app.attr("sm").attr("size");
             next = "settle";
         } else {
+            // The switch sets the screen aside from the collector's full passes; the full pass
+            // before is made here, so the switch's frame collects only what comes meanwhile.
+            toolkit::collect_all_garbage();
             next = "built";
         }
     });

@@ -56,7 +56,9 @@ bool make_multi_player_screen(const py::object& app) {
     }
     app.attr("multi_player_screen") = screen;
     manager.attr("add_widget")(screen);
-    toolkit::set_aside_lasting_objects(toolkit::LastingSince::OnlineTableStands);
+    // One built ahead had its full pass there (coming_multi_player_screen.hpp).
+    toolkit::set_aside_lasting_objects(toolkit::LastingSince::OnlineTableStands,
+                                       made_now ? toolkit::GarbageLeft::Any : toolkit::GarbageLeft::YoungOnly);
     return made_now;
 }
 

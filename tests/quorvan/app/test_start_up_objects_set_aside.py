@@ -33,10 +33,12 @@ def _look(dt):
             return
         seen["single"] = True
         report(screen_walked=walked(screen), root_walked=walked(app.root_layout), newcomer_walked=walked(Widget()))
-        # Garbage in a cycle, left for the collector when the switch comes: it is freed.
+        # Garbage in a cycle among the old objects when the switch comes: it is freed.
         cycle = Cycle()
         cycle.itself = cycle
         seen["dropped"] = weakref.ref(cycle)
+        gc.collect()  # it lives through a full pass, so it is old
+        del cycle
         quorvan.GameScreen.screen_switch(True)
         return
     online = getattr(app, "multi_player_screen", None)
