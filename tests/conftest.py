@@ -24,6 +24,8 @@ from support.gameserver import game_server  # noqa: E402,F401
 from support.http_standin import http_standin  # noqa: E402,F401
 from support.kivy_env import (  # noqa: E402,F401
     clock, kivy_window, no_popup_outlives_its_test, on_window, package_fonts)
+from support.long_first import (  # noqa: E402,F401
+    pytest_collection_modifyitems, pytest_configure_node, pytest_runtest_logreport, pytest_sessionfinish)
 from support.signed_in import client_for  # noqa: E402,F401
 from support.ui_thread_guard import widgets_change_on_the_ui_thread_only  # noqa: E402,F401
 from support.userdata import user_home  # noqa: E402,F401

@@ -16,6 +16,7 @@ class User:
         self.calls = []
         self.called_in = None
         self.skipped = 0
+        self.skipped_in = None
         self.shot = None
         self.round = 0
         self.pressed = 0.0
@@ -48,11 +49,14 @@ class User:
     def skip_counter_call(self):
         from kivy.core.window import Window
         from kivy.uix.modalview import ModalView
-        for popup in [c for c in Window.children if isinstance(c, ModalView)]:
+        if self.skipped_in not in Window.children:
+            self.skipped_in = None
+        for popup in [c for c in Window.children if isinstance(c, ModalView) and c is not self.skipped_in]:
             for widget in popup.walk():
                 if getattr(widget, "text", None) == "Skip Anti-call":
                     widget.dispatch("on_release")
                     self.skipped += 1
+                    self.skipped_in = popup  # pressed once: it stays on the window while it fades
                     return
 
     def bury(self, screen, human):

@@ -6,7 +6,7 @@ application a person as the tests play one (support/table_player.py) plays its s
 table's buttons.
 
     apps = TwoApps(server, home=tmp_path)   # signs both in and seats them; apps.guest.path.lag[...]
-    apps = TwoApps(server, home, pace=0.2)  # each application's waits at a fifth of their length
+    apps = TwoApps(server, home, pace=0.2)  # its waits and debounced presses at a fifth of their length
     apps.play_round()                       # the host presses Start; returns once the round ended
     apps.records()                          # {"host": ..., "guest": ...}, each application's records
     apps.close()
@@ -39,7 +39,7 @@ RECORDS = ("current_level", "current_exp", "total_winning_rounds", "total_losing
 # "records", "quit"); what it tells comes on stdout, a word and a JSON object a line.
 DRIVER = r"""
 import json, os, sys, threading, time, traceback
-from QuorvCode import quorvan
+from QuorvCode import quietbind, quorvan
 from kivy.clock import Clock
 from support.kivy_env import when
 from support.table_player import User
@@ -54,13 +54,17 @@ def say(word, **data):
     print(word + " " + json.dumps(data), flush=True)
 
 
+# The time at the application's pace: its presses are debounced on it, and the person waits on
+# it between them.
 class Now:
     @property
     def now(self):
-        return time.monotonic()
+        return time.monotonic() / ROLE["pace"]
 
 
-user = User(quorvan, Now())
+now = Now()
+quietbind._clock = lambda: now.now
+user = User(quorvan, now)
 
 
 def root():

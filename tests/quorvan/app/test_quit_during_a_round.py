@@ -133,8 +133,9 @@ report(quit=seen["quit"])
 def test_quitting_in_the_middle_of_a_round_exits_cleanly(tmp_path, moment, how):
     from quorvan.startup_runner import StartupRunner
     runner = StartupRunner(tmp_path, server_url=None)
-    # A slower pace for the deal, so that the quit lands while cards are still being dealt.
-    pace = 0.3 if moment == "dealing" else 0.05
+    # A slower pace for the deal, so that the quit lands while cards are still being dealt; the
+    # fastest for the round's end, which only the whole round played out reaches.
+    pace = {"dealing": 0.3, "records_popup_on_its_way": 0.01}.get(moment, 0.05)
     run = runner(DRIVER.format(pace=pace, seed=7, moment=moment, how=how, limit=150), web_base=None,
                  env={"SDL_AUDIODRIVER": None}, timeout=240)
     assert run.import_error is None

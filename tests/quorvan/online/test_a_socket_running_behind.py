@@ -1,10 +1,10 @@
 """Rounds back to back at a friend's table while one of the application's two sockets runs
 seconds behind the other, as two connections over a mobile network do: the network path of
 tests/support/lagged_sockets.py hands on what the stand-in sends on that socket late, the other
-socket and the calls on time. The friend, a scripted player, hosts and starts each round 1 s
-after the last one ended; the application plays its seat through the table's buttons. Every
-turn of the seat is the user's own, no round ends with an invalid play, and every result counts
-once, in the application and at the server."""
+socket and the calls on time. The friend, a scripted player, hosts and starts each round half a
+second after the last one ended; the application, its own waits at half their length, plays its
+seat through the table's buttons. Every turn of the seat is the user's own, no round ends with
+an invalid play, and every result counts once, in the application and at the server."""
 import time
 import types
 
@@ -17,7 +17,8 @@ from support.table_player import User
 from .conftest import point_module_at, seat_at_a_friends_table, sign_in_as_new_user, until
 from .test_outages import server_log
 
-GAP = 1.0  # the host starts the next round this long (real time) after the last one ended
+GAP = 0.5  # the host starts the next round this long (real time) after the last one ended
+PACE = 0.5  # the application's own waits at this share of their length, the lags scaled alike
 TURN_TIME = 10.0  # the server plays for a user who does not answer within it
 
 
@@ -42,10 +43,12 @@ def play_rounds(quorvan, app_server, clock, path, rounds, turn_time, lags, every
     friend = ScriptedPlayer(app_server, host, table_id=table.table_id, seat=0)
     friend.start()
     user = User(quorvan, clock)
+    pace = quorvan._round_control.pace()
     try:
         until(clock, lambda: app_server.table_peer(table.table_id, host.user_id) is not None)
         until(clock, lambda: any(seat["user_id"] == me.user_id for seat in quorvan.table_seats.values()))
         path.lag.update(lags)
+        quorvan._round_control.set_pace(PACE)
         for number in range(rounds):
             friend.table.start_game()
             until(clock, lambda: getattr(app_server.rounds.get(table.table_id), "number", -1) == number, seconds=10,
@@ -61,6 +64,7 @@ def play_rounds(quorvan, app_server, clock, path, rounds, turn_time, lags, every
         until(clock, lambda: progress_count(app_server, me) >= rounds, seconds=120, act=user.act)
         run_acting(clock, 3.0, user)  # a second count of a result would come in here
     finally:
+        quorvan._round_control.set_pace(pace)
         friend.stop()
     return me, table, user
 
@@ -96,7 +100,7 @@ def assert_every_result_counted_once(quorvan, app_server, me, rounds):
     assert {key: quorvan.player_records[key] for key in RECORDS} == {key: me.progress[key] for key in RECORDS}
 
 
-@pytest.mark.parametrize("lags", [{"gametable": 2.0}], ids=["the table socket 2 s late"])
+@pytest.mark.parametrize("lags", [{"gametable": 1.0}], ids=["the table socket 1 s late"])
 def test_every_turn_is_the_users_and_every_result_counts_once(quorvan, path, app_server, clock, monkeypatch, lags):
     log = server_log(app_server, monkeypatch)
     me, table, user = play_rounds(quorvan, app_server, clock, path, rounds=2, turn_time=TURN_TIME, lags=lags)
@@ -107,12 +111,12 @@ def test_every_turn_is_the_users_and_every_result_counts_once(quorvan, path, app
 
 def test_a_table_socket_a_round_behind_ends_no_round_with_an_invalid_play_and_loses_no_result(
         quorvan, path, app_server, clock, monkeypatch):
-    """Turns of half a second, so that a round is over well within the table socket's 20 s: the
-    user's next round begins on the presence socket while the table still shows the last one
-    (or none). The turns that time runs out for go to the server; the user's turns of a round the
+    """Turns of a quarter of a second, so that a round is over well within the table socket's
+    20 s: the user's next round begins on the presence socket while the table still shows the
+    last one (or none). The turns that time runs out for go to the server; the user's turns of a round the
     presence socket went past never open, and each result counts for its own round."""
     log = server_log(app_server, monkeypatch)
-    me, table, user = play_rounds(quorvan, app_server, clock, path, rounds=2, turn_time=0.5,
+    me, table, user = play_rounds(quorvan, app_server, clock, path, rounds=2, turn_time=0.25,
                                   lags={"gametable": 20.0}, every_turn_answered=False)
     assert round_ends(log) == ["finished", "finished"]
     assert_every_result_counted_once(quorvan, app_server, me, 2)

@@ -1,10 +1,11 @@
 """Two applications, each in a process of its own, at one table of the stand-in: Ann hosts and
-presses Start 1 s after each round ends, Bea is her guest, and Bea's table socket runs 2 s
-behind her presence socket, later than the gap between two rounds with the stand-in's instant
-deal. Each application's own waits run at a fifth of their length, so the lag is as long
-against them as 10 s is at the full pace. Each plays every turn of their own seat, no round ends with an invalid play, and every
-result is counted once, in each application and at the server. (The longer lags of a trial:
-tests/support/two_apps.py run as a script.)"""
+presses Start half a second after each round ends, Bea is her guest, and Bea's table socket runs
+1.5 s behind her presence socket, later than the gap between two rounds with the stand-in's
+instant deal. Each application's own waits, and its debounced presses, run at a tenth of their
+length, so the lag is as long against them as 15 s is at the full pace. Each plays every turn
+of their own seat, no round ends with an invalid play, and every result is counted once, in
+each application and at the server. (The longer lags of a trial: tests/support/two_apps.py run
+as a script.)"""
 import time
 
 import pytest
@@ -12,9 +13,9 @@ import pytest
 from support.gameserver import GameServer
 from support.two_apps import TwoApps
 
-GAP = 1.0
+GAP = 0.5
 ROUNDS = 2
-PACE = 0.2
+PACE = 0.1
 
 
 @pytest.fixture
@@ -29,7 +30,7 @@ def apps(tmp_path):
 
 
 def test_a_guest_whose_table_socket_runs_behind_plays_every_round_of_her_own(apps):
-    apps.guest.path.lag["gametable"] = 2.0
+    apps.guest.path.lag["gametable"] = 1.5
     numbers = []
     for _ in range(ROUNDS):
         numbers.append(apps.play_round(seconds=240, every_turn_answered=True))

@@ -78,6 +78,8 @@ class RoundWatch:
                 seen.setdefault("own turn", self.buttons())
             if len(q.trick_history) > tricks_at_start:
                 seen.setdefault("after a trick", self.buttons())
+                if until is None:
+                    self.rounds.set_pace(0.01)  # nothing more is taken before the end
         for _ in range(10):
             self.frame()
         seen["end"] = self.buttons()
