@@ -128,7 +128,7 @@ void load_gui_single(py::object self) {
         toolkit::log_info("load_gui_single: creating SinglePlayerScreen");
         self.attr("single_player_screen") = global("SinglePlayerScreen")(py::arg("name") = "single_player");
         sm.attr("add_widget")(self.attr("single_player_screen"));
-        toolkit::set_aside_start_up_objects();  // the table stands: what is alive now lives on
+        toolkit::set_aside_lasting_objects(toolkit::LastingSince::TableStands);
     } else {
         toolkit::log_info("load_gui_single: SinglePlayerScreen already exists; just switching");
     }

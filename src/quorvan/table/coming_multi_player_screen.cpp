@@ -4,6 +4,7 @@
 #include "quorvan/module_state.hpp"
 #include "quorvan/screens/screens.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/long_lived_objects.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::table {
@@ -11,8 +12,8 @@ namespace quorv::quorvan::table {
 namespace {
 
 // On the application: the screen on its way, as (screen; its stage: make, more (its table's
-// next part), lay out, settle, built; urgent: the switch waits for it; drew: the last frame
-// drew or is not known to be quiet; the language and the window's size when it was made).
+// next part), lay out, settle, collect, built; urgent: the switch waits for it; drew: the last
+// frame drew or is not known to be quiet; the language and the window's size when it was made).
 constexpr const char* kComing = "_coming_multi_player_screen";
 
 py::object coming(const py::object& app) { return py::getattr(app, kComing, py::none()); }
@@ -64,7 +65,13 @@ void build_step(const py::object& state, const py::object& app, const py::args&)
         } else if (stage == "lay out") {
             state.attr("screen").attr("size") = app.attr("sm").attr("size");
             next = "settle";
+        } else if (stage == "settle") {
+            next = "collect";
         } else {
+            // The switch sets the screen aside from the collector's full passes; the full pass
+            // before is made here, in a frame of its own, so the switch's frame collects only
+            // what comes meanwhile.
+            toolkit::collect_all_garbage();
             next = "built";
         }
     });

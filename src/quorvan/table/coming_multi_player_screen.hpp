@@ -1,11 +1,12 @@
 #pragma once
 // The multiplayer screen built ahead of the first switch towards it, while the round reset's
 // pulse runs, in frames that have nothing else to draw: its widgets are made in parts, a frame
-// each, the next frame lays them out at the screen manager's size, and the one after runs what
-// they leave for later. The switch then only adds it and slides to it, so no frame both builds
-// the screen and draws. The screen on its way is kept on the application object until the
-// switch takes it. A change of language or window size between its steps begins it again. On
-// the UI thread.
+// each, the next frame lays them out at the screen manager's size, the one after runs what
+// they leave for later, and the one after that makes a full collector pass. The switch then
+// only adds it, sets it aside from the collector's full passes and slides to it, so no frame
+// both builds the screen and draws. The screen on its way is kept on the application object
+// until the switch takes it. A change of language or window size between its steps begins it
+// again. On the UI thread.
 #include <pybind11/pybind11.h>
 
 namespace quorv::quorvan::table {

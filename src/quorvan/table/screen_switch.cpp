@@ -18,6 +18,7 @@
 #include "quorvan/table/table_texts.hpp"
 #include "quorvan/tour/tour.hpp"
 #include "toolkit/callbacks.hpp"
+#include "toolkit/long_lived_objects.hpp"
 
 namespace quorv::quorvan::table {
 
@@ -41,7 +42,8 @@ py::object running_app() { return global("App").attr("get_running_app")(); }
 
 // The tour ends; the multiplayer screen is made the first time: the one built ahead when it is
 // there, else one made now at the manager's size, so its widgets are laid out in this frame
-// and the switch draws it from the next. True if made now.
+// and the switch draws it from the next. Kept for the session, it is set aside from the
+// collector's full passes. True if made now.
 bool make_multi_player_screen(const py::object& app) {
     tour::end_tour(py::getattr(app, "tour_overlay", py::none()));
     if (py::hasattr(app, "multi_player_screen") && !app.attr("multi_player_screen").is_none()) return false;
@@ -54,6 +56,9 @@ bool make_multi_player_screen(const py::object& app) {
     }
     app.attr("multi_player_screen") = screen;
     manager.attr("add_widget")(screen);
+    // One built ahead had its full pass there (coming_multi_player_screen.hpp).
+    toolkit::set_aside_lasting_objects(toolkit::LastingSince::OnlineTableStands,
+                                       made_now ? toolkit::GarbageLeft::Any : toolkit::GarbageLeft::YoungOnly);
     return made_now;
 }
 
