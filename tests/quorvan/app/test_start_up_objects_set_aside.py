@@ -3,6 +3,8 @@ collector's full passes: such a pass (the round's between tricks, or one set off
 build) stays short, and so does the pause it gives the window. The online table's screen, made
 the first time a table is entered and kept, is set aside in the same way."""
 
+import pytest
+
 # The end of each run: its _look, called every few frames from the start on, until it is done.
 LOOKED_AT_EACH_FRAME = """
 
@@ -135,3 +137,46 @@ def test_a_screen_dropped_before_the_switch_is_not_set_aside(run_startup):
     # The start-up table's own moment keeps a dozen or so (a few canvas instructions); the
     # dropped screen would leave thousands (its properties' bindings to the display metrics).
     assert reports["set_aside_garbage"] < 100, reports
+
+
+# A warning popup open when the online table is first entered (the one about a missing sound
+# device, say), closing itself a moment later.
+POPUP_OPEN_AT_THE_SWITCH = """
+import gc
+import weakref
+from kivy.app import App
+from kivy.base import stopTouchApp
+from kivy.clock import Clock
+from kivy.core.window import Window
+from kivy.uix.modalview import ModalView
+
+seen = {}
+
+
+def _look(dt):
+    app = App.get_running_app()
+    if "popup" not in seen:
+        if getattr(app, "single_player_screen", None) is None or app.sm.current != "single_player":
+            return
+        quorvan.open_warning_popup("Warning", "A warning.", dismiss_timer=1.0)
+        seen["popup"] = weakref.ref(next(w for w in Window.children if isinstance(w, ModalView)))
+        quorvan.GameScreen.screen_switch(True)
+        return
+    if online_table_shown(app) is None:
+        return
+    popup = seen["popup"]()
+    # Closed, and its close handled: the module lets go of its OK button then.
+    if popup is not None and (popup.parent is not None or quorvan.warning_popup_OK is not None):
+        return
+    del popup
+    gc.collect()
+    return finish(popup_freed=seen["popup"]() is None)
+
+""" + LOOKED_AT_EACH_FRAME
+
+
+@pytest.mark.xfail(strict=True, reason="what is alive at the first entry is set aside for good")
+def test_a_popup_open_at_the_switch_is_freed_once_closed(run_startup):
+    run = run_startup(POPUP_OPEN_AT_THE_SWITCH, web_base=None, timeout=120)
+    assert run.returncode == 0, run.stderr[-3000:]
+    assert run.reports.get("popup_freed") is True, run.reports
