@@ -59,10 +59,7 @@ class StartupRun:
 # Each run starts as the game does from a desktop or a terminal: with the stop signals at their
 # defaults, whatever this test process inherited (run under nohup, or as a background job of a
 # script, it ignores SIGHUP or SIGINT, and an ignored signal stays ignored across exec).
-_STOP_SIGNALS_AT_DEFAULT = [sys.executable, "-c", "import os, signal, sys\n"
-                            "for number in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):\n"
-                            "    signal.signal(number, signal.SIG_DFL)\n"
-                            "os.execvp(sys.argv[1], sys.argv[1:])"]
+_STOP_SIGNALS_AT_DEFAULT = ["env", "--default-signal=INT,HUP,TERM"]
 
 
 _STARTED_HOMES = {}  # (site address, code): (the runner whose home a start running that code left, that run)
