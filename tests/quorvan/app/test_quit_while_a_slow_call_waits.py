@@ -100,8 +100,9 @@ def press(app, root):
 # The round's record stands in the saved-game file as a save leaves it.
 LOAD = IN_A_ROUND + """
 def press(app, root):
-    quorvan.save_game_state(quorvan.GameScreen.game_state)
-    report(saved_id=quorvan.GameScreen.game_state["game_state_id"])
+    state = quorvan.GameScreen.game_state  # read once: the round's thread puts the next trick's in its place
+    quorvan.save_game_state(state)
+    report(saved_id=state["game_state_id"])
     root.load_button.dispatch("on_release")
 """
 # A round of an online table comes to its result: the records are counted, then sent.
