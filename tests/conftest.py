@@ -6,9 +6,6 @@ import pytest
 
 from support.display import headless_environment, stop_display
 
-# The software renderer splits each draw over one thread per core by default; beside a worker
-# per core that costs more processor time than it saves, and it draws the same pixels.
-os.environ.setdefault("LP_NUM_THREADS", "1")
 # Kivy reads its environment when first imported, so this runs before any test module loads.
 headless_environment()
 

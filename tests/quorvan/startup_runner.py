@@ -59,13 +59,10 @@ class StartupRun:
 # Each run starts as the game does from a desktop or a terminal: with the stop signals at their
 # defaults, whatever this test process inherited (run under nohup, or as a background job of a
 # script, it ignores SIGHUP or SIGINT, and an ignored signal stays ignored across exec).
-_STOP_SIGNALS_AT_DEFAULT = [sys.executable, "-c", "import os, signal, sys\n"
-                            "for number in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):\n"
-                            "    signal.signal(number, signal.SIG_DFL)\n"
-                            "os.execvp(sys.argv[1], sys.argv[1:])"]
+_STOP_SIGNALS_AT_DEFAULT = ["env", "--default-signal=INT,HUP,TERM"]
 
 
-_STARTED_HOMES = {}  # site address: (the runner whose home a start without code left, that run)
+_STARTED_HOMES = {}  # (site address, code): (the runner whose home a start running that code left, that run)
 
 
 class StartupRunner:
@@ -93,16 +90,17 @@ class StartupRunner:
             reports.update(self.report_in(line) or {})
         return StartupRun(done.returncode, done.stdout, done.stderr, self.home, reports)
 
-    def after_a_start(self, web_base=...):
-        """Leaves this runner's HOME as a start without code leaves an empty one, and gives that
-        start's run: a copy of the home of one such start, made once per test process for each
-        site address, since the files it leaves are the same every time."""
+    def after_a_start(self, code="", web_base=...):
+        """Leaves this runner's HOME as a start running `code` (none by default) leaves an empty
+        one, and gives that start's run: a copy of the home of one such start, made once per test
+        process for each code and site address. For code whose files are the same at every start,
+        but for the keys and the install id they were made with, which the copies share."""
         site = self.server_url if web_base is ... else web_base
-        if site not in _STARTED_HOMES:
+        if (site, code) not in _STARTED_HOMES:
             template = StartupRunner(Path(tempfile.mkdtemp(prefix="started-home-")), self.server_url)
             atexit.register(shutil.rmtree, template.home.parent, ignore_errors=True)
-            _STARTED_HOMES[site] = template, template(web_base=web_base)
-        template, run = _STARTED_HOMES[site]
+            _STARTED_HOMES[site, code] = template, template(code, web_base=web_base)
+        template, run = _STARTED_HOMES[site, code]
         shutil.copytree(template.home, self.home, symlinks=True, dirs_exist_ok=True)
         reports = {**run.reports, "data_dir": str(self.home / run.data_dir.relative_to(template.home))}
         return StartupRun(run.returncode, run.stdout, run.stderr, self.home, reports)

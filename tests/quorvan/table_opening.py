@@ -52,7 +52,7 @@ def _drive(dt):
     return False
 
 
-Clock.schedule_interval(_drive, 0.05)
+Clock.schedule_interval(_drive, 0)
 {start}
 """
 # The game started as the launcher starts it, its exit included.

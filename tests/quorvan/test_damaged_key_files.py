@@ -59,9 +59,11 @@ def _sign_in_step(root):
         return False
     status = _form["popup"].content.children[-2].text
     if _form["popup"] in _popups():
-        answered = status not in (_form["first_status"], "Logging in, please wait...")
-    else:  # the form closes on the answer; the sign-in's own steps come after it
-        answered = bool(quorvan.IS_LOGGED_IN)
+        # The server's acceptance shows while the sign-in's own steps still run on the account's
+        # worker; the form closes once they are over. Any other new text is a refusal.
+        answered = status not in (_form["first_status"], "Logging in, please wait...", "Signed in.")
+    else:
+        answered = True
     if not answered or (quorvan.IS_LOGGED_IN and not root.message_label.text):
         return False
     report(signed_in_at_start=False, signed_in=bool(quorvan.IS_LOGGED_IN), form_status=status,

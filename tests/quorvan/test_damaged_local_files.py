@@ -56,7 +56,7 @@ def put_in_place(path, kind):
     *[(name, "folder") for name in ("settings", "install record", "log")],
 ])
 def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup, name, kind):
-    first = run_startup(SAVE_EVERYTHING + (SAVE_TOKENS if name in HOME_FILES else ""))
+    first = run_startup.after_a_start(SAVE_EVERYTHING + (SAVE_TOKENS if name in HOME_FILES else ""))
     assert first.returncode == 0, first.import_error
     put_in_place(place_of(first, name), kind)
     run = run_startup(open_table_code(at_table=REPORT_RECORDS, limit=40), timeout=60)
@@ -73,7 +73,7 @@ def test_a_special_file_in_place_of_a_saved_one_lets_the_start_go_on(run_startup
 
 
 def test_a_link_in_place_of_the_log_is_replaced_and_what_it_points_at_is_kept(run_startup, tmp_path):
-    first = run_startup(SAVE_EVERYTHING)
+    first = run_startup.after_a_start(SAVE_EVERYTHING)
     assert first.returncode == 0, first.import_error
     elsewhere = tmp_path / "notes outside the home"
     elsewhere.write_text("someone else's\n")
@@ -109,7 +109,7 @@ report(stored=quorvan.token_manager.load_encrypted_local_json(quorvan.PLAYER_REC
 
 
 def test_stale_temporaries_of_the_games_saves_are_removed(run_startup):
-    first = run_startup(SAVE_EVERYTHING + SAVE_TOKENS)
+    first = run_startup.after_a_start(SAVE_EVERYTHING + SAVE_TOKENS)
     assert first.returncode == 0, first.import_error
     # One for each file the game writes.
     stale = [first.data_dir / ".params.dat.tmpA1b2C3", first.data_dir / ".game_state_save.dat.tmpG4m3St",
@@ -183,7 +183,7 @@ def test_a_records_file_that_cannot_be_read_or_replaced_is_reported_once_per_cau
                                                                                    kind):
     email = f"{name.replace(' ', '-')}-{kind}@example.com"
     site_server.add_account(email=email, nickname="Ada")
-    first = run_startup(SAVE_EVERYTHING)
+    first = run_startup.after_a_start(SAVE_EVERYTHING)
     assert first.returncode == 0, first.import_error
     put_in_place(place_of(first, name), kind)
     run = run_startup(open_table_code(before_run="import threading\nsteps = {}",

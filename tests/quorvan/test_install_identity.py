@@ -31,7 +31,7 @@ def test_first_start_creates_the_record_with_four_keys_in_order(run_startup):
 
 
 def test_an_unchanged_start_keeps_the_id_and_writes_nothing(run_startup):
-    first = run_startup(REPORT_META)
+    first = run_startup.after_a_start(REPORT_META)
     before = meta_file(first).stat()
     second = run_startup(REPORT_META)
     after = meta_file(second).stat()
@@ -40,7 +40,7 @@ def test_an_unchanged_start_keeps_the_id_and_writes_nothing(run_startup):
 
 
 def test_a_new_version_updates_only_the_version_and_keeps_further_keys(run_startup, tmp_path):
-    first = run_startup(REPORT_META)
+    first = run_startup.after_a_start(REPORT_META)
     record = json.loads(meta_file(first).read_text(encoding="utf-8"))
     record["channel"] = "beta"
     meta_file(first).write_text(json.dumps(record), encoding="utf-8")

@@ -35,7 +35,7 @@ def test_only_the_exact_dummy_audio_driver_means_no_sound(run_startup, driver, n
 
 
 def test_each_start_empties_the_log_and_begins_it_with_the_marker(run_startup):
-    first = run_startup("quorvan.logger.info('a line of the first run')")
+    first = run_startup.after_a_start("quorvan.logger.info('a line of the first run')")
     assert first.returncode == 0, first.stderr
     assert "a line of the first run" in first.log
     second = run_startup()

@@ -188,7 +188,9 @@ def test_lone_surrogates_in_a_frame_reach_the_handler_replaced_and_the_next_fram
     peer.notify("table.chat_message", sender_name="Bo", message="still here")
     assert recorder.wait(lambda: recorder.events()[-1:] == [
         ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])
-    assert ascii(recorder.events()[-2:]) == ascii([
+    # The table's state, which the server sends on connecting, may come before or after them.
+    delivered = [event for event in recorder.events() if event[0] != "table_state"]
+    assert ascii(delivered[-2:]) == ascii([
         ("notify\ufffd", {"event": "table.chat_message", "sender_name": "\ufffdBo", "message": "a\ufffdb \U0001f600",
                           "\ufffd": ["\ufffd"]}),
         ("notify", {"event": "table.chat_message", "sender_name": "Bo", "message": "still here"})])

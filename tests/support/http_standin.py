@@ -126,6 +126,11 @@ class StandinServer:
         with self._lock:
             self._scripted.setdefault((method.upper(), path), []).append((reply, repeat))
 
+    def unscript(self, method, path):
+        """Drops the replies still scripted for `method path`: it is answered as before them."""
+        with self._lock:
+            self._scripted.pop((method.upper(), path), None)
+
     def hold(self, method, path, when=None):
         """Holds every `method path` request from now on, once recorded, until the returned
         threading.Event is set; each is then answered as it would have been at that moment (a

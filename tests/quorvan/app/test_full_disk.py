@@ -48,7 +48,8 @@ def free_the_disk():
 
 # Runs inside the application's own interpreter, started on a fresh home. Once the table is up
 # the disk is filled, the log's own last block included, so that its next line cannot be
-# written; then New is pressed with auto play on (again after a deal in which nobody called).
+# written; then New is pressed with auto play on (again after a deal in which nobody called), and
+# once the tricks have begun the round goes faster.
 # Once the round's end is shown (its thread ended, the updates it posted run) the space comes
 # back, one more line is logged and the application is stopped.
 DRIVER = ROUND_SETTLED + """
@@ -89,6 +90,9 @@ def drive(dt):
             root.new_button.dispatch("on_release")
         return
     quorvan.is_auto_play = True
+    if quorvan.trick_history and not seen.get("tricks_begun"):
+        seen["tricks_begun"] = True
+        quorvan._round_control.set_pace(0.005)  # what the tricks wait for, at a two-hundredth
     if quorvan.is_game_over and not seen["over"]:
         seen["over"] = True
         report(hands=[len(h) for h in quorvan.saved_hands], tricks=len(quorvan.trick_history),

@@ -21,7 +21,7 @@ def test_the_first_start_stores_the_music_relative_to_the_assets(run_startup):
 
 
 def test_an_absolute_path_under_the_assets_from_an_older_file_is_reduced(run_startup):
-    first = run_startup(REPORT)
+    first = run_startup.after_a_start(REPORT)
     stored = json.loads(settings_file(first).read_text())
     stored["music_file"] = first["base"] + "/bgmusic/bg_music.ogg"
     settings_file(first).write_text(json.dumps(stored))
@@ -32,7 +32,7 @@ def test_an_absolute_path_under_the_assets_from_an_older_file_is_reduced(run_sta
 
 
 def test_a_path_outside_the_assets_stays_as_chosen(run_startup):
-    first = run_startup(REPORT)
+    first = run_startup.after_a_start(REPORT)
     stored = json.loads(settings_file(first).read_text())
     stored["music_file"] = "/home/someone/music/theme.ogg"
     settings_file(first).write_text(json.dumps(stored))

@@ -91,6 +91,9 @@ def drive(dt):
                 return
     # Auto play carries the round to its tricks; the person plays by hand once they run.
     quorvan.is_auto_play = screen.game_state is None or moment in ("during_the_bots_turns", "records_popup_on_its_way")
+    if moment == "records_popup_on_its_way" and quorvan.trick_history and not seen.get("tricks_begun"):
+        seen["tricks_begun"] = True
+        quorvan._round_control.set_pace(0.005)  # only the round's end is looked for: its tricks go faster
     if reached(root):
         quit_now()
 

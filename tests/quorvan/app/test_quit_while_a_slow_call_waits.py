@@ -27,6 +27,7 @@ from QuorvCode.services import netclient
 netclient._REQUEST_TIMEOUT = {DEADLINE}
 quorvan._round_control.set_pace(0.05)
 _marker = Path(os.environ["SLOW_FROM"])  # the server holds the call from its creation on
+_held = Path(os.environ["HELD_AT"])  # made once the server holds it
 _seen = {{"step": 0}}
 Window.bind(on_close=lambda *_: report(window_closed_at=time.time()))
 
@@ -44,14 +45,14 @@ def _close():
 """
 
 # At the table, once ready(app, root): the marker, then press(app, root); the window closes once
-# a call has waited on its worker for half a second.
+# the server holds the call its worker waits on.
 AT_TABLE = """
 done = False
 if _seen["step"] == 0 and ready(app, root):
     _marker.touch()
     press(app, root)
-    _seen.update(step=1, pressed_at=time.monotonic())
-elif _seen["step"] == 1 and time.monotonic() - _seen["pressed_at"] > 0.5 and _calls_on_their_way():
+    _seen["step"] = 1
+elif _seen["step"] == 1 and _held.exists() and _calls_on_their_way():
     _seen["step"] = 2
     _close()
 """
@@ -99,8 +100,9 @@ def press(app, root):
 # The round's record stands in the saved-game file as a save leaves it.
 LOAD = IN_A_ROUND + """
 def press(app, root):
-    quorvan.save_game_state(quorvan.GameScreen.game_state)
-    report(saved_id=quorvan.GameScreen.game_state["game_state_id"])
+    state = quorvan.GameScreen.game_state  # read once: the round's thread puts the next trick's in its place
+    quorvan.save_game_state(state)
+    report(saved_id=state["game_state_id"])
     root.load_button.dispatch("on_release")
 """
 # A round of an online table comes to its result: the records are counted, then sent.
@@ -133,12 +135,18 @@ def after_the_exit_line(log):
 @pytest.mark.parametrize("call", list(CALLS))
 def test_closing_while_a_call_waits_ends_the_game_at_once(run_startup, site_server, account, tmp_path, call, close_by):
     code, method, path = CALLS[call]
-    marker = tmp_path / "slow"
-    site_server.hold(method, path, when=marker.exists)  # let go at the test's end
+    marker, held = tmp_path / "slow", tmp_path / "held"
+
+    def holding():  # asked as each request comes
+        if not marker.exists():
+            return False
+        held.touch()
+        return True
+    site_server.hold(method, path, when=holding)  # let go at the test's end
     signed_in_at_the_next_start(run_startup, site_server, account)
     asked_before = len(site_server.requests_to(path))
     run = run_startup(open_table_code(BEFORE + code, AT_TABLE, limit=120, launcher=True), timeout=DEADLINE + 60,
-                      env={"SLOW_FROM": str(marker), "CLOSE_BY": close_by})
+                      env={"SLOW_FROM": str(marker), "HELD_AT": str(held), "CLOSE_BY": close_by})
     ended_at = time.time()
     assert run.returncode == 0, run.import_error or run.stderr[-3000:]
     assert [r.method for r in site_server.requests_to(path)[asked_before:]][-1:] == [method]  # it was held

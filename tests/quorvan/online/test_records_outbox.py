@@ -51,8 +51,9 @@ def test_held_records_go_to_the_device_once_it_takes_them_and_reach_the_next_sig
     blocker = device_full(quorvan, tmp_path, monkeypatch)
     me, _, table = at_a_friends_table
     deal_started(quorvan, site_server, clock, table.table_id)
-    for _ in range(3):  # the round's upload, its next try, the sign-out's
-        site_server.script("PATCH", "/profile/progress/", status=503, json={"detail": "down"})
+    # Down for the round's upload, its next tries (a loaded machine's clock may reach more than
+    # one before the sign-out) and the sign-out's.
+    site_server.script("PATCH", "/profile/progress/", status=503, json={"detail": "down"}, repeat=True)
     result(site_server, me, table)
     until(clock, lambda: "sent again while the game runs" in caplog.text)
     blocker.unlink()  # room again
@@ -64,6 +65,7 @@ def test_held_records_go_to_the_device_once_it_takes_them_and_reach_the_next_sig
     quorvan.on_logout_success()
     run(clock, 0.5)
     assert me.progress["total_losing_rounds"] == 0
+    site_server.unscript("PATCH", "/profile/progress/")
     sign_in_as(quorvan, site_server, clock, me)
     until(clock, lambda: me.progress["total_losing_rounds"] == 1)
     assert kept_for(quorvan, me) is None

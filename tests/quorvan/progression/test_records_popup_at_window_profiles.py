@@ -26,8 +26,13 @@ for _ in range(6):
 captions = {{}}
 for language in ("ENG", "CHN"):
     quorvan.open_records_popup(True, language)  # closes the one opened before
-    for _ in range(12):
+    # Read as soon as it shows (laid out in its build frame): it closes itself 5 s later, which
+    # a loaded machine can reach within a few frames of the phone's window.
+    for _ in range(200):
+        if quorvan.records_popup._is_open:
+            break
         EventLoop.idle()
+    EventLoop.idle()
     captions[language] = []
     for label in list(quorvan.records_popup.records_box.children)[::-1][::2]:
         label.texture_update()

@@ -107,7 +107,7 @@ for kind, cls in (("single", quorvan.SinglePlayerScreen), ("multi", quorvan.Mult
         x, y = widget.to_window(widget.x, widget.y)
         icon = isinstance(widget.parent, quorvan.RoundedButtonImg) and widget is widget.parent.img
         rects.append([names.get(id(widget), type(widget).__name__), x, y, widget.width, widget.height, icon])
-    report(**{{kind: rects, "window": window}})
+    report(**{{"layout " + kind: rects, "window": window}})
     quorvan.Window.remove_widget(screen)
 """
 
@@ -125,14 +125,25 @@ def overlap(a, b):
     return width > 0.5 and height > 0.5
 
 
-@pytest.mark.parametrize("profile", list(PROFILES))
-def test_at_each_window_profile_the_table_stays_inside_the_window_and_the_seats_apart(run_startup, profile):
-    run = run_startup(LAYOUT.format(profile=profile), before_import=BEFORE_IMPORT.format(profile=profile))
+@pytest.fixture(scope="module", params=list(PROFILES))
+def at_profile(request, tmp_path_factory, site_server):
+    """(profile, run): one start at the window profile, in which the table's layout, the host's
+    hand and the seat lines are looked at in turn, each on screens of its own."""
+    from quorvan.startup_runner import StartupRunner
+    profile = request.param
+    runner = StartupRunner(tmp_path_factory.mktemp("profile"), site_server.url)
+    looks = "".join(look.format(profile=profile) for look in (LAYOUT, HOST_HAND, SEAT_LINES))
+    run = runner(looks, before_import=BEFORE_IMPORT.format(profile=profile))
     assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+    return profile, run
+
+
+def test_at_each_window_profile_the_table_stays_inside_the_window_and_the_seats_apart(at_profile):
+    profile, run = at_profile
     width, height = run["window"]
     assert (width, height) == PROFILES[profile]["size"]
     for kind in ("single", "multi"):
-        rects = run[kind]
+        rects = run["layout " + kind]
         # Player 2's trick box is an empty container reaching past the top by design: the trick
         # display reads only its height and places player 2's cards below the top bar.
         outside = [r for r in rects if r[0] != "player2_trick_box" and (
@@ -179,7 +190,7 @@ for kind, cls in (("single", quorvan.SinglePlayerScreen), ("multi", quorvan.Mult
     touch = UnitTestTouch(*avatar.to_window(*avatar.center))
     touch.touch_down()
     touch.touch_up()
-    report(**{{kind: {{"cards": len(cards), "row": [min(lefts), max(rights)], "seat_x": seat.to_window(seat.x, seat.y)[0],
+    report(**{{"host hand " + kind: {{"cards": len(cards), "row": [min(lefts), max(rights)], "seat_x": seat.to_window(seat.x, seat.y)[0],
                      "selected_by_avatar_tap": len(human.selected_cards)}}}})
     screen_class.human_player = None
     screen_class.game_app = None
@@ -187,12 +198,10 @@ for kind, cls in (("single", quorvan.SinglePlayerScreen), ("multi", quorvan.Mult
 """
 
 
-@pytest.mark.parametrize("profile", list(PROFILES))
-def test_at_each_window_profile_the_host_hand_stays_clear_of_the_own_seat(run_startup, profile):
-    run = run_startup(HOST_HAND.format(profile=profile), before_import=BEFORE_IMPORT.format(profile=profile))
-    assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+def test_at_each_window_profile_the_host_hand_stays_clear_of_the_own_seat(at_profile):
+    _, run = at_profile
     for kind in ("single", "multi"):
-        shown = run[kind]
+        shown = run["host hand " + kind]
         left, right = shown["row"]
         assert shown["cards"] == 33
         assert 0 <= left and right <= shown["seat_x"] + 0.5, (kind, shown)
@@ -220,17 +229,15 @@ for kind, cls in (("single", quorvan.SinglePlayerScreen), ("multi", quorvan.Mult
         for seat, label in enumerate(getattr(root, role)):
             label.texture_update()
             drawn[f"{{role}}{{seat}}"] = ["".join(word.text for word in line.words) for line in label._label._cached_lines]
-    report(**{{kind: drawn}})
+    report(**{{"seat lines " + kind: drawn}})
     quorvan.Window.remove_widget(screen)
 """
 
 
-@pytest.mark.parametrize("profile", list(PROFILES))
-def test_at_each_window_profile_a_seat_line_too_long_is_cut_at_its_end(run_startup, profile):
+def test_at_each_window_profile_a_seat_line_too_long_is_cut_at_its_end(at_profile):
     """Wrapped in its narrow column, a line would show only its last words: "Master" for a Grand Master."""
-    run = run_startup(SEAT_LINES.format(profile=profile), before_import=BEFORE_IMPORT.format(profile=profile))
-    assert run.returncode == 0, run.import_error or run.stderr[-2000:]
+    _, run = at_profile
     for kind in ("single", "multi"):
-        for label, lines in run[kind].items():
+        for label, lines in run["seat lines " + kind].items():
             given = "Maximilian Alexander" if label.startswith("player_name") else "Grand Master"
             assert len(lines) == 1 and lines[0][:4] == given[:4], (kind, label, lines)

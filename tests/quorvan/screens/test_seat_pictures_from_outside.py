@@ -34,7 +34,7 @@ FAILING = {
 def test_seats_naming_one_failing_address_show_their_default_pictures(run_startup, site_server, reply):
     path = "/media/avatars/shared/avatar.png"
     site_server.http.script("GET", path, reply, repeat=True)
-    first = run_startup()
+    first = run_startup.after_a_start()
     assert first.returncode == 0, first.import_error
     address = site_server.url + path
     params = json.loads((first.data_dir / "params.dat").read_text(encoding="utf-8"))

@@ -21,7 +21,7 @@ import os, random
 from kivy.core.window import Window
 
 way, go_file, filler = {way!r}, {go_file!r}, os.path.join(os.environ["HOME"], "filler")
-quorvan._round_control.set_pace(0.1)
+quorvan._round_control.set_pace(0.02)
 _st = {{"step": "new"}}
 """ + FULL_DISK + """
 

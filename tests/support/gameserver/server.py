@@ -62,6 +62,10 @@ class GameServer:
         """Scripts the next reply to `method path` (a path under the API base)."""
         self.http.script(method, API + path, reply, **fields)
 
+    def unscript(self, method, path):
+        """Drops the replies still scripted for `method path` (under the API base)."""
+        self.http.unscript(method, API + path)
+
     def lose_answer(self, method, path, reply=None, **fields):
         """The next `method path` request (under the API base) is taken, and its answer lost."""
         self.http.lose_answer(method, API + path, reply, **fields)
