@@ -6,6 +6,17 @@ namespace quorv::toolkit {
 
 namespace py = pybind11;
 
+namespace {
+
+// A full pass. What it frees runs its weak references' callbacks, which can let go of more
+// (Kivy's bindings of the freed widgets' properties to the display metrics): a pass after one
+// that freed anything frees that too.
+void collect_all(const py::module_& gc) {
+    if (gc.attr("collect")().cast<long>() > 0) gc.attr("collect")();
+}
+
+}  // namespace
+
 void set_aside_lasting_objects(LastingSince moment, GarbageLeft left) {
     static std::bitset<2> done;  // the UI thread's, under the GIL
     const auto index = static_cast<std::size_t>(moment);
@@ -15,11 +26,11 @@ void set_aside_lasting_objects(LastingSince moment, GarbageLeft left) {
     if (left == GarbageLeft::YoungOnly) {
         gc.attr("collect")(1);  // the two young generations
     } else {
-        gc.attr("collect")();  // walks only what came since the last moment set aside
+        collect_all(gc);  // walks only what came since the last moment set aside
     }
     gc.attr("freeze")();
 }
 
-void collect_all_garbage() { py::module_::import("gc").attr("collect")(); }
+void collect_all_garbage() { collect_all(py::module_::import("gc")); }
 
 }  // namespace quorv::toolkit

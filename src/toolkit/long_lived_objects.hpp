@@ -27,8 +27,9 @@ enum class GarbageLeft { Any, YoungOnly };
 // (another app of the same process, a popup) stay the collector's as usual.
 void set_aside_lasting_objects(LastingSince moment, GarbageLeft left = GarbageLeft::Any);
 
-// A full pass now, in a frame that has room for it, ahead of a set-aside that follows soon
-// with GarbageLeft::YoungOnly in a frame that has not.
+// A full collection now (two passes when the first frees anything), in a frame that has room
+// for it, ahead of a set-aside that follows soon with GarbageLeft::YoungOnly in a frame that
+// has not.
 void collect_all_garbage();
 
 }  // namespace quorv::toolkit
