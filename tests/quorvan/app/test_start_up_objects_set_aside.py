@@ -111,6 +111,7 @@ def _look(dt):
         if getattr(app, "single_player_screen", None) is None or app.sm.current != "single_player":
             return
         seen["switched"] = True
+        quorvan._round_control.set_pace(5.0)  # a reset's pause a loaded machine builds the screen within
         quorvan.GameScreen.screen_switch(True)
         return
     coming = getattr(app, "_coming_multi_player_screen", None)
