@@ -1,5 +1,7 @@
 """The verification code dialog: its two modes, what the server's answers show, the sign-in
 an accepted code completes, and its closing after 120 seconds."""
+import threading
+
 import pytest
 
 from quorvan.popup_desk import buttons_of, tap, texts_of
@@ -130,15 +132,20 @@ def test_without_a_server_the_connection_error_shows(quorvan, code_dialog, monke
     assert (code_dialog.status, code_dialog.digits()) == ("Connection not available. ", "123456")
 
 
-def test_the_dialog_closes_120_seconds_after_opening_whatever_happens_meanwhile(quorvan, code_dialog, desk,
-                                                                                site_server):
+@pytest.mark.parametrize("answer_late", [False, True])
+def test_the_dialog_closes_120_seconds_after_opening_whatever_happens_meanwhile(quorvan, code_dialog, desk, clock,
+                                                                                site_server, answer_late):
     site_server.script("POST", "/auth/resend-email-code/", status=200, json={"message": "Sent."})
+    if answer_late:  # the settling then runs more frames of clock, as on a loaded machine
+        release = site_server.hold("POST", "/auth/resend-email-code/")
+        threading.Timer(0.5, release.set).start()
+    opened_at = clock.now
     code_dialog.open("a@example.com")
     desk.after(100)
     code_dialog.press("Resend Code")
-    desk.after(18)  # each step settles for 0.4 s more: about 119 s now
+    clock.step(opened_at + 119.5 - clock.now)
     assert code_dialog.is_open
-    desk.after(1.5)
+    desk.after(1)
     assert not code_dialog.is_open
 
 
