@@ -492,6 +492,26 @@ def test_a_card_dealt_after_the_finished_deal_is_the_next_rounds(quorvan, seated
     assert sorted(seated.human.hand) == sorted([("7", S), ("2", C)]) and drops(caplog) == []
 
 
+def test_the_users_deal_after_a_presence_cut_over_a_whole_round_is_the_tables_round(quorvan, seated, clock,
+                                                                                     caplog):
+    """The presence socket was cut from the user's deal to past the next round (that round's
+    deal and both results lost): back, the user's dealt cards are of the round the table shows,
+    and show."""
+    quorvan.on_table_ws_event(public("deal.started"))
+    quorvan.on_ws_event(DEALT)
+    run_clock(clock, 0.3)
+    quorvan.on_ws_status("reconnecting")
+    for _ in range(2):
+        for event in (public("round.ended", reason="finished"), public("table.started"), public("deal.started")):
+            quorvan.on_table_ws_event(event)
+        run_clock(clock, 0.3)
+    quorvan.on_ws_status("connected")
+    hand = [("K", D), ("4", H), ("9", C)]
+    quorvan.on_ws_event(private("card.dealt", hand=cards(*hand), calling_card_counts={}))
+    run_clock(clock, 0.5)
+    assert sorted(seated.human.hand) == sorted(hand) and drops(caplog) == []
+
+
 def test_the_users_events_of_a_round_the_table_shows_midway_are_dropped(quorvan, seated, clock, caplog):
     """Events that waited for a round the table then shows without its start (the user came
     back to it) never count."""
