@@ -5,7 +5,8 @@ quorvan
     assets and the stand-in game server behind QUORVAN_WEB_BASE (so the reachability check
     answers at once), with the popups' background colour the application sets when it builds.
     After each test, the module's globals, GameScreen's class attributes and the server
-    client's language are put back as they were before it.
+    client's language are put back as they were before it, and the tables it left open on
+    the session's stand-in are gone.
 site_server
     That session's stand-in game server (tests/support/gameserver). Its world lives for the
     session: script replies on it, or change server.world, and leave it as you found it.
@@ -128,14 +129,18 @@ def _drop_unrun_posts():
 
 
 @pytest.fixture
-def quorvan(_imported_quorvan, tmp_path):
+def quorvan(_imported_quorvan, site_server, tmp_path):
     module = _imported_quorvan
     screen = module.GameScreen
     module_state, screen_state = _snapshot(module), _snapshot(screen)
     module._UNSENT_RECORDS_PATH = str(tmp_path / ".unsent_records.dat")  # no test's outbox reaches the next
     client, client_language = module.api_client, module.api_client.language
+    tables_before = set(site_server.world.tables)
     yield module
     abandon_background_calls()  # a call still on a worker would answer into the next test
+    with site_server.world.lock:  # the friends panel lists the first 20 open tables of the world
+        for table_id in set(site_server.world.tables) - tables_before:
+            del site_server.world.tables[table_id]
     module._round_control.drop_round_resets()  # what follows a reset would act on the next test's table
     _drop_unrun_posts()
     client.language = client_language  # it follows the interface language

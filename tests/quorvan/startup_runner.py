@@ -62,6 +62,12 @@ class StartupRun:
 _STOP_SIGNALS_AT_DEFAULT = ["env", "--default-signal=INT,HUP,TERM"]
 
 
+# Each run draws its window without multisampling: on the software renderer the window's
+# four samples a pixel are a fifth of a start's processor time, and no start looks at how
+# smooth an edge is drawn. The in-process tests keep the toolkit's default.
+_WINDOW_CONFIG = {"KCFG_GRAPHICS_MULTISAMPLES": "0"}
+
+
 _STARTED_HOMES = {}  # (site address, code): (the runner whose home a start running that code left, that run)
 
 
@@ -123,8 +129,9 @@ class StartupRunner:
         return [*_STOP_SIGNALS_AT_DEFAULT, *wrapper, sys.executable, "-c", script], self.environment(env, web_base)
 
     def environment(self, env=None, web_base=...):
-        """The environment of a run: this runner's HOME, the site address, then `env`."""
-        environ = dict(os.environ)
+        """The environment of a run: this runner's HOME, the window's configuration, the site
+        address, then `env`."""
+        environ = dict(os.environ, **_WINDOW_CONFIG)
         environ.update({"HOME": str(self.home), "XDG_DATA_HOME": str(self.home / ".local" / "share"),
                         "PYTHONPATH": str(REPO)})
         web_base = self.server_url if web_base is ... else web_base

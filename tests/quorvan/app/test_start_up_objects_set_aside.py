@@ -141,7 +141,7 @@ def test_a_screen_dropped_before_the_switch_is_not_set_aside(run_startup):
 
 
 # A warning popup open when the online table is first entered (the one about a missing sound
-# device, say), closing itself a moment later.
+# device, say), closing itself once the table is in.
 POPUP_OPEN_AT_THE_SWITCH = """
 import gc
 import weakref
@@ -159,13 +159,16 @@ def _look(dt):
     if "popup" not in seen:
         if getattr(app, "single_player_screen", None) is None or app.sm.current != "single_player":
             return
-        quorvan.open_warning_popup("Warning", "A warning.", dismiss_timer=1.0)
+        quorvan.open_warning_popup("Warning", "A warning.", dismiss_timer=600.0)
         seen["popup"] = weakref.ref(next(w for w in Window.children if isinstance(w, ModalView)))
         quorvan.GameScreen.screen_switch(True)
         return
     if online_table_shown(app) is None:
         return
     popup = seen["popup"]()
+    if popup is not None and "closed" not in seen:
+        seen["closed"] = True  # as its timer would, once the table is in: after the set-aside however slow
+        popup.dismiss()
     # Closed, and its close handled: the module lets go of its OK button then.
     if popup is not None and (popup.parent is not None or quorvan.warning_popup_OK is not None):
         return
