@@ -61,11 +61,6 @@ void drop_calls_when_closed(const py::object& panel);
 py::tuple load_lists(const py::object& service);
 void show_lists(const py::object& panel, const py::tuple& lists);
 
-// list_scroll_view.cpp: the scroll view of the panel's list (ScrollView's keywords), its class
-// made once when the module loads.
-void declare_list_scroll_view();
-py::object list_scroll_view(const py::kwargs& settings);
-
 // m.<name> of this module, read at the moment of use.
 py::object module_name(const char* name);
 

@@ -78,7 +78,6 @@ PYBIND11_MODULE(friendpanel, m) {
     fp::take_module_names(m);
     fp::declare_friend_row(m);
     fp::declare_table_row(m);
-    fp::declare_list_scroll_view();
     fp::declare_friends_panel(m);
     m.attr("DOWNLOAD_PAGE_URL") = fp::download_page(m);
     fp::declare_referral_mail(m);

@@ -1,10 +1,8 @@
-// The scroll view of the panel's list: Kivy's, except that a scroll bar it does not show (the
-// list fits) takes its resting colour at once rather than fading to it. Kivy fades the bar half
-// a second after every change of the list, and each step of the fade draws the whole window
-// anew, also for a bar it does not draw.
-#include "friendpanel/friendpanel.hpp"
+#include "toolkit/resting_bar_scroll_view.hpp"
 
-namespace quorv::friendpanel {
+#include "toolkit/class_builder.hpp"
+
+namespace quorv::toolkit {
 
 namespace {
 
@@ -31,19 +29,18 @@ void rest_bar(py::object self, const py::args& args) {
     self.attr("_bar_color") = self.attr("bar_inactive_color");
 }
 
-py::object& list_scroll_view_class() {
-    static auto* made = new py::object();
+// Made at the first use, on the UI thread; a class lives as long as the interpreter.
+const py::object& view_class() {
+    static auto* made = [] {
+        ClassBuilder cls("RestingBarScrollView", "QuorvCode", {kivy_scroll_view()});
+        cls.method("_bind_inactive_bar_color", &rest_bar, py::arg("self"));
+        return new py::object(cls.build());
+    }();
     return *made;
 }
 
 }  // namespace
 
-void declare_list_scroll_view() {
-    toolkit::ClassBuilder cls("ListScrollView", kModuleName, {kivy_scroll_view()});
-    cls.method("_bind_inactive_bar_color", &rest_bar, py::arg("self"));
-    list_scroll_view_class() = cls.build();
-}
+py::object resting_bar_scroll_view(const py::kwargs& settings) { return view_class()(**settings); }
 
-py::object list_scroll_view(const py::kwargs& settings) { return list_scroll_view_class()(**settings); }
-
-}  // namespace quorv::friendpanel
+}  // namespace quorv::toolkit
