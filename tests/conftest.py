@@ -24,6 +24,7 @@ from support.gameserver import game_server  # noqa: E402,F401
 from support.http_standin import http_standin  # noqa: E402,F401
 from support.kivy_env import (  # noqa: E402,F401
     clock, kivy_window, no_popup_outlives_its_test, on_window, package_fonts)
+from support.leftovers import free_what_tests_left  # noqa: E402
 from support.long_first import (  # noqa: E402,F401
     pytest_collection_modifyitems, pytest_configure_node, pytest_runtest_logreport, pytest_sessionfinish)
 from support.signed_in import client_for  # noqa: E402,F401
@@ -42,38 +43,18 @@ _TESTS_BETWEEN_FULL_COLLECTIONS = 100
 _tests_run = 0
 
 
-def _run_waiting_canvas_updates():
-    """The canvas rules' updates wait for a frame's Builder.sync, which the stepped clock's frames
-    do not run; each waiting one keeps its rule's names, so none of a test's is left waiting."""
-    builder = sys.modules.get("kivy.lang.builder")
-    if builder is not None:
-        builder.Builder.sync()
-
-
-def _drop_metrics_bindings_of_freed_widgets():
-    """A widget with sizes in dp or sp binds on the screen metrics (dpi, density, font scale), and
-    Kivy keeps those bindings after the widget is freed until the metrics' observers are next
-    walked: thousands a test."""
-    metrics = sys.modules.get("kivy.metrics")
-    if metrics is not None:
-        for name in metrics.Metrics.properties():
-            metrics.Metrics.get_property_observers(name)
-
-
 @pytest.hookimpl(hookwrapper=True, trylast=True)
 def pytest_runtest_protocol(item, nextitem):
     """After each test its garbage is collected and what outlives it is frozen: a worker keeps the
     objects of hundreds of tests, and every full collection would look through all of them again.
     This runs once the test's fixture values are let go of (after its teardown), and lets go of
-    what Kivy keeps of freed widgets, so that what is frozen is what the next tests can still
-    use, not garbage that only the next full collection would free."""
+    what Kivy keeps of the test's widgets (tests/support/leftovers.py), so that what is frozen is
+    what the next tests can still use, not garbage that only the next full collection would
+    free."""
     global _tests_run
     yield
     _tests_run += 1
     if _tests_run % _TESTS_BETWEEN_FULL_COLLECTIONS == 0:
         gc.unfreeze()
-    _run_waiting_canvas_updates()
-    gc.collect()
-    _drop_metrics_bindings_of_freed_widgets()
-    gc.collect()
+    free_what_tests_left()
     gc.freeze()
