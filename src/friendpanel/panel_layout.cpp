@@ -6,6 +6,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/kivy_values.hpp"
 #include "toolkit/metrics.hpp"
+#include "toolkit/resting_bar_scroll_view.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::friendpanel {
@@ -63,7 +64,9 @@ py::object build_list_area(const py::object& self) {
     self.attr("_list_bg_color_instr") = color;
     self.attr("_list_bg_rect") = rect;
     container.attr("bind")(py::arg("pos") = self.attr("_update_list_bg"), py::arg("size") = self.attr("_update_list_bg"));
-    py::object scroll = module_name("ScrollView")(py::arg("size_hint") = py::make_tuple(1, 1));
+    py::kwargs scroll_settings;
+    scroll_settings["size_hint"] = py::make_tuple(1, 1);
+    py::object scroll = tk::resting_bar_scroll_view(scroll_settings);
     py::object grid = module_name("GridLayout")(py::arg("cols") = 1, py::arg("spacing") = tk::dp(2),
                                                 py::arg("size_hint_y") = py::none(),
                                                 py::arg("padding") = py::make_tuple(0, 0));

@@ -154,3 +154,21 @@ def test_closed_panels_and_replaced_rows_are_freed(fp, make_panel, table_widget,
     clock.step(0.1, frames=2)
     gc.collect()
     assert old_row() is None
+
+
+@pytest.mark.parametrize("added_height, bar_drawn", [(40, False), (5000, True)])
+def test_the_list_bar_fades_after_a_change_only_when_drawn(make_panel, on_window, clock, added_height, bar_drawn):
+    from kivy.uix.widget import Widget
+    panel = on_window(make_panel())
+    clock.step(2.0)  # the bar at rest after the first fill
+    scroll = panel.scroll
+    colours = []
+    scroll.bind(_bar_color=lambda _, colour: colours.append(list(colour)))
+    panel.grid.add_widget(Widget(size_hint_y=None, height=added_height))
+    for _ in range(75):
+        clock.step(0.02)
+    assert (scroll.viewport_size[1] > scroll.height) == bar_drawn
+    assert colours[-1] == list(scroll.bar_inactive_color)
+    # A bar that is drawn fades over frames; one that is not takes its resting colour at once,
+    # so no frame is drawn for it.
+    assert (len(colours) > 2) == bar_drawn

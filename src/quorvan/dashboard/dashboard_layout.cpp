@@ -3,6 +3,7 @@
 #include "quorvan/dashboard/dashboard.hpp"
 #include "quorvan/dashboard/dashboard_support.hpp"
 #include "quorvan/dashboard/dashboard_texts.hpp"
+#include "quorvan/handler_guard.hpp"
 #include "quorvan/module_state.hpp"
 #include "quorvan/popups/popup_frame.hpp"
 #include "quorvan/screens/table_build.hpp"
@@ -151,6 +152,17 @@ void add_head(const py::object& state, const py::object& content) {
     label_box.attr("add_widget")(delete_button);
 }
 
+constexpr int kFriendsTab = 1;
+
+// The friends tab is made the first time it is shown: until then its text and buttons cost
+// the opening's frame nothing.
+void fill_friends_tab(const py::object& state, const py::object& tabs, const py::object& index, const py::args&) {
+    guarded("The dashboard's friends tab", [&] {
+        if (!index.equal(py::int_(kFriendsTab)) || !tabs.attr("tab_contents")[index].is_none()) return;
+        tabs.attr("set_tab_content")(index, friends_box(state, leaderboard_action(state)));
+    });
+}
+
 void add_tabs(const py::object& state, const py::object& content) {
     py::list tabs;
     tabs.append(opening_text(state, text::kStatsTab));
@@ -165,7 +177,8 @@ void add_tabs(const py::object& state, const py::object& content) {
     content_colour.append(0.4);
     custom_tabs.attr("set_content_background_color")(content_colour);
     custom_tabs.attr("set_tab_content")(0, stats_box(state));
-    custom_tabs.attr("set_tab_content")(1, friends_box(state, leaderboard_action(state)));
+    static auto* fill = new py::object(py::cpp_function(&fill_friends_tab, py::name("fill_friends_tab")));
+    custom_tabs.attr("bind")(py::arg("on_tab_switch") = toolkit::bind_partial(*fill, state));
     content.attr("add_widget")(custom_tabs);
 }
 

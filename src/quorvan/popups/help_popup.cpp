@@ -10,6 +10,7 @@
 #include "toolkit/callbacks.hpp"
 #include "toolkit/metrics.hpp"
 #include "toolkit/records.hpp"
+#include "toolkit/resting_bar_scroll_view.hpp"
 #include "toolkit/ui_thread.hpp"
 
 namespace quorv::quorvan::popups {
@@ -118,8 +119,11 @@ py::object build_help_popup() {
                                        py::arg("title_size") = screen_attr("font_size") * py::float_(1.2),
                                        py::arg("title_align") = "center", py::arg("size_hint") = py::make_tuple(0.7, 0.9),
                                        py::arg("auto_dismiss") = true, py::arg("content") = root);
-    py::object scroll = import_name("kivy.uix.scrollview", "ScrollView")(
-        py::arg("do_scroll_x") = false, py::arg("bar_width") = tk::dp(3), py::arg("size_hint") = py::make_tuple(1, 0.85));
+    py::kwargs scroll_settings;
+    scroll_settings["do_scroll_x"] = false;
+    scroll_settings["bar_width"] = tk::dp(3);
+    scroll_settings["size_hint"] = py::make_tuple(1, 0.85);
+    py::object scroll = tk::resting_bar_scroll_view(scroll_settings);
     py::object scroll_content = global("BoxLayout")(py::arg("orientation") = "vertical", py::arg("spacing") = tk::dp(2),
                                                     py::arg("size_hint") = py::make_tuple(1, 1));
     scroll_content.attr("bind")(py::arg("minimum_height") = scroll_content.attr("setter")("height"));

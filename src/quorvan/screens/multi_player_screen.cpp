@@ -14,15 +14,20 @@ namespace quorv::quorvan::screens {
 namespace {
 
 // The build's parts, in order, each of about the same cost.
-void build_top(TableBuild& table, const py::object&) {
+void build_records_and_status(TableBuild& table, const py::object&) {
     table.build_records_widgets();
     table.create_seat_lists();
     table.build_status_boxes();
+}
+
+void build_top(TableBuild& table, const py::object&) {
     table.build_top_seat();
     table.build_top_bar({}, build_multi_player_command_boxes(table));
 }
 
-void build_lower(TableBuild& table, const py::object&) { table.build_lower_table(); }
+void build_middle(TableBuild& table, const py::object&) { table.build_table_middle(); }
+
+void build_foot(TableBuild& table, const py::object&) { table.build_table_foot(); }
 
 void finish(TableBuild& table, const py::object& self) {
     set_multi_player_translatable_widgets(table);
@@ -32,7 +37,7 @@ void finish(TableBuild& table, const py::object& self) {
 }
 
 using Part = void (*)(TableBuild&, const py::object&);
-constexpr Part kParts[] = {&build_top, &build_lower, &finish};
+constexpr Part kParts[] = {&build_records_and_status, &build_top, &build_middle, &build_foot, &finish};
 constexpr int kPartCount = sizeof(kParts) / sizeof(kParts[0]);
 
 // On the screen while it is built in parts: the table's build and the parts done.

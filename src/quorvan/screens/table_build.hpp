@@ -65,10 +65,14 @@ public:
     // calling_controls.cpp
     void build_calling_row() const;
     // table_layout.cpp: the spacers around the top seat, the top bar with the screen's own
-    // boxes before and after the shared cells, then everything below the top bar.
+    // boxes before and after the shared cells, then everything below the top bar (lower table).
     void build_top_seat();
     void build_top_bar(const std::vector<py::object>& leading, const std::vector<py::object>& trailing) const;
     void build_lower_table() const;
+    // The lower table in two parts, in this order: the trick boxes and the middle row, then
+    // the message bar, the calling row and the bottom bar.
+    void build_table_middle() const;
+    void build_table_foot() const;
 
 private:
     void build_middle_row() const;

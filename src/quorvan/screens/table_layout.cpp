@@ -65,12 +65,20 @@ void TableBuild::build_top_bar(const std::vector<py::object>& leading, const std
 }
 
 void TableBuild::build_lower_table() const {
+    build_table_middle();
+    build_table_foot();
+}
+
+void TableBuild::build_table_middle() const {
     const double card_box_height = 0.2 * card_display_scale();
     root_.attr("add_widget")(
         trick_box(2, py::make_tuple(0.3, card_box_height), hints({{"center_x", 0.5}, {"y", 0.9}})));
     build_middle_row();
     root_.attr("add_widget")(
         trick_box(0, py::make_tuple(0.3, card_box_height), hints({{"center_x", 0.5}, {"center_y", 0.35}})));
+}
+
+void TableBuild::build_table_foot() const {
     build_message_bar();
     build_calling_row();
     keep_message_above_calling_row();

@@ -170,3 +170,25 @@ def test_a_failure_while_building_replaces_the_loading_line(quorvan, player, des
     del quorvan.player_records["best_winning_score"]
     assert player.open_dashboard() is None
     assert desk.message == "Something went wrong. Please try again."
+
+
+FRIENDS_TAB_TEXTS = {"ENG": ["Leaderboard", "Around Me", "Friends Panel"], "CHN": ["排行榜", "排名相近", "好友面板"]}
+
+
+@pytest.mark.parametrize("opened_in, later", [("ENG", "CHN"), ("CHN", "ENG")])
+def test_the_friends_tab_is_made_when_first_shown_in_the_opening_language(quorvan, player, desk, opened_in, later):
+    quorvan.language = opened_in
+    popup = player.open_dashboard()
+    [tabs] = [w for w in popup.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
+    assert not any(text in texts_of(popup) for text in FRIENDS_TAB_TEXTS[opened_in])  # the stats tab shows
+    quorvan.language = later
+    tabs.tab_buttons[1].dispatch("on_release")
+    [content] = tabs.content_area.children
+    shown = list(dict.fromkeys(texts_of(content)))  # a button's text is its label's too
+    assert shown[1:] == FRIENDS_TAB_TEXTS[opened_in]
+    tabs.tab_buttons[0].dispatch("on_release")
+    tabs.tab_buttons[1].dispatch("on_release")
+    assert tabs.content_area.children == [content]  # made once, kept
+    press(button(popup, FRIENDS_TAB_TEXTS[opened_in][2]))
+    desk.settle()
+    assert dashboard_of(desk) is None  # its Friends Panel button closes this opening's popup

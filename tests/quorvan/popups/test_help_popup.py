@@ -169,3 +169,17 @@ def test_a_closed_popup_is_collected(quorvan, desk, calls):
         return popup
 
     assert collected(open_and_close)
+
+
+def test_the_scroll_bar_fades_at_the_opening_only_when_drawn(quorvan, desk, calls):
+    from kivy.uix.scrollview import ScrollView
+    popup = quorvan.open_help_popup(None)
+    [scroll] = [w for w in popup.walk(restrict=True) if isinstance(w, ScrollView)]
+    colours = []
+    scroll.bind(_bar_color=lambda _, colour: colours.append(list(colour)))
+    for _ in range(75):
+        desk.clock.step(0.02)
+    drawn = scroll.viewport_size[1] > scroll.height
+    assert colours and colours[-1] == list(scroll.bar_inactive_color)
+    # One that is not drawn takes its resting colour at once: no frame is drawn for it.
+    assert (len(colours) > 2) == drawn
