@@ -26,8 +26,9 @@ same run; each figure is given as min / median / max of --runs runs.
 Pauses: a thread posts a call to the UI thread every 50 ms; a call's pause is how long after its
 posting it ran. For each flow, signed in at the stand-in, the longest pause is reported, and
 the longest processor time the UI thread itself spent between two frames (which the machine's
-load inflates far less): New, a whole round on auto play (its waits scaled by --pace), Save
-during it, Load after it, entering and leaving an online table, opening and closing each
+load inflates far less): New, a whole round on auto play (its waits scaled by --pace) until its
+records popup has closed itself, Save during it, Load after it (as a player can press it: the
+popup takes every press while open), entering and leaving an online table, opening and closing each
 panel, and a full garbage collection. The longest collector pass on the UI thread is given too.
 --flows picks some of them; what one starts from runs unmeasured (New before the round, both before Load).
 --frames lists every frame of each flow measured (frame_trace.py): where its time went.
@@ -388,6 +389,13 @@ class Driver:
                 flows.append(("Save", probe.longest(start, end), work.longest(start, end),
                               work.longest_collection(start, end), []))
             yield
+        # The round's records popup takes every press until it closes itself, 5 s after it shows.
+        yield from self.until(lambda: not self.popup_open(), "the records popup closing itself", seconds=30)
+
+    def popup_open(self):
+        from kivy.core.window import Window
+        from kivy.uix.modalview import ModalView
+        return any(isinstance(child, ModalView) for child in Window.children)
 
     def load_game(self):
         q = self.quorvan
