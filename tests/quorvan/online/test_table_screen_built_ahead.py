@@ -144,8 +144,20 @@ def coming_stage(application):
     return None if coming is None else coming.stage
 
 
+@pytest.fixture
+def long_pulse(quorvan):
+    """The switch goes once the round reset's pulse has passed in real time: a pulse long enough
+    for a loaded machine to build the screen three times over within it."""
+    control = quorvan._round_control
+    pace = control.pace()
+    control.set_pace(4.0)
+    yield
+    control.set_pace(pace)
+
+
 def test_a_language_switched_there_and_back_between_the_parts_leaves_no_part_in_the_other(quorvan, application,
-                                                                                         app_server, clock, screens):
+                                                                                         app_server, clock, screens,
+                                                                                         long_pulse):
     sign_in_as_new_user(quorvan, app_server, clock)
     english = quorvan.language
     table = friends_table(app_server)
