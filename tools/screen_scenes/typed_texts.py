@@ -48,32 +48,48 @@ def address_refused(quorvan):
     _press(popup, "Sign In", "登录")
 
 
-def _panel(quorvan):
+def _with_panel(quorvan, then):
+    """Opens the friends panel and calls then(panel) at the first frame it is on the table (it
+    shows two frames after its build)."""
+    from kivy.clock import Clock
     friends_panel(quorvan)
-    return quorvan.GameScreen.game_app.root.children[0]
+
+    def when_shown(dt):
+        panels = [child for child in quorvan.GameScreen.game_app.root.children if hasattr(child, "email_input")]
+        if not panels:
+            return True  # asked again at the next frame
+        then(panels[0])
+        return False
+    Clock.schedule_interval(when_shown, 0)
+
+
+def _send_typed(address, service=None):
+    def send(panel):
+        from kivy.clock import Clock
+        if service is not None:
+            panel.service = service(panel.service)
+        panel.email_input.text = address
+        Clock.schedule_once(lambda dt: panel._on_send(), 0.4)
+    return send
 
 
 def friend_address_refused(quorvan):
     """Add Friend pressed once the panel's first list is there (its line would say so instead)."""
-    from kivy.clock import Clock
-    panel = _panel(quorvan)
-    panel.email_input.text = HOSTILE_ADDRESS
-    Clock.schedule_once(lambda dt: panel._on_send(), 0.4)
+    _with_panel(quorvan, _send_typed(HOSTILE_ADDRESS))
+
+
+def _no_account(lists):
+    return type("NoAccount", (), {"send_friend_request": lambda self, email: (True, {"exists": False}),
+                                  "__getattr__": lambda self, name: getattr(lists, name)})()
 
 
 def friend_address_not_found(quorvan):
     """A long typed address that has no account: the panel's line shows it cut."""
-    from kivy.clock import Clock
-    panel = _panel(quorvan)
-    lists = panel.service
-    panel.service = type("NoAccount", (), {"send_friend_request": lambda self, email: (True, {"exists": False}),
-                                           "__getattr__": lambda self, name: getattr(lists, name)})()
-    panel.email_input.text = "maximilian.alexander.von.hohenzollern." * 4 + "@example.com"
-    Clock.schedule_once(lambda dt: panel._on_send(), 0.4)
+    _with_panel(quorvan, _send_typed("maximilian.alexander.von.hohenzollern." * 4 + "@example.com", _no_account))
 
 
 def referral_mail(quorvan):
-    _panel(quorvan).refer_friends(quorvan.language, "Ada\nLovelace\x00\x1b[31m")
+    _with_panel(quorvan, lambda panel: panel.refer_friends(quorvan.language, "Ada\nLovelace\x00\x1b[31m"))
 
 
 SCENES = [
