@@ -77,20 +77,29 @@ py::object stats_box(const py::object& state) {
     return stats;
 }
 
-py::object friends_box(const py::object& state, const py::object& open_leaderboard_panel) {
-    py::object friends = grid(2, share(1, 1), spacing(), spacing());
+// The sizes and colours of the rest of the popup, taken at its opening for a tab made later:
+// the font size, the spacing, the text colour and the button colour.
+py::tuple opening_look() {
+    return py::make_tuple(font_size(), spacing(), global("bn_text_color"), global("button_color"));
+}
+
+py::object friends_box(const py::object& state, const py::tuple& look, const py::object& open_leaderboard_panel) {
+    const py::object size = look[0];
+    const double gap = look[1].cast<double>();
+    const py::object text_colour = look[2];
+    const py::object button_colour = look[3];
+    py::object friends = grid(2, share(1, 1), gap, gap);
     friends.attr("pos_hint") = frame::centred();
     friends.attr("add_widget")(global("RoundedLabel")(py::arg("text") = opening_text(state, text::kFriendsFeatures),
-                                                      py::arg("font_size") = font_size(),
+                                                      py::arg("font_size") = size,
                                                       py::arg("size_hint") = share(0.6, 1), py::arg("halign") = "left",
-                                                      py::arg("color") = global("bn_text_color")));
-    py::object buttons = box("vertical", share(0.4, 1), spacing(), 0);
+                                                      py::arg("color") = text_colour));
+    py::object buttons = box("vertical", share(0.4, 1), gap, 0);
     auto add_button = [&](const Bilingual& label, const py::object& action, const py::kwargs& keywords) {
         py::object button = global("RoundedButtonImg")(py::arg("text") = opening_text(state, label),
                                                        py::arg("size_hint") = share(1, 0.3),
-                                                       py::arg("font_size") = font_size(),
-                                                       py::arg("color") = global("bn_text_color"));
-        button.attr("set_bg_color")(global("button_color"));
+                                                       py::arg("font_size") = size, py::arg("color") = text_colour);
+        button.attr("set_bg_color")(button_colour);
         frame::bind_debounced(button, "on_release", action, kPanelInterval, keywords);
         buttons.attr("add_widget")(button);
     };
@@ -154,12 +163,13 @@ void add_head(const py::object& state, const py::object& content) {
 
 constexpr int kFriendsTab = 1;
 
-// The friends tab is made the first time it is shown: until then its text and buttons cost
-// the opening's frame nothing.
-void fill_friends_tab(const py::object& state, const py::object& tabs, const py::object& index, const py::args&) {
+// The friends tab is made the first time it is shown, in the opening's language and look: until
+// then its text and buttons cost the opening's frame nothing.
+void fill_friends_tab(const py::object& state, const py::tuple& look, const py::object& tabs, const py::object& index,
+                      const py::args&) {
     guarded("The dashboard's friends tab", [&] {
         if (!index.equal(py::int_(kFriendsTab)) || !tabs.attr("tab_contents")[index].is_none()) return;
-        tabs.attr("set_tab_content")(index, friends_box(state, leaderboard_action(state)));
+        tabs.attr("set_tab_content")(index, friends_box(state, look, leaderboard_action(state)));
     });
 }
 
@@ -178,7 +188,7 @@ void add_tabs(const py::object& state, const py::object& content) {
     custom_tabs.attr("set_content_background_color")(content_colour);
     custom_tabs.attr("set_tab_content")(0, stats_box(state));
     static auto* fill = new py::object(py::cpp_function(&fill_friends_tab, py::name("fill_friends_tab")));
-    custom_tabs.attr("bind")(py::arg("on_tab_switch") = toolkit::bind_partial(*fill, state));
+    custom_tabs.attr("bind")(py::arg("on_tab_switch") = toolkit::bind_partial(*fill, state, opening_look()));
     content.attr("add_widget")(custom_tabs);
 }
 
