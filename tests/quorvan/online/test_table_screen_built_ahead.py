@@ -192,3 +192,51 @@ def test_a_table_left_while_the_slide_to_it_runs_leaves_the_single_player_table_
     touch.touch_down()
     touch.touch_up()
     until(clock, lambda: quorvan._round_control.live_round_threads(), act=screens.draw)
+
+
+def parts_done(application):
+    coming = getattr(application, "_coming_multi_player_screen", None)
+    rest = None if coming is None or coming.screen is None else getattr(coming.screen, "_rest_of_build", None)
+    return None if rest is None else rest.done
+
+
+@pytest.mark.parametrize("done", [2, 3, 4])
+@pytest.mark.parametrize("cut", [leave, kick], ids=["leave", "kick"])
+def test_a_table_left_between_any_two_parts_of_its_screen_leaves_nothing_half_built(quorvan, application, app_server,
+                                                                                   clock, screens, long_pulse,
+                                                                                   done, cut):
+    me = sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: parts_done(application) == done, act=screens.draw)
+    cut(quorvan)
+    finish_round_resets(quorvan, clock.step)
+    until(clock, lambda: application.sm.current == "single_player" and not application.sm.transition.is_active
+          and app_server.table_peer(table.table_id, me.user_id) is None, act=screens.draw)
+    assert quorvan.table_ws is None and quorvan.GameScreen.game_app is application.single_player_screen
+    assert widgets_of(application.multi_player_screen) == widgets_of(screens.whole(name="built at once"))
+    if not quorvan.IS_LOGGED_IN:
+        sign_in_as(quorvan, app_server, clock, me)
+    enter(quorvan, application, clock, screens, table)
+    until(clock, lambda: host_shown(quorvan), act=screens.draw)
+
+
+@pytest.mark.parametrize("done", [2, 3, 4])
+def test_a_window_resized_between_two_parts_gives_a_screen_of_the_new_size(quorvan, application, app_server, clock,
+                                                                        screens, long_pulse, done):
+    from kivy.core.window import Window
+    sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    before = tuple(Window.size)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: parts_done(application) == done, act=screens.draw)
+    Window.size = (before[0] - 200, before[1] - 100)
+    try:
+        until(clock, lambda: coming_stage(application) in ("built", None), act=screens.draw)
+        assert coming_stage(application) == "built"
+        built = application._coming_multi_player_screen.screen
+        assert widgets_of(built) == widgets_of(screens.whole(name="built at once"))
+        until(clock, lambda: shown(quorvan, application, table), act=screens.draw)
+        assert quorvan.GameScreen.game_app is built and tuple(built.size) == tuple(application.sm.size)
+    finally:
+        Window.size = before
