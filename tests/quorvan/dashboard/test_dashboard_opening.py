@@ -192,3 +192,21 @@ def test_the_friends_tab_is_made_when_first_shown_in_the_opening_language(quorva
     press(button(popup, FRIENDS_TAB_TEXTS[opened_in][2]))
     desk.settle()
     assert dashboard_of(desk) is None  # its Friends Panel button closes this opening's popup
+
+
+def test_the_friends_tab_first_shown_after_a_resize_has_the_sizes_of_the_rest_of_its_popup(quorvan, player, desk):
+    popup = player.open_dashboard()
+    [tabs] = [w for w in popup.walk() if isinstance(w, quorvan.CustomTabbedPanel)]
+    [stats] = [w for w in tabs.tab_contents[0].walk() if isinstance(w, quorvan.RoundedLabel)]
+    opened_at = quorvan.GameScreen.font_size
+    width, height = quorvan.Window.size
+    quorvan.Window.size = (width // 2, height // 2)  # the player drags the window smaller
+    try:
+        assert quorvan.GameScreen.font_size != opened_at
+        tabs.tab_buttons[1].dispatch("on_release")
+        [content] = tabs.content_area.children
+        sizes = {w.text: w.font_size for w in content.walk()
+                 if isinstance(w, (quorvan.RoundedLabel, quorvan.RoundedButtonImg))}
+        assert sizes and set(sizes.values()) == {stats.font_size}, sizes
+    finally:
+        quorvan.Window.size = (width, height)
