@@ -89,14 +89,20 @@ def kick(quorvan):
     quorvan.on_ws_kicked("signed in elsewhere", 4001)
 
 
-@pytest.mark.parametrize("moment", ["made", "laid_out"])
+def reached(application, screens, moment):
+    """Whether the screen on its way is made, has `moment` of its parts done, or is laid out."""
+    return parts_done(application) == moment if isinstance(moment, int) else bool(getattr(screens, moment))
+
+
+@pytest.mark.parametrize("moment", ["made", 2, 3, 4, "laid_out"])
 @pytest.mark.parametrize("cut", [leave, sign_out, kick], ids=["leave", "sign-out", "kick"])
 def test_a_table_left_while_its_screen_is_on_its_way_leaves_nothing_half_built(quorvan, application, app_server,
-                                                                               clock, screens, moment, cut):
+                                                                               clock, screens, long_pulse, moment,
+                                                                               cut):
     me = sign_in_as_new_user(quorvan, app_server, clock)
     table = friends_table(app_server)
     quorvan.on_enter_table(table_id=table.table_id, is_host=False)
-    until(clock, lambda: getattr(screens, moment), act=screens.draw)
+    until(clock, lambda: reached(application, screens, moment), act=screens.draw)
     assert application.sm.current == "single_player"
     cut(quorvan)
     finish_round_resets(quorvan, clock.step)
@@ -106,6 +112,7 @@ def test_a_table_left_while_its_screen_is_on_its_way_leaves_nothing_half_built(q
     assert quorvan.GameScreen.human_player is None
     screen = application.multi_player_screen
     assert len(screens.made) == 1 and tuple(screen.size) == tuple(application.sm.size)
+    assert widgets_of(screen) == widgets_of(screens.whole(name="built at once"))
     assert [s.name for s in application.sm.screens].count("multi_player") == 1
     if not quorvan.IS_LOGGED_IN:
         sign_in_as(quorvan, app_server, clock, me)
@@ -198,27 +205,6 @@ def parts_done(application):
     coming = getattr(application, "_coming_multi_player_screen", None)
     rest = None if coming is None or coming.screen is None else getattr(coming.screen, "_rest_of_build", None)
     return None if rest is None else rest.done
-
-
-@pytest.mark.parametrize("done", [2, 3, 4])
-@pytest.mark.parametrize("cut", [leave, kick], ids=["leave", "kick"])
-def test_a_table_left_between_any_two_parts_of_its_screen_leaves_nothing_half_built(quorvan, application, app_server,
-                                                                                   clock, screens, long_pulse,
-                                                                                   done, cut):
-    me = sign_in_as_new_user(quorvan, app_server, clock)
-    table = friends_table(app_server)
-    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
-    until(clock, lambda: parts_done(application) == done, act=screens.draw)
-    cut(quorvan)
-    finish_round_resets(quorvan, clock.step)
-    until(clock, lambda: application.sm.current == "single_player" and not application.sm.transition.is_active
-          and app_server.table_peer(table.table_id, me.user_id) is None, act=screens.draw)
-    assert quorvan.table_ws is None and quorvan.GameScreen.game_app is application.single_player_screen
-    assert widgets_of(application.multi_player_screen) == widgets_of(screens.whole(name="built at once"))
-    if not quorvan.IS_LOGGED_IN:
-        sign_in_as(quorvan, app_server, clock, me)
-    enter(quorvan, application, clock, screens, table)
-    until(clock, lambda: host_shown(quorvan), act=screens.draw)
 
 
 @pytest.mark.parametrize("done", [2, 3, 4])
