@@ -172,3 +172,26 @@ def test_the_list_bar_fades_after_a_change_only_when_drawn(make_panel, on_window
     # A bar that is drawn fades over frames; one that is not takes its resting colour at once,
     # so no frame is drawn for it.
     assert (len(colours) > 2) == bar_drawn
+
+
+@pytest.mark.parametrize("steps_before_shrink", [5, 30])  # during the half-second wait, then during the fade
+def test_a_list_that_shrinks_under_its_view_while_its_bar_fades_leaves_the_bar_at_rest(make_panel, on_window, clock,
+                                                                                      steps_before_shrink):
+    from kivy.uix.widget import Widget
+    panel = on_window(make_panel())
+    clock.step(2.0)
+    scroll = panel.scroll
+    tall = Widget(size_hint_y=None, height=5000)
+    panel.grid.add_widget(tall)
+    for _ in range(steps_before_shrink):
+        clock.step(0.02)
+    panel.grid.remove_widget(tall)
+    for _ in range(75):
+        clock.step(0.02)
+    assert scroll.viewport_size[1] <= scroll.height
+    assert list(scroll._bar_color) == list(scroll.bar_inactive_color)
+    colours = []
+    scroll.bind(_bar_color=lambda _, colour: colours.append(list(colour)))
+    for _ in range(50):
+        clock.step(0.02)
+    assert colours == []

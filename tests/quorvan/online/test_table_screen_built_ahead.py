@@ -89,14 +89,20 @@ def kick(quorvan):
     quorvan.on_ws_kicked("signed in elsewhere", 4001)
 
 
-@pytest.mark.parametrize("moment", ["made", "laid_out"])
+def reached(application, screens, moment):
+    """Whether the screen on its way is made, has `moment` of its parts done, or is laid out."""
+    return parts_done(application) == moment if isinstance(moment, int) else bool(getattr(screens, moment))
+
+
+@pytest.mark.parametrize("moment", ["made", 2, 3, 4, "laid_out"])
 @pytest.mark.parametrize("cut", [leave, sign_out, kick], ids=["leave", "sign-out", "kick"])
 def test_a_table_left_while_its_screen_is_on_its_way_leaves_nothing_half_built(quorvan, application, app_server,
-                                                                               clock, screens, moment, cut):
+                                                                               clock, screens, long_pulse, moment,
+                                                                               cut):
     me = sign_in_as_new_user(quorvan, app_server, clock)
     table = friends_table(app_server)
     quorvan.on_enter_table(table_id=table.table_id, is_host=False)
-    until(clock, lambda: getattr(screens, moment), act=screens.draw)
+    until(clock, lambda: reached(application, screens, moment), act=screens.draw)
     assert application.sm.current == "single_player"
     cut(quorvan)
     finish_round_resets(quorvan, clock.step)
@@ -106,6 +112,7 @@ def test_a_table_left_while_its_screen_is_on_its_way_leaves_nothing_half_built(q
     assert quorvan.GameScreen.human_player is None
     screen = application.multi_player_screen
     assert len(screens.made) == 1 and tuple(screen.size) == tuple(application.sm.size)
+    assert widgets_of(screen) == widgets_of(screens.whole(name="built at once"))
     assert [s.name for s in application.sm.screens].count("multi_player") == 1
     if not quorvan.IS_LOGGED_IN:
         sign_in_as(quorvan, app_server, clock, me)
@@ -192,3 +199,30 @@ def test_a_table_left_while_the_slide_to_it_runs_leaves_the_single_player_table_
     touch.touch_down()
     touch.touch_up()
     until(clock, lambda: quorvan._round_control.live_round_threads(), act=screens.draw)
+
+
+def parts_done(application):
+    coming = getattr(application, "_coming_multi_player_screen", None)
+    rest = None if coming is None or coming.screen is None else getattr(coming.screen, "_rest_of_build", None)
+    return None if rest is None else rest.done
+
+
+@pytest.mark.parametrize("done", [2, 3, 4])
+def test_a_window_resized_between_two_parts_gives_a_screen_of_the_new_size(quorvan, application, app_server, clock,
+                                                                        screens, long_pulse, done):
+    from kivy.core.window import Window
+    sign_in_as_new_user(quorvan, app_server, clock)
+    table = friends_table(app_server)
+    before = tuple(Window.size)
+    quorvan.on_enter_table(table_id=table.table_id, is_host=False)
+    until(clock, lambda: parts_done(application) == done, act=screens.draw)
+    Window.size = (before[0] - 200, before[1] - 100)
+    try:
+        until(clock, lambda: coming_stage(application) in ("built", None), act=screens.draw)
+        assert coming_stage(application) == "built"
+        built = application._coming_multi_player_screen.screen
+        assert widgets_of(built) == widgets_of(screens.whole(name="built at once"))
+        until(clock, lambda: shown(quorvan, application, table), act=screens.draw)
+        assert quorvan.GameScreen.game_app is built and tuple(built.size) == tuple(application.sm.size)
+    finally:
+        Window.size = before
